@@ -1,0 +1,100 @@
+// Object roots of every message and table row exchanged with a host.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <json/value.h>
+
+namespace Iot {
+
+// Field type codes; the member behind a registered address has the type
+// named in the comment.
+enum VarType : int {
+    Int = 1,       // int32_t
+    UInt = 2,      // uint32_t
+    Int64 = 3,     // int64_t
+    Short = 4,     // int16_t
+    Char = 5,      // char
+    Float = 6,     // float
+    Double = 7,    // double
+    String = 8,    // std::string (GBK bytes)
+    Date = 9,      // Iot::CDate
+    Time = 10,     // Iot::CTime
+    DateTime = 11, // Iot::CDateTime
+    Object = 12,   // something derived from Iot::IObject (its IObject part)
+    List = 13,     // an Iot::IotListObject instance (its IObject part)
+};
+
+// One entry of a record's field registry.
+struct SVar {
+    SVar(int keyFlag, std::string name, void* address, int type, uint64_t bit)
+        : keyFlag(keyFlag), name(std::move(name)), address(address), type(type), bit(bit) {}
+
+    int32_t keyFlag;
+    std::string name;
+    void* address;
+    int32_t type;
+    uint64_t bit;
+};
+
+class IObject {
+public:
+    IObject() = default;
+    IObject(const IObject&) : onlyModified(false) {}
+    IObject& operator=(const IObject&) { return *this; }
+    virtual ~IObject() = default;
+
+    virtual std::string ToJsonString(bool onlyModified);
+    virtual void FromJsonString(std::string text);
+    virtual void ToJson(Json::Value& value, bool onlyModified) = 0;
+    virtual void FromJson(const Json::Value& value) = 0;
+    virtual void SetOnlyModified(bool value) { onlyModified = value; }
+
+    bool GetOnlyModified() const { return onlyModified; }
+
+protected:
+    bool onlyModified = false;
+};
+
+// Parses `text` (comments accepted and dropped) and, when it parses, reads
+// `object` from the top-level value. Returns false when the text is not JSON;
+// the object is then untouched. FromJsonString is this without the status.
+// Conversion errors of the read pass out as std::runtime_error.
+bool FromJsonStringChecked(IObject& object, const std::string& text);
+
+class IIotObject : public IObject {
+public:
+    IIotObject() = default;
+    // Copies never take over the source's registry: a derived record copies
+    // its members and registers them again at its own addresses.
+    IIotObject(const IIotObject& other) : IObject(other), modifiedMask(other.modifiedMask) {}
+    IIotObject& operator=(const IIotObject& other) {
+        modifiedMask = other.modifiedMask;
+        return *this;
+    }
+    ~IIotObject() override = default;
+
+    void ToJson(Json::Value& value, bool onlyModified) override;
+    void FromJson(const Json::Value& value) override;
+
+    virtual void SetVar(const SVar& var);
+    virtual void SetVars(const std::vector<SVar>& vars);
+    virtual std::vector<SVar>& GetVars();
+    virtual void CopyFrom(IIotObject& other, bool takeMask);
+    virtual void MarkModified(void* address);
+    virtual void SetAllModified(bool all);
+    virtual uint64_t GetModifiedMask();
+    virtual bool IsModified(std::string name);
+    virtual void SetModified(std::string name);
+    virtual void ClearModified(std::string name);
+    virtual std::string Dump();
+    virtual void AddVar(int keyFlag, const char* name, void* address, int type);
+
+protected:
+    std::vector<SVar> vars;
+    uint64_t modifiedMask = 0;
+};
+
+} // namespace Iot

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer, builds the fuzz targets with clang, and runs the
+# whole suite with CTest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh --test
+jobs=$(nproc)
+
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DTARN_BUILD_FUZZ=ON -DTARN_SANITIZE=ON -DTARN_BUILD_TESTS=OFF \
+  -DTARN_BUILD_GUI=OFF -DTARN_BUILD_BENCH=OFF
+cmake --build build-fuzz -j "$jobs"
+
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARN_SANITIZE=ON \
+  -DTARN_FUZZ_DIR="$PWD/build-fuzz/tests/fuzz"
+cmake --build build-test -j "$jobs"
+cd build-test
+ctest --output-on-failure -j "$jobs"
