@@ -1,1 +1,443 @@
 #include "IotObject.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string_view>
+
+#include <json/reader.h>
+
+#include "IotDate.h"
+#include "JsonText.h"
+#include "NumText.h"
+
+namespace Iot {
+namespace {
+
+// Equal when the letters A to Z are compared without regard to case; other
+// bytes (GBK text among them) must match exactly.
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The first word of a text (leading white space skipped), as a stream's
+// string extraction gives it; `pos` moves past it.
+std::string_view NextWord(std::string_view text, size_t& pos) {
+    while (pos < text.size() && detail::IsSpace(text[pos])) ++pos;
+    size_t start = pos;
+    while (pos < text.size() && !detail::IsSpace(text[pos])) ++pos;
+    return text.substr(start, pos - start);
+}
+
+// An integer field from a JSON real: the double truncated toward zero when
+// it fits the field; otherwise the field keeps its value.
+template <typename T>
+void TakeTruncated(double d, T& field) {
+    if (!std::isfinite(d)) return;
+    double t = std::trunc(d);
+    // Both limits are exact in a double: -2^(n-1) and 2^(n-1).
+    constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
+    constexpr double hi = -lo;
+    if (t < lo || t >= hi) return;
+    field = static_cast<T>(t);
+}
+
+template <typename T>
+void ReadInteger(const Json::Value& member, void* address) {
+    T& field = *static_cast<T*>(address);
+    if (member.type() == Json::realValue) {
+        TakeTruncated(member.asDouble(), field);
+        return;
+    }
+    detail::ScanInteger(JsonValueAsString(member), field);
+}
+
+template <typename T>
+void ReadReal(const Json::Value& member, void* address) {
+    detail::ScanReal(JsonValueAsString(member), *static_cast<T*>(address));
+}
+
+void ReadUInt(const Json::Value& member, void* address) {
+    uint32_t value;
+    try {
+        value = member.asUInt();
+    } catch (const Json::Exception& e) {
+        throw std::runtime_error(e.what());
+    }
+    *static_cast<uint32_t*>(address) = value;
+}
+
+// Reads one member into the field; false when nothing was taken.
+bool ReadField(const Json::Value& member, const SVar& var) {
+    void* address = var.address;
+    switch (var.type) {
+    case Int: ReadInteger<int32_t>(member, address); break;
+    case UInt: ReadUInt(member, address); break;
+    case Int64: ReadInteger<int64_t>(member, address); break;
+    case Short: ReadInteger<int16_t>(member, address); break;
+    case Char: {
+        std::string text = JsonValueAsString(member);
+        size_t pos = 0;
+        while (pos < text.size() && detail::IsSpace(text[pos])) ++pos;
+        if (pos < text.size()) *static_cast<char*>(address) = text[pos];
+        break;
+    }
+    case Float: ReadReal<float>(member, address); break;
+    case Double: ReadReal<double>(member, address); break;
+    case String: *static_cast<std::string*>(address) = JsonValueAsString(member); break;
+    case Date: {
+        std::string text = JsonValueAsString(member);
+        size_t pos = 0;
+        static_cast<CDate*>(address)->Parse(std::string(NextWord(text, pos)));
+        break;
+    }
+    case Time: {
+        std::string text = JsonValueAsString(member);
+        size_t pos = 0;
+        static_cast<CTime*>(address)->Parse(std::string(NextWord(text, pos)));
+        break;
+    }
+    case DateTime: {
+        std::string text = JsonValueAsString(member);
+        size_t pos = 0;
+        std::string joined(NextWord(text, pos));
+        joined += ' ';
+        joined += NextWord(text, pos);
+        static_cast<CDateTime*>(address)->Parse(joined);
+        break;
+    }
+    case Object:
+    case List: static_cast<IObject*>(address)->FromJson(member); break;
+    default: return false;
+    }
+    return true;
+}
+
+template <typename T>
+std::string DecimalText(T value) {
+    std::string out;
+    detail::AppendInteger(out, value);
+    return out;
+}
+
+// The JSON value of one field.
+Json::Value FieldValue(const SVar& var, bool onlyModified) {
+    const void* address = var.address;
+    switch (var.type) {
+    case Int: return Json::Value(static_cast<Json::Int>(*static_cast<const int32_t*>(address)));
+    case UInt: return Json::Value(static_cast<Json::UInt>(*static_cast<const uint32_t*>(address)));
+    case Int64: return Json::Value(DecimalText(*static_cast<const int64_t*>(address)));
+    case Short: return Json::Value(DecimalText(*static_cast<const int16_t*>(address)));
+    case Char: return Json::Value(std::string(1, *static_cast<const char*>(address)));
+    case Float: return Json::Value(static_cast<double>(*static_cast<const float*>(address)));
+    case Double: return Json::Value(*static_cast<const double*>(address));
+    case String: return Json::Value(*static_cast<const std::string*>(address));
+    case Date: return Json::Value(static_cast<const CDate*>(address)->Format());
+    case Time: return Json::Value(static_cast<const CTime*>(address)->Format());
+    case DateTime: return Json::Value(static_cast<const CDateTime*>(address)->Format());
+    case Object:
+    case List: {
+        Json::Value nested;
+        static_cast<IObject*>(const_cast<void*>(address))->ToJson(nested, onlyModified);
+        return nested;
+    }
+    default: return Json::Value();
+    }
+}
+
+// The text of one field's value: what JsonWriteCompact makes of FieldValue.
+// False when that value is null.
+bool WriteFieldText(std::string& out, const SVar& var, bool onlyModified) {
+    const void* address = var.address;
+    switch (var.type) {
+    case Int: detail::AppendInteger(out, *static_cast<const int32_t*>(address)); return true;
+    case UInt: detail::AppendInteger(out, *static_cast<const uint32_t*>(address)); return true;
+    case Int64:
+        // Digits and a sign need no escape.
+        out += '"';
+        detail::AppendInteger(out, *static_cast<const int64_t*>(address));
+        out += '"';
+        return true;
+    case Short:
+        out += '"';
+        detail::AppendInteger(out, *static_cast<const int16_t*>(address));
+        out += '"';
+        return true;
+    case Char: AppendJsonString(out, std::string_view(static_cast<const char*>(address), 1)); return true;
+    case Float: AppendJsonReal(out, static_cast<double>(*static_cast<const float*>(address))); return true;
+    case Double: AppendJsonReal(out, *static_cast<const double*>(address)); return true;
+    case String: AppendJsonString(out, *static_cast<const std::string*>(address)); return true;
+    case Date: AppendJsonString(out, static_cast<const CDate*>(address)->Format()); return true;
+    case Time: AppendJsonString(out, static_cast<const CTime*>(address)->Format()); return true;
+    case DateTime: AppendJsonString(out, static_cast<const CDateTime*>(address)->Format()); return true;
+    case Object:
+    case List:
+        return WriteObjectJsonText(*static_cast<IObject*>(const_cast<void*>(address)), out, onlyModified);
+    default: out += "null"; return false;
+    }
+}
+
+// Orders the written fields as the members of a JSON object are kept:
+// ascending byte order of the names, a prefix first. Fields of equal name
+// keep their registration order.
+void SortByName(const SVar** order, size_t n) {
+    auto less = [](const SVar* a, const SVar* b) { return a->name < b->name; };
+    if (n > 32) {
+        std::stable_sort(order, order + n, less);
+        return;
+    }
+    for (size_t i = 1; i < n; ++i) {
+        const SVar* var = order[i];
+        size_t j = i;
+        for (; j > 0 && less(var, order[j - 1]); --j) order[j] = order[j - 1];
+        order[j] = var;
+    }
+}
+
+void AppendFixed6(std::string& out, double value) {
+    // printf "%f": fixed notation with six decimals, independent of the locale.
+    char buf[400];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+    if (ec == std::errc())
+        out.append(buf, ptr);
+}
+
+} // namespace
+
+std::string IObject::ToJsonString(bool onlyModified) {
+    std::string text;
+    WriteObjectJsonText(*this, text, onlyModified || this->onlyModified);
+    if (text == "null") return {};
+    return text;
+}
+
+bool WriteObjectJsonText(IObject& object, std::string& out, bool onlyModified) {
+    if (auto* direct = dynamic_cast<IJsonTextWriter*>(&object)) return direct->WriteJsonText(out, onlyModified);
+    Json::Value value;
+    object.ToJson(value, onlyModified);
+    out += JsonWriteCompact(value);
+    return !value.isNull();
+}
+
+void IObject::FromJsonString(std::string text) { FromJsonStringChecked(*this, text); }
+
+bool FromJsonStringChecked(IObject& object, const std::string& text) {
+    Json::Value root;
+    try {
+        Json::Reader reader; // default features: comments allowed, any root
+        if (!reader.parse(text, root, false)) return false;
+    } catch (const Json::Exception&) {
+        // The reader throws for nesting beyond its depth limit.
+        return false;
+    }
+    try {
+        object.FromJson(root);
+    } catch (const Json::Exception& e) {
+        // Conversion errors leave the core as std::runtime_error only.
+        throw std::runtime_error(e.what());
+    }
+    return true;
+}
+
+void IIotObject::ToJson(Json::Value& value, bool onlyModified) {
+    if (!value.isNull() && !value.isObject()) return; // nowhere to put members
+    for (const SVar& var : vars) {
+        if (!WritesField(var, onlyModified)) continue;
+        Json::Value& member = value[var.name];
+        if (!member.isNull()) continue; // the first writer of a key wins
+        member = FieldValue(var, onlyModified);
+    }
+}
+
+bool IIotObject::WritesField(const SVar& var, bool onlyModified) {
+    if (var.type < Int || var.type > List) return false;
+    if (onlyModified && !IsModified(var.name)) return false;
+    return var.address != nullptr;
+}
+
+bool IIotObject::WriteJsonText(std::string& out, bool onlyModified) {
+    constexpr size_t kInline = 64;
+    const SVar* inlineOrder[kInline];
+    std::vector<const SVar*> heapOrder;
+    const SVar** order = inlineOrder;
+    if (vars.size() > kInline) {
+        heapOrder.resize(vars.size());
+        order = heapOrder.data();
+    }
+    size_t n = 0;
+    for (const SVar& var : vars)
+        if (WritesField(var, onlyModified)) order[n++] = &var;
+    if (n == 0) {
+        out += "null";
+        return false;
+    }
+    SortByName(order, n);
+    out += '{';
+    for (size_t i = 0; i < n;) {
+        // Fields of one name make one member; as in ToJson, the first of
+        // them whose value is not null wins.
+        size_t end = i + 1;
+        while (end < n && order[end]->name == order[i]->name) ++end;
+        if (i > 0) out += ',';
+        AppendJsonString(out, order[i]->name);
+        out += ':';
+        const size_t valueStart = out.size();
+        for (size_t k = i; k < end; ++k) {
+            out.resize(valueStart);
+            if (WriteFieldText(out, *order[k], onlyModified)) break;
+        }
+        i = end;
+    }
+    out += '}';
+    return true;
+}
+
+void IIotObject::FromJson(const Json::Value& value) {
+    // Null reads as an object without members. Any other kind in the place
+    // of a record is a malformed answer, never an empty success.
+    if (value.isNull()) return;
+    if (!value.isObject()) throw std::runtime_error("Value is not an object");
+    for (const SVar& var : vars) {
+        if (var.type < Int || var.type > List || var.address == nullptr) continue;
+        const Json::Value* member = value.find(var.name.data(), var.name.data() + var.name.size());
+        if (member == nullptr || member->isNull()) continue;
+        if (ReadField(*member, var)) modifiedMask |= var.bit;
+    }
+}
+
+void IIotObject::SetVar(const SVar& var) {
+    for (SVar& own : vars) {
+        if (!EqualNoCase(own.name, var.name)) continue;
+        if (own.type != var.type) return;
+        modifiedMask |= own.bit;
+        void* to = own.address;
+        const void* from = var.address;
+        if (to == nullptr || from == nullptr || to == from) return;
+        switch (own.type) {
+        case Int: *static_cast<int32_t*>(to) = *static_cast<const int32_t*>(from); break;
+        case UInt: *static_cast<uint32_t*>(to) = *static_cast<const uint32_t*>(from); break;
+        case Float: *static_cast<float*>(to) = *static_cast<const float*>(from); break;
+        case Int64: *static_cast<int64_t*>(to) = *static_cast<const int64_t*>(from); break;
+        case Double: *static_cast<double*>(to) = *static_cast<const double*>(from); break;
+        case Short: *static_cast<int16_t*>(to) = *static_cast<const int16_t*>(from); break;
+        case Char: *static_cast<char*>(to) = *static_cast<const char*>(from); break;
+        case String: *static_cast<std::string*>(to) = *static_cast<const std::string*>(from); break;
+        case Date: *static_cast<CDate*>(to) = *static_cast<const CDate*>(from); break;
+        case Time: *static_cast<CTime*>(to) = *static_cast<const CTime*>(from); break;
+        case DateTime: *static_cast<CDateTime*>(to) = *static_cast<const CDateTime*>(from); break;
+        default: break; // nested objects and lists are not copied
+        }
+        return;
+    }
+}
+
+void IIotObject::SetVars(const std::vector<SVar>& list) {
+    for (const SVar& var : list) SetVar(var);
+}
+
+std::vector<SVar>& IIotObject::GetVars() { return vars; }
+
+void IIotObject::CopyFrom(IIotObject& other, bool takeMask) {
+    // Iterate over a copy: `other` may be this very object.
+    if (&other == this) {
+        std::vector<SVar> own = vars;
+        SetVars(own);
+    } else {
+        SetVars(other.GetVars());
+    }
+    if (takeMask) modifiedMask = other.GetModifiedMask();
+}
+
+void IIotObject::MarkModified(void* address) {
+    for (const SVar& var : vars) {
+        if (var.address == address) {
+            modifiedMask |= var.bit;
+            return;
+        }
+    }
+}
+
+void IIotObject::SetAllModified(bool all) { modifiedMask = all ? ~uint64_t{0} : 0; }
+
+uint64_t IIotObject::GetModifiedMask() { return modifiedMask; }
+
+bool IIotObject::IsModified(std::string name) {
+    for (const SVar& var : vars)
+        if (var.name == name) return (modifiedMask & var.bit) != 0;
+    return false;
+}
+
+void IIotObject::SetModified(std::string name) {
+    for (const SVar& var : vars) {
+        if (var.name == name) {
+            modifiedMask |= var.bit;
+            return;
+        }
+    }
+}
+
+void IIotObject::ClearModified(std::string name) {
+    for (const SVar& var : vars) {
+        if (var.name == name) {
+            modifiedMask &= ~var.bit;
+            return;
+        }
+    }
+}
+
+std::string IIotObject::Dump() {
+    std::string out;
+    for (const SVar& var : vars) {
+        if (var.type < Int || var.type > DateTime) continue;
+        std::string value;
+        const void* a = var.address;
+        if (a != nullptr) {
+            switch (var.type) {
+            case Int: detail::AppendInteger(value, *static_cast<const int32_t*>(a)); break;
+            case UInt: detail::AppendInteger(value, *static_cast<const uint32_t*>(a)); break;
+            case Int64: detail::AppendInteger(value, *static_cast<const int64_t*>(a)); break;
+            case Short: detail::AppendInteger(value, *static_cast<const int16_t*>(a)); break;
+            case Char: {
+                char c = *static_cast<const char*>(a);
+                if (c != 0) value.push_back(c);
+                break;
+            }
+            case Float: AppendFixed6(value, *static_cast<const float*>(a)); break;
+            case Double: AppendFixed6(value, *static_cast<const double*>(a)); break;
+            case String: value = *static_cast<const std::string*>(a); break;
+            case Date: value = static_cast<const CDate*>(a)->Format(); break;
+            case Time: value = static_cast<const CTime*>(a)->Format(); break;
+            case DateTime: value = static_cast<const CDateTime*>(a)->Format(); break;
+            default: break;
+            }
+        }
+        out += '\n';
+        out += var.name;
+        out += " : ";
+        out += value;
+    }
+    if (out.size() > 1) out.erase(0, 1);
+    return out;
+}
+
+void IIotObject::AddVar(int keyFlag, const char* name, void* address, int type) {
+    std::string key = name ? name : "";
+    for (const SVar& var : vars)
+        if (EqualNoCase(var.name, key)) return;
+    size_t n = vars.size();
+    uint64_t bit = n < 64 ? (uint64_t{1} << n) : 0;
+    vars.emplace_back(keyFlag, std::move(key), address, type, bit);
+}
+
+} // namespace Iot

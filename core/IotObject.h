@@ -58,18 +58,45 @@ protected:
     bool onlyModified = false;
 };
 
+// An object that writes its compact JSON text straight from its own data:
+// byte for byte what JsonWriteCompact makes of the value that the object's
+// ToJson writes into a fresh null value, without building that value.
+// IObject::ToJsonString, and a record writing a nested Object or List field,
+// take this way when the object offers it. A class that changes what ToJson
+// writes must change WriteJsonText alike.
+class IJsonTextWriter {
+public:
+    // Appends the text ("null" when ToJson would leave the value null) and
+    // tells whether the value is anything but null.
+    virtual bool WriteJsonText(std::string& out, bool onlyModified) = 0;
+
+protected:
+    IJsonTextWriter() = default;
+    IJsonTextWriter(const IJsonTextWriter&) = default;
+    IJsonTextWriter& operator=(const IJsonTextWriter&) = default;
+    ~IJsonTextWriter() = default;
+};
+
+// Writes the compact JSON text of `object` (what ToJson writes into a fresh
+// null value, through JsonWriteCompact) to `out`; directly when the object is
+// an IJsonTextWriter. Tells whether the value is anything but null.
+bool WriteObjectJsonText(IObject& object, std::string& out, bool onlyModified);
+
 // Parses `text` (comments accepted and dropped) and, when it parses, reads
 // `object` from the top-level value. Returns false when the text is not JSON;
 // the object is then untouched. FromJsonString is this without the status.
 // Conversion errors of the read pass out as std::runtime_error.
 bool FromJsonStringChecked(IObject& object, const std::string& text);
 
-class IIotObject : public IObject {
+class IIotObject : public IObject, public IJsonTextWriter {
 public:
     IIotObject() = default;
     // Copies never take over the source's registry: a derived record copies
     // its members and registers them again at its own addresses.
-    IIotObject(const IIotObject& other) : IObject(other), modifiedMask(other.modifiedMask) {}
+    IIotObject(const IIotObject& other)
+        : IObject(other), IJsonTextWriter(), modifiedMask(other.modifiedMask) {
+        vars.reserve(other.vars.size()); // the copy registers as many fields again
+    }
     IIotObject& operator=(const IIotObject& other) {
         modifiedMask = other.modifiedMask;
         return *this;
@@ -78,6 +105,9 @@ public:
 
     void ToJson(Json::Value& value, bool onlyModified) override;
     void FromJson(const Json::Value& value) override;
+    // The registered fields that ToJson writes, members in ascending byte
+    // order of their names; "null" when no field is written.
+    bool WriteJsonText(std::string& out, bool onlyModified) override;
 
     virtual void SetVar(const SVar& var);
     virtual void SetVars(const std::vector<SVar>& vars);
@@ -93,6 +123,10 @@ public:
     virtual void AddVar(int keyFlag, const char* name, void* address, int type);
 
 protected:
+    // Whether ToJson and WriteJsonText write `var`: a known type code, under
+    // only-modified writing a modified mark, and a field address.
+    bool WritesField(const SVar& var, bool onlyModified);
+
     std::vector<SVar> vars;
     uint64_t modifiedMask = 0;
 };

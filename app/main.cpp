@@ -1,0 +1,100 @@
+// The program entry: the application object, the style, the main window and
+// the message loop.
+#include <QApplication>
+#include <QMessageBox>
+#include <QSocketNotifier>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <exception>
+
+#include "MirlClientExe.h"
+#include "SapphireKamri.h"
+
+namespace {
+
+// Shows an exception that reached the entry or left an event handler, in
+// the application's exception box.
+void ShowException(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok);
+    box.exec();
+}
+
+QString ExceptionText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QString();
+    }
+}
+
+// The application object: an exception thrown by an event handler is shown
+// and the loop goes on, as the platform's application object does.
+class TApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            ShowException(ExceptionText(std::current_exception()));
+            return false;
+        }
+    }
+};
+
+// SIGTERM and SIGINT end the message loop, so the program ends as when its
+// window is closed.
+int g_signalPipe[2] = {-1, -1};
+
+void OnSignal(int)
+{
+    char c = 1;
+    (void)!::write(g_signalPipe[1], &c, 1);
+}
+
+void QuitOnSignals(QApplication& app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+        char c;
+        (void)!::read(g_signalPipe[0], &c, 1);
+        app.quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    // Numbers are read and written in the C locale whatever the user's.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QStringLiteral("TarnClient"));
+    QuitOnSignals(app);
+    try {
+        ApplySapphireKamri(app);
+        TfrmMain window;
+        window.show();
+        app.exec();
+    } catch (...) {
+        ShowException(ExceptionText(std::current_exception()));
+    }
+    return 0;
+}

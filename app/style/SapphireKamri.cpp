@@ -1,0 +1,128 @@
+#include "SapphireKamri.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStyleFactory>
+
+namespace {
+
+// The colours of the look.
+const QColor kDeepBlue(22, 58, 122);     // frames, titles
+const QColor kMidBlue(47, 97, 171);      // borders of controls
+const QColor kLightBlue(190, 217, 246);  // selection
+const QColor kPaleBlue(232, 240, 250);   // window background
+const QColor kWhite(255, 255, 255);
+
+const char* const kCjkFallback = "WenQuanYi Micro Hei";
+
+} // namespace
+
+void RegisterFontSubstitutions()
+{
+    QFont::insertSubstitutions(QStringLiteral("楷体"),
+                               {QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai TW"),
+                                QString::fromLatin1(kCjkFallback)});
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                                QString::fromLatin1(kCjkFallback)});
+    QFont::insertSubstitutions(QStringLiteral("宋体"),
+                               {QString::fromLatin1(kCjkFallback), QStringLiteral("AR PL UKai CN")});
+}
+
+QPalette SapphireKamriPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, kPaleBlue);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Base, kWhite);
+    palette.setColor(QPalette::AlternateBase, QColor(244, 248, 253));
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Button, QColor(220, 232, 248));
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::Highlight, kLightBlue);
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    palette.setColor(QPalette::Light, kWhite);
+    palette.setColor(QPalette::Midlight, QColor(205, 222, 244));
+    palette.setColor(QPalette::Mid, kMidBlue);
+    palette.setColor(QPalette::Dark, kDeepBlue);
+    palette.setColor(QPalette::Shadow, QColor(10, 30, 70));
+    palette.setColor(QPalette::ToolTipBase, QColor(255, 255, 225));
+    palette.setColor(QPalette::ToolTipText, Qt::black);
+    palette.setColor(QPalette::Link, kMidBlue);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
+    return palette;
+}
+
+QString SapphireKamriStyleSheet()
+{
+    // Menus and item views are left to the palette: popup menus are drawn
+    // by their own painter and the trees draw their selected node in red.
+    return QStringLiteral(R"(
+QGroupBox {
+    border: 1px solid #163a7a;
+    border-radius: 3px;
+    margin-top: 8px;
+    padding-top: 4px;
+}
+QGroupBox::title {
+    subcontrol-origin: margin;
+    left: 8px;
+    padding: 0 3px;
+    color: #163a7a;
+}
+QPushButton {
+    border: 1px solid #2f61ab;
+    border-radius: 3px;
+    padding: 3px 10px;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #cfe0f6);
+}
+QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #bed9f6); }
+QPushButton:pressed { background: #bed9f6; }
+QPushButton:disabled { color: #808080; border-color: #a0b4d0; }
+QPushButton:default { border: 2px solid #163a7a; }
+QToolBar {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f61ab, stop:1 #163a7a);
+    border: none;
+    spacing: 2px;
+}
+QToolBar QToolButton { color: #ffffff; padding: 3px; }
+QToolBar QToolButton:hover { background: #2f61ab; border: 1px solid #bed9f6; }
+QMenuBar { background: #163a7a; color: #ffffff; }
+QMenuBar::item:selected { background: #2f61ab; }
+QTabWidget::pane { border: 1px solid #163a7a; }
+QTabBar::tab {
+    background: #dce8f8;
+    border: 1px solid #2f61ab;
+    padding: 4px 12px;
+}
+QTabBar::tab:selected { background: #bed9f6; color: #163a7a; }
+QHeaderView::section {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #e8f0fa, stop:1 #bed9f6);
+    border: 1px solid #2f61ab;
+    padding: 2px 4px;
+}
+QStatusBar { background: #163a7a; color: #ffffff; }
+QLineEdit, QComboBox, QSpinBox, QDateTimeEdit {
+    border: 1px solid #2f61ab;
+    border-radius: 2px;
+    background: #ffffff;
+}
+CIpAddressEdit { border: 1px solid #2f61ab; border-radius: 2px; background: #ffffff; }
+CIpAddressEdit QLineEdit { border: none; }
+)");
+}
+
+void ApplySapphireKamri(QApplication& app)
+{
+    RegisterFontSubstitutions();
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    QApplication::setPalette(SapphireKamriPalette());
+    QFont font(QStringLiteral("Tahoma"));
+    font.setFamilies({QStringLiteral("Tahoma"), QString::fromLatin1(kCjkFallback)});
+    font.setPointSize(9);
+    QApplication::setFont(font);
+    app.setStyleSheet(SapphireKamriStyleSheet());
+}

@@ -1,0 +1,22 @@
+// The client's visual style "Sapphire Kamri": deep blue frames, light blue
+// selection, and the font substitutions the windows rely on.
+//
+//   QApplication app(argc, argv);
+//   ApplySapphireKamri(app);   // once, before the first window is built
+#pragma once
+
+#include <QPalette>
+#include <QString>
+
+class QApplication;
+
+// Sets the base style, the palette, the style sheet, the font
+// substitutions and the application font.
+void ApplySapphireKamri(QApplication& app);
+
+// The parts, for whoever needs one alone.
+QPalette SapphireKamriPalette();
+QString SapphireKamriStyleSheet();
+// "楷体" -> a Kai font (AR PL UKai), "Tahoma" -> a sans font; CJK text falls
+// back to WenQuanYi Micro Hei.
+void RegisterFontSubstitutions();

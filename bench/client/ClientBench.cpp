@@ -1,0 +1,155 @@
+// One run: a Call round trip beside a bare connect/send/receive of the same
+// bytes, and an 8 MiB UploadHostFile beside a bare send of the same bytes,
+// both against the fake host on a loopback address. Goal: each ratio <= 1.3.
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FakeHost.h"
+#include "IotClient.h"
+#include "Records.h"
+
+namespace {
+
+std::unique_ptr<FakeHost::CFakeHost> gHost;
+constexpr int kFileSize = 8388347; // the largest file the upgrade service takes
+
+const std::string& Addr() { return gHost->Address(); }
+
+// connect, send the bytes in the given pieces, read the 8-byte answer header
+// and its text, close.
+bool BareExchange(int port, const std::vector<std::pair<const char*, size_t>>& pieces) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, Addr().c_str(), &a.sin_addr);
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    for (const auto& [data, size] : pieces) {
+        size_t sent = 0;
+        while (ok && sent < size) {
+            ssize_t r = send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+            ok = r > 0;
+            if (ok) sent += static_cast<size_t>(r);
+        }
+    }
+    char head[8];
+    ok = ok && recv(fd, head, 8, MSG_WAITALL) == 8;
+    int32_t length = 0;
+    if (ok) std::memcpy(&length, head + 4, 4);
+    if (ok && length > 0) {
+        std::string text(static_cast<size_t>(length), '\0');
+        ok = recv(fd, text.data(), text.size(), MSG_WAITALL) == length;
+    }
+    close(fd);
+    return ok;
+}
+
+void BM_CallRoundTrip(benchmark::State& state) {
+    gHost->ClearLog();
+    Iot::CIotClient client(Addr());
+    for (auto _ : state) {
+        Iot::SVerInfo info;
+        Iot::CErrorMsg error;
+        if (client.GetHostVerInfo(&info, &error) != 0) state.SkipWithError("request failed");
+        benchmark::DoNotOptimize(info.room_type);
+    }
+}
+BENCHMARK(BM_CallRoundTrip)->UseRealTime();
+
+void BM_BareRoundTrip(benchmark::State& state) {
+    const char request[8] = {5, 0, 0, 0, 0, 0, 0, 0};
+    gHost->ClearLog();
+    for (auto _ : state) {
+        if (!BareExchange(FakeHost::kRequestPort, {{request, 8}})) state.SkipWithError("exchange failed");
+    }
+}
+BENCHMARK(BM_BareRoundTrip)->UseRealTime();
+
+void BM_Upload8MiB(benchmark::State& state) {
+    std::string file(kFileSize, 'u');
+    UpgradeFileHead head{};
+    std::strcpy(head.name, "TarnServer");
+    head.size = kFileSize;
+    for (auto _ : state) {
+        Iot::CErrorMsg error;
+        if (Iot::CIotClient::UploadHostFile(Addr(), file.data(), &head, &error) != 0)
+            state.SkipWithError("upload failed");
+        state.PauseTiming();
+        gHost->ClearLog();
+        gHost->ClearUploads();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFileSize);
+}
+BENCHMARK(BM_Upload8MiB)->UseRealTime()->MinTime(3.0)->Unit(benchmark::kMillisecond);
+
+void BM_BareSend8MiB(benchmark::State& state) {
+    // The same bytes that the upload puts on the wire: header, head, file.
+    std::string data(260 + kFileSize, 'u');
+    std::memset(data.data(), 0, 260);
+    std::strcpy(data.data(), "TarnServer");
+    const int32_t size = kFileSize;
+    std::memcpy(data.data() + 256, &size, 4);
+    const int32_t header[2] = {2, static_cast<int32_t>(data.size())};
+    for (auto _ : state) {
+        if (!BareExchange(FakeHost::kUpgradePort,
+                          {{reinterpret_cast<const char*>(header), 8}, {data.data(), data.size()}}))
+            state.SkipWithError("send failed");
+        state.PauseTiming();
+        gHost->ClearLog();
+        gHost->ClearUploads();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFileSize);
+}
+BENCHMARK(BM_BareSend8MiB)->UseRealTime()->MinTime(3.0)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's real time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    FakeHost::SHostOptions options;
+    options.extraServices = false;
+    gHost = FakeHost::CFakeHost::StartOnFreeAddress(10, 29, options, &error);
+    if (!gHost) {
+        std::fprintf(stderr, "no fake host: %s\n", error.c_str());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char* mine, const char* bare) {
+        auto m = reporter.times.find(mine);
+        auto b = reporter.times.find(bare);
+        if (m == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
+        std::printf("%-16s / %-16s = %.2f (goal <= 1.30)\n", mine, bare, m->second / b->second);
+    };
+    ratio("BM_CallRoundTrip", "BM_BareRoundTrip");
+    ratio("BM_Upload8MiB", "BM_BareSend8MiB");
+    gHost->Stop();
+    return 0;
+}

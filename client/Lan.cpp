@@ -1,0 +1,353 @@
+#include "Lan.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "ArpFlush.h"
+
+namespace {
+
+// Texts of the hosts' code page (GBK).
+// 创建socket失败
+const char kTextCreateSocket[] =
+    "\xb4\xb4\xbd\xa8\x73\x6f\x63\x6b\x65\x74\xca\xa7\xb0\xdc";
+// 设置UDP参数SO_BROADCAST失败
+const char kTextSetBroadcast[] =
+    "\xc9\xe8\xd6\xc3\x55\x44\x50\xb2\xce\xca\xfd\x53\x4f\x5f\x42\x52\x4f\x41\x44\x43\x41\x53\x54"
+    "\xca\xa7\xb0\xdc";
+// 发送UDP包失败，大小：%d
+const char kTextSendFailed[] =
+    "\xb7\xa2\xcb\xcd\x55\x44\x50\xb0\xfc\xca\xa7\xb0\xdc\xa3\xac\xb4\xf3\xd0\xa1\xa3\xba\x25\x64";
+// 设置失败，等待回应包超时.
+const char kTextNoAck[] =
+    "\xc9\xe8\xd6\xc3\xca\xa7\xb0\xdc\xa3\xac\xb5\xc8\xb4\xfd\xbb\xd8\xd3\xa6\xb0\xfc\xb3\xac\xca\xb1\x2e";
+// 正常模式
+const char kTextNormalMode[] = "\xd5\xfd\xb3\xa3\xc4\xa3\xca\xbd";
+// 升级模式
+const char kTextUpgradeMode[] = "\xc9\xfd\xbc\xb6\xc4\xa3\xca\xbd";
+// IP地址不合法
+const char kTextBadIp[] = "\x49\x50\xb5\xd8\xd6\xb7\xb2\xbb\xba\xcf\xb7\xa8";
+// 网关地址不合法
+const char kTextBadGateway[] = "\xcd\xf8\xb9\xd8\xb5\xd8\xd6\xb7\xb2\xbb\xba\xcf\xb7\xa8";
+// IP和子网掩码的组合不符合规范
+const char kTextBadHostPart[] =
+    "\x49\x50\xba\xcd\xd7\xd3\xcd\xf8\xd1\xda\xc2\xeb\xb5\xc4\xd7\xe9\xba\xcf\xb2\xbb\xb7\xfb\xba\xcf"
+    "\xb9\xe6\xb7\xb6";
+// IP和网关需在同一网段上
+const char kTextOtherSegment[] =
+    "\x49\x50\xba\xcd\xcd\xf8\xb9\xd8\xd0\xe8\xd4\xda\xcd\xac\xd2\xbb\xcd\xf8\xb6\xce\xc9\xcf";
+// IP地址不能等于网关
+const char kTextIpIsGateway[] =
+    "\x49\x50\xb5\xd8\xd6\xb7\xb2\xbb\xc4\xdc\xb5\xc8\xd3\xda\xcd\xf8\xb9\xd8";
+
+std::mutex g_optionsMutex;
+SLanOptions g_options;
+
+using Clock = std::chrono::steady_clock;
+
+// One UDP socket with SO_BROADCAST, closed on every way out.
+class CLanSocket {
+public:
+    CLanSocket() = default;
+    CLanSocket(const CLanSocket&) = delete;
+    CLanSocket& operator=(const CLanSocket&) = delete;
+    ~CLanSocket()
+    {
+        if (fd_ >= 0) {
+            ::shutdown(fd_, SHUT_RDWR);
+            ::close(fd_);
+        }
+    }
+
+    bool Open(Iot::CErrorMsg* err)
+    {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (fd_ < 0) {
+            err->FormatMsg("%s", kTextCreateSocket);
+            return false;
+        }
+        int on = 1;
+        if (::setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
+            err->FormatMsg("%s", kTextSetBroadcast);
+            return false;
+        }
+        return true;
+    }
+
+    bool Send(const SLanOptions& options, const void* data, std::size_t size, Iot::CErrorMsg* err)
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(options.port);
+        ssize_t sent = -1;
+        if (::inet_pton(AF_INET, options.destination.c_str(), &to.sin_addr) == 1) {
+            do {
+                sent = ::sendto(fd_, data, size, MSG_NOSIGNAL,
+                                reinterpret_cast<const sockaddr*>(&to), sizeof to);
+            } while (sent < 0 && errno == EINTR);
+        }
+        if (sent != static_cast<ssize_t>(size)) {
+            err->FormatMsg(kTextSendFailed, static_cast<int>(size));
+            return false;
+        }
+        return true;
+    }
+
+    // Waits for datagrams: each call to `accept` receives one datagram and
+    // returns true to end the wait. The wait ends after silenceMs without a
+    // datagram, at the deadline, or when `accept` says so. Returns true when
+    // `accept` ended it.
+    template <class Accept>
+    bool Collect(const SLanOptions& options, std::size_t bufferSize, Accept accept)
+    {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(options.deadlineMs);
+        std::vector<unsigned char> buffer(bufferSize);
+        for (;;) {
+            auto now = Clock::now();
+            if (now >= deadline)
+                return false;
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+            int timeout = static_cast<int>(std::min<long long>(left, options.silenceMs));
+            if (timeout < 0)
+                timeout = 0;
+            pollfd pfd{fd_, POLLIN, 0};
+            int ready = ::poll(&pfd, 1, timeout);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0 || !(pfd.revents & POLLIN))
+                return false;
+            std::fill(buffer.begin(), buffer.end(), 0);
+            // MSG_TRUNC gives the datagram's real length even when it is
+            // longer than the buffer.
+            ssize_t got = ::recv(fd_, buffer.data(), buffer.size(), MSG_TRUNC | MSG_DONTWAIT);
+            if (got < 0) {
+                if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
+                    continue;
+                // An ICMP error from a previous send and the like: it counts
+                // as a datagram of no use.
+                continue;
+            }
+            if (accept(buffer.data(), static_cast<std::size_t>(got)))
+                return true;
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// One dotted number as the C library's "%d" reads it: blanks, a sign, digits.
+bool ReadPart(const char*& p, long long& value)
+{
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r')
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    if (*p < '0' || *p > '9')
+        return false;
+    long long v = 0;
+    while (*p >= '0' && *p <= '9') {
+        if (v < 100000)
+            v = v * 10 + (*p - '0');
+        ++p;
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+} // namespace
+
+SLanOptions GetLanOptions()
+{
+    std::lock_guard<std::mutex> lock(g_optionsMutex);
+    return g_options;
+}
+
+void SetLanOptions(const SLanOptions& options)
+{
+    std::lock_guard<std::mutex> lock(g_optionsMutex);
+    g_options = options;
+}
+
+int SearchHosts(std::vector<SSearchInfo>* result, Iot::CErrorMsg* err)
+{
+    return SearchHosts(result, err, GetLanOptions());
+}
+
+int SearchHosts(std::vector<SSearchInfo>* result, Iot::CErrorMsg* err, const SLanOptions& options)
+{
+    CLanSocket sock;
+    if (!sock.Open(err))
+        return -1;
+    if (!sock.Send(options, kSearchRequest, sizeof kSearchRequest, err))
+        return -1;
+    std::size_t accepted = 0;
+    sock.Collect(options, 256, [&](const unsigned char* data, std::size_t size) {
+        if (size != sizeof(SSearchInfo) || std::memcmp(data, kSearchAnswerTag, 4) != 0)
+            return false;
+        SSearchInfo info;
+        std::memcpy(&info, data, sizeof info);
+        result->push_back(info);
+        return ++accepted >= options.maxAnswers;
+    });
+    return 0;
+}
+
+int SetHostIp(SSearchInfo* packet, Iot::CErrorMsg* err)
+{
+    return SetHostIp(packet, err, GetLanOptions());
+}
+
+int SetHostIp(SSearchInfo* packet, Iot::CErrorMsg* err, const SLanOptions& options)
+{
+    CLanSocket sock;
+    if (!sock.Open(err))
+        return -1;
+    std::memcpy(packet->tag, kSetIpTag, 4);
+    if (!sock.Send(options, packet, kSetIpPacketSize, err))
+        return -1;
+    bool acked = sock.Collect(options, 32, [](const unsigned char* data, std::size_t size) {
+        return size == sizeof kSetIpAck && std::memcmp(data, kSetIpAck, 4) == 0;
+    });
+    if (!acked) {
+        err->FormatMsg("%s", kTextNoAck);
+        return -1;
+    }
+    FlushArpCache();
+    return 0;
+}
+
+int SetHostMac(const unsigned char mac[6], Iot::CErrorMsg* err)
+{
+    return SetHostMac(mac, err, GetLanOptions());
+}
+
+int SetHostMac(const unsigned char mac[6], Iot::CErrorMsg* err, const SLanOptions& options)
+{
+    CLanSocket sock;
+    if (!sock.Open(err))
+        return -1;
+    unsigned char packet[kSetMacPacketSize];
+    std::memcpy(packet, kSetMacTag, 4);
+    std::memcpy(packet + 4, mac, 6);
+    if (!sock.Send(options, packet, sizeof packet, err))
+        return -1;
+    if (options.macPauseMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(options.macPauseMs));
+    FlushArpCache();
+    return 0;
+}
+
+std::string IpToString(uint32_t ip)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (ip >> 24) & 0xffu, (ip >> 16) & 0xffu,
+                  (ip >> 8) & 0xffu, ip & 0xffu);
+    return text;
+}
+
+std::string MacToString(const unsigned char mac[6])
+{
+    char text[18];
+    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2],
+                  mac[3], mac[4], mac[5]);
+    return text;
+}
+
+uint32_t StringToIp(const char* text)
+{
+    if (!text)
+        return 0;
+    const char* p = text;
+    uint32_t ip = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            if (*p != '.')
+                return 0;
+            ++p;
+        }
+        long long part = 0;
+        if (!ReadPart(p, part) || part < 0 || part > 255)
+            return 0;
+        ip = (ip << 8) | static_cast<uint32_t>(part);
+    }
+    return ip;
+}
+
+bool CheckIpConfig(uint32_t ip, uint32_t mask, uint32_t gateway, std::string* msg)
+{
+    auto badFirst = [](uint32_t address) {
+        uint32_t first = address >> 24;
+        return first == 0 || first == 127 || first >= 224;
+    };
+    if (badFirst(ip)) {
+        *msg = kTextBadIp;
+        return false;
+    }
+    if (badFirst(gateway)) {
+        *msg = kTextBadGateway;
+        return false;
+    }
+    uint32_t hostPart = ip & ~mask;
+    if (hostPart == 0 || hostPart == ~mask) {
+        *msg = kTextBadHostPart;
+        return false;
+    }
+    if ((ip & mask) != (gateway & mask)) {
+        *msg = kTextOtherSegment;
+        return false;
+    }
+    if (gateway == ip) {
+        *msg = kTextIpIsGateway;
+        return false;
+    }
+    return true;
+}
+
+std::string RoomTypeText(int roomType)
+{
+    switch (roomType) {
+    case 0: return "HLX5100";
+    case 1: return "HLX5016";
+    case 2: return "HLX5100S";
+    default: return "";
+    }
+}
+
+std::string HostTypeText(const SSearchInfo& info)
+{
+    if (info.info_ver < 2)
+        return "";
+    return RoomTypeText(info.room_type);
+}
+
+std::string WorkModeText(int workMode)
+{
+    switch (workMode) {
+    case 0: return kTextNormalMode;
+    case 1: return kTextUpgradeMode;
+    default: return "";
+    }
+}
+
+std::string CompileTimeText(const SSearchInfo& info)
+{
+    const char* begin = info.compile_time;
+    const void* end = std::memchr(begin, 0, sizeof info.compile_time);
+    std::size_t length = end ? static_cast<std::size_t>(static_cast<const char*>(end) - begin)
+                             : sizeof info.compile_time;
+    return std::string(begin, length);
+}

@@ -1,0 +1,36 @@
+// The client's one lock type and its scope guard.
+#pragma once
+
+#include <mutex>
+
+// A lock that the owning thread may take again (each Lock needs its Unlock).
+class CMutex {
+public:
+    CMutex() = default;
+    ~CMutex() = default;
+    CMutex(const CMutex&) = delete;
+    CMutex& operator=(const CMutex&) = delete;
+
+    void Lock() { mutex.lock(); }
+    void Unlock() { mutex.unlock(); }
+
+private:
+    std::recursive_mutex mutex;
+};
+
+// Holds a CMutex for one scope; a null mutex locks nothing.
+class CAutoLock {
+public:
+    explicit CAutoLock(CMutex* mutex) : mutex(mutex) {
+        if (mutex != nullptr) mutex->Lock();
+    }
+    ~CAutoLock() {
+        if (mutex != nullptr) mutex->Unlock();
+        mutex = nullptr;
+    }
+    CAutoLock(const CAutoLock&) = delete;
+    CAutoLock& operator=(const CAutoLock&) = delete;
+
+private:
+    CMutex* mutex;
+};

@@ -1,0 +1,114 @@
+// TCP transport of the two host services (and one datagram socket that the
+// interface offers). Every operation returns a result value and never throws.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace Iot {
+
+// Result values of the socket layer (the values of the Windows codes that the
+// hosts' client has always used).
+constexpr int S_OK = 0;
+constexpr int S_TIMEOUT = 1;
+constexpr int E_FAIL = static_cast<int>(0x80004005u);
+constexpr int E_INVALIDARG = static_cast<int>(0x80070057u);
+constexpr int E_HANDLE = static_cast<int>(0x80070006u);
+constexpr int E_POINTER = static_cast<int>(0x80004003u);
+constexpr int SOCKET_ERROR = -1;
+constexpr int INVALID_SOCKET = -1;
+
+// A byte stream over a connected socket; owned and deleted by the socket
+// object that made it.
+class IStream {
+public:
+    // Receives exactly `size` bytes (fewer when the peer closes). 0 when all
+    // arrived, else E_FAIL; *got gets the count, or -1 when a receive failed
+    // (for instance its time-out expired).
+    virtual int Read(char* buf, int size, int* got) = 0;
+    // One send of `len` bytes; 0 only when the send took all of them. A
+    // partial send is not continued.
+    virtual int Write(const char* data, int len, int* sent) = 0;
+
+protected:
+    virtual ~IStream() = default;
+};
+
+class ISocket {
+public:
+    virtual ~ISocket() = default;
+    // 0 connected; 1 no connection within the time-out; E_FAIL when the
+    // attempt failed (refused, unreachable, bad address); E_INVALIDARG when no
+    // socket could be created.
+    virtual int Connect(const char* ip, int port, int timeoutMs) = 0;
+    virtual int Listen(int port, int backlog) = 0;
+    virtual int Accept(ISocket** client, int timeoutMs) = 0;
+    virtual int Close() = 0;
+    virtual int GetStream(IStream** stream) = 0;
+    virtual int GetPeerAddr(uint32_t* ip, int* port) = 0;
+    virtual int GetLocalAddr(uint32_t* ip, int* port) = 0;
+    // *state: 0 no connection, 1 listening, 2 connected.
+    virtual int GetState(int* state) = 0;
+    virtual int SetRecvTimeout(int ms) = 0;
+    virtual int SetSendTimeout(int ms) = 0;
+    virtual int UdpBind(int port) = 0;
+    virtual int UdpSendTo(const char* data, int len, uint32_t ip, int port) = 0;
+    // Bytes received; 0 on time-out; -1 on another error or an empty datagram.
+    virtual int UdpRecvFrom(char* buf, int size, uint32_t* ip, uint16_t* port, int timeoutMs) = 0;
+};
+
+class CSocketImpl_Posix;
+
+class CSocketStream : public IStream {
+public:
+    explicit CSocketStream(int handle) : handle(handle) {}
+    ~CSocketStream() override = default;
+    int Read(char* buf, int size, int* got) override;
+    int Write(const char* data, int len, int* sent) override;
+
+private:
+    int handle; // not owned
+};
+
+class CSocketImpl_Posix : public ISocket {
+public:
+    explicit CSocketImpl_Posix(bool withUdp);
+    ~CSocketImpl_Posix() override;
+    CSocketImpl_Posix(const CSocketImpl_Posix&) = delete;
+    CSocketImpl_Posix& operator=(const CSocketImpl_Posix&) = delete;
+
+    int Connect(const char* ip, int port, int timeoutMs) override;
+    int Listen(int port, int backlog) override;
+    int Accept(ISocket** client, int timeoutMs) override;
+    int Close() override;
+    int GetStream(IStream** stream) override;
+    int GetPeerAddr(uint32_t* ip, int* port) override;
+    int GetLocalAddr(uint32_t* ip, int* port) override;
+    int GetState(int* state) override;
+    int SetRecvTimeout(int ms) override;
+    int SetSendTimeout(int ms) override;
+    int UdpBind(int port) override;
+    int UdpSendTo(const char* data, int len, uint32_t ip, int port) override;
+    int UdpRecvFrom(char* buf, int size, uint32_t* ip, uint16_t* port, int timeoutMs) override;
+
+private:
+    int tcpHandle = INVALID_SOCKET;
+    CSocketStream* stream = nullptr;
+    int udpHandle = INVALID_SOCKET;
+};
+
+// Receives until `size` bytes arrived or the peer closed; returns the count,
+// or SOCKET_ERROR at once when a receive fails.
+int RecvAll(int socket, char* buf, int size);
+
+// The factory of socket objects: E_INVALIDARG for a null out pointer, else 0
+// with a new object (E_FAIL and null when none could be made). The caller
+// owns the object and deletes it, which closes the connection.
+int CreateSocket(ISocket** out, bool withUdp);
+
+// Replaces the objects that CreateSocket makes (tests wrap or fake them).
+// An empty function restores the real sockets. Returns the previous factory.
+using SocketFactory = std::function<ISocket*(bool withUdp)>;
+SocketFactory SetSocketFactory(SocketFactory factory);
+
+} // namespace Iot

@@ -1,0 +1,68 @@
+#include "ErrorMsg.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <stdexcept>
+#include <string_view>
+
+#include "JsonText.h"
+#include "NumText.h"
+
+namespace Iot {
+
+void CErrorMsg::ToJson(Json::Value& value, bool /*onlyModified*/) {
+    if (!value.isNull() && !value.isObject()) return;
+    value["error_code"] = Json::Value(static_cast<Json::Int>(error_code));
+    value["error_msg"] = Json::Value(error_msg);
+}
+
+void CErrorMsg::FromJson(const Json::Value& value) {
+    // A value that is neither an object nor null carries no error record.
+    if (!value.isNull() && !value.isObject()) return;
+    static const Json::Value null;
+    static constexpr std::string_view kCode = "error_code";
+    static constexpr std::string_view kMsg = "error_msg";
+    const Json::Value* code = nullptr;
+    const Json::Value* msg = nullptr;
+    if (value.isObject()) {
+        code = value.find(kCode.data(), kCode.data() + kCode.size());
+        msg = value.find(kMsg.data(), kMsg.data() + kMsg.size());
+    }
+    int32_t newCode = 0;
+    try {
+        newCode = (code ? *code : null).asInt();
+    } catch (const Json::Exception& e) {
+        throw std::runtime_error(e.what());
+    }
+    error_code = newCode;
+    error_msg = JsonValueAsString(msg ? *msg : null);
+}
+
+void CErrorMsg::FormatMsg(const char* format, ...) {
+    char buf[512] = {};
+    int full;
+    {
+        detail::ClassicCLocale classic;
+        va_list args;
+        va_start(args, format);
+        full = std::vsnprintf(buf, sizeof buf, format, args);
+        va_end(args);
+    }
+    size_t len = 0;
+    while (len < sizeof buf - 1 && buf[len] != 0) ++len;
+    if (full > static_cast<int>(len) && len == sizeof buf - 1) {
+        // The text was cut: never keep the lead byte of a two-byte GBK
+        // character without its second byte.
+        size_t i = 0;
+        while (i < len) {
+            unsigned char c = static_cast<unsigned char>(buf[i]);
+            size_t width = (c >= 0x81 && c <= 0xFE) ? 2 : 1;
+            if (i + width > len) break;
+            i += width;
+        }
+        len = i;
+    }
+    error_msg.assign(buf, len);
+}
+
+} // namespace Iot

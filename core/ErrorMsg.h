@@ -1,0 +1,34 @@
+// The outcome of a failed operation: a code and a text for the operator.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "IotObject.h"
+
+namespace Iot {
+
+class CErrorMsg : public IObject {
+public:
+    CErrorMsg() = default;
+    ~CErrorMsg() override = default;
+
+    // Always writes both "error_code" and "error_msg"; onlyModified is ignored.
+    void ToJson(Json::Value& value, bool onlyModified) override;
+    // Assigns both members; a missing member resets its field. A code that
+    // is not a number or boolean in the 32-bit range, or a text that is an
+    // array or object, throws std::runtime_error.
+    void FromJson(const Json::Value& value) override;
+
+    void SetCode(int code) { error_code = code; }
+    std::string GetMsg() const { return error_msg; }
+    void SetMsg(std::string text) { error_msg = std::move(text); }
+    // printf-style; the text is cut to at most 511 bytes, never inside a
+    // two-byte GBK character. The code is not touched.
+    void FormatMsg(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    int32_t error_code = 0;
+    std::string error_msg;
+};
+
+} // namespace Iot

@@ -1,0 +1,177 @@
+#include "JsonText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+
+#include "NumText.h"
+
+namespace Iot {
+namespace {
+
+void AppendReal(std::string& out, double value) {
+    char buf[32];
+    // Six significant digits, %g style: what a default, classic-locale
+    // output stream writes.
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
+    out.append(buf, ptr);
+}
+
+} // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    // A string ends at its first zero byte, as the library's own C strings do.
+    const void* zero = text.empty() ? nullptr : std::memchr(text.data(), 0, text.size());
+    if (zero) text = text.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - text.data()));
+    static const char hex[] = "0123456789ABCDEF";
+    out.push_back('"');
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p != end) {
+        // Copy the run of bytes that need no escape in one go.
+        const char* run = p;
+        while (p != end) {
+            unsigned char c = static_cast<unsigned char>(*p);
+            if (c < 0x20 || c == '"' || c == '\\') break;
+            ++p;
+        }
+        out.append(run, p);
+        if (p == end) break;
+        unsigned char c = static_cast<unsigned char>(*p++);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: {
+            char esc[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+            out.append(esc, sizeof esc);
+        }
+        }
+    }
+    out.push_back('"');
+}
+
+void AppendJsonReal(std::string& out, double value) {
+    if (std::isfinite(value))
+        AppendReal(out, value);
+    else
+        out += "null"; // JSON has no text for infinities or NaN
+}
+
+namespace {
+
+std::string_view StringOf(const Json::Value& value) {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (!value.getString(&begin, &end) || begin == nullptr) return {};
+    const void* zero = std::memchr(begin, 0, static_cast<size_t>(end - begin));
+    if (zero) end = static_cast<const char*>(zero);
+    return {begin, static_cast<size_t>(end - begin)};
+}
+
+void Write(std::string& out, const Json::Value& value) {
+    switch (value.type()) {
+    case Json::nullValue:
+        out += "null";
+        break;
+    case Json::booleanValue:
+        out += value.asBool() ? "true" : "false";
+        break;
+    case Json::intValue:
+        detail::AppendInteger(out, value.asLargestInt());
+        break;
+    case Json::uintValue:
+        detail::AppendInteger(out, value.asLargestUInt());
+        break;
+    case Json::realValue: {
+        AppendJsonReal(out, value.asDouble());
+        break;
+    }
+    case Json::stringValue:
+        AppendJsonString(out, StringOf(value));
+        break;
+    case Json::arrayValue: {
+        out.push_back('[');
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!first) out.push_back(',');
+            first = false;
+            Write(out, *it);
+        }
+        out.push_back(']');
+        break;
+    }
+    case Json::objectValue: {
+        // The library keeps members sorted by their key bytes (unsigned, a
+        // prefix first). Cutting a key at a zero byte keeps that order: the
+        // cut key is a prefix of the full one.
+        out.push_back('{');
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!first) out.push_back(',');
+            first = false;
+            const char* end = nullptr;
+            const char* begin = it.memberName(&end);
+            if (begin == nullptr) end = begin = "";
+            AppendJsonString(out, std::string_view(begin, static_cast<size_t>(end - begin)));
+            out.push_back(':');
+            Write(out, *it);
+        }
+        out.push_back('}');
+        break;
+    }
+    }
+}
+
+} // namespace
+
+std::string RealText(double value) {
+    std::string out;
+    AppendReal(out, value);
+    return out;
+}
+
+std::string JsonValueAsString(const Json::Value& value) {
+    switch (value.type()) {
+    case Json::nullValue:
+        return {};
+    case Json::booleanValue:
+        return value.asBool() ? "true" : "false";
+    case Json::intValue: {
+        std::string out;
+        detail::AppendInteger(out, value.asLargestInt());
+        return out;
+    }
+    case Json::uintValue: {
+        std::string out;
+        detail::AppendInteger(out, value.asLargestUInt());
+        return out;
+    }
+    case Json::realValue: {
+        double d = value.asDouble();
+        // A non-finite real has no number text; it reads like null.
+        return std::isfinite(d) ? RealText(d) : std::string();
+    }
+    case Json::stringValue:
+        return std::string(StringOf(value));
+    case Json::arrayValue:
+    case Json::objectValue:
+        break;
+    }
+    throw std::runtime_error("Type is not convertible to string");
+}
+
+std::string JsonWriteCompact(const Json::Value& value) {
+    std::string out;
+    out.reserve(64);
+    Write(out, value);
+    return out;
+}
+
+} // namespace Iot

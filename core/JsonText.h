@@ -1,0 +1,33 @@
+// The system's own text of a JSON value and its compact JSON writer.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <json/value.h>
+
+namespace Iot {
+
+// Text of a scalar: integers in decimal, reals with six significant digits
+// (classic locale), null as "", booleans as "true"/"false", strings as held
+// up to their first zero byte. Arrays and objects throw std::runtime_error
+// ("Type is not convertible to string").
+std::string JsonValueAsString(const Json::Value& value);
+
+// One compact document: no blank or line break, no trailing line feed,
+// members in ascending byte order of their keys, reals with six significant
+// digits (non-finite reals as null), bytes 0x80-0xFF copied unchanged.
+std::string JsonWriteCompact(const Json::Value& value);
+
+// The six-significant-digit text of a real, independent of the locale.
+std::string RealText(double value);
+
+// Pieces of JsonWriteCompact for writers that produce the same text without
+// building a value first; each appends to `out`.
+// A string: quoted and escaped, cut at its first zero byte, bytes 0x80-0xFF
+// copied unchanged.
+void AppendJsonString(std::string& out, std::string_view text);
+// A real: six significant digits; null when it is not finite.
+void AppendJsonReal(std::string& out, double value);
+
+} // namespace Iot

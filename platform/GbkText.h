@@ -1,0 +1,43 @@
+// Text exchanged with hosts is GBK (code page 936); the UI works in Unicode.
+// Every conversion between the two goes through these functions.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace Tarn {
+
+// Host text to UTF-8. Lenient: a byte that does not start a valid GBK
+// character (a broken trail byte, a lone lead byte at the end) becomes
+// U+FFFD and decoding goes on with the next byte. Never fails.
+std::string GbkToUtf8(std::string_view gbk);
+
+// Host text to UTF-16, with the same lenient rules as GbkToUtf8.
+std::u16string GbkToUtf16(std::string_view gbk);
+
+// The outcome of a strict encoding of typed text into GBK.
+struct SGbkEncoded {
+    bool ok = false;        // true when every character could be encoded
+    std::string gbk;        // the GBK bytes (complete only when ok)
+    char32_t badChar = 0;   // the first character GBK cannot hold (U+FFFD for broken UTF-8)
+    std::size_t badOffset = 0; // its byte offset in the UTF-8 input
+};
+
+// Typed text (UTF-8) to GBK. Strict: the first character that GBK cannot
+// hold stops the conversion and is reported; nothing is replaced by "?".
+SGbkEncoded Utf8ToGbk(std::string_view utf8);
+
+// The number of bytes the UTF-8 text takes once encoded in GBK, or -1 when
+// a character cannot be encoded. Byte limits of host fields (30 bytes for
+// names, ...) are checked against this count.
+long GbkByteLength(std::string_view utf8);
+
+// UTF-16 <-> UTF-8 helpers (unpaired surrogates become U+FFFD).
+std::string Utf16ToUtf8(std::u16string_view text);
+std::u16string Utf8ToUtf16(std::string_view text);
+
+// Appends the UTF-8 form of one code point.
+void AppendUtf8(std::string& out, char32_t cp);
+
+} // namespace Tarn

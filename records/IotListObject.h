@@ -1,0 +1,108 @@
+// A list of records that travels as one JSON array.
+#pragma once
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <json/value.h>
+
+#include "IotObject.h"
+
+namespace Iot {
+
+// An ordered sequence of records of type T that is at the same time an
+// IObject. Appending copies a record in; the records re-register their fields
+// at their own addresses whenever they are copied. Moving a whole list keeps
+// every record where it is, so no registry ever points into freed storage.
+template <class T>
+class IotListObject : public std::vector<T>, public IObject, public IJsonTextWriter {
+public:
+    using Base = std::vector<T>;
+
+    IotListObject() = default;
+    IotListObject(const IotListObject& other) : Base(other), IObject(), IJsonTextWriter() {
+        onlyModified = other.onlyModified;
+    }
+    IotListObject(IotListObject&& other) noexcept : Base(std::move(other)), IObject(), IJsonTextWriter() {
+        onlyModified = other.onlyModified;
+    }
+    IotListObject& operator=(const IotListObject& other) {
+        if (this != &other) {
+            Base::operator=(other);
+            onlyModified = other.onlyModified;
+        }
+        return *this;
+    }
+    IotListObject& operator=(IotListObject&& other) noexcept {
+        if (this != &other) {
+            Base::operator=(std::move(other));
+            onlyModified = other.onlyModified;
+        }
+        return *this;
+    }
+    ~IotListObject() override = default;
+
+    // Appends one JSON value per record to `target`; a record that writes
+    // nothing leaves a null element. An empty list leaves `target` untouched
+    // (so it stays null). A target that is neither null nor an array has no
+    // place for elements and is left alone.
+    void ToJson(Json::Value& target, bool modifiedOnly) override {
+        if (!target.isNull() && !target.isArray()) return;
+        for (T& record : *this) {
+            Json::Value& slot = target.append(Json::Value());
+            record.ToJson(slot, modifiedOnly);
+        }
+    }
+
+    // The text of what ToJson writes into a null value: one element per
+    // record ("null" for a record that writes nothing); "null" for an empty
+    // list.
+    bool WriteJsonText(std::string& out, bool modifiedOnly) override {
+        if (this->empty()) {
+            out += "null";
+            return false;
+        }
+        out += '[';
+        bool first = true;
+        for (T& record : *this) {
+            if (!first) out += ',';
+            first = false;
+            if constexpr (std::is_base_of_v<IJsonTextWriter, T>)
+                record.WriteJsonText(out, modifiedOnly);
+            else
+                WriteObjectJsonText(record, out, modifiedOnly);
+        }
+        out += ']';
+        return true;
+    }
+
+    // Appends one record per element of an array, after the records already
+    // held. Anything but an array appends nothing. An element that a record
+    // cannot read (neither an object nor null) throws; the records appended
+    // before it stay.
+    void FromJson(const Json::Value& source) override {
+        if (!source.isArray()) return;
+        const Json::ArrayIndex count = source.size();
+        const size_t needed = this->size() + count;
+        if (this->capacity() < needed) this->reserve(std::max(needed, 2 * this->capacity()));
+        for (Json::ArrayIndex i = 0; i < count; ++i) {
+            const Json::Value& element = source[i];
+            // A record reads only an object (or null, which gives nothing).
+            if (!element.isObject() && !element.isNull())
+                throw std::runtime_error("Array element is not an object");
+            T& record = this->emplace_back();
+            try {
+                record.FromJson(element);
+            } catch (...) {
+                this->pop_back();
+                throw;
+            }
+        }
+    }
+};
+
+} // namespace Iot

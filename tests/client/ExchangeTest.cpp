@@ -1,0 +1,192 @@
+// One exchange with the request service against the fake host: framing,
+// answers, host failures and transport failures.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "ClientTestSupport.h"
+#include "IotClient.h"
+#include "Records.h"
+
+using namespace ClientTest;
+using FakeHost::SReply;
+
+namespace {
+
+const std::string kReadHead = "<IOT>" + G("读取处理结果失败");
+const std::string kReadText = "<IOT>" + G("读取处理结果信息失败");
+const std::string kBadText = "<IOT>" + G("解析处理结果信息失败");
+
+// An object whose JSON text is given as it is (a request body of any size).
+class RawObject : public Iot::IObject {
+public:
+    explicit RawObject(std::string text) : text(std::move(text)) {}
+    std::string ToJsonString(bool) override { return text; }
+    void ToJson(Json::Value&, bool) override {}
+    void FromJson(const Json::Value&) override {}
+    std::string text;
+};
+
+class ExchangeTest : public HostFixture {};
+
+struct AnswerCase {
+    const char* name;
+    SReply reply;
+    bool withAnswer;      // hand Call an answer record
+    int recvTimeoutMs;
+    int expectReturn;
+    int expectCode;       // error_code afterwards (99 = untouched)
+    std::string expectMsg; // error_msg afterwards ("untouched" = as before)
+    std::string expectVer; // answer record's ver afterwards
+};
+
+TEST_F(ExchangeTest, AnswerTable) {
+    const std::string untouched = "untouched";
+    const std::vector<AnswerCase> cases = {
+        {"ok with record", SReply::Ok(R"({"ver":"3.4","room_type":2})"), true, 4000, 0, 99, untouched, "3.4"},
+        {"ok, length 0", SReply::Ok(), true, 4000, 0, 99, untouched, "before"},
+        {"ok, negative length", [] { auto r = SReply::Ok(); r.length = -5; return r; }(), true, 4000, 0, 99, untouched, "before"},
+        {"ok, non-JSON, answer needed", SReply::NonJson(), true, 4000, -1, -1001, kBadText, "before"},
+        {"ok, non-JSON, answer dropped", SReply::NonJson(), false, 4000, 0, 99, untouched, "before"},
+        {"ok, NUL inside", SReply::NulInside(R"({"ver":"a"})", "garbage"), true, 4000, 0, 99, untouched, "a"},
+        {"ok, NUL cuts the JSON", SReply::NulInside(R"({"ver":"a")", "}"), true, 4000, -1, -1001, kBadText, "before"},
+        {"result 3 with error record", SReply::Error(3, 3, G("主机忙")), true, 4000, 3, 3, G("主机忙"), "before"},
+        {"error text cut at NUL", [] { auto r = SReply::NulInside(R"({"error_code":4,"error_msg":"x"})", "junk"); r.result = 4; return r; }(), true, 4000, 4, 4, "x", "before"},
+        {"error result, no body", SReply::ErrorNoBody(7), true, 4000, 7, 99, untouched, "before"},
+        {"error result, non-JSON", SReply::NonJson(8), true, 4000, 8, 99, untouched, "before"},
+        {"error record of wrong types", SReply::ErrorRaw(5, R"({"error_code":[1],"error_msg":"m"})"), true, 4000, -1, -1001, "", "before"},
+        {"answer of wrong types", SReply::Ok(R"({"room_type":{"a":1}})"), true, 4000, -1, -1001, "", "before"},
+        {"close after 4 bytes", SReply::CloseAfter(4, SReply::Ok("{}")), true, 4000, -1, -1001, kReadHead, "before"},
+        {"close inside the text", SReply::CloseAfter(12, SReply::Ok(R"({"ver":"12345"})")), true, 4000, -1, -1001, kReadText, "before"},
+        {"silence", SReply::Silence(), true, 300, -1, -1001, kReadHead, "before"},
+        {"length 2^31-1", SReply::HugeLength(INT32_MAX), true, 300, -1, -1001, kReadText, "before"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host->Script(5, c.reply);
+        Iot::CIotClient client(Addr());
+        Iot::CErrorMsg error;
+        error.SetCode(99);
+        error.SetMsg(untouched);
+        Iot::SVerInfo answer;
+        answer.SetVer("before");
+        const int r = client.Call(5, nullptr, c.withAnswer ? &answer : nullptr, &error, c.recvTimeoutMs);
+        EXPECT_EQ(r, c.expectReturn);
+        EXPECT_EQ(error.error_code, c.expectCode);
+        if (c.expectMsg.empty())
+            EXPECT_EQ(error.error_msg.rfind("<IOT>", 0), 0u) << error.error_msg;
+        else
+            EXPECT_EQ(error.error_msg, c.expectMsg);
+        EXPECT_EQ(answer.ver, c.expectVer);
+    }
+}
+
+TEST_F(ExchangeTest, RequestWithoutRecordIsExactlyEightBytes) {
+    Iot::CIotClient client(Addr());
+    Iot::CErrorMsg error;
+    ASSERT_EQ(client.RebootHost(&error), 0);
+    auto log = host->Log(FakeHost::kRequestPort);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].number, 10);
+    EXPECT_EQ(log[0].length, 0);
+    EXPECT_TRUE(log[0].body.empty());
+    EXPECT_EQ(log[0].chunks, std::vector<size_t>{8});
+    EXPECT_EQ(recorder.Last().writes, std::vector<int>{8});
+}
+
+TEST_F(ExchangeTest, RecordIsSentAsHeaderThenBodyInTwoSends) {
+    Iot::CIotClient client(Addr());
+    Iot::CErrorMsg error;
+    Iot::SLogLevel level;
+    level.SetLogLevel(3);
+    ASSERT_EQ(client.SetLogLevel(&level, &error), 0);
+    const std::string body = R"({"log_level":3})";
+    auto log = host->Log(FakeHost::kRequestPort);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].number, 11);
+    EXPECT_EQ(log[0].length, static_cast<int32_t>(body.size()));
+    EXPECT_EQ(log[0].body, body);
+    const auto trace = recorder.Last();
+    EXPECT_EQ(trace.writes, (std::vector<int>{8, static_cast<int>(body.size())}));
+    EXPECT_EQ(trace.connectIp, Addr());
+    EXPECT_EQ(trace.connectPort, 3333);
+    EXPECT_EQ(trace.connectTimeoutMs, 3000);
+    EXPECT_EQ(trace.sendTimeoutMs, 3000);
+    EXPECT_EQ(trace.readSizes.front(), 8);
+}
+
+TEST_F(ExchangeTest, RecordThatWritesNothingSendsNoBody) {
+    Iot::CIotClient client(Addr());
+    Iot::CErrorMsg error;
+    Iot::SLogLevel level;
+    level.SetOnlyModified(true);
+    ASSERT_EQ(client.SetLogLevel(&level, &error), 0);
+    auto log = host->Log(FakeHost::kRequestPort);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].length, 0);
+    EXPECT_EQ(recorder.Last().writes, std::vector<int>{8});
+}
+
+TEST_F(ExchangeTest, AnswerLengthIsBoundedBeforeReading) {
+    struct Case {
+        int32_t length;
+        bool readAttempted;
+    };
+    for (const Case c : {Case{INT32_MAX, false}, Case{(16 << 20) + 1, false}, Case{16 << 20, true}}) {
+        SCOPED_TRACE(c.length);
+        recorder.Clear();
+        host->Script(1, SReply::HugeLength(c.length));
+        Iot::CIotClient client(Addr());
+        Iot::CErrorMsg error;
+        EXPECT_EQ(client.Call(1, nullptr, nullptr, &error, 200), -1);
+        EXPECT_EQ(error.error_msg, kReadText);
+        const auto reads = recorder.Last().readSizes;
+        const bool attempted = reads.size() > 1;
+        EXPECT_EQ(attempted, c.readAttempted);
+        if (attempted) {
+            EXPECT_EQ(reads[1], c.length);
+        }
+    }
+}
+
+TEST_F(ExchangeTest, RefusedPortFailsAtOnceWithConnectText) {
+    FakeHost::SHostOptions closed;
+    closed.requestService = false;
+    closed.extraServices = false;
+    std::string why;
+    auto refusing = FakeHost::CFakeHost::StartOnFreeAddress(10, 29, closed, &why);
+    ASSERT_TRUE(refusing) << why;
+    Iot::CIotClient client(refusing->Address());
+    Iot::CErrorMsg error;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.Call(5, nullptr, nullptr, &error, 4000), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    EXPECT_EQ(error.error_code, -1001);
+    EXPECT_EQ(error.error_msg, "<IOT>" + G("连接主机[") + refusing->Address() + G("]失败，请检查网络."));
+}
+
+TEST_F(ExchangeTest, ResetDuringSendFailsWithoutKillingTheProcess) {
+    host->Script(904, SReply::Reset());
+    Iot::CIotClient client(Addr());
+    Iot::CErrorMsg error;
+    // A body far larger than the socket buffers: the host resets while the
+    // client is still sending.
+    RawObject big("{\"sqls\":\"" + std::string(32 << 20, 'x') + "\"}");
+    EXPECT_EQ(client.Call(904, &big, nullptr, &error, 1000), -1);
+    EXPECT_EQ(error.error_code, -1001);
+    EXPECT_TRUE(error.error_msg == "<IOT>" + G("调用服务[") + "904" + G("]失败，主机IP:") + Addr() ||
+                error.error_msg == kReadHead)
+        << error.error_msg;
+}
+
+TEST_F(ExchangeTest, EveryExchangeUsesItsOwnConnection) {
+    Iot::CIotClient client(Addr());
+    Iot::CErrorMsg error;
+    Iot::SVerInfo info;
+    ASSERT_EQ(client.GetHostVerInfo(&info, &error), 0);
+    ASSERT_EQ(client.GetHostVerInfo(&info, &error), 0);
+    EXPECT_EQ(recorder.Count(), 2u);
+    EXPECT_EQ(host->Log().size(), 2u);
+}
+
+} // namespace

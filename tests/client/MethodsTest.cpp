@@ -1,0 +1,477 @@
+// The request methods, the login sequence and the cached module list.
+#include <gtest/gtest.h>
+
+#include <json/reader.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+#include "ClientTestSupport.h"
+#include "IotClient.h"
+#include "Records.h"
+
+using namespace ClientTest;
+using FakeHost::SReply;
+using Iot::CErrorMsg;
+using Iot::CIotClient;
+
+namespace {
+
+template <class T>
+struct IsList : std::false_type {};
+template <class R>
+struct IsList<Iot::IotListObject<R>> : std::true_type {};
+
+template <class T>
+std::vector<std::string> KeysOf() {
+    T record;
+    std::vector<std::string> keys;
+    for (const auto& v : record.GetVars()) keys.push_back(v.name);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// A distinctive value for the first field of an answer record, and its text
+// in that record's own JSON.
+std::string Distinct(int type) {
+    switch (type) {
+    case Iot::VarType::Int: return "4242";
+    case Iot::VarType::Float: return "2.5";
+    case Iot::VarType::DateTime: return "\"2024-05-06 07:08:09\"";
+    case Iot::VarType::Time: return "\"07:08:09\"";
+    default: return "\"landed\"";
+    }
+}
+
+template <class R>
+std::string Marker() {
+    R record;
+    const auto& v = record.GetVars().front();
+    return "\"" + v.name + "\":" + Distinct(v.type);
+}
+
+template <class T>
+std::string AnswerText() {
+    if constexpr (IsList<T>::value)
+        return "[{" + Marker<typename T::value_type>() + "}]";
+    else
+        return "{" + Marker<T>() + "}";
+}
+
+// The answer object holds the scripted answer (a list: after what it held).
+template <class T>
+void Prepare(T& out) {
+    if constexpr (IsList<T>::value) out.emplace_back();
+}
+template <class T>
+bool Landed(T& out) {
+    if constexpr (IsList<T>::value)
+        return out.size() == 2 && out[1].ToJsonString(false).find(Marker<typename T::value_type>()) != std::string::npos;
+    else
+        return out.ToJsonString(false).find(Marker<T>()) != std::string::npos;
+}
+
+struct Row {
+    std::string name;
+    int number;
+    int timeoutMs;
+    std::vector<std::string> keys; // body keys, sorted; empty: no body
+    std::string literal;           // exact body when not empty
+    std::string answer;            // scripted answer text
+    std::function<bool(CIotClient&, CErrorMsg&, int&)> call; // true when the answer landed as it should
+};
+
+const std::string kJunk = R"({"junk":1})";
+
+template <class Out>
+Row AnswerOnly(std::string name, int n, int (CIotClient::*m)(Out*, CErrorMsg*)) {
+    return {name, n, 4000, {}, "", AnswerText<Out>(), [m](CIotClient& c, CErrorMsg& e, int& r) {
+                Out out;
+                Prepare(out);
+                r = (c.*m)(&out, &e);
+                return Landed(out);
+            }};
+}
+
+template <class In>
+Row SendOnly(std::string name, int n, int (CIotClient::*m)(In*, CErrorMsg*), int timeout = 4000) {
+    return {name, n, timeout, KeysOf<In>(), "", kJunk, [m](CIotClient& c, CErrorMsg& e, int& r) {
+                In in;
+                const std::string before = in.ToJsonString(false);
+                r = (c.*m)(&in, &e);
+                return in.ToJsonString(false) == before; // any answer text is dropped
+            }};
+}
+
+template <class T>
+Row InOut(std::string name, int n, int (CIotClient::*m)(T*, CErrorMsg*)) {
+    return {name, n, 4000, KeysOf<T>(), "", AnswerText<T>(), [m](CIotClient& c, CErrorMsg& e, int& r) {
+                T record;
+                r = (c.*m)(&record, &e);
+                return Landed(record);
+            }};
+}
+
+template <class In, class Out>
+Row SendAnswer(std::string name, int n, int (CIotClient::*m)(In*, Out*, CErrorMsg*)) {
+    return {name, n, 4000, KeysOf<In>(), "", AnswerText<Out>(), [m](CIotClient& c, CErrorMsg& e, int& r) {
+                In in;
+                Out out;
+                Prepare(out);
+                r = (c.*m)(&in, &out, &e);
+                return Landed(out);
+            }};
+}
+
+Row Bare(std::string name, int n, int (CIotClient::*m)(CErrorMsg*)) {
+    return {name, n, 4000, {}, "", kJunk, [m](CIotClient& c, CErrorMsg& e, int& r) {
+                r = (c.*m)(&e);
+                return true;
+            }};
+}
+
+std::vector<Row> AllMethods() {
+    using C = CIotClient;
+    std::vector<Row> rows = {
+        AnswerOnly("GetHostIpInfo", 1, &C::GetHostIpInfo),
+        AnswerOnly("GetHostTime", 3, &C::GetHostTime),
+        SendOnly("SetHostTime", 4, &C::SetHostTime),
+        AnswerOnly("GetHostVerInfo", 5, &C::GetHostVerInfo),
+        {"EnableHwClock", 7, 25000, {"date_time"}, "", kJunk,
+         [](C& c, CErrorMsg& e, int& r) { r = c.EnableHwClock(&e); return true; }},
+        {"SetHostType", 8, 4000, {}, R"({"compile_time":"","room_type":5,"ver":""})", kJunk,
+         [](C& c, CErrorMsg& e, int& r) { r = c.SetHostType(5, &e); return true; }},
+        Bare("RebootHost", 10, &C::RebootHost),
+        SendOnly("SetLogLevel", 11, &C::SetLogLevel),
+        SendAnswer("SearchIntf", 102, &C::SearchIntf),
+        {"AddIntf", 104, 7000, KeysOf<Iot::SResIntfDB>(), "", AnswerText<Iot::SResIntfDB>(),
+         [](C& c, CErrorMsg& e, int& r) {
+             Iot::SResIntfDB intf;
+             r = c.AddIntf(&intf, &e);
+             return Landed(intf) && Landed(c.GetIntfList().back());
+         }},
+        SendOnly("SetIntfAddr", 105, &C::SetIntfAddr),
+        SendOnly("SetIntfSn", 106, &C::SetIntfSn),
+        SendOnly("ModIntf", 107, &C::ModIntf, 5000),
+        SendOnly("DelIntf", 108, &C::DelIntf),
+        SendOnly("SetIntfTime", 109, &C::SetIntfTime),
+        InOut("GetIntfTime", 110, &C::GetIntfTime),
+        SendOnly("SetBitRate", 111, &C::SetBitRate),
+        InOut("GetBitRate", 112, &C::GetBitRate),
+        SendOnly("SwitchIntfMode", 118, &C::SwitchIntfMode),
+        SendAnswer("GetDevList", 202, &C::GetDevList),
+        InOut("AddDev", 203, &C::AddDev),
+        InOut("ModDev", 204, &C::ModDev),
+        InOut("DelDev", 205, &C::DelDev),
+        {"GetDevPropList", 206, 4000, {},
+         R"({"dev_addr":"","dev_id":7,"dev_name":"","dev_type":0,"intf_id":0,"intf_sub":0,"mf_id":0,"remark":""})",
+         AnswerText<Iot::ListDefPropDB>(), [](C& c, CErrorMsg& e, int& r) {
+             Iot::ListDefPropDB out;
+             Prepare(out);
+             r = c.GetDevPropList(7, &out, &e);
+             return Landed(out);
+         }},
+        {"GetPropParamList", 207, 4000, {}, R"({"dev_id":7,"params":"","prop_id":9})",
+         AnswerText<Iot::ListDefPropParamDB>(), [](C& c, CErrorMsg& e, int& r) {
+             Iot::ListDefPropParamDB out;
+             Prepare(out);
+             r = c.GetPropParamList(7, 9, &out, &e);
+             return Landed(out);
+         }},
+        SendAnswer("ReadDevProp", 208, &C::ReadDevProp),
+        SendOnly("WriteDevProp", 209, &C::WriteDevProp),
+        SendOnly("EnablePolling", 213, &C::EnablePolling),
+        SendAnswer("AddUiDev", 301, &C::AddUiDev),
+        SendAnswer("GetUiDevTypeListByDev", 302, &C::GetUiDevTypeListByDev),
+        SendOnly("ModUiDev", 303, &C::ModUiDev),
+        SendOnly("DelUiDev", 304, &C::DelUiDev),
+        AnswerOnly("GetUiDevList", 305, &C::GetUiDevList),
+        SendAnswer("GetUiPropList", 306, &C::GetUiPropList),
+        InOut("AddArea", 307, &C::AddArea),
+        InOut("ModArea", 308, &C::ModArea),
+        SendOnly("DelArea", 309, &C::DelArea),
+        AnswerOnly("GetAreaList", 310, &C::GetAreaList),
+        SendAnswer("GetUiPropParamList", 311, &C::GetUiPropParamList),
+        SendAnswer("ReadUiProp", 312, &C::ReadUiProp),
+        SendOnly("WriteUiProp", 313, &C::WriteUiProp),
+        SendAnswer("GetUiPropValueList", 314, &C::GetUiPropValueList),
+        SendAnswer("GetLinkList", 320, &C::GetLinkList),
+        SendOnly("AddLink", 321, &C::AddLink),
+        SendOnly("DelLink", 323, &C::DelLink),
+        SendOnly("ModUiProp", 325, &C::ModUiProp),
+        SendAnswer("GetUiDevByDev", 327, &C::GetUiDevByDev),
+        SendAnswer("GetAiTrans", 328, &C::GetAiTrans),
+        SendOnly("SetAiTrans", 329, &C::SetAiTrans),
+        SendAnswer("GetDiTrans", 330, &C::GetDiTrans),
+        SendOnly("SetDiTrans", 331, &C::SetDiTrans),
+        SendOnly("SetPlace", 501, &C::SetPlace),
+        SendAnswer("GetPlace", 502, &C::GetPlace),
+        AnswerOnly("GetPhoneList", 517, &C::GetPhoneList),
+        SendOnly("OpPhone", 518, &C::OpPhone),
+        AnswerOnly("GetCurrentAlarmList", 519, &C::GetCurrentAlarmList),
+        SendOnly("ConfirmAlarm", 520, &C::ConfirmAlarm),
+        {"GetDbVersion", 522, 4000, {}, R"({"param_key":"DB_VER","param_value":"","remark":""})",
+         R"({"param_key":"DB_VER","param_value":"2.0.1","remark":""})", [](C& c, CErrorMsg& e, int& r) {
+             std::string version = "old";
+             r = c.GetDbVersion(&version, &e);
+             return version == "2.0.1";
+         }},
+        Bare("ResetDriverService", 903, &C::ResetDriverService),
+        SendOnly("ExecSql", 904, &C::ExecSql),
+    };
+    return rows;
+}
+
+std::vector<std::string> BodyKeys(const std::string& body) {
+    Json::CharReaderBuilder b;
+    std::unique_ptr<Json::CharReader> reader(b.newCharReader());
+    Json::Value v;
+    std::string err;
+    if (!reader->parse(body.data(), body.data() + body.size(), &v, &err) || !v.isObject()) return {"<not an object>"};
+    auto keys = v.getMemberNames();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+class MethodsTest : public HostFixture {};
+
+TEST_F(MethodsTest, EveryRequestMethod) {
+    const auto rows = AllMethods();
+    // Sixty methods besides the five requests of the login sequence.
+    EXPECT_EQ(rows.size(), 60u);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        host->ClearLog();
+        recorder.Clear();
+        host->Script(row.number, SReply::Ok(row.answer), 1);
+        CIotClient client(Addr());
+        CErrorMsg error;
+        int result = -2;
+        const bool landed = row.call(client, error, result);
+        EXPECT_EQ(result, 0) << error.error_msg;
+        EXPECT_TRUE(landed);
+        const auto log = host->Log(FakeHost::kRequestPort);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].number, row.number);
+        if (!row.literal.empty())
+            EXPECT_EQ(log[0].body, row.literal);
+        else if (row.keys.empty())
+            EXPECT_EQ(log[0].length, 0);
+        else
+            EXPECT_EQ(BodyKeys(log[0].body), row.keys) << log[0].body;
+        EXPECT_EQ(recorder.Last().recvTimeoutMs, row.timeoutMs);
+
+        // Any host failure makes the method fail with the host's record.
+        host->Script(row.number, SReply::Error(2, 17, "refused"), 1);
+        CErrorMsg failed;
+        int failedResult = 0;
+        row.call(client, failed, failedResult);
+        EXPECT_EQ(failedResult, -1);
+        EXPECT_EQ(failed.error_code, 17);
+        EXPECT_EQ(failed.error_msg, "refused");
+    }
+}
+
+TEST_F(MethodsTest, EnableHwClockSendsThePresentTime) {
+    CIotClient client(Addr());
+    CErrorMsg error;
+    const Iot::CDateTime before = Iot::CDateTime::Now();
+    ASSERT_EQ(client.EnableHwClock(&error), 0);
+    const auto log = host->Log(FakeHost::kRequestPort);
+    ASSERT_EQ(log.size(), 1u);
+    // {"date_time":"YYYY-MM-DD hh:mm:ss"} of a moment at or after `before`.
+    ASSERT_EQ(log[0].body.size(), std::string(R"({"date_time":"2024-05-06 07:08:09"})").size()) << log[0].body;
+    EXPECT_GE(log[0].body.substr(14, 19), before.Format());
+}
+
+TEST_F(MethodsTest, FailedAnswerLeavesTheCallersObjects) {
+    // An answer that breaks off half way appends nothing to the caller's list.
+    host->Script(310, SReply::Ok(R"([{"area_id":1},{"area_id":{"x":1}}])"));
+    CIotClient client(Addr());
+    CErrorMsg error;
+    Iot::ListResAreaDB areas;
+    areas.emplace_back();
+    EXPECT_EQ(client.GetAreaList(&areas, &error), -1);
+    EXPECT_EQ(error.error_code, -1001);
+    EXPECT_EQ(areas.size(), 1u);
+}
+
+// ---- login sequence -----------------------------------------------------------
+
+TEST_F(MethodsTest, InitFillsTheFiveListsInOrder) {
+    CIotClient client(Addr());
+    CErrorMsg error;
+    ASSERT_EQ(client.Init("1.0.0.1", &error), 0) << error.error_msg;
+    EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{101, 201, 212, 103, 300}));
+    const auto log = host->Log();
+    EXPECT_EQ(log[0].body, R"({"ver":"1.0.0.1"})");
+    for (size_t i = 1; i < log.size(); ++i) EXPECT_EQ(log[i].length, 0);
+    for (const auto& trace : recorder.Traces()) EXPECT_EQ(trace.recvTimeoutMs, 4000);
+
+    ASSERT_EQ(client.GetIntfTypeList().size(), 2u);
+    EXPECT_EQ(client.GetIntfTypeList()[1].intf_type_name, G("IP模块"));
+    EXPECT_EQ(client.GetDevTypeList().size(), 2u);
+    EXPECT_EQ(client.GetIntfList().size(), 2u);
+    EXPECT_EQ(client.GetIntfList()[0].remark, G("一号机房"));
+    EXPECT_EQ(client.GetDevTypeMfList(0).size(), 3u);
+    EXPECT_EQ(client.GetDevTypeMfList(1).size(), 2u);
+    EXPECT_EQ(client.GetDevTypeMfList(1)[1].mf_id, 12);
+    EXPECT_EQ(client.GetDevTypeMfList(99).size(), 0u);
+    EXPECT_EQ(client.GetUiDevTypeDevType(2), 34);
+    EXPECT_EQ(client.GetUiDevTypeDevType(9), 0);
+}
+
+TEST_F(MethodsTest, InitStopsAtTheFirstFailure) {
+    struct Case {
+        int failAt;
+        std::vector<int32_t> sent;
+        size_t intfTypes, devTypes, models, intfs;
+    };
+    for (const Case& c : {Case{101, {101}, 0, 0, 0, 0}, Case{103, {101, 201, 212, 103}, 2, 2, 3, 0},
+                          Case{300, {101, 201, 212, 103, 300}, 2, 2, 3, 2}}) {
+        SCOPED_TRACE(c.failAt);
+        host->ClearLog();
+        host->Script(c.failAt, SReply::Error(9, 9, "no"), 1);
+        CIotClient client(Addr());
+        CErrorMsg error;
+        EXPECT_EQ(client.Init("1", &error), -1);
+        EXPECT_EQ(error.error_msg, "no");
+        EXPECT_EQ(host->Numbers(), c.sent);
+        EXPECT_EQ(client.GetIntfTypeList().size(), c.intfTypes);
+        EXPECT_EQ(client.GetDevTypeList().size(), c.devTypes);
+        EXPECT_EQ(client.GetDevTypeMfList(0).size(), c.models);
+        EXPECT_EQ(client.GetIntfList().size(), c.intfs);
+        EXPECT_EQ(client.GetUiDevTypeDevType(1), 0);
+    }
+}
+
+TEST_F(MethodsTest, FirstOfTwoEqualApplicationDeviceTypesWins) {
+    host->Script(300, SReply::Ok(R"([{"ui_dev_type":4,"dev_type":29},{"ui_dev_type":4,"dev_type":30}])"));
+    CIotClient client(Addr());
+    CErrorMsg error;
+    ASSERT_EQ(client.Init("1", &error), 0);
+    EXPECT_EQ(client.GetUiDevTypeDevType(4), 29);
+}
+
+// ---- the cached module list ---------------------------------------------------
+
+class ModuleCacheTest : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        {
+            auto lock = host->Lock();
+            host->Tables().intfs = {{1, 1, 1, 11, "a"}, {5, 1, 2, 12, "first"}, {5, 1, 3, 13, "second"}, {7, 2, 4, 14, "b"}};
+        }
+        client = std::make_unique<CIotClient>(Addr());
+        CErrorMsg error;
+        ASSERT_EQ(client->Init("1", &error), 0);
+    }
+    std::vector<std::string> Remarks() {
+        std::vector<std::string> out;
+        for (auto& r : client->GetIntfList()) out.push_back(r.remark);
+        return out;
+    }
+    std::unique_ptr<CIotClient> client;
+};
+
+TEST_F(ModuleCacheTest, AddIntfTakesTheHostsRecord) {
+    Iot::SResIntfDB intf;
+    intf.SetIntfType(2);
+    intf.SetIntfAddr(9);
+    intf.SetRemark("new");
+    CErrorMsg error;
+    ASSERT_EQ(client->AddIntf(&intf, &error), 0);
+    EXPECT_EQ(host->Log().back().body, R"({"intf_addr":9,"intf_id":0,"intf_sn":0,"intf_type":2,"remark":"new"})");
+    EXPECT_EQ(recorder.Last().recvTimeoutMs, 7000);
+    EXPECT_EQ(intf.intf_id, 100);
+    ASSERT_EQ(client->GetIntfList().size(), 5u);
+    EXPECT_EQ(client->GetIntfList()[4].intf_id, 100);
+    EXPECT_EQ(client->GetIntfList()[4].intf_addr, 9);
+}
+
+TEST_F(ModuleCacheTest, AddIntfWithoutAUsableAnswerChangesNothing) {
+    const std::vector<std::pair<const char*, SReply>> cases = {
+        {"no body", SReply::Ok()},
+        {"not JSON", SReply::NonJson()},
+        {"host failure", SReply::Error(1, 3, "full")},
+        {"cut off", SReply::CloseAfter(10, SReply::Ok(R"({"intf_id":100})"))},
+    };
+    for (const auto& [name, reply] : cases) {
+        SCOPED_TRACE(name);
+        host->Script(104, reply, 1);
+        Iot::SResIntfDB intf;
+        intf.SetIntfAddr(9);
+        intf.SetRemark("mine");
+        CErrorMsg error;
+        EXPECT_EQ(client->AddIntf(&intf, &error), -1);
+        EXPECT_EQ(intf.intf_addr, 9);
+        EXPECT_EQ(intf.remark, "mine");
+        EXPECT_EQ(intf.intf_id, 0);
+        EXPECT_EQ(Remarks(), (std::vector<std::string>{"a", "first", "second", "b"}));
+    }
+}
+
+TEST_F(ModuleCacheTest, ModAndDelTouchOnlyTheFirstMatch) {
+    struct Case {
+        const char* name;
+        bool del;
+        int id;
+        SReply reply;
+        int expect;
+        std::vector<std::string> remarks;
+    };
+    const std::vector<Case> cases = {
+        {"mod first of two", false, 5, SReply::Ok(), 0, {"a", "changed", "second", "b"}},
+        {"mod unknown id", false, 42, SReply::Ok(), 0, {"a", "first", "second", "b"}},
+        {"mod refused", false, 1, SReply::Error(1, 1, "x"), -1, {"a", "first", "second", "b"}},
+        {"del first of two", true, 5, SReply::Ok(), 0, {"a", "second", "b"}},
+        {"del unknown id", true, 42, SReply::Ok(), 0, {"a", "first", "second", "b"}},
+        {"del refused", true, 1, SReply::ErrorNoBody(1), -1, {"a", "first", "second", "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CIotClient fresh(Addr());
+        CErrorMsg error;
+        ASSERT_EQ(fresh.Init("1", &error), 0);
+        host->Script(c.del ? 108 : 107, c.reply, 1);
+        Iot::SResIntfDB intf;
+        intf.SetIntfId(c.id);
+        intf.SetRemark("changed");
+        const int r = c.del ? fresh.DelIntf(&intf, &error) : fresh.ModIntf(&intf, &error);
+        EXPECT_EQ(r, c.expect);
+        std::vector<std::string> remarks;
+        for (auto& row : fresh.GetIntfList()) remarks.push_back(row.remark);
+        EXPECT_EQ(remarks, c.remarks);
+        EXPECT_EQ(host->Log().back().number, c.del ? 108 : 107);
+    }
+}
+
+// ---- GetDbVersion --------------------------------------------------------------
+
+TEST_F(MethodsTest, GetDbVersion) {
+    struct Case {
+        const char* name;
+        std::optional<SReply> reply;
+        int expect;
+        std::string version;
+    };
+    const std::vector<Case> cases = {
+        {"host table", std::nullopt, 0, "1.0.7"},
+        {"no body", SReply::Ok(), 0, ""},
+        {"not JSON", SReply::NonJson(), -1, "kept"},
+        {"host failure", SReply::ErrorNoBody(1), -1, "kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.reply) host->Script(522, *c.reply, 1);
+        CIotClient client(Addr());
+        CErrorMsg error;
+        std::string version = "kept";
+        EXPECT_EQ(client.GetDbVersion(&version, &error), c.expect);
+        EXPECT_EQ(version, c.version);
+    }
+}
+
+} // namespace

@@ -1,0 +1,278 @@
+// The socket layer and the locks, against a plain listener of the test on a
+// loopback address of its own range.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "Lock.h"
+#include "Socket.h"
+
+using namespace Iot;
+
+namespace {
+
+constexpr const char* kAddr = "127.0.0.10";
+
+// A listener on kAddr with an ephemeral port; each accepted connection is
+// handed to `serve` on the listener's thread.
+class Peer {
+public:
+    explicit Peer(std::function<void(int)> serve) : serve(std::move(serve)) {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        inet_pton(AF_INET, kAddr, &a.sin_addr);
+        a.sin_port = 0;
+        EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        EXPECT_EQ(listen(fd, 4), 0);
+        socklen_t len = sizeof a;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        thread = std::thread([this] {
+            int c = accept(fd, nullptr, nullptr);
+            if (c >= 0) {
+                this->serve(c);
+                close(c);
+            }
+        });
+    }
+    ~Peer() {
+        shutdown(fd, SHUT_RDWR);
+        close(fd);
+        if (thread.joinable()) thread.join();
+    }
+    int port = 0;
+
+private:
+    int fd = -1;
+    std::function<void(int)> serve;
+    std::thread thread;
+};
+
+// A bound but not listening port: connections to it are refused.
+struct ClosedPort {
+    ClosedPort() {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        inet_pton(AF_INET, kAddr, &a.sin_addr);
+        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~ClosedPort() { close(fd); }
+    int fd;
+    int port;
+};
+
+std::unique_ptr<ISocket> Make(bool udp = false) {
+    ISocket* s = nullptr;
+    EXPECT_EQ(CreateSocket(&s, udp), 0);
+    return std::unique_ptr<ISocket>(s);
+}
+
+TEST(SocketTest, CreateSocketNeedsAnOutPointer) { EXPECT_EQ(CreateSocket(nullptr, false), E_INVALIDARG); }
+
+TEST(SocketTest, ResultCodesHaveTheirWindowsValues) {
+    EXPECT_EQ(static_cast<uint32_t>(E_FAIL), 0x80004005u);
+    EXPECT_EQ(static_cast<uint32_t>(E_INVALIDARG), 0x80070057u);
+    EXPECT_EQ(static_cast<uint32_t>(E_HANDLE), 0x80070006u);
+    EXPECT_EQ(static_cast<uint32_t>(E_POINTER), 0x80004003u);
+}
+
+TEST(SocketTest, ConnectToListeningPort) {
+    Peer peer([](int c) {
+        char b[1];
+        recv(c, b, 1, 0);
+    });
+    auto s = Make();
+    EXPECT_EQ(s->Connect(kAddr, peer.port, 3000), 0);
+    int state = -1;
+    EXPECT_EQ(s->GetState(&state), 0);
+    EXPECT_EQ(state, 2);
+    uint32_t ip = 0;
+    int port = 0;
+    EXPECT_EQ(s->GetPeerAddr(&ip, &port), 0);
+    EXPECT_EQ(ip, 0x7F00000Au);
+    EXPECT_EQ(port, peer.port);
+    // Blocking again: a read waits for its receive time-out.
+    EXPECT_EQ(s->SetRecvTimeout(100), 0);
+    IStream* stream = nullptr;
+    ASSERT_EQ(s->GetStream(&stream), 0);
+    char b[1];
+    int got = 0;
+    EXPECT_EQ(stream->Read(b, 1, &got), E_FAIL);
+    EXPECT_EQ(got, -1);
+}
+
+TEST(SocketTest, FailedConnectsLeaveNoHandle) {
+    ClosedPort closed;
+    struct Case {
+        const char* name;
+        const char* ip;
+        int port;
+    };
+    for (const Case& c : {Case{"refused", kAddr, closed.port}, Case{"not an address", "127.0.0.x", closed.port},
+                          Case{"null text", nullptr, closed.port}}) {
+        SCOPED_TRACE(c.name);
+        auto s = Make();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(s->Connect(c.ip, c.port, 3000), E_FAIL);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+        int state = -1;
+        EXPECT_EQ(s->GetState(&state), 0);
+        EXPECT_EQ(state, 0);
+        EXPECT_EQ(s->SetRecvTimeout(100), E_INVALIDARG);
+        IStream* stream = nullptr;
+        EXPECT_EQ(s->GetStream(&stream), E_INVALIDARG);
+        EXPECT_EQ(s->Close(), 0);
+    }
+}
+
+TEST(SocketTest, OperationsWithoutConnection) {
+    auto s = Make();
+    EXPECT_EQ(s->SetRecvTimeout(100), E_INVALIDARG);
+    EXPECT_EQ(s->SetSendTimeout(100), E_INVALIDARG);
+    uint32_t ip;
+    int port;
+    EXPECT_EQ(s->GetPeerAddr(&ip, &port), E_INVALIDARG);
+    EXPECT_EQ(s->GetLocalAddr(&ip, &port), E_INVALIDARG);
+    ISocket* client = nullptr;
+    EXPECT_EQ(s->Accept(&client, 10), E_INVALIDARG);
+    EXPECT_EQ(s->Close(), 0);
+    EXPECT_EQ(s->Close(), 0);
+}
+
+TEST(SocketTest, ReadOfShortAnswer) {
+    Peer peer([](int c) { send(c, "12345", 5, MSG_NOSIGNAL); });
+    auto s = Make();
+    ASSERT_EQ(s->Connect(kAddr, peer.port, 3000), 0);
+    s->SetRecvTimeout(3000);
+    IStream* stream = nullptr;
+    ASSERT_EQ(s->GetStream(&stream), 0);
+    char buf[8] = {};
+    int got = -7;
+    EXPECT_EQ(stream->Read(buf, 0, &got), 0);
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(stream->Read(buf, 8, &got), E_FAIL);
+    EXPECT_EQ(got, 5);
+    EXPECT_EQ(std::string(buf, 5), "12345");
+    EXPECT_EQ(stream->Read(nullptr, 8, &got), E_INVALIDARG);
+    EXPECT_EQ(stream->Write(nullptr, 8, &got), E_INVALIDARG);
+}
+
+TEST(SocketTest, WriteAfterResetFailsWithoutSignal) {
+    Peer peer([](int c) {
+        linger lg{1, 0};
+        setsockopt(c, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+    }); // closed at once with a reset
+    auto s = Make();
+    ASSERT_EQ(s->Connect(kAddr, peer.port, 3000), 0);
+    s->SetRecvTimeout(3000);
+    IStream* stream = nullptr;
+    ASSERT_EQ(s->GetStream(&stream), 0);
+    char b[1];
+    int got = 0;
+    EXPECT_EQ(stream->Read(b, 1, &got), E_FAIL); // the reset arrived
+    int sent = 0;
+    // Without MSG_NOSIGNAL this send raises SIGPIPE and ends the process.
+    EXPECT_EQ(stream->Write("abcd", 4, &sent), E_FAIL);
+    EXPECT_EQ(stream->Write("abcd", 4, &sent), E_FAIL);
+    EXPECT_EQ(sent, -1);
+}
+
+TEST(SocketTest, SecondStreamReplacesTheFirst) {
+    Peer peer([](int c) { send(c, "ab", 2, MSG_NOSIGNAL); });
+    auto s = Make();
+    ASSERT_EQ(s->Connect(kAddr, peer.port, 3000), 0);
+    IStream* first = nullptr;
+    IStream* second = nullptr;
+    ASSERT_EQ(s->GetStream(&first), 0);
+    ASSERT_EQ(s->GetStream(&second), 0);
+    char buf[2];
+    int got = 0;
+    EXPECT_EQ(second->Read(buf, 2, &got), 0); // `first` is gone (ASan checks no one uses it)
+    EXPECT_EQ(s->Close(), 0);
+    EXPECT_EQ(s->GetStream(&first), E_INVALIDARG);
+}
+
+TEST(SocketTest, DatagramOperations) {
+    auto tcpOnly = Make(false);
+    char buf[16];
+    uint32_t ip = 0;
+    uint16_t port = 0;
+    EXPECT_EQ(tcpOnly->UdpBind(0), E_HANDLE);
+    EXPECT_EQ(tcpOnly->UdpSendTo("x", 1, 0x7F00000A, 9), E_HANDLE);
+    EXPECT_EQ(tcpOnly->UdpRecvFrom(buf, 16, &ip, &port, 10), E_HANDLE);
+
+    auto udp = Make(true);
+    EXPECT_EQ(udp->UdpSendTo(nullptr, 1, 0x7F00000A, 9), E_POINTER);
+    EXPECT_EQ(udp->UdpRecvFrom(nullptr, 16, &ip, &port, 10), E_POINTER);
+    EXPECT_EQ(udp->UdpRecvFrom(buf, 16, nullptr, &port, 10), E_POINTER);
+    EXPECT_EQ(udp->UdpRecvFrom(buf, 16, &ip, nullptr, 10), E_POINTER);
+
+    // Find a free port on the test's address, bind the datagram socket to it,
+    // then send it an empty and a non-empty datagram from the test.
+    int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    inet_pton(AF_INET, kAddr, &a.sin_addr);
+    bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
+    close(probe);
+    ASSERT_EQ(udp->UdpBind(ntohs(a.sin_port)), 0);
+
+    EXPECT_EQ(udp->UdpRecvFrom(buf, 16, &ip, &port, 50), 0); // time-out
+    int sender = socket(AF_INET, SOCK_DGRAM, 0);
+    sendto(sender, "", 0, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    EXPECT_EQ(udp->UdpRecvFrom(buf, 16, &ip, &port, 1000), -1); // empty datagram
+    sendto(sender, "hello", 5, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    EXPECT_EQ(udp->UdpRecvFrom(buf, 16, &ip, &port, 1000), 5);
+    EXPECT_EQ(std::string(buf, 5), "hello");
+    EXPECT_EQ(ip >> 24, 127u);
+    close(sender);
+}
+
+TEST(SocketTest, FactoryCanBeReplacedAndRestored) {
+    std::atomic<int> made{0};
+    auto previous = SetSocketFactory([&](bool udp) -> ISocket* {
+        ++made;
+        return new CSocketImpl_Posix(udp);
+    });
+    auto s = Make();
+    EXPECT_EQ(made.load(), 1);
+    SetSocketFactory(previous);
+    auto t = Make();
+    EXPECT_EQ(made.load(), 1);
+    EXPECT_NE(dynamic_cast<CSocketImpl_Posix*>(t.get()), nullptr);
+}
+
+TEST(LockTest, MutexMayBeTakenAgainByItsThread) {
+    CMutex mutex;
+    {
+        CAutoLock outer(&mutex);
+        CAutoLock inner(&mutex);
+    }
+    // Free again: another thread gets it.
+    std::atomic<bool> got{false};
+    std::thread t([&] {
+        CAutoLock lock(&mutex);
+        got = true;
+    });
+    t.join();
+    EXPECT_TRUE(got);
+    CAutoLock nothing(nullptr); // locks and unlocks nothing
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "JsonText.h"
+
+using Iot::JsonValueAsString;
+using Iot::JsonWriteCompact;
+
+namespace {
+
+struct RealCase {
+    double value;
+    const char* text;
+};
+
+TEST(JsonText, RealTextHasSixSignificantDigits) {
+    const RealCase cases[] = {
+        {static_cast<double>(0.1f), "0.1"},
+        {static_cast<double>(23.45f), "23.45"},
+        {120.5, "120.5"},
+        {20.0, "20"},
+        {-2.5, "-2.5"},
+        {3.14159265, "3.14159"},
+        {123456.0, "123456"},
+        {123456.7, "123457"},
+        {999999.5, "1e+06"},
+        {1234567.0, "1.23457e+06"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-05"},
+        {0.0, "0"},
+        {-1e100, "-1e+100"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JsonValueAsString(Json::Value(c.value)), c.text) << c.value;
+        EXPECT_EQ(JsonWriteCompact(Json::Value(c.value)), c.text) << c.value;
+    }
+}
+
+TEST(JsonText, NonFiniteRealIsWrittenAsNull) {
+    const double values[] = {std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()};
+    for (double v : values) {
+        Json::Value a(Json::arrayValue);
+        a.append(v);
+        EXPECT_EQ(JsonWriteCompact(a), "[null]") << v;
+        EXPECT_EQ(JsonValueAsString(Json::Value(v)), "") << v;
+    }
+}
+
+TEST(JsonText, ValueAsStringPerKind) {
+    struct Case {
+        Json::Value value;
+        std::string text;
+    };
+    const Case cases[] = {
+        {Json::Value(), ""},
+        {Json::Value(Json::Int(-2147483647 - 1)), "-2147483648"},
+        {Json::Value(Json::UInt(4294967295u)), "4294967295"},
+        {Json::Value(Json::Int64(std::numeric_limits<int64_t>::min())), "-9223372036854775808"},
+        {Json::Value(Json::UInt64(std::numeric_limits<uint64_t>::max())), "18446744073709551615"},
+        {Json::Value(23.45), "23.45"},
+        {Json::Value(true), "true"},
+        {Json::Value(false), "false"},
+        {Json::Value(" a \"b\" \\ "), " a \"b\" \\ "},
+        {Json::Value(std::string("ab\0cd", 5)), "ab"},
+        {Json::Value("\xC4\xE3\xBA\xC3"), "\xC4\xE3\xBA\xC3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(JsonValueAsString(c.value), c.text);
+}
+
+TEST(JsonText, ValueAsStringThrowsForContainers) {
+    for (auto kind : {Json::arrayValue, Json::objectValue}) {
+        try {
+            JsonValueAsString(Json::Value(kind));
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Type is not convertible to string");
+        }
+    }
+}
+
+TEST(JsonText, CompactDocuments) {
+    Json::Value mixed(Json::arrayValue);
+    mixed.append(1);
+    mixed.append(2.5);
+    mixed.append(Json::Value());
+    mixed.append(true);
+    EXPECT_EQ(JsonWriteCompact(mixed), "[1,2.5,null,true]");
+
+    Json::Value nested(Json::arrayValue);
+    nested.append(Json::Value(Json::arrayValue));
+    nested.append(Json::Value(Json::objectValue));
+    EXPECT_EQ(JsonWriteCompact(nested), "[[],{}]");
+
+    EXPECT_EQ(JsonWriteCompact(Json::Value()), "null");
+    EXPECT_EQ(JsonWriteCompact(Json::Value(false)), "false");
+    EXPECT_EQ(JsonWriteCompact(Json::Value(Json::objectValue)), "{}");
+    EXPECT_EQ(JsonWriteCompact(Json::Value(Json::Int64(std::numeric_limits<int64_t>::min()))),
+              "-9223372036854775808");
+    EXPECT_EQ(JsonWriteCompact(Json::Value(Json::UInt64(std::numeric_limits<uint64_t>::max()))),
+              "18446744073709551615");
+
+    Json::Value obj;
+    obj["b"]["c"] = Json::Value(Json::arrayValue);
+    obj["b"]["c"].append("x y");
+    obj["a"] = -3;
+    EXPECT_EQ(JsonWriteCompact(obj), "{\"a\":-3,\"b\":{\"c\":[\"x y\"]}}");
+}
+
+TEST(JsonText, StringEscapes) {
+    struct Case {
+        std::string raw;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"a\"b", R"("a\"b")"},
+        {"a\\b", R"("a\\b")"},
+        {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
+        {"\x01\x1B\x1F", R"("\u0001\u001B\u001F")"},
+        {"a/b", R"("a/b")"},
+        {"\x7F", "\"\x7F\""},
+        {"\xC4\xE3\xBA\xC3\x80\xFF", "\"\xC4\xE3\xBA\xC3\x80\xFF\""},
+        {std::string("ab\0cd", 5), R"("ab")"},
+        {"", R"("")"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(JsonWriteCompact(Json::Value(c.raw)), c.written) << c.raw;
+}
+
+TEST(JsonText, KeysInByteOrderAndEscaped) {
+    Json::Value obj;
+    for (const char* key : {"area_id", "a", "area", "_x", "Zeta", "9", "\xC4\xE3", "z", "t\tab"})
+        obj[key] = 0;
+    EXPECT_EQ(JsonWriteCompact(obj),
+              "{\"9\":0,\"Zeta\":0,\"_x\":0,\"a\":0,\"area\":0,\"area_id\":0,\"t\\tab\":0,\"z\":0,"
+              "\"\xC4\xE3\":0}");
+}
+
+TEST(JsonText, KeyIsCutAtItsFirstZeroByte) {
+    Json::Value obj;
+    obj[std::string("b\0a", 3)] = 1;
+    obj["ba"] = 2;
+    obj["a"] = 3;
+    EXPECT_EQ(JsonWriteCompact(obj), "{\"a\":3,\"b\":1,\"ba\":2}");
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// Requests 202 (raw devices), 305 (application devices) and 310 (areas).
+#include "FakeUiLists.h"
+
+#include <json/reader.h>
+#include <json/value.h>
+
+#include <memory>
+
+#include "FakeHost.h"
+#include "JsonOut.h"
+
+namespace FakeHost {
+
+std::string RawDevRowJson(const SRawDevRow& row)
+{
+    return JsonObject()
+        .Int("dev_id", row.dev_id)
+        .Int("dev_type", row.dev_type)
+        .Int("mf_id", row.mf_id)
+        .Str("dev_name", row.dev_name)
+        .Int("intf_id", row.intf_id)
+        .Int("intf_sub", row.intf_sub)
+        .Str("dev_addr", row.dev_addr)
+        .Str("remark", row.remark)
+        .Text();
+}
+
+std::string AreaRowJson(const SAreaRow& row)
+{
+    return JsonObject()
+        .Int("area_id", row.area_id)
+        .Str("area_name", row.area_name)
+        .Int("parent_area_id", row.parent_area_id)
+        .Str("file_path", "")
+        .Raw("area_x", "0.0")
+        .Raw("area_y", "0.0")
+        .Text();
+}
+
+std::string UiDevRowJson(const SUiDevRow& row)
+{
+    return JsonObject()
+        .Int("ui_dev_id", row.ui_dev_id)
+        .Int("ui_dev_type", row.ui_dev_type)
+        .Str("ui_dev_name", row.ui_dev_name)
+        .Int("area_id", row.area_id)
+        .Raw("area_x", "0.0")
+        .Raw("area_y", "0.0")
+        .Int("dev_id", row.dev_id)
+        .Text();
+}
+
+namespace {
+
+int32_t IntMember(const std::string& body, const char* key)
+{
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value value;
+    std::string errors;
+    if (!reader->parse(body.data(), body.data() + body.size(), &value, &errors) || !value.isObject())
+        return 0;
+    const Json::Value& member = value[key];
+    return member.isNumeric() ? member.asInt() : 0;
+}
+
+HandlerRegistrar r202(202, [](CFakeHost& h, const SRequest& q) {
+    const int32_t intf = IntMember(q.body, "intf_id");
+    const bool onlyUnused = IntMember(q.body, "only_unused") != 0;
+    std::vector<std::string> rows;
+    for (const SRawDevRow& row : h.State<SUiLists>().devs) {
+        if (intf != 0 && row.intf_id != intf)
+            continue;
+        if (onlyUnused && row.used)
+            continue;
+        rows.push_back(RawDevRowJson(row));
+    }
+    return SReply::Ok(JsonArray(rows));
+});
+
+HandlerRegistrar r305(305, [](CFakeHost& h, const SRequest&) {
+    std::vector<std::string> rows;
+    for (const SUiDevRow& row : h.State<SUiLists>().uiDevs)
+        rows.push_back(UiDevRowJson(row));
+    return SReply::Ok(JsonArray(rows));
+});
+
+HandlerRegistrar r310(310, [](CFakeHost& h, const SRequest&) {
+    std::vector<std::string> rows;
+    for (const SAreaRow& row : h.State<SUiLists>().areas)
+        rows.push_back(AreaRowJson(row));
+    return SReply::Ok(JsonArray(rows));
+});
+
+} // namespace
+} // namespace FakeHost

@@ -1,0 +1,294 @@
+#include <QApplication>
+#include <QImage>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "FakeHost.h"
+#include "FakeUiLists.h"
+#include "GbkText.h"
+#include "IotClient.h"
+#include "Prompt.h"
+#include "SapphireKamri.h"
+#include "TreeNodes.h"
+#include "frameDev.h"
+#include "frameDevUi.h"
+
+namespace {
+
+std::string Gbk(const char* utf8)
+{
+    return Tarn::Utf8ToGbk(utf8).gbk;
+}
+
+class TreeFrames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        host = FakeHost::CFakeHost::StartOnFreeAddress(30, 49, {}, &error);
+        ASSERT_TRUE(host) << error;
+        client = std::make_unique<Iot::CIotClient>(host->Address());
+    }
+
+    FakeHost::SUiLists& Lists() { return host->State<FakeHost::SUiLists>(); }
+
+    void SetDevTypes(std::initializer_list<std::pair<int, const char*>> types)
+    {
+        Iot::ListDefDevTypeDB& list = client->GetDevTypeList();
+        list.clear();
+        for (const auto& [id, name] : types) {
+            Iot::SDefDevTypeDB& record = list.emplace_back();
+            record.dev_type = id;
+            record.dev_type_name = Gbk(name);
+        }
+    }
+
+    // "text" of every node, depth first, children indented by two blanks.
+    static QStringList Outline(QTreeWidget* tree)
+    {
+        QStringList lines;
+        ForEachTreeNode(tree, [&](QTreeWidgetItem* node) {
+            int depth = 0;
+            for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
+                ++depth;
+            lines << QString(depth * 2, QLatin1Char(' ')) + node->text(0);
+        });
+        return lines;
+    }
+
+    std::unique_ptr<FakeHost::CFakeHost> host;
+    std::unique_ptr<Iot::CIotClient> client;
+    CScriptedPrompt script;
+    CScopedPrompt usePrompt{script};
+};
+
+// Red pixels in a row of the tree's viewport.
+int RedPixels(const QImage& image, const QRect& row)
+{
+    int count = 0;
+    for (int y = row.top(); y <= row.bottom() && y < image.height(); ++y)
+        for (int x = row.left(); x <= row.right() && x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+TEST_F(TreeFrames, RawDeviceTreeGroupsFreeDevicesUnderTheirTypes)
+{
+    SetDevTypes({{65500, "边界类型"}, {3, "温湿度传感器"}, {65501, "内部类型"}});
+    {
+        auto lock = host->Lock();
+        Lists().devs = {
+            {9, 3, 0, Gbk("机房温度"), 1, 0, "", "", false},
+            {4, 65501, 0, "hidden", 1, 0, "", "", false},
+            {2, 3, 0, Gbk("门口温度"), 1, 0, "", "", false},
+            {5, 3, 0, "used", 1, 0, "", "", true},
+            {6, 77, 0, "no type", 1, 0, "", "", false},
+        };
+    }
+    TfrmeDev frame;
+    frame.LoadTree(client.get());
+
+    EXPECT_EQ(Outline(frame.tvDev), (QStringList{
+        QStringLiteral("[65500] 边界类型"),
+        QStringLiteral("[3] 温湿度传感器"),
+        QStringLiteral("  [9] 机房温度"),
+        QStringLiteral("  [2] 门口温度"),
+    }));
+    const auto log = host->Log(FakeHost::kRequestPort);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].number, 202);
+    EXPECT_EQ(log[0].body, "{\"intf_id\":0,\"only_unused\":1}");
+
+    QTreeWidgetItem* type = frame.tvDev->topLevelItem(1);
+    EXPECT_EQ(NodeImageIndex(type), 0);
+    EXPECT_EQ(NodeData(type), nullptr);
+    EXPECT_FALSE(type->isExpanded());
+    QTreeWidgetItem* device = type->child(0);
+    EXPECT_EQ(NodeImageIndex(device), 1);
+    auto* record = NodeRecord<Iot::SResDevDB>(device);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->dev_id, 9);
+    EXPECT_EQ(record, &frame.Devices()[0]);
+    EXPECT_TRUE(script.Records().empty());
+}
+
+TEST_F(TreeFrames, RawDeviceTreeFailsSilently)
+{
+    SetDevTypes({{1, "类型"}});
+    {
+        auto lock = host->Lock();
+        Lists().devs = {{3, 1, 0, "dev", 1, 0, "", "", false}};
+    }
+    TfrmeDev frame;
+    frame.LoadTree(client.get());
+    const QStringList before = Outline(frame.tvDev);
+    ASSERT_EQ(before.size(), 2);
+
+    host->Script(202, FakeHost::SReply::Error(1, 5, Gbk("读取失败")));
+    frame.LoadTree(client.get());
+    EXPECT_EQ(Outline(frame.tvDev), before);
+    EXPECT_EQ(NodeRecord<Iot::SResDevDB>(frame.tvDev->topLevelItem(0)->child(0))->dev_id, 3);
+    EXPECT_TRUE(script.Records().empty());
+
+    // An empty answer: one collapsed node per type, no devices.
+    host->ClearScript(202);
+    {
+        auto lock = host->Lock();
+        Lists().devs.clear();
+    }
+    frame.LoadTree(client.get());
+    EXPECT_EQ(Outline(frame.tvDev), QStringList{QStringLiteral("[1] 类型")});
+}
+
+TEST_F(TreeFrames, AreaTreeNestsDevicesThenSubAreas)
+{
+    {
+        auto lock = host->Lock();
+        Lists().areas = {
+            {1, Gbk("一号楼"), -1},
+            {2, Gbk("二号楼"), -1},
+            {3, Gbk("机房"), 1},
+            {4, Gbk("机柜"), 3},
+            {5, "self", 5},     // its own parent: not shown
+            {6, "orphan", 99},  // missing parent: not shown
+            {7, "under orphan", 6},
+            {8, "cycle a", 9},  // a cycle without a root: not shown
+            {9, "cycle b", 8},
+            {1, "again", 1},    // a repeated id: placed once only
+        };
+        Lists().uiDevs = {
+            {11, 1, Gbk("温湿度一"), 1, 0},
+            {12, 1, Gbk("温湿度二"), 1, 0},
+            {13, 2, "UPS", 4, 0},
+            {14, 2, "lost", 6, 0},
+            {15, 2, "b-dev", 2, 0},
+        };
+    }
+    TfrmeDevUi frame;
+    frame.LoadTree(client.get());
+
+    EXPECT_EQ(Outline(frame.tvDevUi), (QStringList{
+        QStringLiteral("一号楼"),
+        QStringLiteral("  温湿度一"),
+        QStringLiteral("  温湿度二"),
+        QStringLiteral("  机房"),
+        QStringLiteral("    机柜"),
+        QStringLiteral("      UPS"),
+        QStringLiteral("二号楼"),
+        QStringLiteral("  b-dev"),
+    }));
+    QTreeWidgetItem* first = frame.tvDevUi->topLevelItem(0);
+    EXPECT_TRUE(first->isExpanded());
+    EXPECT_FALSE(first->child(2)->isExpanded());
+    EXPECT_FALSE(frame.tvDevUi->topLevelItem(1)->isExpanded());
+
+    // Area nodes: image 0 and an area record; device nodes: image 1 and a
+    // copy of the device record.
+    EXPECT_EQ(NodeImageIndex(first), 0);
+    EXPECT_EQ(NodeRecord<Iot::SResAreaDB>(first)->area_id, 1);
+    EXPECT_EQ(NodeRecord<Iot::SResAreaDB>(first)->area_name, Gbk("一号楼"));
+    QTreeWidgetItem* ups = first->child(2)->child(0)->child(0);
+    EXPECT_EQ(NodeImageIndex(ups), 1);
+    EXPECT_EQ(NodeRecord<Iot::SResDevUiDB>(ups)->ui_dev_id, 13);
+    EXPECT_EQ(NodeRecord<Iot::SResDevUiDB>(ups)->ui_dev_type, 2);
+
+    // Freeing clears every node's Data; the destructor then frees nothing twice.
+    int withData = 0;
+    ForEachTreeNode(frame.tvDevUi, [&](QTreeWidgetItem* node) { withData += NodeData(node) ? 1 : 0; });
+    EXPECT_EQ(withData, 8);
+    ForEachTreeNode(frame.tvDevUi, FreeNodeData);
+    ForEachTreeNode(frame.tvDevUi, [](QTreeWidgetItem* node) { EXPECT_EQ(NodeData(node), nullptr); });
+    EXPECT_TRUE(script.Records().empty());
+}
+
+TEST_F(TreeFrames, AreaTreeWithoutRootsIsEmptyAndReloadsCleanly)
+{
+    {
+        auto lock = host->Lock();
+        Lists().areas = {{1, "a", 2}, {2, "b", 1}};
+    }
+    TfrmeDevUi frame;
+    frame.LoadTree(client.get());
+    EXPECT_EQ(frame.tvDevUi->topLevelItemCount(), 0);
+
+    {
+        auto lock = host->Lock();
+        Lists().areas = {{1, "a", -1}};
+        Lists().uiDevs = {{3, 1, "d", 1, 0}};
+    }
+    frame.LoadTree(client.get());
+    frame.LoadTree(client.get()); // a second load frees the first one's records
+    EXPECT_EQ(Outline(frame.tvDevUi), (QStringList{QStringLiteral("a"), QStringLiteral("  d")}));
+}
+
+TEST_F(TreeFrames, AreaTreeShowsTheErrorOfAFailedRequest)
+{
+    struct Case {
+        int failing;
+        const char* text;
+    };
+    const Case cases[] = {{310, "区域读取失败"}, {305, "设备读取失败"}};
+    for (const Case& c : cases) {
+        script.Clear();
+        host->Script(c.failing, FakeHost::SReply::Error(1, 7, Gbk(c.text)));
+        TfrmeDevUi frame;
+        frame.LoadTree(client.get());
+        host->ClearScript(c.failing);
+        EXPECT_EQ(frame.tvDevUi->topLevelItemCount(), 0);
+        ASSERT_EQ(script.Records().size(), 1u);
+        const auto& box = script.Records()[0];
+        EXPECT_EQ(box.caption, QStringLiteral("错误"));
+        EXPECT_EQ(box.text, QString::fromUtf8(c.text));
+        EXPECT_EQ(box.type, mtInformation);
+        EXPECT_EQ(box.buttons, mbOK);
+    }
+}
+
+TEST_F(TreeFrames, ForEachTreeNodeOnAnEmptyTreeCallsNothing)
+{
+    QTreeWidget tree;
+    int calls = 0;
+    ForEachTreeNode(&tree, [&](QTreeWidgetItem*) { ++calls; });
+    ForEachChildNode(nullptr, [&](QTreeWidgetItem*) { ++calls; });
+    EXPECT_EQ(calls, 0);
+    FreeNodeData(nullptr);
+}
+
+TEST_F(TreeFrames, SelectedNodeIsDrawnRed)
+{
+    {
+        auto lock = host->Lock();
+        Lists().areas = {{1, "AREA ONE", -1}};
+        Lists().uiDevs = {{3, 1, "DEVICE", 1, 0}};
+    }
+    // Under the product's look.
+    const QPalette palette = QApplication::palette();
+    QApplication::setPalette(SapphireKamriPalette());
+    qApp->setStyleSheet(SapphireKamriStyleSheet());
+    TfrmeDevUi frame;
+    frame.resize(272, 287);
+    frame.LoadTree(client.get());
+    frame.show();
+    QTreeWidget* tree = frame.tvDevUi;
+    QTreeWidgetItem* area = tree->topLevelItem(0);
+    QTreeWidgetItem* device = area->child(0);
+
+    tree->setCurrentItem(device);
+    QImage image = tree->viewport()->grab().toImage();
+    EXPECT_GT(RedPixels(image, tree->visualItemRect(device)), 0);
+    EXPECT_EQ(RedPixels(image, tree->visualItemRect(area)), 0);
+
+    // Moving the selection draws the previous node normally again.
+    tree->setCurrentItem(area);
+    image = tree->viewport()->grab().toImage();
+    EXPECT_GT(RedPixels(image, tree->visualItemRect(area)), 0);
+    EXPECT_EQ(RedPixels(image, tree->visualItemRect(device)), 0);
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(palette);
+}

@@ -1,0 +1,677 @@
+// The main window under the offscreen platform, against a fake host on a
+// loopback address of this suite's range 127.0.0.58..69 (LAN on UDP 2222 of
+// that address, request service on TCP 3333).
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QApplication>
+#include <QHeaderView>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "AccessCode.h"
+#include "ArpFlush.h"
+#include "FakeHost.h"
+#include "FakeLan.h"
+#include "FileVersion.h"
+#include "FormUtils.h"
+#include "IpAddressEdit.h"
+#include "Lan.h"
+#include "MirlClientExe.h"
+#include "ModalAction.h"
+#include "SapphireKamri.h"
+#include "Prompt.h"
+#include "formIP.h"
+
+using FakeHost::Bytes;
+using FakeHost::CFakeHost;
+using FakeHost::CFakeLan;
+using FakeHost::SFakeLanHost;
+using FakeHost::SReply;
+
+namespace {
+
+SFakeLanHost LanHost(const char* ip, unsigned char lastMac)
+{
+    SFakeLanHost h;
+    h.ip = ip;
+    h.mask = "255.255.255.0";
+    h.gateway = "192.168.1.1";
+    h.mac = {0x00, 0x11, 0x22, 0x33, 0x44, lastMac};
+    h.version = "3.4.18.0";
+    h.compileTime = "2014-02-14 14:48:40";
+    return h;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        CFakeHost::Options options;
+        options.extraServices = false;
+        host = CFakeHost::StartOnFreeAddress(58, 69, options, &error);
+        ASSERT_TRUE(host) << error;
+        lan = std::make_unique<CFakeLan>(host->Address());
+        ASSERT_TRUE(lan->Start(&error)) << error;
+        lan->SetHosts({});
+
+        SLanOptions lanOptions;
+        lanOptions.destination = host->Address(); // never a real broadcast
+        lanOptions.silenceMs = 300;
+        lanOptions.macPauseMs = 0;
+        SetLanOptions(lanOptions);
+        previousHook = SetArpFlushHook([this] { ++flushes; });
+
+        char dir[] = "/tmp/tarn-main-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(dir));
+        tempDir = dir;
+        codePath = tempDir + "/access-code";
+        SetAccessCodePath(codePath);
+
+        scopedPrompt = std::make_unique<CScopedPrompt>(prompt);
+        window = std::make_unique<TfrmMain>();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        scopedPrompt.reset();
+        SetAccessCodePath("");
+        std::remove(codePath.c_str());
+        rmdir(tempDir.c_str());
+        SetArpFlushHook(previousHook);
+        SLanOptions safe;
+        safe.destination = "127.0.0.1";
+        SetLanOptions(safe);
+        if (lan)
+            lan->Stop();
+    }
+
+    void SetCode(const char* code)
+    {
+        std::string error;
+        ASSERT_TRUE(WriteAccessCodeFile(codePath, code, &error)) << error;
+    }
+
+    int Rows() const { return window->lvDevServer->topLevelItemCount(); }
+    QTreeWidgetItem* Row(int i) const { return window->lvDevServer->topLevelItem(i); }
+    QStringList RowTexts(int i) const
+    {
+        QStringList texts;
+        for (int c = 0; c < 8; ++c)
+            texts << Row(i)->text(c);
+        return texts;
+    }
+    void Select(int i)
+    {
+        window->lvDevServer->setCurrentItem(Row(i));
+        Row(i)->setSelected(true);
+    }
+    void Search() { window->btSearch->click(); }
+    QStringList Messages() const { return prompt.MessageTexts(); }
+
+    std::unique_ptr<CFakeHost> host;
+    std::unique_ptr<CFakeLan> lan;
+    std::atomic<int> flushes{0};
+    ArpFlushHook previousHook;
+    std::string tempDir;
+    std::string codePath;
+    CScriptedPrompt prompt;
+    std::unique_ptr<CScopedPrompt> scopedPrompt;
+    std::unique_ptr<TfrmMain> window;
+};
+
+} // namespace
+
+// ---- Layout ------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, LayoutCaptionsAndColumns)
+{
+    EXPECT_EQ(QStringLiteral("TARN-HLX机房监控主机管理 (版本:") + QString::fromLatin1(Tarn::FileVersion()) +
+                  QStringLiteral(")"),
+              window->windowTitle());
+
+    QList<QToolButton*> buttons = {window->btSearch, window->btAdd,  window->tbSetIP,   window->tbHDTime,
+                                   window->tbTime,   window->btMac,  window->tbIntf,    window->tbResetDS,
+                                   window->btUpdate, window->tbnLogin};
+    const QStringList captions = {"搜索主机", "手工添加主机", "修改IP信息", "启用硬件时钟", "修改时间",
+                                  "广播设置MAC", "模块管理", "重置驱动服务", "在线升级", "进入主机"};
+    // In this order on the tool bar, 79 x 68 each.
+    QList<QAction*> actions = window->ToolBar1->actions();
+    int at = 0;
+    for (int i = 0; i < buttons.size(); ++i) {
+        EXPECT_EQ(captions[i], buttons[i]->text());
+        EXPECT_EQ(QSize(79, 68), buttons[i]->size());
+        while (at < actions.size() && window->ToolBar1->widgetForAction(actions[at]) != buttons[i])
+            ++at;
+        EXPECT_LT(at, actions.size()) << captions[i].toStdString() << " out of order";
+    }
+
+    const QStringList headers = {"IP地址", "主机类型", "版本", "编译日期", "子网掩码", "网关", "MAC地址", "工作模式"};
+    const int widths[] = {120, 70, 80, 120, 100, 100, 130};
+    ASSERT_EQ(8, window->lvDevServer->columnCount());
+    for (int c = 0; c < 8; ++c) {
+        EXPECT_EQ(headers[c], window->lvDevServer->headerItem()->text(c));
+        if (c < 7) {
+            EXPECT_EQ(widths[c], window->lvDevServer->columnWidth(c));
+        }
+    }
+
+    QStringList popTexts;
+    for (QAction* a : window->PopupMenu1->actions())
+        popTexts << a->text();
+    EXPECT_EQ((QStringList{"切换到升级模式", "切换到正常模式", "修改主机类型", "从列表中删除", "设置日志级别",
+                           "重启主板", "关闭主动轮询", "打开主动轮询"}),
+              popTexts);
+    EXPECT_TRUE(window->mnFile->actions().isEmpty());
+    EXPECT_EQ(QStringLiteral("关于"), window->mnAbout->text());
+}
+
+TEST_F(MainWindowTest, EveryToolButtonFitsUnderTheApplicationStyle)
+{
+    ApplySapphireKamri(*qApp);
+    window = std::make_unique<TfrmMain>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (QToolButton* b : {window->btSearch, window->btAdd, window->tbSetIP, window->tbHDTime, window->tbTime,
+                           window->btMac, window->tbIntf, window->tbResetDS, window->btUpdate, window->tbnLogin}) {
+        EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+        EXPECT_LE(b->geometry().right(), window->ToolBar1->width()) << b->text().toStdString();
+        EXPECT_EQ(QSize(79, 68), b->size());
+    }
+}
+
+TEST_F(MainWindowTest, StatusBarClockAndResize)
+{
+    ASSERT_EQ(2, window->StatusBar1->Panels.size());
+    EXPECT_EQ(QStringLiteral("准备就绪"), window->StatusBar1->Panels[0]->text());
+    EXPECT_TRUE(window->StatusBar1->Panels[1]->text().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->StatusBar1->Panels[1]->text().isEmpty(); }, 5000));
+    EXPECT_TRUE(window->StatusBar1->Panels[1]->text().contains(QStringLiteral("  ")));
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // An outer width of 600 pixels (the frame included).
+    int frame = window->frameGeometry().width() - window->width();
+    window->resize(600 - frame, 400);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().width() == 600; }, 5000))
+        << window->frameGeometry().width();
+    EXPECT_EQ(430, window->StatusBar1->Panels[0]->width());
+    EXPECT_EQ(QStringLiteral("准备就绪"), window->StatusBar1->Panels[0]->text());
+}
+
+TEST_F(MainWindowTest, AboutShowsTheBuildTime)
+{
+    window->mnAbout->trigger();
+    ASSERT_EQ(1, Messages().size());
+    EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("TarnClient compiled at "))) << Messages()[0].toStdString();
+    EXPECT_LT(Messages()[0].toLatin1().size(), 64);
+}
+
+// ---- Search ------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, SearchFillsTheRowsColumnByColumn)
+{
+    SFakeLanHost a = LanHost("192.168.1.10", 1);
+    a.infoVer = 2;
+    a.roomType = 2;
+    a.workMode = 1;
+    SFakeLanHost b = LanHost("192.168.1.11", 0xab);
+    b.infoVer = 1; // no host type whatever room_type says
+    b.roomType = 1;
+    b.workMode = 2; // no work-mode text
+    b.compileTime = std::string(24, 'x'); // no zero byte in the field
+    b.version = "1.2.3.4";
+    lan->SetSearchScript({{CFakeLan::MakeAnswer(a), 0}, {CFakeLan::MakeAnswer(b), 0}, {CFakeLan::MakeAnswer(a), 0}});
+
+    Search();
+    EXPECT_EQ(0u, prompt.Records().size());
+    ASSERT_EQ(3, Rows());
+    EXPECT_EQ((QStringList{"192.168.1.10", "HLX5100S", "3.4.18.0", "2014-02-14 14:48:40", "255.255.255.0",
+                           "192.168.1.1", "00:11:22:33:44:01", "升级模式"}),
+              RowTexts(0));
+    EXPECT_EQ((QStringList{"192.168.1.11", "", "1.2.3.4", QString(24, 'x'), "255.255.255.0", "192.168.1.1",
+                           "00:11:22:33:44:AB", ""}),
+              RowTexts(1));
+    EXPECT_EQ(RowTexts(0), RowTexts(2)); // the duplicate is kept
+    ASSERT_EQ(3u, window->HostRecords.size());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(window->HostRecords[i].get(), TfrmMain::RowHost(Row(i)));
+
+    // No host answers: the search succeeds and the list is empty.
+    lan->SetSearchScript({});
+    Search();
+    EXPECT_EQ(0, Rows());
+    EXPECT_TRUE(window->HostRecords.empty());
+    EXPECT_EQ(0u, prompt.Records().size());
+    EXPECT_EQ(2, lan->SearchCount());
+}
+
+TEST_F(MainWindowTest, FailedSearchShowsTheErrorAndKeepsTheRows)
+{
+    lan->SetHosts({LanHost("192.168.1.10", 1), LanHost("192.168.1.11", 2)});
+    Search();
+    ASSERT_EQ(2, Rows());
+    QStringList before = RowTexts(1);
+
+    SLanOptions broken = GetLanOptions();
+    broken.destination = "no address"; // the request cannot go out
+    SetLanOptions(broken);
+    Search();
+    ASSERT_EQ(1u, prompt.Records().size());
+    EXPECT_EQ(QStringLiteral("错误"), prompt.Records()[0].caption);
+    EXPECT_EQ(QStringLiteral("发送UDP包失败，大小：4"), prompt.Records()[0].text);
+    ASSERT_EQ(2, Rows());
+    EXPECT_EQ(before, RowTexts(1));
+    EXPECT_EQ(2u, window->HostRecords.size());
+}
+
+// ---- Rows and records --------------------------------------------------------------
+
+TEST_F(MainWindowTest, DeleteARowAmongDuplicateAddresses)
+{
+    // Two rows show the same address, told apart by their MAC.
+    lan->SetHosts({LanHost("192.168.1.10", 1), LanHost("192.168.1.10", 2), LanHost("192.168.1.12", 3)});
+    Search();
+    ASSERT_EQ(3, Rows());
+
+    window->popDel->trigger(); // nothing selected: nothing happens
+    EXPECT_EQ(3, Rows());
+    EXPECT_EQ(0u, prompt.Records().size());
+
+    Select(0);
+    window->popDel->trigger();
+    ASSERT_EQ(2, Rows());
+    ASSERT_EQ(2u, window->HostRecords.size());
+    EXPECT_EQ(QStringLiteral("192.168.1.10"), Row(0)->text(colIp));
+    EXPECT_EQ(2, TfrmMain::RowHost(Row(0))->mac[5]);
+    EXPECT_EQ(3, TfrmMain::RowHost(Row(1))->mac[5]);
+    Select(1);
+    EXPECT_EQ("192.168.1.12", window->SelectedHostAddress());
+    EXPECT_EQ(3, window->SelectedHost()->mac[5]);
+    EXPECT_EQ(0u, prompt.Records().size());
+
+    // Deleting the last row leaves the first one's own record.
+    window->popDel->trigger();
+    ASSERT_EQ(1, Rows());
+    EXPECT_EQ(window->HostRecords[0].get(), TfrmMain::RowHost(Row(0)));
+    EXPECT_EQ(2, window->HostRecords[0]->mac[5]);
+}
+
+TEST_F(MainWindowTest, RowUpdatesReachTheRecordSoARefillShowsTheSame)
+{
+    SFakeLanHost old = LanHost("192.168.1.10", 1);
+    old.infoVer = 1; // carries no host type
+    lan->SetHosts({old});
+    Search();
+    ASSERT_EQ(1, Rows());
+    window->SetRowWorkMode(Row(0), 1);
+    window->SetRowHostType(Row(0), 2);
+    EXPECT_EQ(QStringLiteral("升级模式"), Row(0)->text(colWorkMode));
+    EXPECT_EQ(QStringLiteral("HLX5100S"), Row(0)->text(colHostType));
+    QStringList shown = RowTexts(0);
+    window->FillHostList();
+    EXPECT_EQ(shown, RowTexts(0));
+}
+
+// ---- Change IP -----------------------------------------------------------------------
+
+TEST_F(MainWindowTest, SetIpNeedsARowAndAKnownMac)
+{
+    window->tbSetIP->click(); // nothing selected: nothing at all
+    EXPECT_EQ(0u, prompt.Records().size());
+
+    lan->SetHosts({LanHost("192.168.1.10", 0)});
+    {
+        auto lock = host->Lock();
+        host->Tables().mac = "00:00:00:00:00:00";
+    }
+    prompt.QueueInput(true, QString::fromStdString(host->Address()));
+    window->btAdd->click(); // a host added by hand whose MAC is zero
+    ASSERT_EQ(1, Rows());
+    Select(0);
+    prompt.Clear();
+    window->tbSetIP->click();
+    EXPECT_EQ((QStringList{"该主机的MAC地址未知."}), Messages());
+    EXPECT_EQ(QStringLiteral("错误"), prompt.Records()[0].caption);
+    EXPECT_TRUE(lan->SetIpPackets().empty());
+}
+
+TEST_F(MainWindowTest, SetIpChecksThenBroadcastsAndRefreshes)
+{
+    lan->SetHosts({LanHost("192.168.1.10", 7)});
+    Search();
+    ASSERT_EQ(1, Rows());
+    Select(0);
+
+    struct Case {
+        const char* ip;
+        const char* mask;
+        const char* gateway;
+        CFakeLan::AckMode ack;
+        QString message;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"192.168.1.10", "255.255.255.0", "192.168.2.1", CFakeLan::AckMode::Ack, "IP和网关需在同一网段上", false},
+        {"127.0.0.5", "255.255.255.0", "127.0.0.1", CFakeLan::AckMode::Ack, "IP地址不合法", false},
+        {"192.168.1.20", "255.255.255.0", "192.168.1.1", CFakeLan::AckMode::None, "设置失败，等待回应包超时.", true},
+        {"192.168.1.20", "255.255.255.0", "192.168.1.1", CFakeLan::AckMode::WrongAck, "设置失败，等待回应包超时.",
+         true},
+        {"192.168.1.30", "255.255.255.0", "192.168.1.254", CFakeLan::AckMode::Ack, "修改主机IP信息完成.", true},
+    };
+    std::size_t packets = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ip + std::string(" ") + c.gateway);
+        prompt.Clear();
+        flushes = 0;
+        lan->SetAckMode(c.ack);
+        int searches = lan->SearchCount();
+        ActOnNextModal(
+            [&](QWidget* dialog) {
+                auto* ipDialog = static_cast<TfrmIP*>(dialog);
+                ipDialog->edIP->SetAddress(StringToIp(c.ip));
+                ipDialog->edMask->SetAddress(StringToIp(c.mask));
+                ipDialog->edGateway->SetAddress(StringToIp(c.gateway));
+                ipDialog->btnOk->click();
+            },
+            "TfrmIP");
+        Select(0);
+        window->tbSetIP->click();
+        EXPECT_EQ(0, PendingModalActions());
+        ASSERT_FALSE(Messages().isEmpty());
+        EXPECT_EQ(c.message, Messages()[0]);
+        if (c.sent)
+            ++packets;
+        ASSERT_EQ(packets, lan->SetIpPackets().size());
+        bool success = c.message == QStringLiteral("修改主机IP信息完成.");
+        EXPECT_EQ(success ? 1 : 0, flushes.load());
+        EXPECT_EQ(success ? searches + 1 : searches, lan->SearchCount());
+    }
+    // The packet named the host by its MAC; the refresh shows its new address.
+    Bytes last = lan->SetIpPackets().back();
+    EXPECT_EQ((Bytes{0x0a, 0x01, 0x3a, 0x05, 0x1e, 0x01, 0xa8, 0xc0, 0x00, 0xff, 0xff, 0xff, 0xfe, 0x01, 0xa8, 0xc0,
+                     0x00, 0x11, 0x22, 0x33, 0x44, 0x07}),
+              last);
+    ASSERT_EQ(1, Rows());
+    EXPECT_EQ(QStringLiteral("192.168.1.30"), Row(0)->text(colIp));
+    EXPECT_EQ(QStringLiteral("192.168.1.254"), Row(0)->text(colGateway));
+}
+
+TEST_F(MainWindowTest, SetIpUnchangedDialogSendsNothing)
+{
+    lan->SetHosts({LanHost("192.168.1.10", 7)});
+    Search();
+    Select(0);
+    ActOnNextModal([](QWidget* dialog) { static_cast<TfrmIP*>(dialog)->btnOk->click(); }, "TfrmIP");
+    window->tbSetIP->click();
+    EXPECT_EQ(0, PendingModalActions());
+    EXPECT_TRUE(prompt.Records().empty());
+    EXPECT_TRUE(lan->SetIpPackets().empty());
+}
+
+// ---- Set MAC ---------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, SetMacRefusals)
+{
+    struct Case {
+        const char* name;
+        const char* code;      // configured code, nullptr: none
+        int answer1, answer2;  // the two confirmations
+        const char* typedCode; // nullptr: the prompt is not reached
+        const char* macText;   // nullptr: not reached
+        int hosts;
+        QString lastMessage;
+        int searches;
+    };
+    const Case cases[] = {
+        {"first No", "Abc", mrNo, 0, nullptr, nullptr, 1, "局域网内所有主机都会收到设置Mac的指令，是否继续?", 0},
+        {"second No", "Abc", mrYes, mrNo, nullptr, nullptr, 1,
+         "为安全起见，强烈建议您用网线将电脑和主机直连起来！再进行操作，是否已经直连?", 0},
+        {"no code configured", nullptr, mrYes, mrYes, nullptr, nullptr, 1,
+         "未设置认证码，此操作不可用. 请由安装人员设置认证码.", 0},
+        {"wrong code", "Abc", mrYes, mrYes, "abc", nullptr, 1, "对不起，认证失败.", 0},
+        {"empty code", "Abc", mrYes, mrYes, "", nullptr, 1, "对不起，认证失败.", 0},
+        {"dashes", "Abc", mrYes, mrYes, "Abc", "46-E4-88-E4-6F-DE", 1, "MAC地址格式错误", 0},
+        {"five fields", "Abc", mrYes, mrYes, "Abc", "46:E4:88:E4:6F", 1, "MAC地址格式错误", 0},
+        {"two hosts", "Abc", mrYes, mrYes, "Abc", "46:E4:88:E4:6F:DE", 2, "网络中有多台主机，请严格按照提示操作!", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(codePath.c_str());
+        if (c.code)
+            SetCode(c.code);
+        std::vector<SFakeLanHost> hosts;
+        for (int i = 0; i < c.hosts; ++i)
+            hosts.push_back(LanHost(i == 0 ? "192.168.1.10" : "192.168.1.11", static_cast<unsigned char>(i + 1)));
+        lan->SetHosts(hosts);
+        prompt.Clear();
+        int searches = lan->SearchCount();
+        prompt.QueueResult(c.answer1);
+        if (c.answer2)
+            prompt.QueueResult(c.answer2);
+        if (c.typedCode)
+            prompt.QueueInput(true, QString::fromUtf8(c.typedCode));
+        if (c.macText)
+            prompt.QueueInput(true, QString::fromUtf8(c.macText));
+        window->btMac->click();
+        ASSERT_FALSE(Messages().isEmpty());
+        EXPECT_EQ(c.lastMessage, Messages().back());
+        EXPECT_TRUE(prompt.AllAnswersUsed());
+        EXPECT_EQ(searches + c.searches, lan->SearchCount());
+        EXPECT_TRUE(lan->SetMacPackets().empty());
+        EXPECT_EQ(0, flushes.load());
+        if (c.typedCode) {
+            // The code prompt is masked and starts empty.
+            bool asked = false;
+            for (const auto& r : prompt.Records())
+                if (r.kind == CScriptedPrompt::Kind::InputQuery && r.caption == QStringLiteral("认证")) {
+                    asked = true;
+                    EXPECT_TRUE(r.masked);
+                    EXPECT_TRUE(r.initial.isEmpty());
+                    EXPECT_EQ(QStringLiteral("请输入认证码"), r.text);
+                }
+            EXPECT_TRUE(asked);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, SetMacWithOneHostSendsTheAddressAndRefreshes)
+{
+    SetCode("Abc");
+    lan->SetHosts({LanHost("192.168.1.10", 1)});
+    prompt.QueueResult(mrYes);
+    prompt.QueueResult(mrYes);
+    prompt.QueueInput(true, QStringLiteral("Abc"));
+    prompt.QueueInput(true, QStringLiteral("46:e4:88:e4:6f:de")); // lower case is fine
+    window->btMac->click();
+    ASSERT_EQ(1u, lan->SetMacPackets().size());
+    Bytes expected(kSetMacTag, kSetMacTag + 4);
+    expected.insert(expected.end(), {0x46, 0xe4, 0x88, 0xe4, 0x6f, 0xde});
+    EXPECT_EQ(expected, lan->SetMacPackets()[0]);
+    EXPECT_EQ(1, flushes.load());
+    EXPECT_EQ(QStringLiteral("发送设置Mac地址的广播包完成，请检查是否修改成功."), Messages().back());
+    EXPECT_EQ(2, lan->SearchCount());
+    ASSERT_EQ(1, Rows());
+    EXPECT_EQ(QStringLiteral("46:E4:88:E4:6F:DE"), Row(0)->text(colMac));
+}
+
+TEST_F(MainWindowTest, SetMacCountsTheRowsShownBeforeWhenTheSearchFails)
+{
+    SetCode("Abc");
+    lan->SetHosts({LanHost("192.168.1.10", 1), LanHost("192.168.1.11", 2)});
+    Search();
+    ASSERT_EQ(2, Rows());
+    SLanOptions broken = GetLanOptions();
+    broken.destination = "no address";
+    SetLanOptions(broken);
+    prompt.QueueResult(mrYes);
+    prompt.QueueResult(mrYes);
+    prompt.QueueInput(true, QStringLiteral("Abc"));
+    prompt.QueueInput(true, QStringLiteral("46:E4:88:E4:6F:DE"));
+    window->btMac->click();
+    QStringList messages = Messages();
+    ASSERT_GE(messages.size(), 2);
+    EXPECT_EQ(QStringLiteral("发送UDP包失败，大小：4"), messages[messages.size() - 2]);
+    EXPECT_EQ(QStringLiteral("网络中有多台主机，请严格按照提示操作!"), messages.back());
+    EXPECT_EQ(2, Rows());
+    EXPECT_TRUE(lan->SetMacPackets().empty());
+}
+
+TEST_F(MainWindowTest, SetMacWithNoHostAnsweringStillSends)
+{
+    SetCode("Abc");
+    prompt.QueueResult(mrYes);
+    prompt.QueueResult(mrYes);
+    prompt.QueueInput(true, QStringLiteral("Abc"));
+    prompt.QueueInput(true, QStringLiteral("02:00:00:00:00:01"));
+    window->btMac->click();
+    EXPECT_EQ(1u, lan->SetMacPackets().size());
+}
+
+// ---- Manual add --------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, AddAsksAgainOnBadTextAndKeepsWhatWasTyped)
+{
+    const char* bad[] = {"1..2.3", "256.1.1.1", "1.2.3.300", "a.b.c.d", "", "0.1.2.3"};
+    for (const char* text : bad)
+        prompt.QueueInput(true, QString::fromLatin1(text));
+    prompt.QueueInput(false);
+    window->btAdd->click();
+
+    QStringList initials;
+    for (const auto& r : prompt.Records())
+        if (r.kind == CScriptedPrompt::Kind::InputQuery) {
+            initials << r.initial;
+            EXPECT_EQ(QStringLiteral("添加主机"), r.caption);
+            EXPECT_EQ(QStringLiteral("请输入主机控制器的IP地址"), r.text);
+        }
+    EXPECT_EQ((QStringList{"127.0.0.1", "1..2.3", "256.1.1.1", "1.2.3.300", "a.b.c.d", "", "0.1.2.3"}), initials);
+    EXPECT_EQ(QStringList(std::size(bad), QStringLiteral("IP地址不合法，请重新输入.")), Messages());
+    EXPECT_EQ(0, Rows());
+    EXPECT_TRUE(host->Log().empty());
+}
+
+TEST_F(MainWindowTest, AddTakesTheHostsOwnAnswers)
+{
+    {
+        auto lock = host->Lock();
+        host->Tables().ip = "10.1.2.3"; // the host reports another address
+        host->Tables().compileTime = "2014-02-14 14:48:40 build 1234"; // longer than 23 bytes
+        host->Tables().roomType = 0x101; // only the low byte counts
+    }
+    // Typed with leading zeros; used in its normal form.
+    std::string address = host->Address();
+    QString typed = QString::fromStdString(address).replace(QStringLiteral("127.0.0."), QStringLiteral("127.000.0.0"));
+    prompt.QueueInput(true, typed);
+    window->btAdd->click();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
+    EXPECT_EQ((std::vector<int32_t>{1, 5}), host->Numbers());
+    ASSERT_EQ(1, Rows());
+    EXPECT_EQ((QStringList{"10.1.2.3", "HLX5016", "3.4.18.0", "2014-02-14 14:48:40 bui", "255.0.0.0", "127.0.0.1",
+                           "46:E4:88:E4:6F:DE", "正常模式"}),
+              RowTexts(0));
+    const SSearchInfo& record = *window->HostRecords[0];
+    EXPECT_EQ(2, record.info_ver);
+    EXPECT_EQ(0, record.work_mode);
+    EXPECT_EQ(0, record.tag[0]);
+    EXPECT_EQ(0, record.compile_time[23]);
+    const unsigned char mac[6] = {0x46, 0xE4, 0x88, 0xE4, 0x6F, 0xDE};
+    EXPECT_EQ(0, std::memcmp(mac, record.mac, 6));
+}
+
+TEST_F(MainWindowTest, AddRefusesAnAddressAlreadyListed)
+{
+    std::string address = host->Address();
+    prompt.QueueInput(true, QString::fromStdString(address));
+    window->btAdd->click();
+    ASSERT_EQ(1, Rows());
+    host->ClearLog();
+    prompt.Clear();
+    // The same address typed another way is the same host.
+    QString typed = QString::fromStdString(address).replace(QStringLiteral("127.0.0."), QStringLiteral("127.0.00.0"));
+    prompt.QueueInput(true, typed);
+    window->btAdd->click();
+    EXPECT_EQ((QStringList{QString::fromStdString(address) + QStringLiteral(" 已经存在.")}), Messages());
+    EXPECT_EQ(1, Rows());
+    EXPECT_TRUE(host->Log().empty());
+}
+
+TEST_F(MainWindowTest, AddOfAHostThatFailsARequestAddsTheAddressOnly)
+{
+    struct Case {
+        int failing;
+        SReply reply;
+        QString message;
+    };
+    const Case cases[] = {
+        {1, SReply::Error(1, 7, "no such table"), "no such table"},
+        {5, SReply::Error(2, 9, "busy"), "busy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        window->HostRecords.clear();
+        window->FillHostList();
+        prompt.Clear();
+        host->ClearLog();
+        host->Script(c.failing, c.reply);
+        prompt.QueueInput(true, QString::fromStdString(host->Address()));
+        window->btAdd->click();
+        host->ClearScript(c.failing);
+        EXPECT_EQ((QStringList{c.message}), Messages());
+        EXPECT_EQ(QStringLiteral("错误"), prompt.Records().back().caption);
+        ASSERT_EQ(1, Rows());
+        EXPECT_EQ((QStringList{QString::fromStdString(host->Address()), "", "0.0.0.0", "", "0.0.0.0", "0.0.0.0",
+                               "00:00:00:00:00:00", "正常模式"}),
+                  RowTexts(0));
+        EXPECT_EQ(0, window->HostRecords[0]->info_ver);
+    }
+}
+
+TEST_F(MainWindowTest, AddOfAHostThatDoesNotAnswerAddsTheAddressOnly)
+{
+    // A host whose request service refuses at once; it keeps its address, so
+    // no fake host of a suite running in parallel can answer in its place.
+    std::string error;
+    auto refusing = CFakeHost::StartOnFreeAddress(58, 69, CFakeHost::Options{false, false, false}, &error);
+    ASSERT_TRUE(refusing) << error;
+    prompt.QueueInput(true, QString::fromStdString(refusing->Address()));
+    window->btAdd->click();
+    ASSERT_EQ(1, Messages().size());
+    EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("<IOT>"))) << Messages()[0].toStdString();
+    ASSERT_EQ(1, Rows());
+    EXPECT_EQ(QString::fromStdString(refusing->Address()), Row(0)->text(colIp));
+}
+
+TEST_F(MainWindowTest, AddWithABadMacTextAddsNothing)
+{
+    {
+        auto lock = host->Lock();
+        host->Tables().mac = "46:E4:88:E4:6F";
+    }
+    prompt.QueueInput(true, QString::fromStdString(host->Address()));
+    window->btAdd->click();
+    EXPECT_EQ((QStringList{"MAC地址格式错误"}), Messages());
+    EXPECT_EQ(0, Rows());
+    EXPECT_TRUE(window->HostRecords.empty());
+}
+
+TEST_F(MainWindowTest, AddCancelledSendsNothing)
+{
+    prompt.QueueInput(false);
+    window->btAdd->click();
+    EXPECT_EQ(0, Rows());
+    EXPECT_TRUE(host->Log().empty());
+    EXPECT_TRUE(Messages().isEmpty());
+}

@@ -1,0 +1,424 @@
+// The host upgrade: file sizes, the script text, the dialog's checks and the
+// sequences that the fake host records.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <cstdio>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "CommandsFixture.h"
+#include "formUpdate.h"
+#include "formWait.h"
+
+using FakeHost::SReply;
+using Trail_t = std::vector<std::string>;
+
+namespace {
+
+class FileDir {
+public:
+    FileDir() { EXPECT_TRUE(dir.isValid()); }
+    // Writes `bytes` into a file of the folder; returns its path (UTF-8).
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const std::string path = Path(name);
+        std::ofstream out(path, std::ios::binary);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        return path;
+    }
+    std::string WriteSized(const std::string& name, long long size, char fill = 'x') {
+        return Write(name, std::string(size_t(size), fill));
+    }
+    std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
+
+private:
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- helpers
+
+TEST(LocalFileSize, RegularFilesOnly) {
+    FileDir files;
+    EXPECT_EQ(GetLocalFileSize(files.Path("missing")), -1);
+    EXPECT_EQ(GetLocalFileSize(files.Path("")), -1); // the folder itself
+    EXPECT_EQ(GetLocalFileSize(files.Write("empty", "")), 0);
+    EXPECT_EQ(GetLocalFileSize(files.Write("one", "a")), 1);
+    EXPECT_EQ(GetLocalFileSize(files.WriteSized("limit", kMaxUpgradeFileSize)), kMaxUpgradeFileSize);
+    const std::string locked = files.Write("locked", "abc");
+    ::chmod(locked.c_str(), 0);
+    if (::access(locked.c_str(), R_OK) != 0) { // root reads it anyway
+        EXPECT_EQ(GetLocalFileSize(locked), -1);
+    }
+}
+
+TEST(LocalFileSize, FourGibibytesAndOneByteIsNotOneByte) {
+    FileDir files;
+    const std::string path = files.Path("huge");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const bool sparse = ::ftruncate(::fileno(f), (int64_t(1) << 32) + 1) == 0;
+    std::fclose(f);
+    if (!sparse) GTEST_SKIP() << "no sparse file here";
+    EXPECT_EQ(GetLocalFileSize(path), (int64_t(1) << 32) + 1);
+}
+
+TEST(ReadWholeFile, OnlyTheAnnouncedSizeWhole) {
+    FileDir files;
+    const std::string path = files.Write("f", "hello");
+    std::vector<char> data;
+    EXPECT_TRUE(ReadWholeFile(path, 5, &data));
+    EXPECT_EQ(std::string(data.begin(), data.end()), "hello");
+    EXPECT_FALSE(ReadWholeFile(path, 6, &data)); // shorter than announced
+    EXPECT_TRUE(data.empty());
+    EXPECT_FALSE(ReadWholeFile(path, 4, &data)); // longer than announced
+    EXPECT_FALSE(ReadWholeFile(files.Path("missing"), 1, &data));
+}
+
+TEST(ReadSqlScript, LinesRunTogetherWithoutLineBreaks) {
+    FileDir files;
+    const std::string longLine(600, 'v');
+    const std::string at510(510, 'w');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string expected;
+    } cases[] = {
+        {"LF", "a;\nb;\n", "a;b;"},
+        {"CRLF", "a;\r\nb;\r\n", "a;b;"},
+        {"last line without break", "a;\nb;", "a;b;"},
+        {"empty lines", "\n\r\n\nx", "x"},
+        {"lone CR is text", "a\rb\n", "a\rb"},
+        {"600 characters", "insert " + longLine + ";\r\nz", "insert " + longLine + ";z"},
+        {"510 characters", at510 + "\n" + at510, at510 + at510},
+        {"GBK bytes", "\xd6\xd0\xce\xc4;\n", "\xd6\xd0\xce\xc4;"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = "junk";
+        ASSERT_TRUE(ReadSqlScript(files.Write("s.sql", c.bytes), &text));
+        EXPECT_EQ(text, c.expected);
+    }
+    std::string text;
+    EXPECT_FALSE(ReadSqlScript(files.Path("missing.sql"), &text));
+}
+
+// ---------------------------------------------------------------- the routine
+
+class UpdateProcTest : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        g_UpdateHost = host ? host->Address() : std::string();
+        g_UpdateSqlPath.clear();
+        g_UpdateDbPath.clear();
+        g_UpdateMainPath.clear();
+        g_UpdateWebPath.clear();
+    }
+    // Runs the routine under a busy window; returns its final event and
+    // collects the progress texts the window showed.
+    SWaitEvent Run() {
+        TfrmWait window(nullptr, UpdateHostProc);
+        QObject::connect(&window, &TfrmWait::progressShown, [this](const QString& text) { progress << text; });
+        window.exec();
+        return window.Result();
+    }
+
+    QStringList progress;
+    FileDir files;
+};
+
+TEST_F(UpdateProcTest, ScriptOnlyStillSwitchesModes) {
+    const std::string longLine = "insert into t values('" + std::string(600, 'q') + "');";
+    g_UpdateSqlPath = files.Write("up.sql", "delete from t;\r\n" + longLine + "\r\nupdate t set a=1;");
+    const SWaitEvent result = Run();
+    EXPECT_EQ(result.code, WaitDone) << result.text.toStdString();
+    EXPECT_EQ(Trail(), (Trail_t{"904", "mode:upgrade", "mode:normal"}));
+    EXPECT_EQ(FakeHost::LastBody(*host, 904), "{\"sqls\":\"delete from t;" + longLine + "update t set a=1;\"}");
+    EXPECT_EQ(waits.Waits(), (std::vector<int>{1000, 2000}));
+    EXPECT_EQ(progress, (QStringList{QStringLiteral("上传增量脚本，请稍候..."), QStringLiteral("切换到升级模式中，请稍候..."),
+                                     QStringLiteral("切换到正常模式中，请稍候...")}));
+    EXPECT_EQ(host->Mode(), 0);
+}
+
+TEST_F(UpdateProcTest, CrLfAndLfScriptsGiveTheSameText) {
+    g_UpdateSqlPath = files.Write("crlf.sql", "a;\r\nb;\r\n");
+    ASSERT_EQ(Run().code, WaitDone);
+    g_UpdateSqlPath = files.Write("lf.sql", "a;\nb;\n");
+    ASSERT_EQ(Run().code, WaitDone);
+    auto lock = host->Lock();
+    ASSERT_EQ(host->Tables().sqls.size(), 2u);
+    EXPECT_EQ(host->Tables().sqls[0], "a;b;");
+    EXPECT_EQ(host->Tables().sqls[1], "a;b;");
+}
+
+TEST_F(UpdateProcTest, DatabaseAndWebPackage) {
+    const std::string db("SQLite format 3\0\x01\x02" "rest", 22);
+    g_UpdateDbPath = files.Write("new.db", db);
+    g_UpdateWebPath = files.WriteSized("web.gz", kMaxUpgradeFileSize, 'g');
+    const SWaitEvent result = Run();
+    EXPECT_EQ(result.code, WaitDone) << result.text.toStdString();
+    EXPECT_EQ(Trail(), (Trail_t{"mode:upgrade", "upload:sqlite.db", "upload:web.tar.gz", "mode:normal"}));
+    EXPECT_EQ(progress, (QStringList{QStringLiteral("切换到升级模式中，请稍候..."), QStringLiteral("升级DB文件，请稍候..."),
+                                     QStringLiteral("升级WEB包，请稍候..."), QStringLiteral("切换到正常模式中，请稍候...")}));
+    const auto uploads = host->Uploads();
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[0].command, "cp -f sqlite.db sqlite.db.src;rm -f sql_*");
+    EXPECT_EQ(uploads[0].data, db);
+    EXPECT_EQ(uploads[0].mode, 1);
+    EXPECT_EQ(uploads[1].command, "rm -rf /web/*;tar -xzf web.tar.gz -C /");
+    EXPECT_EQ(uploads[1].size, kMaxUpgradeFileSize);
+    EXPECT_EQ(uploads[1].data.size(), size_t(kMaxUpgradeFileSize));
+}
+
+TEST_F(UpdateProcTest, MainProgram) {
+    g_UpdateMainPath = files.Write("TarnServer.bin", "\x7f" "ELF");
+    ASSERT_EQ(Run().code, WaitDone);
+    const auto uploads = host->Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].name, "TarnServer");
+    EXPECT_EQ(uploads[0].command, "chmod 777 *");
+    EXPECT_EQ(uploads[0].data, "\x7f" "ELF");
+}
+
+TEST_F(UpdateProcTest, DatabaseFailureStopsAndLeavesUpgradeMode) {
+    g_UpdateDbPath = files.Write("new.db", "db");
+    g_UpdateMainPath = files.Write("main.bin", "bin");
+    g_UpdateWebPath = files.Write("web.gz", "gz");
+    host->ScriptUpgrade(2, SReply::ErrorRaw(5, "disk full"), 1);
+    const SWaitEvent result = Run();
+    EXPECT_EQ(result.code, WaitFailed);
+    EXPECT_EQ(result.text, QStringLiteral("disk full"));
+    EXPECT_EQ(Trail(), (Trail_t{"mode:upgrade", "upload:sqlite.db"}));
+    EXPECT_EQ(host->Mode(), 1);
+    EXPECT_EQ(waits.Waits(), (std::vector<int>{1000}));
+}
+
+TEST_F(UpdateProcTest, ScriptFailureSwitchesNothing) {
+    g_UpdateSqlPath = files.Write("up.sql", "bad;");
+    g_UpdateWebPath = files.Write("web.gz", "gz");
+    host->Script(904, SReply::Error(1, 17, "syntax error"), 1);
+    const SWaitEvent result = Run();
+    EXPECT_EQ(result.code, WaitFailed);
+    EXPECT_EQ(result.text, QStringLiteral("执行增量脚本失败:syntax error"));
+    EXPECT_EQ(Trail(), (Trail_t{"904"}));
+    EXPECT_TRUE(waits.Waits().empty());
+}
+
+TEST_F(UpdateProcTest, FilesThatChangedSinceTheCheck) {
+    struct Case {
+        const char* name;
+        std::string path;
+        QString text;
+    } cases[] = {
+        {"emptied", files.Write("empty.db", ""), QStringLiteral("文件%1大小异常")},
+        {"grown", files.WriteSized("big.db", kMaxUpgradeFileSize + 1), QStringLiteral("文件%1大小异常")},
+        {"removed", files.Path("gone.db"), QStringLiteral("文件%1大小异常")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host->ClearLog();
+        g_UpdateDbPath = c.path;
+        const SWaitEvent result = Run();
+        EXPECT_EQ(result.code, WaitFailed);
+        EXPECT_EQ(result.text, c.text.arg(QString::fromStdString(c.path)));
+        EXPECT_EQ(Trail(), (Trail_t{"mode:upgrade"}));
+    }
+    EXPECT_TRUE(host->Uploads().empty());
+
+    host->ClearLog();
+    g_UpdateDbPath.clear();
+    g_UpdateSqlPath = files.Path("gone.sql");
+    EXPECT_EQ(Run().text, QStringLiteral("打开文件") + QString::fromStdString(g_UpdateSqlPath) + QStringLiteral("失败"));
+    EXPECT_TRUE(host->Log().empty());
+}
+
+TEST_F(UpdateProcTest, ANullWindowGetsNoEventsButTheWorkIsDone) {
+    g_UpdateMainPath = files.Write("m.bin", "m");
+    UpdateHostProc(nullptr);
+    EXPECT_EQ(Trail(), (Trail_t{"mode:upgrade", "upload:TarnServer", "mode:normal"}));
+}
+
+TEST_F(UpdateProcTest, UnreachableHost) {
+    // A host whose services refuse at once; its address stays reserved, so
+    // no fake host of a suite running in parallel can answer in its place.
+    std::string error;
+    auto refusing = FakeHost::CFakeHost::StartOnFreeAddress(
+        kFirstHost, kLastHost, FakeHost::SHostOptions{false, false, false}, &error);
+    ASSERT_TRUE(refusing) << error;
+    g_UpdateHost = refusing->Address();
+    g_UpdateWebPath = files.Write("web.gz", "gz");
+    const SWaitEvent result = Run();
+    EXPECT_EQ(result.code, WaitFailed);
+    EXPECT_EQ(result.text, QStringLiteral("连接主机[") + QString::fromStdString(g_UpdateHost) + QStringLiteral("]失败，请检查网络."));
+}
+
+// ---------------------------------------------------------------- the dialog
+
+class UpdateDialogTest : public UpdateProcTest {
+protected:
+    void SetUp() override {
+        UpdateProcTest::SetUp();
+        if (HasFatalFailure()) return;
+        dialog = std::make_unique<TfrmUpdate>(nullptr, host->Address());
+        dialog->show();
+    }
+    void TearDown() override {
+        dialog.reset();
+        UpdateProcTest::TearDown();
+    }
+    void Tick(QCheckBox* box, QLineEdit* edit, const std::string& path) {
+        box->setChecked(true);
+        edit->setText(QString::fromStdString(path));
+    }
+    QStringList Messages() const { return prompt.MessageTexts(); }
+
+    std::unique_ptr<TfrmUpdate> dialog;
+};
+
+TEST_F(UpdateDialogTest, CaptionAndRows) {
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("在线升级[") + QString::fromStdString(host->Address()) + QStringLiteral("]"));
+    EXPECT_EQ(g_UpdateHost, host->Address());
+    EXPECT_EQ(dialog->ckbSql->text(), QStringLiteral("增量脚本"));
+    EXPECT_EQ(dialog->ckbDB->text(), QStringLiteral("升级DB文件"));
+    EXPECT_EQ(dialog->ckbMain->text(), QStringLiteral("升级主程序"));
+    EXPECT_EQ(dialog->ckbWeb->text(), QStringLiteral("升级WEB包"));
+    EXPECT_EQ(dialog->btnUpdate->text(), QStringLiteral("升级"));
+}
+
+TEST_F(UpdateDialogTest, ScriptAndDatabaseExcludeEachOther) {
+    dialog->ckbDB->click();
+    dialog->ckbSql->click();
+    EXPECT_FALSE(dialog->ckbSql->isChecked());
+    EXPECT_TRUE(dialog->ckbDB->isChecked());
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("不能同时升级更新脚本和DB数据库.")});
+
+    prompt.Clear();
+    dialog->ckbDB->click(); // off
+    dialog->ckbSql->click();
+    dialog->ckbDB->click();
+    EXPECT_TRUE(dialog->ckbSql->isChecked());
+    EXPECT_FALSE(dialog->ckbDB->isChecked());
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("不能同时升级更新脚本和DB数据库.")});
+    EXPECT_EQ(prompt.Records()[0].caption, QStringLiteral("提示"));
+}
+
+TEST_F(UpdateDialogTest, ChooserButtonsFillOnlyTheirEdit) {
+    struct Case {
+        QToolButton* button;
+        QLineEdit* edit;
+        QString filter;
+    } cases[] = {
+        {dialog->sbtnSql, dialog->edSql, QStringLiteral("sql (*.sql)")},
+        {dialog->sbtnDB, dialog->edDB, QStringLiteral("DB (*.db)")},
+        {dialog->sbtnMain, dialog->edMain, QStringLiteral("bin (*.bin)")},
+        {dialog->sbtnWeb, dialog->edWeb, QStringLiteral("gz (*.gz)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter.toStdString());
+        prompt.Clear();
+        c.edit->setText(QStringLiteral("before"));
+        prompt.QueueOpenFile(QString()); // cancelled
+        c.button->click();
+        EXPECT_EQ(c.edit->text(), QStringLiteral("before"));
+        prompt.QueueOpenFile(QStringLiteral("/srv/升级/file"));
+        c.button->click();
+        EXPECT_EQ(c.edit->text(), QStringLiteral("/srv/升级/file"));
+        ASSERT_EQ(prompt.Records().size(), 2u);
+        EXPECT_EQ(prompt.Records()[1].filter, c.filter);
+    }
+    EXPECT_FALSE(dialog->ckbSql->isChecked() || dialog->ckbDB->isChecked() || dialog->ckbMain->isChecked() ||
+                 dialog->ckbWeb->isChecked());
+}
+
+TEST_F(UpdateDialogTest, NothingTickedStartsNothing) {
+    dialog->edMain->setText(QString::fromStdString(files.Write("m.bin", "m")));
+    dialog->btnUpdateClick();
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("请选择要升级的文件.")});
+    EXPECT_TRUE(host->Log().empty());
+}
+
+TEST_F(UpdateDialogTest, FileChecks) {
+    const std::string folder = files.Path("");
+    struct Case {
+        const char* name;
+        std::string path; // typed into the database row
+        QString message;  // empty: accepted and sent
+    } cases[] = {
+        {"empty edit", "", QStringLiteral("文件不存在")},
+        {"missing", files.Path("missing.db"), QStringLiteral("文件") + QString::fromStdString(files.Path("missing.db")) + QStringLiteral("不存在")},
+        {"folder", folder, QStringLiteral("文件") + QString::fromStdString(folder) + QStringLiteral("大小异常")},
+        {"0 bytes", files.Write("zero.db", ""), QStringLiteral("文件") + QString::fromStdString(files.Path("zero.db")) + QStringLiteral("大小异常")},
+        {"8378369 bytes", files.WriteSized("over.db", kMaxUpgradeFileSize + 1),
+         QStringLiteral("文件") + QString::fromStdString(files.Path("over.db")) + QStringLiteral("大小异常")},
+        {"1 byte", files.Write("one.db", "1"), {}},
+        {"8378368 bytes", files.WriteSized("limit.db", kMaxUpgradeFileSize), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.Clear();
+        host->ClearLog();
+        dialog->edWeb->setFocus();
+        Tick(dialog->ckbDB, dialog->edDB, c.path);
+        dialog->btnUpdateClick();
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(Messages(), QStringList{c.message});
+            EXPECT_TRUE(host->Log().empty());
+            EXPECT_TRUE(dialog->edDB->hasFocus() || !dialog->isActiveWindow());
+            EXPECT_TRUE(g_UpdateDbPath.empty());
+        } else {
+            EXPECT_EQ(Trail(), (Trail_t{"mode:upgrade", "upload:sqlite.db", "mode:normal"}));
+            EXPECT_EQ(Messages(), QStringList{QStringLiteral("升级完成.")});
+            EXPECT_EQ(host->Uploads().back().data.size(), size_t(GetLocalFileSize(c.path)));
+        }
+    }
+}
+
+TEST_F(UpdateDialogTest, ChecksStopAtTheFirstBadRowAndTrimBlanks) {
+    const std::string db = files.Write("ok.db", "db");
+    Tick(dialog->ckbDB, dialog->edDB, "  " + db + "\t ");
+    Tick(dialog->ckbMain, dialog->edMain, files.Path("missing.bin"));
+    Tick(dialog->ckbWeb, dialog->edWeb, files.Path("alsomissing.gz"));
+    dialog->btnUpdateClick();
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("文件") + QString::fromStdString(files.Path("missing.bin")) + QStringLiteral("不存在")});
+    EXPECT_EQ(g_UpdateDbPath, db);
+    EXPECT_TRUE(host->Log().empty());
+}
+
+TEST_F(UpdateDialogTest, SuccessClosesTheDialogFailureKeepsIt) {
+    // A file name outside ASCII is opened by its native (UTF-8) name.
+    Tick(dialog->ckbMain, dialog->edMain, files.Write("主程序.bin", "m"));
+    host->ScriptUpgrade(3, SReply::ErrorRaw(2, "still busy"), 1);
+    dialog->btnUpdateClick();
+    ASSERT_EQ(prompt.Records().size(), 1u);
+    EXPECT_EQ(prompt.Records()[0].caption, QStringLiteral("错误"));
+    EXPECT_EQ(prompt.Records()[0].text, QStringLiteral("still busy"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->ckbMain->isChecked());
+
+    // Every press starts from empty paths: the web row, ticked before and
+    // unticked now, is not sent again.
+    prompt.Clear();
+    host->ClearLog();
+    dialog->btnUpdateClick();
+    ASSERT_EQ(prompt.Records().size(), 1u);
+    EXPECT_EQ(prompt.Records()[0].caption, QStringLiteral("成功"));
+    EXPECT_EQ(prompt.Records()[0].text, QStringLiteral("升级完成."));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(host->Uploads().back().data, "m");
+
+    dialog->ckbMain->setChecked(false);
+    Tick(dialog->ckbWeb, dialog->edWeb, files.Write("w.gz", "w"));
+    host->ClearLog();
+    prompt.Clear();
+    dialog->btnUpdateClick();
+    EXPECT_EQ(Trail(), (Trail_t{"mode:upgrade", "upload:web.tar.gz", "mode:normal"}));
+}

@@ -1,0 +1,36 @@
+// The client's own pictures, drawn in code: the busy animation and the
+// small icons of the trees.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QWidget>
+
+class QTimer;
+
+// One frame (0 .. BusyFrameCount()-1) of the 48 x 48 busy picture: a ring
+// of twelve dots whose bright head goes round.
+int BusyFrameCount();
+QPixmap BusyFrame(int frame);
+
+// The 48 x 48 animated busy picture as a widget; animates while shown.
+class CBusyPicture : public QWidget {
+    Q_OBJECT
+public:
+    explicit CBusyPicture(QWidget* parent = nullptr);
+    void Start();
+    void Stop();
+    bool IsRunning() const;
+    int Frame() const { return frame; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QTimer* timer;
+    int frame = 0;
+};
+
+// Pictures of the area and device trees (20 x 20): index 0 an area,
+// index 1 a device. Other indexes give a null icon.
+QIcon AreaTreeIcon(int index);

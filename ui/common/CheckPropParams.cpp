@@ -1,0 +1,215 @@
+#include "CheckPropParams.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <locale>
+#include <set>
+#include <sstream>
+
+#include "GbkText.h"
+
+namespace {
+
+// Leading white space, an optional sign, decimal digits up to the first
+// other character; 0 without digits. Saturates at the 32-bit range.
+int ToInt(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > 2147483648LL)
+            value = 2147483648LL;
+    }
+    if (negative)
+        value = -value;
+    if (value > 2147483647LL)
+        value = 2147483647LL;
+    return static_cast<int>(value);
+}
+
+float ToFloat(const std::string& text)
+{
+    return static_cast<float>(StringToDouble(text));
+}
+
+// Sets the code, then the message: the UTF-8 format of this source
+// formatted and converted to GBK, as error texts travel.
+void Report(Iot::CErrorMsg* err, int code, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void Report(Iot::CErrorMsg* err, int code, const char* format, ...)
+{
+    err->SetCode(code);
+    char buffer[512] = {};
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    err->SetMsg(Tarn::Utf8ToGbk(buffer).gbk);
+}
+
+} // namespace
+
+std::vector<std::string> SplitString(std::string text, const std::string& separator)
+{
+    std::vector<std::string> pieces;
+    if (text.empty())
+        return pieces;
+    const char sep = separator.empty() ? '\0' : separator[0];
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = separator.empty() ? std::string::npos : text.find(sep, start);
+        if (at == std::string::npos) {
+            pieces.push_back(text.substr(start));
+            break;
+        }
+        pieces.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    return pieces;
+}
+
+void SplitAtFirst(std::string text, const std::string& separator, std::string* before,
+                  std::string* after)
+{
+    const std::size_t at = separator.empty() ? std::string::npos : text.find(separator);
+    if (at == std::string::npos) {
+        if (before)
+            *before = text;
+        if (after)
+            after->clear();
+        return;
+    }
+    if (before)
+        *before = text.substr(0, at);
+    if (after)
+        *after = text.substr(at + separator.size());
+}
+
+double StringToDouble(std::string text)
+{
+    std::istringstream stream(text);
+    stream.imbue(std::locale::classic());
+    float value = 0;
+    stream >> value; // a failed extraction leaves 0 (or +-max when out of range)
+    return static_cast<double>(value);
+}
+
+int WideStrLen(const char16_t* buffer, int sizeInBytes)
+{
+    if (buffer == nullptr)
+        return -1;
+    const int units = sizeInBytes / 2;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
+    for (int i = 0; i < units; ++i) {
+        char16_t unit;
+        std::memcpy(&unit, bytes + 2 * i, sizeof unit);
+        if (unit == 0)
+            return i;
+    }
+    return -1;
+}
+
+int AnsiToWide(const char* text, char16_t* buffer, int capacity)
+{
+    if (text == nullptr || buffer == nullptr || capacity <= 0)
+        return -1;
+    const std::u16string wide = Tarn::GbkToUtf16(std::string_view(text, std::strlen(text)));
+    if (wide.empty() || wide.size() > static_cast<std::size_t>(capacity))
+        return -1;
+    std::memcpy(buffer, wide.data(), wide.size() * sizeof(char16_t));
+    return 0;
+}
+
+bool CheckPropParams(const Iot::ListDefPropParamDB* defs, std::string params, Iot::CErrorMsg* err)
+{
+    if (defs == nullptr || defs->empty())
+        return true;
+    const std::vector<std::string> pieces = SplitString(params, ",");
+    const int count = static_cast<int>(defs->size());
+    if (static_cast<int>(pieces.size()) != count) {
+        Report(err, 2, "该属性需要%d个参数", count);
+        return false;
+    }
+    for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
+        if (pieces[i].empty()) {
+            Report(err, 2, "第%d个参数为空", i);
+            return false;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const Iot::SDefPropParamDB& def = (*defs)[i];
+        const std::string& piece = pieces[i];
+        if (def.data_type == "int" || def.data_type == "enum") {
+            const int value = ToInt(piece);
+            if (!def.max_value.empty() && value > ToInt(def.max_value)) {
+                Report(err, 2, "第%d个参数的值%d，超过最大值%d", i, value, ToInt(def.max_value));
+                return false;
+            }
+            if (!def.min_value.empty() && value < ToInt(def.min_value)) {
+                Report(err, 2, "第%d个参数的值%d，小于最小值%d", i, value, ToInt(def.min_value));
+                return false;
+            }
+            if (def.data_type == "enum") {
+                std::set<int> allowed;
+                for (const std::string& item : SplitString(def.unit, "|")) {
+                    std::string before;
+                    std::string after;
+                    SplitAtFirst(item, ":", &before, &after);
+                    allowed.insert(ToInt(before));
+                }
+                if (allowed.count(value) == 0) {
+                    Report(err, 2, "第%d个参数的值%d，不在枚举范围内", i, value);
+                    return false;
+                }
+            }
+        } else if (def.data_type == "float") {
+            const float value = ToFloat(piece);
+            if (!def.max_value.empty()) {
+                const float max = ToFloat(def.max_value);
+                if (value > max) {
+                    Report(err, 2, "第%d个参数的值%f，超过最大值%f", i, static_cast<double>(value),
+                                   static_cast<double>(max));
+                    return false;
+                }
+            }
+            if (!def.min_value.empty()) {
+                const float min = ToFloat(def.min_value);
+                if (value < min) {
+                    Report(err, 2, "第%d个参数的值%f，小于最小值%f", i, static_cast<double>(value),
+                                   static_cast<double>(min));
+                    return false;
+                }
+            }
+        } else if (def.data_type == "string") {
+            if (piece.size() > 128) {
+                Report(err, 2, "字符串最大支持128个字符");
+                return false;
+            }
+            char16_t buffer[256];
+            std::memset(buffer, 0, sizeof buffer);
+            if (AnsiToWide(piece.c_str(), buffer, 255) != 0) {
+                Report(err, -1000, "ASCII转UNICODE失败");
+                return false;
+            }
+            const int length = WideStrLen(buffer, static_cast<int>(sizeof buffer));
+            if (!def.max_value.empty() && length > ToInt(def.max_value)) {
+                Report(err, 2, "第%d个参数的值%d，超过最大长度%d", i, length, ToInt(def.max_value));
+                return false;
+            }
+            if (!def.min_value.empty() && length < ToInt(def.min_value)) {
+                Report(err, 2, "第%d个参数的值%d，小于最小长度%d", i, length, ToInt(def.min_value));
+                return false;
+            }
+        }
+    }
+    return true;
+}

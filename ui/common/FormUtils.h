@@ -1,0 +1,56 @@
+// The message box and the small helpers that the windows share.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "Prompt.h"
+
+// The conversion error of ParseBracketId (a text that is no 32-bit integer).
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The one message box of the client. The caption is accepted but not
+// shown: the box's title comes from its type. Returns the modal result
+// (mrOk, mrYes, mrNo, ...). Goes through the prompt seam.
+//
+// Two forms, so that texts are never decoded the wrong way:
+//  - QString text for the UI's own texts: pass a QString
+//    (QStringLiteral("请先选择要操作的主机.") or u"..."_s);
+//  - std::string text for 8-bit GBK text from a host or a record
+//    (err.GetMsg()), decoded leniently here.
+// A bare string literal as text is ambiguous on purpose: say which it is.
+int ShowMessageDlg(const QString& caption, const QString& text, TMsgDlgType type,
+                   TMsgDlgButtons buttons, int helpContext = 0);
+int ShowMessageDlg(const QString& caption, const std::string& gbkText, TMsgDlgType type,
+                   TMsgDlgButtons buttons, int helpContext = 0);
+
+// The integer between the first "[" and the first "]" of a combo item
+// such as "[12] 温度"; 0 when either bracket is missing. Throws
+// EConvertError when the text between them is no 32-bit integer
+// (empty, letters, out of range, "]" before "[").
+int ParseBracketId(const QString& text);
+
+// True for a dotted IPv4 address of four parts 0..255 whose first and
+// fourth parts are not 0 (an empty or non-numeric middle part counts as 0).
+bool IsValidIp(std::string ipText);
+
+// Copies the client's file version (from the build) into a buffer of at
+// least 64 bytes, at most 63 bytes of text and a zero; nothing for a null
+// buffer.
+void GetExeFileVersion(char* buffer);
+
+// Access letters of a property: "r" readable, "w" writable (case-sensitive).
+bool IsPropReadable(std::string propType);
+bool IsPropWritable(std::string propType);
+
+// Runs the body of an event handler. An exception (a conversion error of
+// ParseBracketId and the like) never leaves the handler: its text is shown
+// in an error box and the rest of the handler is skipped. Returns true
+// when the body ran to its end.
+//   connect(btn, &QPushButton::clicked, this, [this] { RunGuarded([&] { ... }); });
+bool RunGuarded(const std::function<void()>& body);

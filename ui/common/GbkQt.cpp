@@ -1,0 +1,50 @@
+#include "GbkQt.h"
+
+#include "FormUtils.h"
+#include "GbkText.h"
+#include "Trim.h"
+
+QString FromGbk(std::string_view gbk)
+{
+    const std::u16string text = Tarn::GbkToUtf16(gbk);
+    return QString::fromStdU16String(text);
+}
+
+bool ToGbk(const QString& text, std::string& gbk, QString* badChar)
+{
+    const QByteArray utf8 = text.toUtf8();
+    Tarn::SGbkEncoded encoded = Tarn::Utf8ToGbk(std::string_view(utf8.constData(), utf8.size()));
+    if (!encoded.ok) {
+        if (badChar) {
+            const char32_t cp = encoded.badChar;
+            *badChar = QString::fromUcs4(&cp, 1);
+        }
+        return false;
+    }
+    gbk = std::move(encoded.gbk);
+    return true;
+}
+
+bool ToGbkField(const QString& fieldName, const QString& text, std::string& gbk)
+{
+    QString bad;
+    if (ToGbk(text, gbk, &bad))
+        return true;
+    ShowMessageDlg(QStringLiteral("错误"),
+                   QStringLiteral("%1中的字符“%2”无法发送到主机，请修改。").arg(fieldName, bad),
+                   mtInformation, mbOK, 0);
+    return false;
+}
+
+long GbkLength(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return Tarn::GbkByteLength(std::string_view(utf8.constData(), utf8.size()));
+}
+
+QString TrimText(const QString& text)
+{
+    const std::u16string trimmed = Tarn::Trim(std::u16string_view(
+        reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
+    return QString::fromStdU16String(trimmed);
+}

@@ -1,0 +1,158 @@
+#include "IpAddressEdit.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 1, 2, 1);
+    layout->setSpacing(0);
+    auto* validator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), this);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            auto* dot = new QLabel(QStringLiteral("."), this);
+            dot->setAlignment(Qt::AlignCenter);
+            layout->addWidget(dot);
+        }
+        auto* field = new QLineEdit(this);
+        field->setObjectName(QStringLiteral("field%1").arg(i));
+        field->setFrame(false);
+        field->setAlignment(Qt::AlignCenter);
+        field->setValidator(validator);
+        field->setMaxLength(3);
+        field->installEventFilter(this);
+        layout->addWidget(field, 1);
+        fields[i] = field;
+        connect(field, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+            if (text.size() == 3) {
+                FixField(i);
+                if (i < 3) {
+                    fields[i + 1]->setFocus();
+                    fields[i + 1]->selectAll();
+                }
+            }
+            emit addressChanged();
+        });
+        connect(field, &QLineEdit::editingFinished, this, [this, i] { FixField(i); });
+    }
+    setFocusProxy(fields[0]);
+}
+
+CIpAddressEdit::~CIpAddressEdit()
+{
+    // The fields outlive this part of the object: a field that loses the
+    // focus while the widgets go must not call back into it.
+    for (QLineEdit* field : fields) {
+        field->removeEventFilter(this);
+        disconnect(field, nullptr, this, nullptr);
+    }
+}
+
+int CIpAddressEdit::Clamp(int field, int value) const
+{
+    if (value < low[field])
+        return low[field];
+    if (value > high[field])
+        return high[field];
+    return value;
+}
+
+void CIpAddressEdit::FixField(int field) const
+{
+    const QString text = fields[field]->text();
+    if (text.isEmpty())
+        return;
+    const int value = text.toInt();
+    const int held = Clamp(field, value);
+    if (held != value || text != QString::number(value))
+        fields[field]->setText(QString::number(held));
+}
+
+quint32 CIpAddressEdit::Address() const
+{
+    quint32 address = 0;
+    for (int i = 0; i < 4; ++i) {
+        // The field range is applied while typing and when a field is left,
+        // not here: a value set by the program reads back unchanged.
+        const QString text = fields[i]->text();
+        const quint32 part = text.isEmpty() ? 0u : static_cast<quint32>(qMin(text.toInt(), 255));
+        address = (address << 8) | part;
+    }
+    return address;
+}
+
+void CIpAddressEdit::SetAddress(quint32 address)
+{
+    for (int i = 0; i < 4; ++i) {
+        const int part = static_cast<int>((address >> (8 * (3 - i))) & 0xFFu);
+        fields[i]->setText(QString::number(part));
+    }
+}
+
+void CIpAddressEdit::ClearAddress()
+{
+    for (QLineEdit* field : fields)
+        field->clear();
+}
+
+int CIpAddressEdit::FilledFields() const
+{
+    int count = 0;
+    for (QLineEdit* field : fields)
+        count += field->text().isEmpty() ? 0 : 1;
+    return count;
+}
+
+void CIpAddressEdit::SetFieldRange(int field, int lowValue, int highValue)
+{
+    if (field < 0 || field > 3 || lowValue > highValue)
+        return;
+    low[field] = qBound(0, lowValue, 255);
+    high[field] = qBound(0, highValue, 255);
+}
+
+bool CIpAddressEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        for (int i = 0; i < 4; ++i) {
+            if (watched != fields[i])
+                continue;
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Period || key->key() == Qt::Key_Space) && i < 3) {
+                // "." moves to the next field, as in the usual address editors.
+                if (!fields[i]->text().isEmpty()) {
+                    FixField(i);
+                    fields[i + 1]->setFocus();
+                    fields[i + 1]->selectAll();
+                }
+                return true;
+            }
+            if (key->key() == Qt::Key_Backspace && i > 0 && fields[i]->cursorPosition() == 0 &&
+                !fields[i]->hasSelectedText()) {
+                fields[i - 1]->setFocus();
+                fields[i - 1]->end(false);
+                return true;
+            }
+            if (key->key() == Qt::Key_Right && i < 3 &&
+                fields[i]->cursorPosition() == fields[i]->text().size()) {
+                fields[i + 1]->setFocus();
+                fields[i + 1]->home(false);
+                return true;
+            }
+            if (key->key() == Qt::Key_Left && i > 0 && fields[i]->cursorPosition() == 0) {
+                fields[i - 1]->setFocus();
+                fields[i - 1]->end(false);
+                return true;
+            }
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}

@@ -1,0 +1,41 @@
+// An IPv4 address editor: four number fields separated by dots.
+// Values are packed with the first number in the most significant byte.
+// A blank field reads as 0; a typed number outside its field's range
+// (0..255 unless SetFieldRange says otherwise) is pulled back into the
+// range when its third digit is typed or the field is left.
+#pragma once
+
+#include <QFrame>
+#include <QtGlobal>
+
+class QLineEdit;
+
+class CIpAddressEdit : public QFrame {
+    Q_OBJECT
+public:
+    explicit CIpAddressEdit(QWidget* parent = nullptr);
+    ~CIpAddressEdit() override;
+
+    quint32 Address() const;
+    void SetAddress(quint32 address);
+    void ClearAddress();
+    // The number of fields that are not blank.
+    int FilledFields() const;
+    // Holds field `field` (0..3) to [low, high].
+    void SetFieldRange(int field, int low, int high);
+    QLineEdit* Field(int index) const { return fields[index]; }
+
+signals:
+    void addressChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int Clamp(int field, int value) const;
+    void FixField(int field) const;
+
+    QLineEdit* fields[4] = {};
+    int low[4] = {0, 0, 0, 0};
+    int high[4] = {255, 255, 255, 255};
+};

@@ -1,0 +1,172 @@
+// The prompt seam: every message box, plain message, input prompt and
+// open-file dialog of the client goes through the one IPrompt in force.
+//
+// The product uses CQtPrompt (installed by default). A test installs a
+// CScriptedPrompt with CScopedPrompt; it records each prompt and returns
+// the answers queued beforehand, so no test ever waits for a person.
+//
+//   CScriptedPrompt script;
+//   CScopedPrompt use(script);
+//   script.QueueResult(mrYes);            // the next message box answers Yes
+//   script.QueueInput(true, "secret");    // the next InputQuery answers OK + text
+//   script.QueueOpenFile("/tmp/x.bin");   // the next open-file dialog picks a file
+//   ... run the code under test ...
+//   script.Records()                      // every prompt shown, in order
+//
+// Message boxes: ShowMessageDlg (FormUtils.h) is the entry for windows; it
+// calls Prompts().MessageBox. The other entries are the free functions
+// ShowMessage, InputQuery and PromptOpenFile below.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+// Message box types (the values callers pass as `type`).
+enum TMsgDlgType : int {
+    mtWarning = 0,
+    mtError = 1,
+    mtInformation = 2,
+    mtConfirmation = 3,
+    mtCustom = 4,
+};
+
+// Message box buttons: a set of bits, combine with |.
+using TMsgDlgButtons = unsigned;
+enum TMsgDlgBtn : unsigned {
+    mbYes = 1u << 0,
+    mbNo = 1u << 1,
+    mbOK = 1u << 2,
+    mbCancel = 1u << 3,
+    mbAbort = 1u << 4,
+    mbRetry = 1u << 5,
+    mbIgnore = 1u << 6,
+    mbAll = 1u << 7,
+    mbNoToAll = 1u << 8,
+    mbYesToAll = 1u << 9,
+    mbHelp = 1u << 10,
+    mbClose = 1u << 11,
+};
+constexpr TMsgDlgButtons mbYesNo = mbYes | mbNo;
+constexpr TMsgDlgButtons mbOKCancel = mbOK | mbCancel;
+constexpr TMsgDlgButtons mbYesNoCancel = mbYes | mbNo | mbCancel;
+
+// Modal results of message boxes and dialogs.
+enum TModalResult : int {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+    mrClose = 8,
+    mrHelp = 9,
+    mrAll = 12,
+    mrNoToAll = 13,
+    mrYesToAll = 14,
+};
+
+class IPrompt {
+public:
+    virtual ~IPrompt() = default;
+
+    // A modal message box of `type` with `buttons`; returns the modal
+    // result (mrOk, mrYes, mrNo, ...). The caption is recorded by the
+    // scripted prompt but never shown: the box's title comes from its type.
+    virtual int MessageBox(const QString& caption, const QString& text, TMsgDlgType type,
+                           TMsgDlgButtons buttons) = 0;
+    // The plain message box: the text and an OK button under the
+    // application's title.
+    virtual void ShowMessage(const QString& text) = 0;
+    // Asks for one line of text. `value` holds the initial text and, on OK,
+    // the answer; returns true on OK. `masked` hides the typed characters.
+    virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value,
+                            bool masked) = 0;
+    // The open-file dialog. `filter` uses Qt's syntax ("升级文件 (*.bin);;所有文件 (*)").
+    // Returns true and sets `path` when a file was chosen.
+    virtual bool OpenFile(const QString& title, const QString& filter, QString& path) = 0;
+};
+
+// The Qt dialogs.
+class CQtPrompt : public IPrompt {
+public:
+    int MessageBox(const QString& caption, const QString& text, TMsgDlgType type,
+                   TMsgDlgButtons buttons) override;
+    void ShowMessage(const QString& text) override;
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value,
+                    bool masked) override;
+    bool OpenFile(const QString& title, const QString& filter, QString& path) override;
+};
+
+// Records every prompt and answers from queues filled beforehand.
+// Unanswered prompts (empty queue) get the cautious answer: a message box
+// returns mrNo when it has No, else mrCancel when it has Cancel, else mrOk;
+// InputQuery and OpenFile return false. They are counted in Unanswered().
+class CScriptedPrompt : public IPrompt {
+public:
+    enum class Kind { MessageBox, ShowMessage, InputQuery, OpenFile };
+
+    struct SRecord {
+        Kind kind = Kind::MessageBox;
+        QString caption;  // MessageBox: caption argument; InputQuery: caption; OpenFile: title
+        QString text;     // MessageBox/ShowMessage: text; InputQuery: prompt
+        int type = -1;    // MessageBox: TMsgDlgType
+        TMsgDlgButtons buttons = 0; // MessageBox
+        bool masked = false;        // InputQuery
+        QString initial;  // InputQuery: the initial value
+        QString filter;   // OpenFile
+    };
+
+    void QueueResult(int modalResult);
+    void QueueInput(bool ok, const QString& value = {});
+    // An empty path answers Cancel.
+    void QueueOpenFile(const QString& path);
+
+    const std::vector<SRecord>& Records() const { return records; }
+    // The texts of the message boxes and plain messages, in order.
+    QStringList MessageTexts() const;
+    int Unanswered() const { return unanswered; }
+    // True when every queued answer was used.
+    bool AllAnswersUsed() const { return results.empty() && inputs.empty() && files.empty(); }
+    void Clear();
+
+    int MessageBox(const QString& caption, const QString& text, TMsgDlgType type,
+                   TMsgDlgButtons buttons) override;
+    void ShowMessage(const QString& text) override;
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value,
+                    bool masked) override;
+    bool OpenFile(const QString& title, const QString& filter, QString& path) override;
+
+private:
+    std::vector<SRecord> records;
+    std::deque<int> results;
+    std::deque<std::pair<bool, QString>> inputs;
+    std::deque<QString> files;
+    int unanswered = 0;
+};
+
+// The prompt in force (the Qt one unless a test installed another).
+IPrompt& Prompts();
+// Installs `prompt` (not owned); null restores the Qt prompt. Returns the
+// previous one.
+IPrompt* SetPrompts(IPrompt* prompt);
+
+// Installs a prompt for one scope and restores the previous one after it.
+class CScopedPrompt {
+public:
+    explicit CScopedPrompt(IPrompt& prompt) : previous(SetPrompts(&prompt)) {}
+    ~CScopedPrompt() { SetPrompts(previous); }
+    CScopedPrompt(const CScopedPrompt&) = delete;
+    CScopedPrompt& operator=(const CScopedPrompt&) = delete;
+
+private:
+    IPrompt* previous;
+};
+
+// Shortcuts through Prompts().
+void ShowMessage(const QString& text);
+bool InputQuery(const QString& caption, const QString& prompt, QString& value, bool masked = false);
+bool PromptOpenFile(const QString& title, const QString& filter, QString& path);

@@ -1,0 +1,80 @@
+#include "TreeNodes.h"
+
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+#include "Assets.h"
+
+void* NodeData(const QTreeWidgetItem* node)
+{
+    if (node == nullptr)
+        return nullptr;
+    return reinterpret_cast<void*>(node->data(0, kNodeDataRole).value<quintptr>());
+}
+
+void SetNodeData(QTreeWidgetItem* node, void* data)
+{
+    if (node == nullptr)
+        return;
+    node->setData(0, kNodeDataRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
+}
+
+int NodeImageIndex(const QTreeWidgetItem* node)
+{
+    return node ? node->data(0, kNodeImageRole).toInt() : 0;
+}
+
+void SetNodeImageIndex(QTreeWidgetItem* node, int index)
+{
+    if (node == nullptr)
+        return;
+    node->setData(0, kNodeImageRole, index);
+    node->setIcon(0, AreaTreeIcon(index));
+}
+
+void CRedSelectionDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (option->state & QStyle::State_Selected) {
+        option->palette.setColor(QPalette::Text, Qt::red);
+        option->palette.setColor(QPalette::HighlightedText, Qt::red);
+    }
+}
+
+namespace {
+
+// A right click selects the node under the mouse before anything else.
+class CRightClickSelect : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            auto* tree = qobject_cast<QTreeWidget*>(watched->parent());
+            if (tree && mouse->button() == Qt::RightButton) {
+                if (QTreeWidgetItem* item = tree->itemAt(mouse->position().toPoint()))
+                    tree->setCurrentItem(item);
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void SetUpFrameTree(QTreeWidget* tree)
+{
+    tree->setHeaderHidden(true);
+    tree->setColumnCount(1);
+    tree->setIndentation(23);
+    tree->setIconSize(QSize(20, 20));
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree->setAllColumnsShowFocus(true);
+    tree->setItemDelegate(new CRedSelectionDelegate(tree));
+    tree->viewport()->installEventFilter(new CRightClickSelect(tree->viewport()));
+}

@@ -1,0 +1,91 @@
+#include "formIP.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "IpAddressEdit.h"
+#include "Prompt.h"
+
+TfrmIP::TfrmIP(QWidget* owner, quint32 ipValue, quint32 maskValue, quint32 gatewayValue)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      ip(ipValue), mask(maskValue), gateway(gatewayValue)
+{
+    setWindowTitle(QStringLiteral("主机IP信息"));
+    setFixedSize(248, 178);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(11);
+    setFont(tahoma);
+
+    Label1 = new QLabel(QStringLiteral("IP     地址："), this);
+    Label1->move(18, 24);
+    Label3 = new QLabel(QStringLiteral("子网掩码："), this);
+    Label3->move(20, 65);
+    Label2 = new QLabel(QStringLiteral("网        关："), this);
+    Label2->move(20, 105);
+
+    btnOk = new QPushButton(QStringLiteral("确定"), this);
+    btnOk->setGeometry(34, 145, 75, 25);
+    btnOk->setDefault(true);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmIP::btnOKClick);
+    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    btnCancel->setGeometry(149, 145, 75, 25);
+    connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+
+    CreateIpControls();
+    edIP->setFocus();
+    edIP->SetAddress(ip);
+    edMask->SetAddress(mask);
+    edGateway->SetAddress(gateway);
+
+    if (owner) {
+        const QRect area = owner->window()->frameGeometry();
+        move(area.center() - rect().center());
+    }
+}
+
+void TfrmIP::CreateIpControls()
+{
+    struct SPlace {
+        CIpAddressEdit** control;
+        int top;
+        const char* name;
+    };
+    const SPlace places[] = {{&edIP, 20, "edIP"}, {&edGateway, 100, "edGateway"}, {&edMask, 60, "edMask"}};
+    for (const SPlace& place : places) {
+        if (*place.control == nullptr) {
+            auto* edit = new CIpAddressEdit(this);
+            edit->setObjectName(QLatin1String(place.name));
+            edit->setGeometry(100, place.top, 100, 22);
+            *place.control = edit;
+        }
+        // The first number of each value must lie from 1 to 255.
+        (*place.control)->SetFieldRange(0, 1, 255);
+    }
+}
+
+int TfrmIP::ShowModal()
+{
+    return exec();
+}
+
+void TfrmIP::btnOKClick()
+{
+    const quint32 newIp = edIP->Address();
+    const quint32 newGateway = edGateway->Address();
+    const quint32 newMask = edMask->Address();
+    if (newIp == ip && newMask == mask && newGateway == gateway) {
+        done(mrCancel);
+        return;
+    }
+    ip = newIp;
+    mask = newMask;
+    gateway = newGateway;
+    done(mrOk);
+}
+
+void TfrmIP::reject()
+{
+    // Esc and the close box give mrCancel.
+    done(mrCancel);
+}

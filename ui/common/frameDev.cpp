@@ -1,0 +1,71 @@
+#include "frameDev.h"
+
+#include <QGroupBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "GbkQt.h"
+#include "Lookup.h"
+#include "TreeNodes.h"
+
+namespace {
+constexpr int kMaxShownDevType = 65500;
+}
+
+TfrmeDev::TfrmeDev(QWidget* owner) : QFrame(owner)
+{
+    setObjectName(QStringLiteral("frmeDev"));
+    resize(257, 320);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    grpMain = new QGroupBox(QStringLiteral("原始设备"), this);
+    grpMain->setObjectName(QStringLiteral("grpMain"));
+    layout->addWidget(grpMain);
+    auto* inner = new QVBoxLayout(grpMain);
+    tvDev = new QTreeWidget(grpMain);
+    tvDev->setObjectName(QStringLiteral("tvDev"));
+    SetUpFrameTree(tvDev);
+    inner->addWidget(tvDev);
+}
+
+TfrmeDev::~TfrmeDev() = default;
+
+void TfrmeDev::LoadTree(Iot::CIotClient* client)
+{
+    if (client == nullptr)
+        return;
+    Iot::SGetDevParam param;
+    param.SetIntfId(0);
+    param.SetOnlyUnused(1);
+    Iot::ListResDevDB answer;
+    Iot::CErrorMsg error;
+    if (client->GetDevList(&param, &answer, &error) != 0)
+        return; // the tree stays as it was; nothing is shown
+
+    // The tree's nodes point into the old list: clear them first.
+    tvDev->clear();
+    devices = answer;
+
+    const Iot::ListDefDevTypeDB& types = client->GetDevTypeList();
+    std::unique_ptr<CBasicLookup<Iot::ListDefDevTypeDB>> lookup(CreateAutoLookup(
+        types, &Iot::SDefDevTypeDB::GetDevType, &Iot::SDefDevTypeDB::GetDevTypeName));
+
+    tvDev->setUpdatesEnabled(false);
+    for (const Iot::SDefDevTypeDB& type : types) {
+        if (type.dev_type > kMaxShownDevType)
+            continue;
+        auto* typeNode = new QTreeWidgetItem(tvDev);
+        typeNode->setText(0, FromGbk(lookup->TextOfKey(type.dev_type)));
+        SetNodeImageIndex(typeNode, 0);
+        for (Iot::SResDevDB& device : devices) {
+            if (device.dev_type != type.dev_type)
+                continue;
+            auto* deviceNode = new QTreeWidgetItem(typeNode);
+            deviceNode->setText(0, QStringLiteral("[%1] ").arg(device.dev_id) + FromGbk(device.dev_name));
+            SetNodeData(deviceNode, &device);
+            SetNodeImageIndex(deviceNode, 1);
+        }
+    }
+    tvDev->setUpdatesEnabled(true);
+}

@@ -1,0 +1,808 @@
+#include "MirlClientExe.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLinearGradient>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <cstring>
+
+#include "AccessCode.h"
+#include "Assets.h"
+#include "FormUtils.h"
+#include "GbkQt.h"
+#include "IotClient.h"
+#include "formIP.h"
+#include "formWait.h"
+#include "PpmHelper.h"
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+// The unit's search result: filled by SearchHostProc on the busy window's
+// worker thread, read by the main thread after the window closed.
+std::vector<SSearchInfo> g_searchResult;
+
+// Colour of the tool bar and its panel (red 153, green 180, blue 209).
+const QColor kToolBarColour(153, 180, 209);
+
+// The record of a row lives in the row's data under this role.
+constexpr int kRecordRole = Qt::UserRole + 1;
+
+// Draws the grid lines of the host list.
+class CGridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(QColor(208, 215, 229));
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+};
+
+// ---- Pictures (drawn here, no files) -------------------------------------
+
+QPixmap Blank(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    return pm;
+}
+
+// A rounded tile with a vertical gradient.
+void Tile(QPainter& p, int size, QColor colour)
+{
+    QLinearGradient g(0, 0, 0, size);
+    g.setColorAt(0, colour.lighter(140));
+    g.setColorAt(1, colour.darker(120));
+    p.setPen(QPen(colour.darker(160), size / 24.0 + 0.5));
+    p.setBrush(g);
+    double m = size * 0.06;
+    p.drawRoundedRect(QRectF(m, m, size - 2 * m, size - 2 * m), size * 0.18, size * 0.18);
+}
+
+QIcon ToolIcon(int index)
+{
+    const int s = 48;
+    QPixmap pm = Blank(s);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    static const QColor colours[] = {
+        QColor(40, 110, 200), QColor(40, 150, 90),  QColor(30, 120, 170), QColor(110, 90, 180),
+        QColor(200, 120, 30), QColor(30, 140, 140), QColor(120, 120, 40), QColor(170, 60, 60),
+        QColor(190, 60, 40),  QColor(60, 100, 160), QColor(50, 130, 60),  QColor(90, 90, 90),
+    };
+    Tile(p, s, colours[index % 12]);
+    QPen white(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(white);
+    p.setBrush(Qt::NoBrush);
+    switch (index) {
+    case 0: // search: a magnifier
+        p.drawEllipse(QPointF(21, 21), 9, 9);
+        p.drawLine(QPointF(28, 28), QPointF(36, 36));
+        break;
+    case 1: // add: a plus
+        p.drawLine(QPointF(24, 12), QPointF(24, 36));
+        p.drawLine(QPointF(12, 24), QPointF(36, 24));
+        break;
+    case 2: // IP settings: three linked nodes
+        p.drawLine(QPointF(16, 32), QPointF(24, 16));
+        p.drawLine(QPointF(24, 16), QPointF(32, 32));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(16, 32), 4, 4);
+        p.drawEllipse(QPointF(24, 16), 4, 4);
+        p.drawEllipse(QPointF(32, 32), 4, 4);
+        break;
+    case 4: // hardware clock: a clock with a chip foot
+    case 9: // time: a clock
+        p.drawEllipse(QPointF(24, 24), 12, 12);
+        p.drawLine(QPointF(24, 24), QPointF(24, 16));
+        p.drawLine(QPointF(24, 24), QPointF(30, 27));
+        if (index == 4) {
+            p.drawLine(QPointF(14, 40), QPointF(34, 40));
+        }
+        break;
+    case 5: // login: an arrow into a door
+        p.drawRect(QRectF(26, 12, 10, 24));
+        p.drawLine(QPointF(10, 24), QPointF(24, 24));
+        p.drawLine(QPointF(19, 19), QPointF(24, 24));
+        p.drawLine(QPointF(19, 29), QPointF(24, 24));
+        break;
+    case 6: // modules: a chip
+        p.drawRect(QRectF(16, 16, 16, 16));
+        for (int i = 0; i < 3; ++i) {
+            p.drawLine(QPointF(20 + 4 * i, 10), QPointF(20 + 4 * i, 16));
+            p.drawLine(QPointF(20 + 4 * i, 32), QPointF(20 + 4 * i, 38));
+        }
+        break;
+    case 7: { // MAC: text
+        QFont f(QStringLiteral("Tahoma"));
+        f.setPixelSize(13);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, QStringLiteral("MAC"));
+        break;
+    }
+    case 8: // reset: a circular arrow
+        p.drawArc(QRectF(13, 13, 22, 22), 60 * 16, 280 * 16);
+        p.drawLine(QPointF(30, 12), QPointF(34, 16));
+        p.drawLine(QPointF(34, 16), QPointF(29, 19));
+        break;
+    case 10: // upgrade: an arrow up
+        p.drawLine(QPointF(24, 36), QPointF(24, 12));
+        p.drawLine(QPointF(15, 21), QPointF(24, 12));
+        p.drawLine(QPointF(33, 21), QPointF(24, 12));
+        break;
+    default:
+        p.drawRect(QRectF(16, 16, 16, 16));
+        break;
+    }
+    return QIcon(pm);
+}
+
+// A small tile with a glyph, for the lists of small pictures.
+QIcon SmallIcon(int size, QColor colour, const QString& glyph)
+{
+    QPixmap pm = Blank(size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    Tile(p, size, colour);
+    if (!glyph.isEmpty()) {
+        QFont f(QStringLiteral("Tahoma"));
+        f.setPixelSize(std::max(8, size * 3 / 5));
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, glyph);
+    }
+    return QIcon(pm);
+}
+
+// A host: a small server box on a sky-blue ground.
+QIcon HostIcon(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(QColor(135, 206, 235));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(30, 60, 110));
+    p.setBrush(QColor(230, 238, 250));
+    p.drawRoundedRect(QRectF(3.5, 3.5, size - 7, size - 7), 2, 2);
+    p.setBrush(QColor(60, 170, 80));
+    p.drawEllipse(QPointF(size - 7.0, size - 7.0), 1.6, 1.6);
+    p.drawLine(QPointF(6, size / 2.0), QPointF(size - 10.0, size / 2.0));
+    return QIcon(pm);
+}
+
+} // namespace
+
+// ---- TStatusBar --------------------------------------------------------------
+
+TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent)
+{
+    setFixedHeight(20);
+    setMinimumWidth(0);
+}
+
+QLabel* TStatusBar::AddPanel(int width)
+{
+    auto* panel = new QLabel(this);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setContentsMargins(2, 0, 2, 0);
+    Panels.append(panel);
+    widths.append(width);
+    PlacePanels();
+    return panel;
+}
+
+void TStatusBar::SetPanelWidth(int index, int width)
+{
+    if (index < 0 || index >= widths.size())
+        return;
+    widths[index] = width;
+    PlacePanels();
+}
+
+void TStatusBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlacePanels();
+}
+
+void TStatusBar::PlacePanels()
+{
+    int x = 0;
+    for (int i = 0; i < Panels.size(); ++i) {
+        int w = std::max(0, widths[i]);
+        if (i == Panels.size() - 1)
+            w = std::max(w, width() - x);
+        Panels[i]->setGeometry(x, 0, w, height());
+        x += w + 2;
+    }
+}
+
+// ---- TfrmMain ------------------------------------------------------------------
+
+QString TfrmMain::DesignedCaption()
+{
+    return QStringLiteral("TARN-HLX机房监控主机管理");
+}
+
+TfrmMain::TfrmMain(QWidget* owner) : QMainWindow(owner)
+{
+    frmMain = this;
+    BuildImageLists();
+    BuildLayout();
+
+    PopupPainter = std::make_unique<CPpmHelper>(PopupMenu1);
+
+    char version[64];
+    std::memset(version, 0, sizeof version);
+    GetExeFileVersion(version);
+    ClientVersion = version;
+    setWindowTitle(DesignedCaption() + QStringLiteral(" (版本:") + FromGbk(ClientVersion) + QStringLiteral(")"));
+
+    // Centre of the desktop.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area = screen->availableGeometry();
+        QRect frame = frameGeometry();
+        move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    }
+    Timer1->start();
+}
+
+TfrmMain::~TfrmMain()
+{
+    Timer1->stop();
+    PopupPainter.reset();
+    HostRecords.clear();
+    if (frmMain == this)
+        frmMain = nullptr;
+}
+
+void TfrmMain::BuildImageLists()
+{
+    ImageListTool.size = QSize(48, 48);
+    for (int i = 0; i <= 11; ++i)
+        ImageListTool.icons.append(ToolIcon(i));
+
+    ImageList20.size = QSize(20, 20);
+    ImageList20.icons.append(HostIcon(20));
+    ImageList20.icons.append(SmallIcon(20, QColor(40, 110, 200), QStringLiteral("M")));
+    ImageList20.icons.append(SmallIcon(20, QColor(40, 150, 90), QStringLiteral("D")));
+    ImageList20.icons.append(SmallIcon(20, QColor(200, 120, 30), QStringLiteral("L")));
+
+    ImageListPop.size = QSize(16, 16);
+    static const struct {
+        QColor colour;
+        const char* glyph;
+    } pops[] = {
+        {QColor(40, 150, 90), "+"},  {QColor(30, 120, 170), "E"}, {QColor(170, 60, 60), "-"},
+        {QColor(60, 100, 160), "R"}, {QColor(110, 90, 180), "S"}, {QColor(200, 120, 30), "U"},
+        {QColor(40, 150, 90), "N"},  {QColor(90, 90, 90), "T"},
+    };
+    for (const auto& pop : pops)
+        ImageListPop.icons.append(SmallIcon(16, pop.colour, QString::fromLatin1(pop.glyph)));
+
+    ImageListPageMain.size = QSize(24, 24);
+    ImageListPageMain.icons.append(SmallIcon(24, QColor(40, 110, 200), QStringLiteral("R")));
+    ImageListPageMain.icons.append(SmallIcon(24, QColor(40, 150, 90), QStringLiteral("A")));
+    ImageListPageMain.icons.append(SmallIcon(24, QColor(190, 60, 40), QStringLiteral("!")));
+
+    ImageListArea.size = QSize(20, 20);
+    ImageListArea.icons.append(AreaTreeIcon(0));
+    ImageListArea.icons.append(AreaTreeIcon(1));
+
+    ImageListSts.size = QSize(24, 24);
+    ImageListSts.icons.append(SmallIcon(24, QColor(60, 170, 80), QString()));
+    ImageListSts.icons.append(SmallIcon(24, QColor(190, 60, 40), QString()));
+}
+
+void TfrmMain::BuildLayout()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    // Main menu: "文件" opens nothing; "帮助" holds "关于".
+    MainMenu1 = menuBar();
+    mnFile = MainMenu1->addMenu(QStringLiteral("文件"));
+    mnHelp = MainMenu1->addMenu(QStringLiteral("帮助"));
+    mnAbout = mnHelp->addAction(QStringLiteral("关于"));
+    connect(mnAbout, &QAction::triggered, this, &TfrmMain::mnAboutClick);
+
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    setCentralWidget(central);
+    // Like any form, the window may be made narrower than its tool bar.
+    central->setMinimumSize(1, 1);
+
+    // Panel1 with the tool bar, painted in the tool-bar colour.
+    Panel1 = new QWidget(central);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAutoFillBackground(true);
+    QPalette pal = Panel1->palette();
+    pal.setColor(QPalette::Window, kToolBarColour);
+    pal.setColor(QPalette::Button, kToolBarColour);
+    Panel1->setPalette(pal);
+    auto* panel1Layout = new QHBoxLayout(Panel1);
+    panel1Layout->setContentsMargins(0, 0, 0, 0);
+    ToolBar1 = new QToolBar(Panel1);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(48, 48));
+    ToolBar1->setAutoFillBackground(true);
+    ToolBar1->setPalette(pal);
+    ToolBar1->setStyleSheet(QStringLiteral("QToolBar#ToolBar1 { background: rgb(153,180,209); border: 0px; spacing: 0px; padding: 0px; margin: 0px; }"));
+    ToolBar1->setMinimumHeight(68);
+    panel1Layout->addWidget(ToolBar1);
+    centralLayout->addWidget(Panel1);
+
+    auto separator = [this]() {
+        auto* gap = new QWidget(ToolBar1);
+        gap->setFixedSize(8, 68);
+        return ToolBar1->addWidget(gap);
+    };
+    auto button = [this](const QString& caption, int picture, void (TfrmMain::*handler)()) {
+        auto* b = new QToolButton(ToolBar1);
+        b->setText(caption);
+        b->setIcon(ImageListTool.Icon(picture));
+        b->setIconSize(QSize(48, 48));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setFixedSize(79, 68);
+        ToolBar1->addWidget(b);
+        connect(b, &QToolButton::clicked, this, handler);
+        return b;
+    };
+    ToolButton10 = separator();
+    btSearch = button(QStringLiteral("搜索主机"), 0, &TfrmMain::btSearchClick);
+    btAdd = button(QStringLiteral("手工添加主机"), 1, &TfrmMain::btAddClick);
+    ToolButton2 = separator();
+    tbSetIP = button(QStringLiteral("修改IP信息"), 2, &TfrmMain::tbSetIPClick);
+    tbHDTime = button(QStringLiteral("启用硬件时钟"), 4, &TfrmMain::tbHDTimeClick);
+    tbTime = button(QStringLiteral("修改时间"), 9, &TfrmMain::tbTimeClick);
+    btMac = button(QStringLiteral("广播设置MAC"), 7, &TfrmMain::btMacClick);
+    tbIntf = button(QStringLiteral("模块管理"), 6, &TfrmMain::tbIntfClick);
+    tbResetDS = button(QStringLiteral("重置驱动服务"), 8, &TfrmMain::tbResetDSClick);
+    btUpdate = button(QStringLiteral("在线升级"), 10, &TfrmMain::btUpdateClick);
+    tbnLogin = button(QStringLiteral("进入主机"), 5, &TfrmMain::tbnLoginClick);
+    // The buttons sit side by side, as designed (a style may ask for gaps).
+    ToolBar1->layout()->setSpacing(0);
+
+    // Panel2: Panel3 with the host list, and the status bar at the bottom.
+    Panel2 = new QWidget(central);
+    auto* panel2Layout = new QVBoxLayout(Panel2);
+    panel2Layout->setContentsMargins(0, 0, 0, 0);
+    panel2Layout->setSpacing(0);
+    Panel3 = new QWidget(Panel2);
+    auto* panel3Layout = new QVBoxLayout(Panel3);
+    panel3Layout->setContentsMargins(0, 0, 0, 0);
+    panel2Layout->addWidget(Panel3, 1);
+    centralLayout->addWidget(Panel2, 1);
+
+    lvDevServer = new QTreeWidget(Panel3);
+    lvDevServer->setObjectName(QStringLiteral("lvDevServer"));
+    lvDevServer->setRootIsDecorated(false);
+    lvDevServer->setItemsExpandable(false);
+    lvDevServer->setUniformRowHeights(true);
+    lvDevServer->setAllColumnsShowFocus(true);
+    lvDevServer->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvDevServer->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvDevServer->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvDevServer->setIconSize(QSize(20, 20));
+    lvDevServer->setItemDelegate(new CGridDelegate(lvDevServer));
+    lvDevServer->setHeaderLabels({QStringLiteral("IP地址"), QStringLiteral("主机类型"), QStringLiteral("版本"),
+                                  QStringLiteral("编译日期"), QStringLiteral("子网掩码"), QStringLiteral("网关"),
+                                  QStringLiteral("MAC地址"), QStringLiteral("工作模式")});
+    const int widths[] = {120, 70, 80, 120, 100, 100, 130};
+    for (int i = 0; i < 7; ++i)
+        lvDevServer->setColumnWidth(i, widths[i]);
+    lvDevServer->header()->setStretchLastSection(true);
+    lvDevServer->header()->setSectionsMovable(false);
+    lvDevServer->setContextMenuPolicy(Qt::CustomContextMenu);
+    panel3Layout->addWidget(lvDevServer);
+    connect(lvDevServer, &QTreeWidget::itemDoubleClicked, this, [this] { lvDevServerDblClick(); });
+
+    StatusBar1 = new TStatusBar(Panel2);
+    StatusBar1->AddPanel(400)->setText(QStringLiteral("准备就绪"));
+    StatusBar1->AddPanel(50);
+    panel2Layout->addWidget(StatusBar1);
+
+    // Popup menu of the host list: every item always enabled.
+    PopupMenu1 = new QMenu(this);
+    auto popItem = [this](const QString& caption, int picture, void (TfrmMain::*handler)()) {
+        QAction* a = PopupMenu1->addAction(caption);
+        if (picture >= 0)
+            a->setIcon(ImageListPop.Icon(picture));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    popUpdateMode = popItem(QStringLiteral("切换到升级模式"), 5, &TfrmMain::popUpdateModeClick);
+    popNormalMode = popItem(QStringLiteral("切换到正常模式"), 6, &TfrmMain::popNormalModeClick);
+    popModRoomType = popItem(QStringLiteral("修改主机类型"), -1, &TfrmMain::popModRoomTypeClick);
+    popDel = popItem(QStringLiteral("从列表中删除"), -1, &TfrmMain::popDelClick);
+    popSetLogLevel = popItem(QStringLiteral("设置日志级别"), -1, &TfrmMain::popSetLogLevelClick);
+    popReboot = popItem(QStringLiteral("重启主板"), -1, &TfrmMain::popRebootClick);
+    popCloseRollPolling = popItem(QStringLiteral("关闭主动轮询"), -1, &TfrmMain::popCloseRollPollingClick);
+    popOpenRollPolling = popItem(QStringLiteral("打开主动轮询"), -1, &TfrmMain::popOpenRollPollingClick);
+    connect(lvDevServer, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(lvDevServer->viewport()->mapToGlobal(pos)); });
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+
+    // Client area 812 x 515 below the menu.
+    resize(812, 515 + MainMenu1->sizeHint().height());
+}
+
+// ---- Rows ------------------------------------------------------------------------
+
+QTreeWidgetItem* TfrmMain::SelectedRow() const
+{
+    const QList<QTreeWidgetItem*> rows = lvDevServer->selectedItems();
+    return rows.isEmpty() ? nullptr : rows.first();
+}
+
+SSearchInfo* TfrmMain::RowHost(const QTreeWidgetItem* row)
+{
+    if (!row)
+        return nullptr;
+    return reinterpret_cast<SSearchInfo*>(row->data(0, kRecordRole).value<quintptr>());
+}
+
+SSearchInfo* TfrmMain::SelectedHost() const
+{
+    return RowHost(SelectedRow());
+}
+
+std::string TfrmMain::SelectedHostAddress() const
+{
+    const SSearchInfo* host = SelectedHost();
+    return host ? IpToString(host->ip) : std::string();
+}
+
+void TfrmMain::SetRowWorkMode(QTreeWidgetItem* row, int workMode)
+{
+    if (!row)
+        return;
+    if (SSearchInfo* host = RowHost(row))
+        host->work_mode = static_cast<unsigned char>(workMode);
+    row->setText(colWorkMode, FromGbk(WorkModeText(workMode)));
+}
+
+void TfrmMain::SetRowHostType(QTreeWidgetItem* row, int roomType)
+{
+    if (!row)
+        return;
+    if (SSearchInfo* host = RowHost(row)) {
+        host->room_type = static_cast<unsigned char>(roomType);
+        // A record too old to carry a host type shows none; now it has one.
+        if (host->info_ver < 2)
+            host->info_ver = 2;
+    }
+    row->setText(colHostType, FromGbk(RoomTypeText(roomType)));
+}
+
+void TfrmMain::FillHostList()
+{
+    lvDevServer->setUpdatesEnabled(false);
+    lvDevServer->clear();
+    for (const auto& record : HostRecords) {
+        const SSearchInfo& info = *record;
+        auto* row = new QTreeWidgetItem(lvDevServer);
+        row->setIcon(colIp, ImageList20.Icon(0));
+        row->setText(colHostType, FromGbk(HostTypeText(info)));
+        row->setText(colVersion, FromGbk(IpToString(info.ver)));
+        row->setText(colCompileTime, FromGbk(CompileTimeText(info)));
+        row->setText(colMask, FromGbk(IpToString(info.mask)));
+        row->setText(colGateway, FromGbk(IpToString(info.gateway)));
+        row->setText(colMac, FromGbk(MacToString(info.mac)));
+        row->setText(colWorkMode, FromGbk(WorkModeText(info.work_mode)));
+        row->setText(colIp, FromGbk(IpToString(info.ip)));
+        row->setData(0, kRecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(record.get())));
+    }
+    lvDevServer->setUpdatesEnabled(true);
+}
+
+// ---- Search ------------------------------------------------------------------------
+
+void SearchHostProc(TfrmWait* window)
+{
+    PostWaitEvent(window, WaitProgress, QStringLiteral("搜索主机中，请稍候..."));
+    g_searchResult.clear();
+    Iot::CErrorMsg err;
+    if (SearchHosts(&g_searchResult, &err) != 0)
+        PostWaitEvent(window, WaitFailed, FromGbk(err.GetMsg()));
+    else
+        PostWaitEvent(window, WaitDone, QString());
+}
+
+const std::vector<SSearchInfo>& LastSearchResult()
+{
+    return g_searchResult;
+}
+
+void TfrmMain::RefreshHostList()
+{
+    SWaitEvent result = TfrmWait::Run(&SearchHostProc, nullptr);
+    if (result.code != WaitDone) {
+        ShowMessageDlg(QStringLiteral("错误"), result.text, mtInformation, mbOK, 0);
+        return;
+    }
+    lvDevServer->clear(); // the rows refer to the records about to go
+    HostRecords.clear();
+    HostRecords.reserve(g_searchResult.size());
+    for (const SSearchInfo& info : g_searchResult)
+        HostRecords.push_back(std::make_unique<SSearchInfo>(info));
+    FillHostList();
+}
+
+void TfrmMain::btSearchClick()
+{
+    RefreshHostList();
+}
+
+void ShowNoHostSelected()
+{
+    ShowMessageDlg(QStringLiteral("操作提示"), QStringLiteral("请先选择要操作的主机."), mtInformation, mbOK, 0);
+}
+
+// ---- Broadcast commands ------------------------------------------------------------
+
+bool AskAccessCode()
+{
+    // An empty setting never lets anything through, so do not even ask.
+    if (CheckAccessCode(std::string()) == AccessCheck::NotConfigured) {
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("未设置认证码，此操作不可用. 请由安装人员设置认证码."),
+                       mtInformation, mbOK, 0);
+        return false;
+    }
+    QString typed;
+    if (!InputQuery(QStringLiteral("认证"), QStringLiteral("请输入认证码"), typed, true))
+        return false;
+    switch (CheckAccessCode(typed.toUtf8().toStdString())) {
+    case AccessCheck::Ok:
+        return true;
+    case AccessCheck::NotConfigured:
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("未设置认证码，此操作不可用. 请由安装人员设置认证码."),
+                       mtInformation, mbOK, 0);
+        return false;
+    case AccessCheck::Wrong:
+        break;
+    }
+    ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("对不起，认证失败."), mtInformation, mbOK, 0);
+    return false;
+}
+
+void TfrmMain::tbSetIPClick()
+{
+    SSearchInfo* host = SelectedHost();
+    if (!host)
+        return;
+    static const unsigned char zeroMac[6] = {};
+    if (std::memcmp(host->mac, zeroMac, 6) == 0) {
+        ShowMessageDlg(QStringLiteral("错误"), QStringLiteral("该主机的MAC地址未知."), mtInformation, mbOK, 0);
+        return;
+    }
+    TfrmIP dialog(this, host->ip, host->mask, host->gateway);
+    if (dialog.ShowModal() != mrOk)
+        return;
+    uint32_t ip = dialog.ip;
+    uint32_t mask = dialog.mask;
+    uint32_t gateway = dialog.gateway;
+    std::string msg;
+    if (!CheckIpConfig(ip, mask, gateway, &msg)) {
+        ShowMessageDlg(QStringLiteral("错误"), msg, mtInformation, mbOK, 0);
+        return;
+    }
+    SSearchInfo packet;
+    std::memset(&packet, 0, sizeof packet);
+    packet.ip = ip;
+    packet.mask = mask;
+    packet.gateway = gateway;
+    std::memcpy(packet.mac, host->mac, 6);
+    Iot::CErrorMsg err;
+    if (SetHostIp(&packet, &err) != 0) {
+        ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
+        return;
+    }
+    ShowMessageDlg(QStringLiteral("成功"), QStringLiteral("修改主机IP信息完成."), mtInformation, mbOK, 0);
+    RefreshHostList();
+}
+
+void TfrmMain::btMacClick()
+{
+    if (ShowMessageDlg(QStringLiteral("警告"), QStringLiteral("局域网内所有主机都会收到设置Mac的指令，是否继续?"),
+                       mtConfirmation, mbYesNo, 0) != mrYes)
+        return;
+    if (ShowMessageDlg(QStringLiteral("警告"),
+                       QStringLiteral("为安全起见，强烈建议您用网线将电脑和主机直连起来！再进行操作，是否已经直连?"),
+                       mtConfirmation, mbYesNo, 0) != mrYes)
+        return;
+    if (!AskAccessCode())
+        return;
+    QString macText;
+    if (!InputQuery(QStringLiteral("设置MAC地址"), QStringLiteral("格式：46:E4:88:E4:6F:DE"), macText))
+        return;
+    std::string gbk;
+    unsigned values[6] = {};
+    int fields = 0;
+    if (ToGbk(macText.toUpper(), gbk))
+        fields = std::sscanf(gbk.c_str(), "%02X:%02X:%02X:%02X:%02X:%02X", &values[0], &values[1], &values[2],
+                             &values[3], &values[4], &values[5]);
+    if (fields < 6) {
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("MAC地址格式错误"), mtInformation, mbOK, 0);
+        return;
+    }
+    unsigned char mac[6];
+    for (int i = 0; i < 6; ++i)
+        mac[i] = static_cast<unsigned char>(values[i]);
+
+    RefreshHostList();
+    if (lvDevServer->topLevelItemCount() >= 2) {
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("网络中有多台主机，请严格按照提示操作!"), mtInformation,
+                       mbOK, 0);
+        return;
+    }
+    Iot::CErrorMsg err;
+    if (SetHostMac(mac, &err) != 0) {
+        ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
+        return;
+    }
+    ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("发送设置Mac地址的广播包完成，请检查是否修改成功."),
+                   mtInformation, mbOK, 0);
+    RefreshHostList();
+}
+
+// ---- Manual add --------------------------------------------------------------------
+
+void TfrmMain::btAddClick()
+{
+    QString typed = QStringLiteral("127.0.0.1");
+    std::string address;
+    for (;;) {
+        if (!InputQuery(QStringLiteral("添加主机"), QStringLiteral("请输入主机控制器的IP地址"), typed))
+            return;
+        std::string gbk;
+        // The address is read once and used in its normal form from here on:
+        // texts with empty, non-numeric or too large parts are asked again.
+        if (ToGbk(typed, gbk) && IsValidIp(gbk) && StringToIp(gbk.c_str()) != 0) {
+            address = IpToString(StringToIp(gbk.c_str()));
+            break;
+        }
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("IP地址不合法，请重新输入."), mtInformation, mbOK, 0);
+    }
+
+    for (const auto& record : HostRecords) {
+        if (IpToString(record->ip) == address) {
+            ShowMessageDlg(QStringLiteral("提示"), FromGbk(address) + QStringLiteral(" 已经存在."), mtInformation,
+                           mbOK, 0);
+            return;
+        }
+    }
+
+    auto info = std::make_unique<SSearchInfo>();
+    std::memset(info.get(), 0, sizeof(SSearchInfo));
+    info->ip = StringToIp(address.c_str());
+
+    auto client = std::make_unique<Iot::CIotClient>(address);
+    Iot::CErrorMsg err;
+    Iot::SIpInfo ipInfo;
+    Iot::SVerInfo verInfo;
+    bool answered = false;
+    if (client->GetHostIpInfo(&ipInfo, &err) != 0) {
+        ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
+    } else if (client->GetHostVerInfo(&verInfo, &err) != 0) {
+        ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
+    } else {
+        answered = true;
+    }
+
+    if (answered) {
+        info->info_ver = 2;
+        info->ip = StringToIp(ipInfo.ip.c_str());
+        info->mask = StringToIp(ipInfo.mask.c_str());
+        info->gateway = StringToIp(ipInfo.gateway.c_str());
+        info->ver = StringToIp(verInfo.ver.c_str());
+        std::strncpy(info->compile_time, verInfo.compile_time.c_str(), sizeof info->compile_time - 1);
+        info->room_type = static_cast<unsigned char>(verInfo.room_type & 0xff);
+        unsigned values[6] = {};
+        int fields = std::sscanf(ipInfo.mac.c_str(), "%02X:%02X:%02X:%02X:%02X:%02X", &values[0], &values[1],
+                                 &values[2], &values[3], &values[4], &values[5]);
+        if (fields < 6) {
+            ShowMessageDlg(QStringLiteral("错误"), QStringLiteral("MAC地址格式错误"), mtInformation, mbOK, 0);
+            return;
+        }
+        for (int i = 0; i < 6; ++i)
+            info->mac[i] = static_cast<unsigned char>(values[i]);
+    }
+
+    lvDevServer->clear(); // the rows are rebuilt right below
+    HostRecords.push_back(std::move(info));
+    FillHostList();
+}
+
+// ---- Login and module list (their windows come with the host window) ------------------
+
+void TfrmMain::tbnLoginClick() {}
+
+void TfrmMain::tbIntfClick() {}
+
+void TfrmMain::lvDevServerDblClick()
+{
+    if (SelectedRow())
+        tbnLoginClick();
+}
+
+// ---- List, clock, about -------------------------------------------------------------
+
+void TfrmMain::popDelClick()
+{
+    QTreeWidgetItem* row = SelectedRow();
+    if (!row)
+        return;
+    SSearchInfo* record = RowHost(row);
+    delete row;
+    for (auto it = HostRecords.begin(); it != HostRecords.end(); ++it) {
+        if (it->get() == record) {
+            HostRecords.erase(it);
+            break;
+        }
+    }
+}
+
+void TfrmMain::Timer1Timer()
+{
+    QLocale locale = QLocale::system();
+    QDateTime now = QDateTime::currentDateTime();
+    StatusBar1->Panels[1]->setText(locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("  ") +
+                                   locale.toString(now.time(), QLocale::LongFormat));
+}
+
+void TfrmMain::FormResize()
+{
+    StatusBar1->SetPanelWidth(0, frameGeometry().width() - 170);
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TfrmMain::mnAboutClick()
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "TarnClient compiled at %s %s", __DATE__, __TIME__);
+    ShowMessageDlg(QStringLiteral("提示"), QString::fromLatin1(text), mtInformation, mbOK, 0);
+}

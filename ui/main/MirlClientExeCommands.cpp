@@ -1,0 +1,264 @@
+// The host-level commands of the host list: mode switch, driver-service
+// reset, hardware clock, reboot, host type, log level, polling, the host
+// upgrade and the host clock dialogs.
+#include "MirlClientExe.h"
+
+#include <QString>
+#include <QTreeWidgetItem>
+
+#include <memory>
+#include <string>
+
+#include "ErrorMsg.h"
+#include "FormUtils.h"
+#include "GbkQt.h"
+#include "IotClient.h"
+#include "Prompt.h"
+#include "formTime.h"
+#include "formUpdate.h"
+#include "formWait.h"
+
+namespace {
+
+// Inputs of the wait tasks below, written on the main thread before the busy
+// window starts and read by its worker only.
+std::string g_commandHost;
+bool g_toUpgradeMode = false;
+
+// Integer text as the number prompts read it: leading blanks, an optional
+// sign, one or more decimal digits and nothing after them.
+bool ParseIntegerText(const QString& text, int* value) {
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) ++i;
+    const int start = i;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
+    const int digits = i;
+    while (i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) ++i;
+    if (i == digits || i != n) return false;
+    bool ok = false;
+    const int number = text.mid(start).toInt(&ok);
+    if (!ok) return false;
+    *value = number;
+    return true;
+}
+
+void Post(TfrmWait* window, int code, const QString& text) {
+    if (window != nullptr) PostWaitEvent(window, code, text);
+}
+
+} // namespace
+
+void SwitchHostModeProc(TfrmWait* window) {
+    Post(window, WaitProgress, g_toUpgradeMode ? QStringLiteral("切换到升级模式中，请稍候...")
+                                               : QStringLiteral("切换到正常模式中，请稍候..."));
+    Iot::CErrorMsg err;
+    if (Iot::CIotClient::SwitchHostMode(g_commandHost, g_toUpgradeMode, &err) != 0) {
+        Post(window, WaitFailed, FromGbk(err.GetMsg()));
+        return;
+    }
+    HostCommandWait(1000);
+    Post(window, WaitDone, QString());
+}
+
+void ResetDriverServiceProc(TfrmWait* window) {
+    Post(window, WaitProgress, QStringLiteral("重置驱动服务中，请稍候..."));
+    HostCommandWait(4000);
+    Post(window, WaitDone, QString());
+}
+
+void EnableHwClockProc(TfrmWait* window) {
+    Post(window, WaitProgress, QStringLiteral("启用硬件时钟中，请稍候..."));
+    auto client = std::make_unique<Iot::CIotClient>(g_commandHost);
+    Iot::CErrorMsg err;
+    if (client->EnableHwClock(&err) != 0)
+        Post(window, WaitFailed, FromGbk(err.GetMsg()));
+    else
+        Post(window, WaitDone, QString());
+}
+
+void RebootHostProc(TfrmWait* window) {
+    Post(window, WaitProgress, QStringLiteral("尝试重启中，请稍候..."));
+    auto client = std::make_unique<Iot::CIotClient>(g_commandHost);
+    Iot::CErrorMsg err;
+    // A host that reboots may not answer: the result is not looked at.
+    (void)client->RebootHost(&err);
+    HostCommandWait(5000);
+    Post(window, WaitDone, QString());
+}
+
+// ---- Handlers ----------------------------------------------------------------------
+
+namespace {
+
+void ShowError(const QString& text, TMsgDlgType type = mtInformation) {
+    ShowMessageDlg(QStringLiteral("错误"), text, type, mbOK, 0);
+}
+
+bool Confirm(const QString& caption, const QString& text) {
+    return ShowMessageDlg(caption, text, mtConfirmation, mbYesNo, 0) == mrYes;
+}
+
+} // namespace
+
+static void SwitchMode(TfrmMain* form, bool toUpgrade) {
+    QTreeWidgetItem* row = form->SelectedRow();
+    if (row == nullptr || TfrmMain::RowHost(row) == nullptr) {
+        ShowNoHostSelected();
+        return;
+    }
+    g_commandHost = IpToString(TfrmMain::RowHost(row)->ip);
+    g_toUpgradeMode = toUpgrade;
+    const SWaitEvent result = TfrmWait::Run(SwitchHostModeProc, nullptr);
+    if (result.code != WaitDone) {
+        ShowError(result.text);
+        return;
+    }
+    // The row (and its record, so a refill shows the same) takes the new mode.
+    form->SetRowWorkMode(row, toUpgrade ? 1 : 0);
+}
+
+void TfrmMain::popUpdateModeClick() { SwitchMode(this, true); }
+
+void TfrmMain::popNormalModeClick() { SwitchMode(this, false); }
+
+void TfrmMain::tbResetDSClick() {
+    const SSearchInfo* host = SelectedHost();
+    if (host == nullptr) {
+        ShowNoHostSelected();
+        return;
+    }
+    if (!Confirm(QStringLiteral("警告"), QStringLiteral("重置驱动服务，将删除所有数据，恢复到出厂状态，是否继续?"))) return;
+    auto client = std::make_unique<Iot::CIotClient>(IpToString(host->ip));
+    Iot::CErrorMsg err;
+    if (client->ResetDriverService(&err) != 0) {
+        ShowError(FromGbk(err.GetMsg()));
+        return;
+    }
+    // The host needs a few seconds for the reset; the operator waits here.
+    (void)TfrmWait::Run(ResetDriverServiceProc, nullptr);
+    ShowMessageDlg(QStringLiteral("成功"), QStringLiteral("重置驱动服务完成."), mtInformation, mbOK, 0);
+}
+
+void TfrmMain::tbHDTimeClick() {
+    const SSearchInfo* host = SelectedHost();
+    if (host == nullptr) {
+        ShowNoHostSelected();
+        return;
+    }
+    g_commandHost = IpToString(host->ip);
+    const SWaitEvent result = TfrmWait::Run(EnableHwClockProc, nullptr);
+    if (result.code != WaitDone)
+        ShowError(result.text);
+    else
+        ShowMessageDlg(QStringLiteral("成功"), QStringLiteral("启用硬件时钟完成."), mtInformation, mbOK, 0);
+}
+
+void TfrmMain::popRebootClick() {
+    const SSearchInfo* host = SelectedHost();
+    if (host == nullptr) {
+        ShowNoHostSelected();
+        return;
+    }
+    if (!Confirm(QStringLiteral("确认"), QStringLiteral("确定要重启主板么?"))) return;
+    g_commandHost = IpToString(host->ip);
+    (void)TfrmWait::Run(RebootHostProc, nullptr);
+}
+
+void TfrmMain::popModRoomTypeClick() {
+    QTreeWidgetItem* row = SelectedRow();
+    if (row == nullptr || RowHost(row) == nullptr) {
+        ShowNoHostSelected();
+        return;
+    }
+    const std::string address = IpToString(RowHost(row)->ip);
+    if (!AskAccessCode()) return;
+    QString text;
+    if (!InputQuery(QStringLiteral("设置主机类型"), QStringLiteral("0:5100 1:5016 2:5100S"), text)) return;
+    int type = 0;
+    if (!ParseIntegerText(text, &type)) {
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请输入有效的数字"), mtInformation, mbOK, 0);
+        return;
+    }
+    if (type < 0 || type > 2) {
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请输入0到2的数字"), mtInformation, mbOK, 0);
+        return;
+    }
+    auto client = std::make_unique<Iot::CIotClient>(address);
+    Iot::CErrorMsg err;
+    if (client->SetHostType(type, &err) != 0) {
+        ShowError(FromGbk(err.GetMsg()));
+        return;
+    }
+    SetRowHostType(row, type);
+}
+
+void TfrmMain::popSetLogLevelClick() {
+    const SSearchInfo* host = SelectedHost();
+    if (host == nullptr) {
+        ShowNoHostSelected();
+        return;
+    }
+    QString text = QStringLiteral("2");
+    if (!InputQuery(QStringLiteral("日志级别  (数值越大,信息越多)"),
+                    QStringLiteral("1:错误信息; 2:重要信息; 3:调试信息 4:全部调试信息"), text))
+        return;
+    int level = 0;
+    if (!ParseIntegerText(text, &level) || level < 1 || level > 4) {
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请输入1到4的数字"), mtInformation, mbOK, 0);
+        return;
+    }
+    auto client = std::make_unique<Iot::CIotClient>(IpToString(host->ip));
+    Iot::SLogLevel record;
+    record.SetLogLevel(level);
+    Iot::CErrorMsg err;
+    if (client->SetLogLevel(&record, &err) != 0)
+        ShowError(FromGbk(err.GetMsg()), mtWarning);
+    else
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("设置日志级别完成."), mtInformation, mbOK, 0);
+}
+
+static void SetPolling(TfrmMain* form, bool on) {
+    const SSearchInfo* host = form->SelectedHost();
+    if (host == nullptr) {
+        ShowNoHostSelected();
+        return;
+    }
+    if (!on && !Confirm(QStringLiteral("确认"), QStringLiteral("确定要关闭主动轮询么?"))) return;
+    auto client = std::make_unique<Iot::CIotClient>(IpToString(host->ip));
+    Iot::SEnable record;
+    record.SetEnable(on ? 1 : 0);
+    Iot::CErrorMsg err;
+    if (client->EnablePolling(&record, &err) != 0)
+        ShowError(FromGbk(err.GetMsg()), mtWarning);
+    else
+        ShowMessageDlg(QStringLiteral("提示"), on ? QStringLiteral("打开主动轮询完成.") : QStringLiteral("关闭主动轮询完成."),
+                       mtInformation, mbOK, 0);
+}
+
+void TfrmMain::popCloseRollPollingClick() { SetPolling(this, false); }
+
+void TfrmMain::popOpenRollPollingClick() { SetPolling(this, true); }
+
+void TfrmMain::tbTimeClick() {
+    const SSearchInfo* host = SelectedHost();
+    if (host == nullptr) {
+        ShowNoHostSelected();
+        return;
+    }
+    auto client = std::make_unique<Iot::CIotClient>(IpToString(host->ip));
+    {
+        TfrmTime dialog(this, client.get());
+        dialog.exec();
+    }
+}
+
+void TfrmMain::btUpdateClick() {
+    const SSearchInfo* host = SelectedHost();
+    if (host == nullptr) {
+        ShowNoHostSelected();
+        return;
+    }
+    TfrmUpdate dialog(this, IpToString(host->ip));
+    dialog.exec();
+}

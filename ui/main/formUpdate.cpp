@@ -1,0 +1,358 @@
+#include "formUpdate.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
+
+#include "ErrorMsg.h"
+#include "IotClient.h"
+#include "FormUtils.h"
+#include "Prompt.h"
+#include "formWait.h"
+#include "GbkQt.h"
+
+std::string g_UpdateHost;
+std::string g_UpdateSqlPath;
+std::string g_UpdateDbPath;
+std::string g_UpdateMainPath;
+std::string g_UpdateWebPath;
+
+namespace {
+
+std::mutex g_waitHookLock;
+std::function<void(int)> g_waitHook;
+
+QString PathText(const std::string& path) { return QString::fromUtf8(path.data(), qsizetype(path.size())); }
+
+QString SizeFaultText(const std::string& path) { return QStringLiteral("文件") + PathText(path) + QStringLiteral("大小异常"); }
+
+QString OpenFaultText(const std::string& path) { return QStringLiteral("打开文件") + PathText(path) + QStringLiteral("失败"); }
+
+bool SizeAcceptable(int64_t size) { return size >= 1 && size <= kMaxUpgradeFileSize; }
+
+// One file of the host's software that the upgrade uploads.
+struct UploadItem {
+    const std::string* path;
+    const char* progress;
+    const char* storedName;
+    const char* command;
+};
+
+void Post(TfrmWait* window, int code, const QString& text) {
+    if (window != nullptr) PostWaitEvent(window, code, text);
+}
+
+// The steps of the upgrade; returns false with the failure text in `fault`.
+bool RunUpgrade(TfrmWait* window, QString* fault) {
+    Iot::CErrorMsg err;
+    const std::string host = g_UpdateHost;
+
+    if (!g_UpdateSqlPath.empty()) {
+        Post(window, WaitProgress, QStringLiteral("上传增量脚本，请稍候..."));
+        std::string script;
+        if (!ReadSqlScript(g_UpdateSqlPath, &script)) {
+            *fault = OpenFaultText(g_UpdateSqlPath);
+            return false;
+        }
+        Iot::SSql sql;
+        sql.SetSqls(script);
+        auto client = std::make_unique<Iot::CIotClient>(host);
+        if (client->ExecSql(&sql, &err) != 0) {
+            *fault = QStringLiteral("执行增量脚本失败:") + FromGbk(err.GetMsg());
+            return false;
+        }
+    }
+
+    Post(window, WaitProgress, QStringLiteral("切换到升级模式中，请稍候..."));
+    if (Iot::CIotClient::SwitchHostMode(host, true, &err) != 0) {
+        *fault = FromGbk(err.GetMsg());
+        return false;
+    }
+    HostCommandWait(1000);
+
+    const UploadItem items[] = {
+        {&g_UpdateDbPath, "升级DB文件，请稍候...", "sqlite.db", "cp -f sqlite.db sqlite.db.src;rm -f sql_*"},
+        {&g_UpdateMainPath, "升级主程序，请稍候...", "TarnServer", "chmod 777 *"},
+        {&g_UpdateWebPath, "升级WEB包，请稍候...", "web.tar.gz", "rm -rf /web/*;tar -xzf web.tar.gz -C /"},
+    };
+    for (const UploadItem& item : items) {
+        const std::string& path = *item.path;
+        if (path.empty()) continue;
+        Post(window, WaitProgress, QString::fromUtf8(item.progress));
+        const int64_t size = GetLocalFileSize(path);
+        if (!SizeAcceptable(size)) {
+            *fault = SizeFaultText(path);
+            return false;
+        }
+        std::vector<char> data;
+        try {
+            data.reserve(size_t(size));
+        } catch (const std::bad_alloc&) {
+            *fault = QStringLiteral("申请内存失败");
+            return false;
+        }
+        // Only a file read whole is sent: a short read sends nothing.
+        if (!ReadWholeFile(path, size, &data)) {
+            *fault = OpenFaultText(path);
+            return false;
+        }
+        UpgradeFileHead head;
+        std::memset(&head, 0, sizeof head);
+        std::strncpy(head.name, item.storedName, sizeof head.name - 1);
+        std::strncpy(head.command, item.command, sizeof head.command - 1);
+        head.size = int32_t(size);
+        if (Iot::CIotClient::UploadHostFile(host, data.data(), &head, &err) != 0) {
+            *fault = FromGbk(err.GetMsg());
+            return false;
+        }
+    }
+
+    Post(window, WaitProgress, QStringLiteral("切换到正常模式中，请稍候..."));
+    if (Iot::CIotClient::SwitchHostMode(host, false, &err) != 0) {
+        *fault = FromGbk(err.GetMsg());
+        return false;
+    }
+    HostCommandWait(2000);
+    return true;
+}
+
+} // namespace
+
+void HostCommandWait(int ms) {
+    std::function<void(int)> hook;
+    {
+        std::lock_guard<std::mutex> lock(g_waitHookLock);
+        hook = g_waitHook;
+    }
+    if (hook) {
+        hook(ms);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void SetHostCommandWaitHook(std::function<void(int ms)> hook) {
+    std::lock_guard<std::mutex> lock(g_waitHookLock);
+    g_waitHook = std::move(hook);
+}
+
+int64_t GetLocalFileSize(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return -1;
+    struct stat st {};
+    int64_t size = -1;
+    if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode)) size = int64_t(st.st_size);
+    std::fclose(file);
+    return size;
+}
+
+bool ReadWholeFile(const std::string& path, int64_t size, std::vector<char>* data) {
+    if (size < 0) return false;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    data->assign(size_t(size), '\0');
+    size_t got = 0;
+    while (got < data->size()) {
+        const size_t n = std::fread(data->data() + got, 1, data->size() - got, file);
+        if (n == 0) break;
+        got += n;
+    }
+    // The file must end where its size said: one more byte means it grew.
+    const bool whole = got == data->size() && std::fgetc(file) == EOF && !std::ferror(file);
+    std::fclose(file);
+    if (!whole) data->clear();
+    return whole;
+}
+
+bool ReadSqlScript(const std::string& path, std::string* text) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::string raw;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) raw.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return false;
+
+    std::string out;
+    out.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '\n') continue;
+        if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+        out.push_back(c);
+    }
+    *text = std::move(out);
+    return true;
+}
+
+void UpdateHostProc(TfrmWait* window) {
+    QString fault;
+    bool ok = false;
+    try {
+        ok = RunUpgrade(window, &fault);
+    } catch (const std::exception& e) {
+        fault = QString::fromLocal8Bit(e.what());
+    }
+    if (ok)
+        Post(window, WaitDone, QString());
+    else
+        Post(window, WaitFailed, fault);
+}
+
+// ---------------------------------------------------------------- dialog
+
+TfrmUpdate::TfrmUpdate(QWidget* owner, std::string host) : QDialog(owner) {
+    setObjectName(QStringLiteral("frmUpdate"));
+    setWindowTitle(QStringLiteral("在线升级"));
+    setFont(QFont(QStringLiteral("Tahoma")));
+    setFixedSize(537, 225);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    struct Row {
+        QCheckBox** check;
+        const char* checkName;
+        const char* caption;
+        QLineEdit** edit;
+        const char* editName;
+        QToolButton** button;
+        const char* buttonName;
+        QLabel** label;
+        const char* labelName;
+        const char* suffix;
+    };
+    const Row rows[] = {
+        {&ckbSql, "ckbSql", "增量脚本", &edSql, "edSql", &sbtnSql, "sbtnSql", &Label4, "Label4", "(后缀:sql)"},
+        {&ckbDB, "ckbDB", "升级DB文件", &edDB, "edDB", &sbtnDB, "sbtnDB", &Label3, "Label3", "(后缀:db)"},
+        {&ckbMain, "ckbMain", "升级主程序", &edMain, "edMain", &sbtnMain, "sbtnMain", &Label2, "Label2", "(后缀:bin)"},
+        {&ckbWeb, "ckbWeb", "升级WEB包", &edWeb, "edWeb", &sbtnWeb, "sbtnWeb", &Label1, "Label1", "(后缀:gz)"},
+    };
+    int top = 20;
+    for (const Row& row : rows) {
+        auto* check = new QCheckBox(QString::fromUtf8(row.caption), this);
+        check->setObjectName(QString::fromLatin1(row.checkName));
+        check->setGeometry(20, top, 100, 21);
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(row.editName));
+        edit->setGeometry(125, top, 300, 21);
+        auto* button = new QToolButton(this);
+        button->setObjectName(QString::fromLatin1(row.buttonName));
+        button->setText(QStringLiteral("..."));
+        button->setGeometry(430, top, 23, 21);
+        auto* label = new QLabel(QString::fromUtf8(row.suffix), this);
+        label->setObjectName(QString::fromLatin1(row.labelName));
+        label->setGeometry(460, top, 70, 21);
+        *row.check = check;
+        *row.edit = edit;
+        *row.button = button;
+        *row.label = label;
+        top += 36;
+    }
+    btnUpdate = new QPushButton(QStringLiteral("升级"), this);
+    btnUpdate->setObjectName(QStringLiteral("btnUpdate"));
+    btnUpdate->setGeometry(231, 180, 75, 25);
+
+    connect(btnUpdate, &QPushButton::clicked, this, &TfrmUpdate::btnUpdateClick);
+    connect(sbtnSql, &QToolButton::clicked, this, &TfrmUpdate::sbtnSqlClick);
+    connect(sbtnDB, &QToolButton::clicked, this, &TfrmUpdate::sbtnDBClick);
+    connect(sbtnMain, &QToolButton::clicked, this, &TfrmUpdate::sbtnMainClick);
+    connect(sbtnWeb, &QToolButton::clicked, this, &TfrmUpdate::sbtnWebClick);
+    // Only a click by the operator runs these: unticking by the program does not.
+    connect(ckbSql, &QCheckBox::clicked, this, &TfrmUpdate::ckbSqlClick);
+    connect(ckbDB, &QCheckBox::clicked, this, &TfrmUpdate::ckbDBClick);
+
+    g_UpdateHost = host;
+    setWindowTitle(QStringLiteral("在线升级[") + QString::fromStdString(host) + QStringLiteral("]"));
+}
+
+TfrmUpdate::~TfrmUpdate() = default;
+
+void TfrmUpdate::ChooseFile(QLineEdit* edit, const QString& filter) {
+    QString path;
+    if (PromptOpenFile(QString(), filter, path)) edit->setText(path);
+}
+
+void TfrmUpdate::sbtnSqlClick() { ChooseFile(edSql, QStringLiteral("sql (*.sql)")); }
+void TfrmUpdate::sbtnDBClick() { ChooseFile(edDB, QStringLiteral("DB (*.db)")); }
+void TfrmUpdate::sbtnMainClick() { ChooseFile(edMain, QStringLiteral("bin (*.bin)")); }
+void TfrmUpdate::sbtnWebClick() { ChooseFile(edWeb, QStringLiteral("gz (*.gz)")); }
+
+void TfrmUpdate::ckbSqlClick() {
+    if (ckbSql->isChecked() && ckbDB->isChecked()) {
+        ckbSql->setChecked(false);
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("不能同时升级更新脚本和DB数据库."), mtInformation, mbOK, 0);
+    }
+}
+
+void TfrmUpdate::ckbDBClick() {
+    if (ckbSql->isChecked() && ckbDB->isChecked()) {
+        ckbDB->setChecked(false);
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("不能同时升级更新脚本和DB数据库."), mtInformation, mbOK, 0);
+    }
+}
+
+void TfrmUpdate::btnUpdateClick() {
+    g_UpdateSqlPath.clear();
+    g_UpdateDbPath.clear();
+    g_UpdateMainPath.clear();
+    g_UpdateWebPath.clear();
+
+    struct Item {
+        QCheckBox* check;
+        QLineEdit* edit;
+        std::string* path;
+    };
+    const Item items[] = {
+        {ckbSql, edSql, &g_UpdateSqlPath},
+        {ckbDB, edDB, &g_UpdateDbPath},
+        {ckbMain, edMain, &g_UpdateMainPath},
+        {ckbWeb, edWeb, &g_UpdateWebPath},
+    };
+    bool any = false;
+    for (const Item& item : items) any = any || item.check->isChecked();
+    if (!any) {
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请选择要升级的文件."), mtInformation, mbOK, 0);
+        return;
+    }
+    for (const Item& item : items) {
+        if (!item.check->isChecked()) continue;
+        const QByteArray native = TrimText(item.edit->text()).toUtf8();
+        const std::string path(native.constData(), size_t(native.size()));
+        std::error_code ec;
+        if (path.empty() || !std::filesystem::exists(std::filesystem::path(path), ec)) {
+            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("文件") + PathText(path) + QStringLiteral("不存在"), mtInformation,
+                           mbOK, 0);
+            if (item.edit->isEnabled() && item.edit->isVisible()) item.edit->setFocus();
+            return;
+        }
+        if (!SizeAcceptable(GetLocalFileSize(path))) {
+            ShowMessageDlg(QStringLiteral("提示"), SizeFaultText(path), mtInformation, mbOK, 0);
+            if (item.edit->isEnabled() && item.edit->isVisible()) item.edit->setFocus();
+            return;
+        }
+        *item.path = path;
+    }
+
+    const SWaitEvent result = TfrmWait::Run(UpdateHostProc, nullptr);
+    if (result.code != 0) {
+        ShowMessageDlg(QStringLiteral("错误"), result.text, mtInformation, mbOK, 0);
+        return;
+    }
+    ShowMessageDlg(QStringLiteral("成功"), QStringLiteral("升级完成."), mtInformation, mbOK, 0);
+    done(QDialog::Accepted);
+}

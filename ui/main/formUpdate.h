@@ -1,0 +1,99 @@
+// Host upgrade: the dialog "在线升级[ip]", the upgrade routine that runs
+// under the busy window, and the size and read helpers of local files.
+#pragma once
+
+#include <QDialog>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TfrmWait;
+
+// Largest file the host's upgrade service is given (8 MiB less 10,240
+// bytes): head and data together stay below the service's 8 MiB limit.
+inline constexpr int64_t kMaxUpgradeFileSize = 8378368;
+
+// Size in bytes of a regular file that can be opened for reading; -1 for a
+// missing or unreadable file, a folder or anything else that is no regular
+// file. 64 bits: a file of 4 GiB + n never reads as n.
+int64_t GetLocalFileSize(const std::string& path);
+
+// Reads exactly `size` bytes of the file at `path` into `data`. False when
+// the file cannot be opened, yields fewer bytes, or has more than `size`.
+bool ReadWholeFile(const std::string& path, int64_t size, std::vector<char>* data);
+
+// Reads an SQL script as the host expects it: every line without its line
+// break (LF, or a CR LF pair), the lines run together with nothing between
+// them. Every other byte is kept as it is, however long the line, also on a
+// last line without a line break. False when the file cannot be opened or
+// read.
+bool ReadSqlScript(const std::string& path, std::string* text);
+
+// The fixed pauses of the host commands and the upgrade (the host needs time
+// to change mode, reboot or reset). By default they sleep; a test installs a
+// hook that records the asked time and sleeps less. An empty hook restores
+// real sleeping. Called on worker threads.
+void HostCommandWait(int ms);
+void SetHostCommandWaitHook(std::function<void(int ms)> hook);
+
+// Inputs of UpdateHostProc, written on the main thread before the busy
+// window starts: the host address (dotted text) and the four tested paths
+// (UTF-8, the native form; empty = item not upgraded).
+extern std::string g_UpdateHost;
+extern std::string g_UpdateSqlPath;
+extern std::string g_UpdateDbPath;
+extern std::string g_UpdateMainPath;
+extern std::string g_UpdateWebPath;
+
+// The upgrade routine: script (request 904), upgrade mode, uploads of the
+// database file, main program and web package, normal mode. Ends with one
+// WaitDone or WaitFailed; posts nothing when `window` is null.
+void UpdateHostProc(TfrmWait* window);
+
+class TfrmUpdate : public QDialog {
+    Q_OBJECT
+public:
+    TfrmUpdate(QWidget* owner, std::string host);
+    ~TfrmUpdate() override;
+
+    QCheckBox* ckbSql = nullptr;
+    QLineEdit* edSql = nullptr;
+    QToolButton* sbtnSql = nullptr;
+    QLabel* Label4 = nullptr;
+
+    QCheckBox* ckbDB = nullptr;
+    QLineEdit* edDB = nullptr;
+    QToolButton* sbtnDB = nullptr;
+    QLabel* Label3 = nullptr;
+
+    QCheckBox* ckbMain = nullptr;
+    QLineEdit* edMain = nullptr;
+    QToolButton* sbtnMain = nullptr;
+    QLabel* Label2 = nullptr;
+
+    QCheckBox* ckbWeb = nullptr;
+    QLineEdit* edWeb = nullptr;
+    QToolButton* sbtnWeb = nullptr;
+    QLabel* Label1 = nullptr;
+
+    QPushButton* btnUpdate = nullptr;
+
+public slots:
+    void btnUpdateClick();
+    void sbtnSqlClick();
+    void sbtnDBClick();
+    void sbtnMainClick();
+    void sbtnWebClick();
+    void ckbSqlClick();
+    void ckbDBClick();
+
+private:
+    void ChooseFile(QLineEdit* edit, const QString& filter);
+};
