@@ -105,9 +105,6 @@ public:
 
     void ToJson(Json::Value& value, bool onlyModified) override;
     void FromJson(const Json::Value& value) override;
-    // The registered fields that ToJson writes, members in ascending byte
-    // order of their names; "null" when no field is written.
-    bool WriteJsonText(std::string& out, bool onlyModified) override;
 
     virtual void SetVar(const SVar& var);
     virtual void SetVars(const std::vector<SVar>& vars);
@@ -121,6 +118,11 @@ public:
     virtual void ClearModified(std::string name);
     virtual std::string Dump();
     virtual void AddVar(int keyFlag, const char* name, void* address, int type);
+
+    // The registered fields that ToJson writes, members in ascending byte
+    // order of their names; "null" when no field is written. Declared after
+    // the registry's operations so that their slots keep their order.
+    bool WriteJsonText(std::string& out, bool onlyModified) override;
 
 protected:
     // Whether ToJson and WriteJsonText write `var`: a known type code, under

@@ -1,7 +1,9 @@
 // Locale-independent number text helpers shared by the core's sources.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <clocale>
 #include <cstdint>
 #include <locale.h>
@@ -81,10 +83,30 @@ bool ScanReal(std::string_view text, T& out) {
         }
         if (expDigits == 0) return false;
     }
+    const char* first = buf.data();
+    const char* last = first + buf.size();
     T value{};
-    auto [ptr, ec] = std::from_chars(buf.data(), buf.data() + buf.size(), value,
-                                     std::chars_format::general);
-    if (ec != std::errc() || ptr != buf.data() + buf.size()) return false;
+    auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range && ptr == last) {
+        // Too large for T fails; too small is read as a stream reads it, as
+        // zero (or the nearest tiny value), never as a failure.
+        long double wide = 0;
+        auto [wptr, wec] = std::from_chars(first, last, wide, std::chars_format::general);
+        bool tiny;
+        if (wec == std::errc() && wptr == last) {
+            tiny = wide < 1 && wide > -1;
+        } else {
+            // Beyond even the widest type: tiny when the exponent is negative.
+            const char* mark = std::find(first, last, 'e');
+            tiny = mark != last && mark + 1 != last && mark[1] == '-';
+            wide = 0;
+        }
+        if (!tiny) return false;
+        value = std::copysign(static_cast<T>(wide), buf[0] == '-' ? T(-1) : T(1));
+        out = value;
+        return true;
+    }
+    if (ec != std::errc() || ptr != last) return false;
     out = value;
     return true;
 }

@@ -88,7 +88,7 @@ QToolBar {
     spacing: 2px;
 }
 QToolBar QToolButton { color: #ffffff; padding: 3px; }
-QToolBar QToolButton:hover { background: #2f61ab; border: 1px solid #bed9f6; }
+QToolBar QToolButton:hover { background: #2f61ab; border: 1px solid #bed9f6; padding: 2px; }
 QMenuBar { background: #163a7a; color: #ffffff; }
 QMenuBar::item:selected { background: #2f61ab; }
 QTabWidget::pane { border: 1px solid #163a7a; }
@@ -104,13 +104,15 @@ QHeaderView::section {
     padding: 2px 4px;
 }
 QStatusBar { background: #163a7a; color: #ffffff; }
-QLineEdit, QComboBox, QSpinBox, QDateTimeEdit {
+QLineEdit, QComboBox {
     border: 1px solid #2f61ab;
     border-radius: 2px;
     background: #ffffff;
 }
+/* Spin boxes and date-time pickers keep the base style's frame: a border of
+   their own would make it draw their up and down buttons without arrows. */
 CIpAddressEdit { border: 1px solid #2f61ab; border-radius: 2px; background: #ffffff; }
-CIpAddressEdit QLineEdit { border: none; }
+CIpAddressEdit QLineEdit { border: none; padding: 0; margin: 0; }
 )");
 }
 

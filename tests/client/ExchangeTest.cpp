@@ -169,14 +169,17 @@ TEST_F(ExchangeTest, ResetDuringSendFailsWithoutKillingTheProcess) {
     host->Script(904, SReply::Reset());
     Iot::CIotClient client(Addr());
     Iot::CErrorMsg error;
-    // A body far larger than the socket buffers: the host resets while the
-    // client is still sending.
+    // A body far larger than the socket buffers: the host resets as soon as
+    // the header is in, while the client is still sending.
     RawObject big("{\"sqls\":\"" + std::string(32 << 20, 'x') + "\"}");
     EXPECT_EQ(client.Call(904, &big, nullptr, &error, 1000), -1);
     EXPECT_EQ(error.error_code, -1001);
-    EXPECT_TRUE(error.error_msg == "<IOT>" + G("调用服务[") + "904" + G("]失败，主机IP:") + Addr() ||
-                error.error_msg == kReadHead)
-        << error.error_msg;
+    EXPECT_EQ(error.error_msg, "<IOT>" + G("调用服务[") + "904" + G("]失败，主机IP:") + Addr());
+    // The body was cut short: the host saw the header and part of the body.
+    const auto log = host->Log(FakeHost::kRequestPort);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].number, 904);
+    EXPECT_LT(log[0].body.size(), big.text.size());
 }
 
 TEST_F(ExchangeTest, EveryExchangeUsesItsOwnConnection) {

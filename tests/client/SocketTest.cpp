@@ -153,6 +153,43 @@ TEST(SocketTest, OperationsWithoutConnection) {
     EXPECT_EQ(s->Close(), 0);
 }
 
+TEST(SocketTest, ListenAndAccept) {
+    auto server = Make();
+    ASSERT_EQ(server->Listen(0, 4), 0); // port 0: the system picks a free one
+    uint32_t ip = 0;
+    int port = 0;
+    ASSERT_EQ(server->GetLocalAddr(&ip, &port), 0);
+    ASSERT_GT(port, 0);
+    int state = -1;
+    EXPECT_EQ(server->GetState(&state), 0);
+    EXPECT_EQ(state, 1);
+    ISocket* accepted = nullptr;
+    EXPECT_EQ(server->Accept(&accepted, 20), 1); // nobody connects: time-out
+    EXPECT_EQ(accepted, nullptr);
+
+    auto client = Make();
+    ASSERT_EQ(client->Connect(kAddr, port, 3000), 0);
+    ASSERT_EQ(server->Accept(&accepted, 3000), 0);
+    ASSERT_NE(accepted, nullptr);
+    std::unique_ptr<ISocket> peer(accepted);
+    EXPECT_EQ(peer->GetState(&state), 0);
+    EXPECT_EQ(state, 2);
+    EXPECT_EQ(peer->GetLocalAddr(&ip, &port), 0);
+    EXPECT_EQ(ip, 0x7F00000Au);
+    // Both ends are blocking: bytes written on one end arrive whole on the other.
+    IStream* out = nullptr;
+    IStream* in = nullptr;
+    ASSERT_EQ(client->GetStream(&out), 0);
+    ASSERT_EQ(peer->GetStream(&in), 0);
+    int count = 0;
+    EXPECT_EQ(out->Write("hello", 5, &count), 0);
+    EXPECT_EQ(count, 5);
+    char buf[5];
+    peer->SetRecvTimeout(3000);
+    EXPECT_EQ(in->Read(buf, 5, &count), 0);
+    EXPECT_EQ(std::string(buf, 5), "hello");
+}
+
 TEST(SocketTest, ReadOfShortAnswer) {
     Peer peer([](int c) { send(c, "12345", 5, MSG_NOSIGNAL); });
     auto s = Make();

@@ -132,6 +132,7 @@ TEST_F(UpgradeTest, AnswerTable) {
         {"result 0, no text", SReply::Ok(), 5000, 0, 77, untouched},
         {"failure text with per cent signs", SReply::ErrorRaw(2, "50% %s %d %n"), 5000, 2, 77, "50% %s %d %n"},
         {"failure without text", SReply::ErrorNoBody(4), 5000, 4, 77, untouched},
+        {"long failure text cut to 511 bytes", SReply::ErrorRaw(3, std::string(600, 'e')), 5000, 3, 77, std::string(511, 'e')},
         {"failure text cut at NUL", [] { auto r = SReply::NulInside("busy", "x"); r.result = 6; return r; }(), 5000, 6, 77, "busy"},
         {"silence", SReply::Silence(), 300, -1, -1001, G("读取处理结果失败")},
         {"close after 4 bytes", SReply::CloseAfter(4, SReply::Ok()), 5000, -1, -1001, G("读取处理结果失败")},
@@ -167,6 +168,17 @@ TEST_F(UpgradeTest, SuccessTextGoesToTheReply) {
     std::string reply;
     EXPECT_EQ(CIotClient::CallUpgrade(Addr(), &header, nullptr, &reply, &error, 5000), 0);
     EXPECT_EQ(reply, "done");
+}
+
+TEST_F(UpgradeTest, ResetDuringUploadGivesTheSendText) {
+    host->ScriptUpgrade(2, SReply::Reset());
+    std::string file(8 << 20, 'r');
+    UpgradeFileHead head = MakeHead("TarnServer", "", static_cast<int32_t>(file.size()) - 300);
+    CErrorMsg error;
+    EXPECT_EQ(CIotClient::UploadHostFile(Addr(), file.data(), &head, &error), -1);
+    EXPECT_EQ(error.error_code, -1001);
+    EXPECT_EQ(error.error_msg, G("调用服务[") + "2" + G("]失败，主机IP:") + Addr());
+    EXPECT_TRUE(host->Uploads().empty());
 }
 
 TEST_F(UpgradeTest, TransportTextsHaveNoPrefix) {

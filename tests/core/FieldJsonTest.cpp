@@ -90,6 +90,13 @@ TEST(FieldJson, ReaderTable) {
         {"d", "\" -2.5xyz\"", "-2.500000", true},
         {"d", "\"1E2\"", "100.000000", true},
         {"d", "\"inf\"", "9.500000", true},
+        // Too large keeps the value; too small for the type reads as zero.
+        {"d", "\"1e400\"", "9.500000", true},
+        {"f", "1e-50", "0.000000", true},
+        {"f", "\"-1e-50\"", "-0.000000", true},
+        {"d", "\"1e-400\"", "0.000000", true},
+        {"d", "\"1e-99999\"", "0.000000", true},
+        {"d", "\"1e99999\"", "9.500000", true},
         // String: the whole text
         {"str", "15", "15", true},
         {"str", "\"  a \"", "  a ", true},
@@ -131,6 +138,9 @@ TEST(FieldJson, ConversionErrorsThrowRuntimeError) {
         {"{\"i\":1,\"u\":[],\"s\":3}", "i"},
         {"{\"i\":1,\"s\":[1],\"c\":\"q\"}", "i"},
         {"{\"i\":1,\"str\":{},\"time\":\"01:01:01\"}", "i"},
+        // A nested record given anything but an object or null.
+        {"{\"i\":1,\"obj\":5}", "i"},
+        {"{\"i\":1,\"obj\":[{\"x\":2}]}", "i"},
     };
     for (const auto& c : cases) {
         AllTypes r;

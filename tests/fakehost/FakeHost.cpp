@@ -199,8 +199,14 @@ bool CFakeHost::Bind(int port, bool listening, Listener& listener, std::string* 
         if (error) *error = std::string("socket: ") + std::strerror(errno);
         return false;
     }
-    int one = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    // A listening port may reuse the address (old connections in TIME_WAIT).
+    // A port that is only held must not: Linux lets several SO_REUSEADDR
+    // sockets share a port while none listens, so another process could
+    // start a host on the address we hold.
+    if (listening) {
+        int one = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    }
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_addr = a;
@@ -359,6 +365,8 @@ void CFakeHost::HandleConnection(int port, int fd) {
         req.body.resize(need);
         have = std::min(head.size() - 8, need);
         std::memcpy(req.body.data(), head.data() + 8, have);
+        // A scripted reset hits while the client is still sending its body.
+        if (have < need && ScriptedReset(port, req.number)) break;
     }
     if (headerIn) {
         req.body.resize(have);
@@ -367,7 +375,8 @@ void CFakeHost::HandleConnection(int port, int fd) {
         req.body = head; // a cut header is kept as it came
     }
     AddLog(shared);
-    if (!req.complete) {
+    const bool earlyReset = headerIn && !tooLong && !req.complete && ScriptedReset(port, req.number);
+    if (!req.complete && !earlyReset) {
         close(fd);
         return;
     }
@@ -413,6 +422,13 @@ SReply CFakeHost::Answer(int port, const SRequest& req) {
     if (h == handlers.end() || !h->second)
         return SReply::Error(1, 1, "unknown request " + std::to_string(req.number));
     return h->second(*this, req);
+}
+
+bool CFakeHost::ScriptedReset(int port, int32_t number) const {
+    std::lock_guard<std::recursive_mutex> guard(mutex);
+    const auto& table = port == kUpgradePort ? upgradeScripts : scripts;
+    auto it = table.find(number);
+    return it != table.end() && it->second.reply.reset;
 }
 
 SReply CFakeHost::AnswerUpgrade(const SRequest& req) {

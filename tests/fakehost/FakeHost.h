@@ -45,7 +45,7 @@ struct SReply {
     long long closeAfter = -1;         // send only this many bytes of header+body, then close
     bool silent = false;               // send nothing; hold the connection until the client closes
     bool holdOpen = false;             // after sending, hold the connection until the client closes
-    bool reset = false;                // reset the connection (RST) instead of answering
+    bool reset = false;                // reset the connection (RST) once the header is in, before the body
     int delayMs = 0;                   // wait before answering
 
     static SReply Ok(std::string body = {});
@@ -181,6 +181,9 @@ private:
     void Serve(int port, int fd);
     void HandleConnection(int port, int fd);
     SReply Answer(int port, const SRequest& request);
+    // A scripted reset for this request, which then hits as soon as the
+    // header is in (before the body).
+    bool ScriptedReset(int port, int32_t number) const;
     SReply AnswerUpgrade(const SRequest& request);
     void AddLog(std::shared_ptr<const SRequest> request);
 

@@ -550,6 +550,34 @@ TEST(DefinitionGetters, ReturnKeyAndCopyOfName) {
 #pragma GCC diagnostic pop
 }
 
+// Definition rows are only received: they have no setters at all.
+#define TARN_SETTER_CONCEPT(Setter, Arg) \
+    template <class R>                   \
+    concept Has##Setter = requires(R r) { r.Setter(Arg); };
+TARN_SETTER_CONCEPT(SetIntfType, 1)
+TARN_SETTER_CONCEPT(SetIntfTypeName, std::string())
+TARN_SETTER_CONCEPT(SetDevType, 1)
+TARN_SETTER_CONCEPT(SetMfName, std::string())
+TARN_SETTER_CONCEPT(SetUiDevTypeName, std::string())
+TARN_SETTER_CONCEPT(SetPropType, std::string())
+TARN_SETTER_CONCEPT(SetParamName, std::string())
+TARN_SETTER_CONCEPT(SetPhone, std::string())
+#undef TARN_SETTER_CONCEPT
+
+TEST(DefinitionRows, HaveNoSetters) {
+    static_assert(!HasSetIntfType<Iot::SDefIntfTypeDB>);
+    static_assert(!HasSetIntfTypeName<Iot::SDefIntfTypeDB>);
+    static_assert(!HasSetDevType<Iot::SDefDevTypeDB>);
+    static_assert(!HasSetMfName<Iot::SDefDevTypeMfDB>);
+    static_assert(!HasSetUiDevTypeName<Iot::SDefUiDevTypeDB>);
+    static_assert(!HasSetPropType<Iot::SDefPropDB>);
+    static_assert(!HasSetParamName<Iot::SDefPropParamDB>);
+    // The same checks do see setters where they exist.
+    static_assert(HasSetPhone<Iot::SResPhoneDB>);
+    static_assert(HasSetIntfType<Iot::SResIntfDB>);
+    static_assert(HasSetPropType<Iot::SResDevUiPropDB>);
+}
+
 TEST(DefinitionRead, OnlyPresentKeysAreTakenAndMarked) {
     Iot::SDefIntfTypeDB intf;
     intf.FromJsonString(R"({"intf_type":3})");

@@ -34,6 +34,13 @@ TEST(RequestBody, DeviceAndAlarmRequests) {
     remove.SetOpType(1);
     EXPECT_EQ(remove.ToJsonString(false), R"({"op_type":1,"phones":[{"phone":"13912345678"}]})");
 
+    // A phone row written with only its marked fields.
+    Iot::SResPhoneDB row;
+    row.SetPhone("139");
+    EXPECT_EQ(row.GetModifiedMask(), 1u);
+    row.SetOnlyModified(true);
+    EXPECT_EQ(row.ToJsonString(false), R"({"phone":"139"})");
+
     Iot::SOpPhoneParam empty;
     EXPECT_EQ(empty.ToJsonString(false), R"({"op_type":0,"phones":null})");
 

@@ -211,6 +211,22 @@ TEST(SqlText, EmptyRow) {
     EXPECT_EQ(bare.GetInsertSql(), "insert into () values ()");
     EXPECT_EQ(bare.GetUpdateSql(), "");
     EXPECT_EQ(bare.GetConditionSql(), "");
+
+    // Only key columns: the insert has nothing to list either.
+    struct KeysOnly : Iot::IDBBase {
+        int a = 1;
+        int b = 2;
+        KeysOnly() {
+            tableName = "k";
+            AddVar(1, "a", &a, Iot::Int);
+            AddVar(1, "b", &b, Iot::Int);
+        }
+    };
+    KeysOnly keys;
+    EXPECT_EQ(keys.GetInsertSql(), "insert into k() values ()");
+    keys.SetAllModified(true);
+    EXPECT_EQ(keys.GetUpdateSql(), "");
+    EXPECT_EQ(keys.GetConditionSql(), "a=1 and b=2");
 }
 
 } // namespace

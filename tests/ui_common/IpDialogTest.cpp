@@ -140,3 +140,20 @@ TEST(IpDialog, LayoutAsDesigned)
     EXPECT_EQ(dialog.btnOk->text(), QStringLiteral("确定"));
     EXPECT_EQ(dialog.btnCancel->text(), QStringLiteral("取消"));
 }
+
+TEST(IpDialog, ThreeDigitsShowUnscrolledInEveryField)
+{
+    // The editors keep their designed 100 pixels; each field must still show
+    // "255" whole (a line edit keeps 2 pixels either side of its text).
+    TfrmIP dialog(nullptr, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    dialog.show();
+    QApplication::processEvents();
+    for (CIpAddressEdit* edit : {dialog.edIP, dialog.edMask, dialog.edGateway}) {
+        for (int i = 0; i < 4; ++i) {
+            QLineEdit* field = edit->Field(i);
+            const int text = field->fontMetrics().horizontalAdvance(QStringLiteral("255"));
+            EXPECT_GE(field->width(), text + 4) << edit->objectName().toStdString() << " field " << i;
+            EXPECT_GE(field->font().pixelSize(), 7);
+        }
+    }
+}

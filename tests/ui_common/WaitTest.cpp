@@ -218,6 +218,13 @@ TEST(Wait, LayoutAsDesigned)
     EXPECT_EQ(window.imgWait->geometry(), QRect(8, 18, 48, 48));
     EXPECT_EQ(window.lbText->text(), QStringLiteral("处理中，请稍后......"));
     EXPECT_EQ(window.lbText->pos(), QPoint(90, 38));
+    const QFont font = window.lbText->font();
+    EXPECT_EQ(font.family(), QStringLiteral("楷体"));
+    EXPECT_EQ(font.pixelSize(), 14);
+    EXPECT_TRUE(font.bold());
+    EXPECT_TRUE(font.italic());
+    EXPECT_EQ(window.lbText->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    EXPECT_EQ(window.size(), QSize(280, 80));
     EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
     window.exec();
 }

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QDateTime>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -190,6 +192,20 @@ TEST_F(MainWindowTest, EveryToolButtonFitsUnderTheApplicationStyle)
         EXPECT_LE(b->geometry().right(), window->ToolBar1->width()) << b->text().toStdString();
         EXPECT_EQ(QSize(79, 68), b->size());
     }
+
+    // The designed columns fit: "工作模式" takes the rest, no horizontal scroll bar.
+    QTreeWidget* list = window->lvDevServer;
+    auto columnsTotal = [list] {
+        int total = 0;
+        for (int c = 0; c < list->columnCount(); ++c)
+            total += list->columnWidth(c);
+        return total;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return columnsTotal() == list->viewport()->width(); }, 5000))
+        << columnsTotal() << " vs " << list->viewport()->width();
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(120, list->columnWidth(colIp));
+    EXPECT_EQ(130, list->columnWidth(colMac));
 }
 
 TEST_F(MainWindowTest, StatusBarClockAndResize)
@@ -199,6 +215,12 @@ TEST_F(MainWindowTest, StatusBarClockAndResize)
     EXPECT_TRUE(window->StatusBar1->Panels[1]->text().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->StatusBar1->Panels[1]->text().isEmpty(); }, 5000));
     EXPECT_TRUE(window->StatusBar1->Panels[1]->text().contains(QStringLiteral("  ")));
+    // Date and time as the regional settings write them, no time zone.
+    const QString zone = QDateTime::currentDateTime().timeZoneAbbreviation();
+    if (!zone.isEmpty()) {
+        EXPECT_FALSE(window->StatusBar1->Panels[1]->text().contains(zone))
+            << window->StatusBar1->Panels[1]->text().toStdString();
+    }
 
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -544,7 +566,9 @@ TEST_F(MainWindowTest, SetMacWithNoHostAnsweringStillSends)
 
 TEST_F(MainWindowTest, AddAsksAgainOnBadTextAndKeepsWhatWasTyped)
 {
-    const char* bad[] = {"1..2.3", "256.1.1.1", "1.2.3.300", "a.b.c.d", "", "0.1.2.3"};
+    // "1..2.3" and "1.x.2.3" pass the address check (an empty or non-numeric
+    // part counts as 0 there) but are no address: asked again all the same.
+    const char* bad[] = {"1..2.3", "1.x.2.3", "256.1.1.1", "1.2.3.300", "a.b.c.d", "", "0.1.2.3"};
     for (const char* text : bad)
         prompt.QueueInput(true, QString::fromLatin1(text));
     prompt.QueueInput(false);
@@ -557,7 +581,7 @@ TEST_F(MainWindowTest, AddAsksAgainOnBadTextAndKeepsWhatWasTyped)
             EXPECT_EQ(QStringLiteral("添加主机"), r.caption);
             EXPECT_EQ(QStringLiteral("请输入主机控制器的IP地址"), r.text);
         }
-    EXPECT_EQ((QStringList{"127.0.0.1", "1..2.3", "256.1.1.1", "1.2.3.300", "a.b.c.d", "", "0.1.2.3"}), initials);
+    EXPECT_EQ((QStringList{"127.0.0.1", "1..2.3", "1.x.2.3", "256.1.1.1", "1.2.3.300", "a.b.c.d", "", "0.1.2.3"}), initials);
     EXPECT_EQ(QStringList(std::size(bad), QStringLiteral("IP地址不合法，请重新输入.")), Messages());
     EXPECT_EQ(0, Rows());
     EXPECT_TRUE(host->Log().empty());

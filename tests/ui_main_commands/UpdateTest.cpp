@@ -51,6 +51,10 @@ TEST(LocalFileSize, RegularFilesOnly) {
     EXPECT_EQ(GetLocalFileSize(files.Write("empty", "")), 0);
     EXPECT_EQ(GetLocalFileSize(files.Write("one", "a")), 1);
     EXPECT_EQ(GetLocalFileSize(files.WriteSized("limit", kMaxUpgradeFileSize)), kMaxUpgradeFileSize);
+    // A named pipe without a writer is refused at once, not waited on.
+    const std::string pipe = files.Path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(GetLocalFileSize(pipe), -1);
     const std::string locked = files.Write("locked", "abc");
     ::chmod(locked.c_str(), 0);
     if (::access(locked.c_str(), R_OK) != 0) { // root reads it anyway

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QRegularExpressionValidator>
 
 CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
@@ -13,14 +15,16 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(2, 1, 2, 1);
+    layout->setContentsMargins(1, 0, 1, 0);
     layout->setSpacing(0);
     auto* validator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), this);
     for (int i = 0; i < 4; ++i) {
         if (i > 0) {
             auto* dot = new QLabel(QStringLiteral("."), this);
             dot->setAlignment(Qt::AlignCenter);
+            dot->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(dot);
+            dots[i - 1] = dot;
         }
         auto* field = new QLineEdit(this);
         field->setObjectName(QStringLiteral("field%1").arg(i));
@@ -28,6 +32,8 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
         field->setAlignment(Qt::AlignCenter);
         field->setValidator(validator);
         field->setMaxLength(3);
+        field->setTextMargins(0, 0, 0, 0);
+        field->setMinimumWidth(1);
         field->installEventFilter(this);
         layout->addWidget(field, 1);
         fields[i] = field;
@@ -44,6 +50,7 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
         connect(field, &QLineEdit::editingFinished, this, [this, i] { FixField(i); });
     }
     setFocusProxy(fields[0]);
+    FitFont();
 }
 
 CIpAddressEdit::~CIpAddressEdit()
@@ -54,6 +61,48 @@ CIpAddressEdit::~CIpAddressEdit()
         field->removeEventFilter(this);
         disconnect(field, nullptr, this, nullptr);
     }
+}
+
+void CIpAddressEdit::FitFont()
+{
+    // The editor keeps its designed width (100 pixels); the usual sans fonts
+    // are wider than the one it was laid out for, so the fields take the
+    // largest size of the editor's font at which "255" shows unscrolled.
+    QFont font = this->font();
+    const int wanted = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    const int margins = layout() ? layout()->contentsMargins().left() + layout()->contentsMargins().right() : 0;
+    const int available = contentsRect().width() - margins;
+    int size = qMax(wanted, 6);
+    for (; size > 6; --size) {
+        font.setPixelSize(size);
+        const QFontMetrics metrics(font);
+        const int dot = metrics.horizontalAdvance(QLatin1Char('.')) + 2;
+        // A line edit keeps 2 pixels on either side of its text, and 1 for the cursor.
+        const int field = metrics.horizontalAdvance(QStringLiteral("255")) + 5;
+        if (4 * field + 3 * dot <= available)
+            break;
+    }
+    font.setPixelSize(size);
+    const int dotWidth = QFontMetrics(font).horizontalAdvance(QLatin1Char('.')) + 2;
+    for (QLineEdit* field : fields)
+        field->setFont(font);
+    for (QLabel* dot : dots) {
+        dot->setFont(font);
+        dot->setFixedWidth(dotWidth);
+    }
+}
+
+void CIpAddressEdit::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    FitFont();
+}
+
+void CIpAddressEdit::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        FitFont();
 }
 
 int CIpAddressEdit::Clamp(int field, int value) const

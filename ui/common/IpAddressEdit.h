@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QtGlobal>
 
+class QLabel;
 class QLineEdit;
 
 class CIpAddressEdit : public QFrame {
@@ -30,12 +31,16 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     int Clamp(int field, int value) const;
     void FixField(int field) const;
+    void FitFont();
 
     QLineEdit* fields[4] = {};
+    QLabel* dots[3] = {};
     int low[4] = {0, 0, 0, 0};
     int high[4] = {255, 255, 255, 255};
 };

@@ -182,8 +182,10 @@ void TfrmWait::PlaceOverOwner()
 
 void TfrmWait::FormActivate()
 {
-    // left + 140 while the window has its design width; for a widened
-    // window this is the centre it is already kept on.
+    // left + 140 while the window has its design width. Activation comes
+    // asynchronously from the window system, possibly after a long text has
+    // already widened the window around the centre; half the current width
+    // keeps that centre instead of shifting it.
     centre = x() + width() / 2;
 }
 

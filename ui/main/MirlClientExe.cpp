@@ -198,6 +198,23 @@ QIcon HostIcon(int size)
     return QIcon(pm);
 }
 
+// The user's long time format: hours, minutes and seconds as the regional
+// settings write them, without the time zone that Qt's long format adds.
+QString LongTimeFormat(const QLocale& locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString result;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        result += c;
+    }
+    return result.trimmed();
+}
+
 } // namespace
 
 // ---- TStatusBar --------------------------------------------------------------
@@ -426,7 +443,10 @@ void TfrmMain::BuildLayout()
     const int widths[] = {120, 70, 80, 120, 100, 100, 130};
     for (int i = 0; i < 7; ++i)
         lvDevServer->setColumnWidth(i, widths[i]);
-    lvDevServer->header()->setStretchLastSection(true);
+    // "工作模式" takes the rest of the width, never more: the designed columns
+    // fit the window without a horizontal scroll bar.
+    lvDevServer->header()->setStretchLastSection(false);
+    lvDevServer->header()->setSectionResizeMode(colWorkMode, QHeaderView::Stretch);
     lvDevServer->header()->setSectionsMovable(false);
     lvDevServer->setContextMenuPolicy(Qt::CustomContextMenu);
     panel3Layout->addWidget(lvDevServer);
@@ -786,7 +806,7 @@ void TfrmMain::Timer1Timer()
     QLocale locale = QLocale::system();
     QDateTime now = QDateTime::currentDateTime();
     StatusBar1->Panels[1]->setText(locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("  ") +
-                                   locale.toString(now.time(), QLocale::LongFormat));
+                                   locale.toString(now.time(), LongTimeFormat(locale)));
 }
 
 void TfrmMain::FormResize()

@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -151,12 +153,14 @@ void SetHostCommandWaitHook(std::function<void(int ms)> hook) {
 }
 
 int64_t GetLocalFileSize(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return -1;
+    // Opened without blocking: a named pipe with no writer would otherwise
+    // hold the caller forever instead of being refused as no regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
     struct stat st {};
     int64_t size = -1;
-    if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode)) size = int64_t(st.st_size);
-    std::fclose(file);
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) size = int64_t(st.st_size);
+    ::close(fd);
     return size;
 }
 
