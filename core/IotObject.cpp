@@ -56,11 +56,26 @@ void TakeTruncated(double d, T& field) {
 template <typename T>
 void ReadInteger(const Json::Value& member, void* address) {
     T& field = *static_cast<T*>(address);
-    if (member.type() == Json::realValue) {
+    switch (member.type()) {
+    case Json::realValue:
         TakeTruncated(member.asDouble(), field);
         return;
+    case Json::intValue: {
+        // The decimal text of a JSON integer reads back as the integer
+        // itself when it fits the field, and fails (keeping the field)
+        // when it does not: take the value without the text step.
+        const Json::Int64 v = member.asInt64();
+        if (v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max()) field = static_cast<T>(v);
+        return;
     }
-    detail::ScanInteger(JsonValueAsString(member), field);
+    case Json::uintValue: {
+        const Json::UInt64 v = member.asUInt64();
+        if (v <= static_cast<Json::UInt64>(std::numeric_limits<T>::max())) field = static_cast<T>(v);
+        return;
+    }
+    default:
+        detail::ScanInteger(JsonValueAsString(member), field);
+    }
 }
 
 template <typename T>

@@ -71,6 +71,14 @@ TEST(FieldJson, ReaderTable) {
         {"i64", "\"-9223372036854775808\"", "-9223372036854775808", true},
         {"i64", "\"9223372036854775808\"", "99", true},
         {"i64", "1e15", "1000000000000000", true},
+        // JSON integers outside the field's range keep the value, as their
+        // decimal text would.
+        {"s", "40000", "99", true},
+        {"s", "-32769", "99", true},
+        {"s", "32767", "32767", true},
+        {"i", "-2147483649", "99", true},
+        {"i64", "9223372036854775807", "9223372036854775807", true},
+        {"i64", "18446744073709551615", "99", true},
         // UInt: the library's unsigned conversion
         {"u", "7", "7", true},
         {"u", "7.9", "7", true},
