@@ -13,6 +13,7 @@
 
 #include "MirlClientExe.h"
 #include "SapphireKamri.h"
+#include "WaitCursor.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("TarnClient"));
     QuitOnSignals(app);
+    InstallRequestWaitCursor();
     try {
         ApplySapphireKamri(app);
         TfrmMain window;

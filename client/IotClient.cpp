@@ -1,5 +1,7 @@
 #include "IotClient.h"
 
+#include <atomic>
+
 #include <climits>
 #include <cstring>
 #include <exception>
@@ -103,12 +105,41 @@ CIotClient::CIotClient(std::string host) : host(std::move(host)) {}
 
 CIotClient::~CIotClient() = default;
 
+namespace {
+
+std::atomic<TExchangeObserver> g_exchangeObserver{nullptr};
+
+// Tells the observer about one exchange for as long as it lives.
+class CExchangeScope {
+public:
+    CExchangeScope() : observer(g_exchangeObserver.load())
+    {
+        if (observer != nullptr)
+            observer(true);
+    }
+    ~CExchangeScope()
+    {
+        if (observer != nullptr)
+            observer(false);
+    }
+    CExchangeScope(const CExchangeScope&) = delete;
+    CExchangeScope& operator=(const CExchangeScope&) = delete;
+
+private:
+    TExchangeObserver observer;
+};
+
+} // namespace
+
+void SetExchangeObserver(TExchangeObserver observer) { g_exchangeObserver.store(observer); }
+
 int CIotClient::Call(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs) {
     return Exchange(request, in, out, error, recvTimeoutMs, false);
 }
 
 int CIotClient::Exchange(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs,
                          bool needBody) {
+    const CExchangeScope scope;
     CErrorMsg scratch;
     if (error == nullptr) error = &scratch;
     auto fail = [error](std::string text) {
@@ -378,6 +409,7 @@ int CIotClient::ExecSql(SSql* sql, CErrorMsg* error) { return TARN_PLAIN(904, sq
 
 int CIotClient::CallUpgrade(std::string host, const UpgradeHeader* header, const char* data, std::string* reply,
                             CErrorMsg* error, int recvTimeoutMs) {
+    const CExchangeScope scope;
     CErrorMsg scratch;
     if (error == nullptr) error = &scratch;
     auto fail = [error](std::string text) {

@@ -35,6 +35,13 @@ constexpr int kUpgradeCmdToNormalMode = 3;
 // Head and file together stay below this many bytes.
 constexpr int64_t kMaxUploadTotal = 8388608;
 
+// Told on the calling thread when an exchange with either host service
+// begins (true) and ends (false), nested calls included. The windows
+// install one that shows the wait cursor while a request made on the
+// main thread runs. Null: none.
+using TExchangeObserver = void (*)(bool begin);
+void SetExchangeObserver(TExchangeObserver observer);
+
 // The 8-byte request header of the upgrade service (host byte order here,
 // little-endian on the wire).
 struct UpgradeHeader {

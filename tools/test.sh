@@ -10,10 +10,10 @@ jobs=$(nproc)
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DTARN_BUILD_FUZZ=ON -DTARN_SANITIZE=ON -DTARN_BUILD_TESTS=OFF \
-  -DTARN_BUILD_GUI=OFF -DTARN_BUILD_BENCH=OFF
+  -DTARN_BUILD_GUI=OFF -DTARN_BUILD_BENCH=OFF -DTARN_WERROR=ON
 cmake --build build-fuzz -j "$jobs"
 
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARN_SANITIZE=ON \
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARN_SANITIZE=ON -DTARN_WERROR=ON \
   -DTARN_FUZZ_DIR="$PWD/build-fuzz/tests/fuzz"
 cmake --build build-test -j "$jobs"
 cd build-test

@@ -4,6 +4,7 @@
 #include <json/reader.h>
 #include <json/value.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "FakeHost.h"
@@ -50,6 +51,41 @@ std::string UiDevRowJson(const SUiDevRow& row)
         .Text();
 }
 
+std::string FloatJson(float value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", static_cast<double>(value));
+    std::string text = buffer;
+    if (text.find_first_of(".eEn") == std::string::npos)
+        text += ".0";
+    return text;
+}
+
+std::string UiPropRowJson(const SUiPropRow& row)
+{
+    return JsonObject()
+        .Int("ui_dev_id", row.ui_dev_id)
+        .Int("ui_prop_id", row.ui_prop_id)
+        .Str("ui_prop_name", row.ui_prop_name)
+        .Str("prop_type", row.prop_type)
+        .Int("ui_flag", row.ui_flag)
+        .Int("show_level", row.show_level)
+        .Str("units", row.units)
+        .Str("alarm_info", row.alarm_info)
+        .Int("alarm_cond", row.alarm_cond)
+        .Str("alarm_value", row.alarm_value)
+        .Int("pre_time", row.pre_time)
+        .Int("send_times", row.send_times)
+        .Int("send_interval", row.send_interval)
+        .Str("custom_alarm_info", row.custom_alarm_info)
+        .Int("acq_cycle", row.acq_cycle)
+        .Str("file_path", row.file_path)
+        .Str("prop_value", row.prop_value)
+        .Raw("ui_base", FloatJson(row.ui_base))
+        .Raw("ui_scale", FloatJson(row.ui_scale))
+        .Text();
+}
+
 namespace {
 
 int32_t IntMember(const std::string& body, const char* key)
@@ -67,11 +103,21 @@ int32_t IntMember(const std::string& body, const char* key)
 HandlerRegistrar r202(202, [](CFakeHost& h, const SRequest& q) {
     const int32_t intf = IntMember(q.body, "intf_id");
     const bool onlyUnused = IntMember(q.body, "only_unused") != 0;
+    const SUiLists& lists = h.State<SUiLists>();
+    auto used = [&lists](const SRawDevRow& row) {
+        if (row.used)
+            return true;
+        for (const SUiDevRow& ui : lists.uiDevs) {
+            if (ui.dev_id == row.dev_id)
+                return true;
+        }
+        return false;
+    };
     std::vector<std::string> rows;
-    for (const SRawDevRow& row : h.State<SUiLists>().devs) {
+    for (const SRawDevRow& row : lists.devs) {
         if (intf != 0 && row.intf_id != intf)
             continue;
-        if (onlyUnused && row.used)
+        if (onlyUnused && used(row))
             continue;
         rows.push_back(RawDevRowJson(row));
     }
@@ -89,6 +135,31 @@ HandlerRegistrar r310(310, [](CFakeHost& h, const SRequest&) {
     std::vector<std::string> rows;
     for (const SAreaRow& row : h.State<SUiLists>().areas)
         rows.push_back(AreaRowJson(row));
+    return SReply::Ok(JsonArray(rows));
+});
+
+HandlerRegistrar r306(306, [](CFakeHost& h, const SRequest& q) {
+    const int32_t id = IntMember(q.body, "ui_dev_id");
+    std::vector<std::string> rows;
+    for (const SUiPropRow& row : h.State<SUiLists>().uiProps) {
+        if (row.ui_dev_id == id)
+            rows.push_back(UiPropRowJson(row));
+    }
+    return SReply::Ok(JsonArray(rows));
+});
+
+HandlerRegistrar r314(314, [](CFakeHost& h, const SRequest& q) {
+    const int32_t id = IntMember(q.body, "ui_dev_id");
+    std::vector<std::string> rows;
+    for (const SUiPropRow& row : h.State<SUiLists>().uiProps) {
+        if (row.ui_dev_id == id) {
+            rows.push_back(JsonObject()
+                               .Int("ui_prop_id", row.ui_prop_id)
+                               .Str("prop_value", row.prop_value)
+                               .Str("alarm_info", row.alarm_info)
+                               .Text());
+        }
+    }
     return SReply::Ok(JsonArray(rows));
 });
 

@@ -35,14 +35,46 @@ struct SUiDevRow {
     int32_t dev_id = 0;
 };
 
+// One property of an application device (306), with its live value and
+// alarm state (314). Reals are written with 17 digits.
+struct SUiPropRow {
+    int32_t ui_dev_id = 0;
+    int32_t ui_prop_id = 0;
+    std::string ui_prop_name;
+    std::string prop_type = "r";
+    int32_t ui_flag = 0;
+    int32_t show_level = 0;
+    std::string units;
+    std::string alarm_info;
+    int32_t alarm_cond = 0;
+    std::string alarm_value;
+    int32_t pre_time = 0;
+    int32_t send_times = 0;
+    int32_t send_interval = 0;
+    std::string custom_alarm_info;
+    int32_t acq_cycle = 0;
+    std::string file_path;
+    std::string prop_value;
+    float ui_base = 0;
+    float ui_scale = 1;
+};
+
 struct SUiLists {
-    std::vector<SRawDevRow> devs;  // 202: filtered by intf_id (0 = all) and only_unused
+    // 202: filtered by intf_id (0 = all) and only_unused (a device counts
+    // as used when `used` is set or an application device names it).
+    std::vector<SRawDevRow> devs;
     std::vector<SAreaRow> areas;   // 310, in this order
     std::vector<SUiDevRow> uiDevs; // 305, in this order
+    // 306 (the rows of one ui_dev_id, in this order) and 314 (their
+    // ui_prop_id, prop_value and alarm_info).
+    std::vector<SUiPropRow> uiProps;
 };
 
 std::string RawDevRowJson(const SRawDevRow& row);
 std::string AreaRowJson(const SAreaRow& row);
 std::string UiDevRowJson(const SUiDevRow& row);
+std::string UiPropRowJson(const SUiPropRow& row);
+// The JSON text of a float as a host writes it (17 significant digits).
+std::string FloatJson(float value);
 
 } // namespace FakeHost

@@ -5,6 +5,8 @@
 #include <clocale>
 #include <gtest/gtest.h>
 
+#include "WaitCursor.h"
+
 namespace {
 
 class CQtEnvironment : public ::testing::Environment {
@@ -16,6 +18,7 @@ public:
         static char* argv[] = {name, nullptr};
         app = new QApplication(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
+        InstallRequestWaitCursor();
     }
     void TearDown() override
     {

@@ -4,45 +4,27 @@
 
 #include "FileVersion.h"
 #include "GbkQt.h"
+#include "NumberText.h"
+
+#include <QLocale>
 
 namespace {
 
-// The platform's strict string-to-integer conversion: leading blanks, an
-// optional sign, decimal digits and nothing after them, within 32 bits.
 bool StrToIntStrict(const QString& text, int& value)
 {
-    int i = 0;
-    const int n = text.size();
-    while (i < n && text[i] == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    if (i >= n)
-        return false;
-    long long number = 0;
-    for (; i < n; ++i) {
-        const QChar c = text[i];
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-        number = number * 10 + (c.unicode() - '0');
-        if (number > 2147483648LL)
-            return false;
-    }
-    if (negative)
-        number = -number;
-    if (number > 2147483647LL || number < -2147483648LL)
-        return false;
-    value = static_cast<int>(number);
-    return true;
+    return Tarn::StrToIntStrict(text.toStdString(), value);
 }
 
 int StrToIntDef(const QString& text, int fallback)
 {
     int value = 0;
     return StrToIntStrict(text, value) ? value : fallback;
+}
+
+QChar DecimalSeparator()
+{
+    const QString point = QLocale::system().decimalPoint();
+    return point.size() == 1 ? point[0] : QLatin1Char('.');
 }
 
 } // namespace
@@ -69,7 +51,7 @@ int ParseBracketId(const QString& text)
     const QString inner = count > 0 ? text.mid(open + 1, count) : QString();
     int value = 0;
     if (!StrToIntStrict(inner, value))
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(inner).toStdString());
+        throw EConvertError(Tarn::InvalidIntegerText(inner.toStdString()));
     return value;
 }
 
@@ -126,4 +108,45 @@ bool RunGuarded(const std::function<void()>& body)
         ShowMessageDlg(QString(), QStringLiteral("未知错误"), mtError, mbOK, 0);
     }
     return false;
+}
+
+int StrToInt(const QString& text)
+{
+    int value = 0;
+    if (!Tarn::StrToIntStrict(text.toStdString(), value))
+        throw EConvertError(Tarn::InvalidIntegerText(text.toStdString()));
+    return value;
+}
+
+int StrToIntWithHex(const QString& text)
+{
+    int value = 0;
+    if (!Tarn::StrToIntHex(text.toStdString(), value))
+        throw EConvertError(Tarn::InvalidIntegerText(text.toStdString()));
+    return value;
+}
+
+QString IntToStr(long long value)
+{
+    return QString::number(value);
+}
+
+QChar SystemDecimalSeparator()
+{
+    return DecimalSeparator();
+}
+
+QString FloatToStr(double value)
+{
+    const QChar separator = SystemDecimalSeparator();
+    const char c = separator.unicode() < 128 ? static_cast<char>(separator.unicode()) : '.';
+    return QString::fromLatin1(Tarn::FloatToStr15(value, c));
+}
+
+bool TryStrToSingle(const QString& text, float& value)
+{
+    const QChar separator = SystemDecimalSeparator();
+    if (separator.unicode() >= 128)
+        return false;
+    return Tarn::StrToSingleText(text.toStdString(), static_cast<char>(separator.unicode()), value);
 }

@@ -35,6 +35,27 @@ int ShowMessageDlg(const QString& caption, const std::string& gbkText, TMsgDlgTy
 // (empty, letters, out of range, "]" before "[").
 int ParseBracketId(const QString& text);
 
+// The strict integer conversion of a window's text: leading blanks, an
+// optional sign, decimal digits and nothing else, within 32 bits. Throws
+// EConvertError ("'<text>' is not a valid integer value") otherwise; a
+// handler under RunGuarded then shows that text and stops.
+int StrToInt(const QString& text);
+// StrToInt that also takes "$1F", "0x1F" and "x1F" (32 unsigned bits).
+int StrToIntWithHex(const QString& text);
+// The decimal text of an integer (no grouping).
+QString IntToStr(long long value);
+
+// The decimal separator of the system locale (the one the operator reads
+// and types numbers with).
+QChar SystemDecimalSeparator();
+// A real with 15 significant digits, written with the system's decimal
+// separator (0.1f shows as "0.100000001490116").
+QString FloatToStr(double value);
+// Reads a single-precision real typed with the system's decimal separator
+// (no group separators, no NaN or infinity, within the float range).
+// False and `value` untouched otherwise.
+bool TryStrToSingle(const QString& text, float& value);
+
 // True for a dotted IPv4 address of four parts 0..255 whose first and
 // fourth parts are not 0 (an empty or non-numeric middle part counts as 0).
 bool IsValidIp(std::string ipText);

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "ImageLists.h"
 #include "Lan.h"
+#include "StatusBar.h"
 
 class QAction;
 class QLabel;
@@ -25,33 +27,6 @@ class QTreeWidgetItem;
 class QWidget;
 class CPpmHelper;
 class TfrmWait;
-
-// Pictures of one size, picked by index (a null icon for an index outside).
-struct TImageList {
-    QSize size;
-    QList<QIcon> icons;
-    QIcon Icon(int index) const { return index >= 0 && index < icons.size() ? icons[index] : QIcon(); }
-    int Count() const { return static_cast<int>(icons.size()); }
-};
-
-// A status bar of panels, each a label, placed from the left: every panel
-// has its own width except the last, which reaches to the right edge (at
-// least its own width). The bar itself never makes the window wider.
-class TStatusBar : public QWidget {
-public:
-    explicit TStatusBar(QWidget* parent = nullptr);
-    QLabel* AddPanel(int width);
-    // Sets the width of one panel and places the panels again.
-    void SetPanelWidth(int index, int width);
-    QList<QLabel*> Panels;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void PlacePanels();
-    QList<int> widths;
-};
 
 // Columns of the host list.
 enum THostColumn : int {

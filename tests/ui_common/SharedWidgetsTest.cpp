@@ -1,0 +1,168 @@
+// The report list, the limited edits and the request wait cursor.
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTest>
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "FakeHost.h"
+#include "IotClient.h"
+#include "LimitedEdit.h"
+#include "ReportList.h"
+#include "WaitCursor.h"
+
+namespace {
+
+TEST(LimitedEdit, ProgramTextIsKeptWholeTypingIsLimited)
+{
+    TLimitedEdit edit;
+    edit.SetMaxLength(5);
+    edit.SetDigitsOnly(true);
+    edit.setText(QStringLiteral("12345678abc"));
+    EXPECT_EQ(edit.text(), QStringLiteral("12345678abc"));
+
+    edit.setText(QStringLiteral("12"));
+    edit.setFocus();
+    edit.end(false);
+    QTest::keyClicks(&edit, QStringLiteral("3a4x567"));
+    EXPECT_EQ(edit.text(), QStringLiteral("12345"));
+}
+
+TEST(LimitedEdit, ShorteningALongProgramTextIsAllowedGrowingIsNot)
+{
+    TLimitedEdit edit;
+    edit.SetMaxLength(3);
+    edit.setText(QStringLiteral("abcdef"));
+    edit.end(false);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text(), QStringLiteral("abcde"));
+    QTest::keyClicks(&edit, QStringLiteral("z"));
+    EXPECT_EQ(edit.text(), QStringLiteral("abcde"));
+    // A program-set text is never cut, whatever the rules.
+    edit.SetDigitsOnly(true);
+    edit.setText(QStringLiteral("x1y2z3w4"));
+    EXPECT_EQ(edit.text(), QStringLiteral("x1y2z3w4"));
+}
+
+TEST(LimitedEdit, PasteKeepsWhatFits)
+{
+    const struct {
+        int max;
+        bool digits;
+        QString before;
+        QString pasted;
+        QString after;
+    } cases[] = {
+        {5, true, QStringLiteral("1"), QStringLiteral("2a3b4c5d6"), QStringLiteral("12345")},
+        {5, false, QStringLiteral("ab"), QStringLiteral("cdefgh"), QStringLiteral("abcde")},
+        {0, true, QString(), QStringLiteral("x9y8"), QStringLiteral("98")},
+        {4, false, QStringLiteral("abcd"), QStringLiteral("z"), QStringLiteral("abcd")},
+    };
+    for (const auto& c : cases) {
+        TLimitedEdit edit;
+        edit.SetMaxLength(c.max);
+        edit.SetDigitsOnly(c.digits);
+        edit.setText(c.before);
+        edit.end(false);
+        QApplication::clipboard()->setText(c.pasted);
+        edit.setFocus();
+        QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit.text(), c.after) << c.pasted.toStdString();
+    }
+}
+
+TEST(LimitedEdit, SelectionReplacedByTypingCountsWhatIsRemoved)
+{
+    TLimitedEdit edit;
+    edit.SetMaxLength(3);
+    edit.setText(QStringLiteral("abc"));
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("xyzw"));
+    EXPECT_EQ(edit.text(), QStringLiteral("xyz"));
+}
+
+TEST(LabeledEdit, LabelFollowsTheEdit)
+{
+    QWidget parent;
+    auto* edit = new TLabeledEdit(&parent, QStringLiteral("模块地址："));
+    edit->setGeometry(100, 20, 80, 21);
+    QLabel* label = edit->EditLabel();
+    edit->setVisible(false);
+    parent.show();
+    EXPECT_FALSE(label->isVisible());
+    edit->setVisible(true);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->geometry().right() + 1 + 3, 100);
+    edit->SetLabelText(QStringLiteral("很长的参数名称："));
+    EXPECT_EQ(label->geometry().right() + 1 + 3, 100);
+    EXPECT_EQ(label->text(), QStringLiteral("很长的参数名称："));
+}
+
+TEST(ReportList, SelectedMeansSelectedNotCurrent)
+{
+    TReportList list(nullptr, {{QStringLiteral("编号"), 80}, {QStringLiteral("名称"), kStretchColumn}});
+    list.resize(300, 200);
+    list.show();
+    EXPECT_EQ(list.columnCount(), 2);
+    EXPECT_EQ(list.header()->sectionResizeMode(1), QHeaderView::Stretch);
+    auto* a = new QTreeWidgetItem(&list, {QStringLiteral("1"), QStringLiteral("a")});
+    auto* b = new QTreeWidgetItem(&list, {QStringLiteral("2"), QStringLiteral("b")});
+    list.setCurrentItem(a, 0, QItemSelectionModel::NoUpdate);
+    EXPECT_EQ(SelectedItem(&list), nullptr);
+    SelectItem(&list, b);
+    EXPECT_EQ(SelectedItem(&list), b);
+    // A click below the rows clears the selection.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(10, 190));
+    EXPECT_EQ(SelectedItem(&list), nullptr);
+    int record = 5;
+    SetItemData(a, &record);
+    EXPECT_EQ(ItemRecord<int>(a), &record);
+    EXPECT_EQ(ItemData(b), nullptr);
+}
+
+TEST(WaitCursor, ScopedCursor)
+{
+    EXPECT_EQ(WaitCursorDepth(), 0);
+    {
+        CWaitCursor scoped;
+        EXPECT_EQ(WaitCursorDepth(), 1);
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(WaitCursorDepth(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(WaitCursor, ShownWhileARequestRunsOnTheMainThreadOnly)
+{
+    auto host = FakeHost::CFakeHost::StartOnFreeAddress(30, 39);
+    ASSERT_TRUE(host);
+    // The handler runs while the client waits for the answer; the main
+    // thread is blocked in the exchange then, so reading is safe.
+    std::atomic<int> depthDuring{-1};
+    host->SetHandler(522, [&](FakeHost::CFakeHost&, const FakeHost::SRequest&) {
+        depthDuring = WaitCursorDepth();
+        return FakeHost::SReply::Ok("{\"param_key\":\"DB_VER\",\"param_value\":\"1\",\"remark\":\"\"}");
+    });
+    InstallRequestWaitCursor();
+    Iot::CIotClient client(host->Address());
+    std::string version;
+    Iot::CErrorMsg error;
+    EXPECT_EQ(client.GetDbVersion(&version, &error), 0);
+    EXPECT_EQ(depthDuring.load(), 1);
+    EXPECT_EQ(WaitCursorDepth(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    depthDuring = -1;
+    std::thread worker([&] { client.GetDbVersion(&version, &error); });
+    worker.join();
+    EXPECT_EQ(depthDuring.load(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+#include "ImageLists.h"
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPen>
+#include <QPixmap>
+#include <QPointF>
+#include <QRectF>
+
+#include <algorithm>
+
+#include "Assets.h"
+
+namespace {
+
+QPixmap Blank(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    return pm;
+}
+
+// A rounded tile with a vertical gradient.
+void Tile(QPainter& p, int size, QColor colour)
+{
+    QLinearGradient g(0, 0, 0, size);
+    g.setColorAt(0, colour.lighter(140));
+    g.setColorAt(1, colour.darker(120));
+    p.setPen(QPen(colour.darker(160), size / 24.0 + 0.5));
+    p.setBrush(g);
+    double m = size * 0.06;
+    p.drawRoundedRect(QRectF(m, m, size - 2 * m, size - 2 * m), size * 0.18, size * 0.18);
+}
+
+QIcon ToolIcon(int index)
+{
+    const int s = 48;
+    QPixmap pm = Blank(s);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    static const QColor colours[] = {
+        QColor(40, 110, 200), QColor(40, 150, 90),  QColor(30, 120, 170), QColor(110, 90, 180),
+        QColor(200, 120, 30), QColor(30, 140, 140), QColor(120, 120, 40), QColor(170, 60, 60),
+        QColor(190, 60, 40),  QColor(60, 100, 160), QColor(50, 130, 60),  QColor(90, 90, 90),
+    };
+    Tile(p, s, colours[index % 12]);
+    QPen white(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(white);
+    p.setBrush(Qt::NoBrush);
+    switch (index) {
+    case 0: // search: a magnifier
+        p.drawEllipse(QPointF(21, 21), 9, 9);
+        p.drawLine(QPointF(28, 28), QPointF(36, 36));
+        break;
+    case 1: // add: a plus
+        p.drawLine(QPointF(24, 12), QPointF(24, 36));
+        p.drawLine(QPointF(12, 24), QPointF(36, 24));
+        break;
+    case 2: // IP settings: three linked nodes
+        p.drawLine(QPointF(16, 32), QPointF(24, 16));
+        p.drawLine(QPointF(24, 16), QPointF(32, 32));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(16, 32), 4, 4);
+        p.drawEllipse(QPointF(24, 16), 4, 4);
+        p.drawEllipse(QPointF(32, 32), 4, 4);
+        break;
+    case 4: // hardware clock: a clock with a chip foot
+    case 9: // time: a clock
+        p.drawEllipse(QPointF(24, 24), 12, 12);
+        p.drawLine(QPointF(24, 24), QPointF(24, 16));
+        p.drawLine(QPointF(24, 24), QPointF(30, 27));
+        if (index == 4) {
+            p.drawLine(QPointF(14, 40), QPointF(34, 40));
+        }
+        break;
+    case 5: // login: an arrow into a door
+        p.drawRect(QRectF(26, 12, 10, 24));
+        p.drawLine(QPointF(10, 24), QPointF(24, 24));
+        p.drawLine(QPointF(19, 19), QPointF(24, 24));
+        p.drawLine(QPointF(19, 29), QPointF(24, 24));
+        break;
+    case 6: // modules: a chip
+        p.drawRect(QRectF(16, 16, 16, 16));
+        for (int i = 0; i < 3; ++i) {
+            p.drawLine(QPointF(20 + 4 * i, 10), QPointF(20 + 4 * i, 16));
+            p.drawLine(QPointF(20 + 4 * i, 32), QPointF(20 + 4 * i, 38));
+        }
+        break;
+    case 7: { // MAC: text
+        QFont f(QStringLiteral("Tahoma"));
+        f.setPixelSize(13);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, QStringLiteral("MAC"));
+        break;
+    }
+    case 8: // reset: a circular arrow
+        p.drawArc(QRectF(13, 13, 22, 22), 60 * 16, 280 * 16);
+        p.drawLine(QPointF(30, 12), QPointF(34, 16));
+        p.drawLine(QPointF(34, 16), QPointF(29, 19));
+        break;
+    case 10: // upgrade: an arrow up
+        p.drawLine(QPointF(24, 36), QPointF(24, 12));
+        p.drawLine(QPointF(15, 21), QPointF(24, 12));
+        p.drawLine(QPointF(33, 21), QPointF(24, 12));
+        break;
+    default:
+        p.drawRect(QRectF(16, 16, 16, 16));
+        break;
+    }
+    return QIcon(pm);
+}
+
+// A small tile with a glyph, for the lists of small pictures.
+} // namespace
+
+QIcon SmallIcon(int size, QColor colour, const QString& glyph)
+{
+    QPixmap pm = Blank(size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    Tile(p, size, colour);
+    if (!glyph.isEmpty()) {
+        QFont f(QStringLiteral("Tahoma"));
+        f.setPixelSize(std::max(8, size * 3 / 5));
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, glyph);
+    }
+    return QIcon(pm);
+}
+
+namespace {
+
+// A host: a small server box on a sky-blue ground.
+QIcon HostIcon(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(QColor(135, 206, 235));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(30, 60, 110));
+    p.setBrush(QColor(230, 238, 250));
+    p.drawRoundedRect(QRectF(3.5, 3.5, size - 7, size - 7), 2, 2);
+    p.setBrush(QColor(60, 170, 80));
+    p.drawEllipse(QPointF(size - 7.0, size - 7.0), 1.6, 1.6);
+    p.drawLine(QPointF(6, size / 2.0), QPointF(size - 10.0, size / 2.0));
+    return QIcon(pm);
+}
+
+// A linkage rule: two linked rings on a sky-blue ground.
+QIcon LinkIcon(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(QColor(135, 206, 235));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(30, 60, 110), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(3, 6, 9, 8));
+    p.drawEllipse(QRectF(8, 6, 9, 8));
+    return QIcon(pm);
+}
+
+TImageLists BuildImageLists()
+{
+    TImageLists lists;
+    lists.ImageListTool.size = QSize(48, 48);
+    for (int i = 0; i <= 11; ++i)
+        lists.ImageListTool.icons.append(ToolIcon(i));
+
+    lists.ImageList20.size = QSize(20, 20);
+    static const struct {
+        QColor colour;
+        const char* glyph;
+    } small[] = {
+        {QColor(40, 110, 200), "H"}, {QColor(40, 110, 200), "M"}, {QColor(30, 120, 170), "I"},
+        {QColor(200, 120, 30), "L"}, {QColor(110, 90, 180), "S"}, {QColor(60, 100, 160), "R"},
+        {QColor(90, 90, 90), "T"},   {QColor(40, 150, 90), "C"},
+    };
+    for (const auto& entry : small)
+        lists.ImageList20.icons.append(SmallIcon(20, entry.colour, QString::fromLatin1(entry.glyph)));
+    lists.ImageList20.icons[0] = HostIcon(20);
+    lists.ImageList20.icons.append(LinkIcon(20));
+
+    lists.ImageListPop.size = QSize(16, 16);
+    static const struct {
+        QColor colour;
+        const char* glyph;
+    } pops[] = {
+        {QColor(40, 150, 90), "+"},  {QColor(30, 120, 170), "E"}, {QColor(170, 60, 60), "-"},
+        {QColor(60, 100, 160), "R"}, {QColor(110, 90, 180), "S"}, {QColor(200, 120, 30), "U"},
+        {QColor(40, 150, 90), "N"},  {QColor(90, 90, 90), "T"},   {QColor(120, 120, 40), "L"},
+        {QColor(50, 130, 60), "B"},  {QColor(30, 140, 140), "C"},
+    };
+    for (const auto& pop : pops)
+        lists.ImageListPop.icons.append(SmallIcon(16, pop.colour, QString::fromLatin1(pop.glyph)));
+
+    lists.ImageListPageMain.size = QSize(24, 24);
+    for (int i = 0; i <= 10; ++i)
+        lists.ImageListPageMain.icons.append(SmallIcon(24, QColor(120, 130, 150), QString()));
+    lists.ImageListPageMain.icons[2] = SmallIcon(24, QColor(40, 110, 200), QStringLiteral("R"));
+    lists.ImageListPageMain.icons[8] = SmallIcon(24, QColor(40, 150, 90), QStringLiteral("A"));
+    lists.ImageListPageMain.icons[10] = SmallIcon(24, QColor(190, 60, 40), QStringLiteral("!"));
+
+    lists.ImageListArea.size = QSize(20, 20);
+    lists.ImageListArea.icons.append(AreaTreeIcon(0));
+    lists.ImageListArea.icons.append(AreaTreeIcon(1));
+
+    lists.ImageListSts.size = QSize(24, 24);
+    lists.ImageListSts.icons.append(SmallIcon(24, QColor(60, 170, 80), QString()));
+    lists.ImageListSts.icons.append(SmallIcon(24, QColor(190, 60, 40), QString()));
+    return lists;
+}
+
+} // namespace
+
+const TImageLists& SharedImageLists()
+{
+    static const TImageLists lists = BuildImageLists();
+    return lists;
+}

@@ -1,0 +1,43 @@
+// The client's image lists: pictures of one size picked by index, drawn in
+// code. The main window holds copies under their own names; the host
+// window and its frames and dialogs take theirs from SharedImageLists().
+//
+// Indexes in use:
+//  ImageListTool (48): the main tool bar, 0 .. 11.
+//  ImageList20 (20): 0 a host, 2 a module, 7 a serial port, 8 a linkage rule.
+//  ImageListPop (16): popup menus; 0 "+", 1 "E", 2 "-", 3 "R", 4 "S",
+//      5 "U", 6 "N", 7 "T", 8 "L", 9 "B" (bit rate), 10 "C" (clock).
+//  ImageListPageMain (24): tabs of the host window; 2 raw devices,
+//      8 application devices, 10 alarms.
+//  ImageListArea (20): 0 an area or a module, 1 a device.
+//  ImageListSts (24): 0 green, 1 red.
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+// Pictures of one size, picked by index (a null icon for an index outside).
+struct TImageList {
+    QSize size;
+    QList<QIcon> icons;
+    QIcon Icon(int index) const { return index >= 0 && index < icons.size() ? icons[index] : QIcon(); }
+    int Count() const { return static_cast<int>(icons.size()); }
+};
+
+struct TImageLists {
+    TImageList ImageListTool;
+    TImageList ImageList20;
+    TImageList ImageListPop;
+    TImageList ImageListPageMain;
+    TImageList ImageListArea;
+    TImageList ImageListSts;
+};
+
+// Built on first use (needs the QApplication) and kept for the program's life.
+const TImageLists& SharedImageLists();
+
+// A small tile of `size` pixels in `colour` with a white glyph.
+QIcon SmallIcon(int size, QColor colour, const QString& glyph);

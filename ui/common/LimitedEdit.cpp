@@ -1,0 +1,166 @@
+#include "LimitedEdit.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QValidator>
+
+#include <algorithm>
+
+// Lets a change through as the edit's rules allow, when the operator made
+// it; program-set texts pass unchanged.
+class CLimitValidator : public QValidator {
+public:
+    explicit CLimitValidator(TLimitedEdit* edit) : QValidator(edit), edit(edit) {}
+
+    State validate(QString& input, int& pos) const override
+    {
+        if (edit->inputDepth == 0)
+            return Acceptable;
+        int cursor = pos;
+        const QString limited = edit->Limit(edit->lastText, input, &cursor);
+        if (limited != input) {
+            input = limited;
+            pos = cursor;
+        }
+        return Acceptable;
+    }
+
+private:
+    TLimitedEdit* edit;
+};
+
+TLimitedEdit::TLimitedEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setValidator(new CLimitValidator(this));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { lastText = text; });
+}
+
+QString TLimitedEdit::Limit(const QString& before, const QString& after, int* cursor) const
+{
+    // The part that changed: what lies between the common start and the
+    // common end of the old and the new text.
+    int prefix = 0;
+    const int common = static_cast<int>(std::min(before.size(), after.size()));
+    while (prefix < common && before[prefix] == after[prefix])
+        ++prefix;
+    int suffix = 0;
+    while (suffix < common - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    const QString inserted = after.mid(prefix, after.size() - prefix - suffix);
+    const int removed = static_cast<int>(before.size()) - prefix - suffix;
+
+    QString allowed = inserted;
+    if (digitsOnly) {
+        allowed.clear();
+        for (QChar c : inserted) {
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                allowed += c;
+        }
+    }
+    if (maxLength > 0) {
+        // Never beyond the limit, unless the change makes the text no
+        // longer than it was (a long program-set text stays editable).
+        const int kept = static_cast<int>(before.size()) - removed;
+        const int room = std::max(maxLength - kept, removed);
+        if (allowed.size() > room)
+            allowed.truncate(room);
+    }
+    if (allowed == inserted)
+        return after;
+    if (cursor != nullptr)
+        *cursor = prefix + static_cast<int>(allowed.size());
+    return before.left(prefix) + allowed + before.right(suffix);
+}
+
+void TLimitedEdit::keyPressEvent(QKeyEvent* event)
+{
+    AsInput([&] { QLineEdit::keyPressEvent(event); });
+}
+
+void TLimitedEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    AsInput([&] { QLineEdit::inputMethodEvent(event); });
+}
+
+void TLimitedEdit::dropEvent(QDropEvent* event)
+{
+    AsInput([&] { QLineEdit::dropEvent(event); });
+}
+
+void TLimitedEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    AsInput([&] { QLineEdit::contextMenuEvent(event); });
+}
+
+void TLimitedEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    AsInput([&] { QLineEdit::mouseReleaseEvent(event); });
+}
+
+TLabeledEdit::TLabeledEdit(QWidget* parent, const QString& text, TLabelPosition position, int spacing)
+    : TLimitedEdit(parent), label(new QLabel(text, parent)), position(position), spacing(spacing)
+{
+    label->setBuddy(this);
+    label->adjustSize();
+    PlaceLabel();
+}
+
+void TLabeledEdit::SetLabelPosition(TLabelPosition newPosition, int newSpacing)
+{
+    position = newPosition;
+    spacing = newSpacing;
+    PlaceLabel();
+}
+
+void TLabeledEdit::PlaceLabel()
+{
+    if (!label)
+        return;
+    label->adjustSize();
+    const QSize size = label->sizeHint();
+    if (position == TLabelPosition::Left)
+        label->move(x() - spacing - size.width(), y() + (height() - size.height()) / 2);
+    else
+        label->move(x(), y() - spacing - size.height());
+}
+
+void TLabeledEdit::moveEvent(QMoveEvent* event)
+{
+    TLimitedEdit::moveEvent(event);
+    PlaceLabel();
+}
+
+void TLabeledEdit::resizeEvent(QResizeEvent* event)
+{
+    TLimitedEdit::resizeEvent(event);
+    PlaceLabel();
+}
+
+void TLabeledEdit::showEvent(QShowEvent* event)
+{
+    TLimitedEdit::showEvent(event);
+    PlaceLabel();
+}
+
+void TLabeledEdit::setVisible(bool visible)
+{
+    TLimitedEdit::setVisible(visible);
+    if (label)
+        label->setVisible(visible);
+    PlaceLabel();
+}
+
+void TLabeledEdit::SetLabelText(const QString& text)
+{
+    if (!label)
+        return;
+    label->setText(text);
+    PlaceLabel();
+}
+
+void TLabeledEdit::changeEvent(QEvent* event)
+{
+    TLimitedEdit::changeEvent(event);
+    if (label && event->type() == QEvent::EnabledChange)
+        label->setEnabled(isEnabled());
+}

@@ -1,0 +1,100 @@
+#include "ReportList.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+#include "TreeNodes.h"
+
+namespace {
+constexpr int kItemDataRole = Qt::UserRole + 102;
+}
+
+void SetUpReportList(QTreeWidget* list, const std::vector<TReportColumn>& columns)
+{
+    if (list == nullptr)
+        return;
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setAllColumnsShowFocus(true);
+    list->setSortingEnabled(false);
+    list->setTextElideMode(Qt::ElideRight);
+    if (columns.empty())
+        return;
+    list->setColumnCount(static_cast<int>(columns.size()));
+    QStringList captions;
+    for (const auto& column : columns)
+        captions << column.caption;
+    list->setHeaderLabels(captions);
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionsMovable(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+        if (columns[i].width == kStretchColumn) {
+            header->setSectionResizeMode(i, QHeaderView::Stretch);
+        } else {
+            header->setSectionResizeMode(i, QHeaderView::Interactive);
+            list->setColumnWidth(i, columns[i].width);
+        }
+    }
+}
+
+QTreeWidgetItem* SelectedItem(const QTreeWidget* list)
+{
+    if (list == nullptr)
+        return nullptr;
+    const QList<QTreeWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+void SelectItem(QTreeWidget* list, QTreeWidgetItem* item)
+{
+    if (list == nullptr)
+        return;
+    if (item == nullptr) {
+        list->clearSelection();
+        return;
+    }
+    list->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void* ItemData(const QTreeWidgetItem* item)
+{
+    if (item == nullptr)
+        return nullptr;
+    return reinterpret_cast<void*>(item->data(0, kItemDataRole).value<quintptr>());
+}
+
+void SetItemData(QTreeWidgetItem* item, void* data)
+{
+    if (item == nullptr)
+        return;
+    item->setData(0, kItemDataRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
+}
+
+TReportList::TReportList(QWidget* parent, const std::vector<TReportColumn>& columns) : QTreeWidget(parent)
+{
+    SetUpReportList(this, columns);
+}
+
+void TReportList::SetRedSelection(bool red)
+{
+    if (red)
+        setItemDelegate(new CRedSelectionDelegate(this));
+    else
+        setItemDelegate(new QStyledItemDelegate(this));
+}
+
+void TReportList::mousePressEvent(QMouseEvent* event)
+{
+    if (!itemAt(event->position().toPoint())) {
+        clearSelection();
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}

@@ -1,0 +1,5 @@
+#include "frameAlarm.h"
+
+TfrmeAlarm::TfrmeAlarm(QWidget* owner, Iot::CIotClient* client) : QFrame(owner), client(client) {}
+
+TfrmeAlarm::~TfrmeAlarm() = default;
