@@ -119,6 +119,17 @@ TEST(ReportList, SelectedMeansSelectedNotCurrent)
     // A click below the rows clears the selection.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(10, 190));
     EXPECT_EQ(SelectedItem(&list), nullptr);
+    // Removing the selected row leaves no row selected; removing another
+    // keeps the selection.
+    auto* c = new QTreeWidgetItem(&list, {QStringLiteral("3"), QStringLiteral("c")});
+    SelectItem(&list, a);
+    delete b;
+    EXPECT_EQ(SelectedItem(&list), a);
+    delete a;
+    EXPECT_EQ(SelectedItem(&list), nullptr);
+    EXPECT_TRUE(list.selectedItems().isEmpty());
+    a = new QTreeWidgetItem(&list, {QStringLiteral("1"), QStringLiteral("a")});
+    b = c;
     int record = 5;
     SetItemData(a, &record);
     EXPECT_EQ(ItemRecord<int>(a), &record);

@@ -79,6 +79,22 @@ void SetItemData(QTreeWidgetItem* item, void* data)
 TReportList::TReportList(QWidget* parent, const std::vector<TReportColumn>& columns) : QTreeWidget(parent)
 {
     SetUpReportList(this, columns);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (!clearAfterRemoval)
+            return;
+        clearAfterRemoval = false;
+        clearSelection();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    });
+}
+
+void TReportList::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    for (const QModelIndex& index : selectionModel()->selectedRows()) {
+        if (index.parent() == parent && index.row() >= start && index.row() <= end)
+            clearAfterRemoval = true;
+    }
+    QTreeWidget::rowsAboutToBeRemoved(parent, start, end);
 }
 
 void TReportList::SetRedSelection(bool red)

@@ -9,7 +9,10 @@
 //
 // "Selected" always means a selected row, never Qt's current item: a list
 // can have a current item and no selection. A click on the empty area
-// below the rows clears the selection, as the operator expects.
+// below the rows clears the selection, as the operator expects. When the
+// selected row is removed, no row is selected afterwards (Qt would select
+// a neighbour by itself, and the next command would reach a row the
+// operator never chose).
 #pragma once
 
 #include <QString>
@@ -55,4 +58,8 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+
+private:
+    bool clearAfterRemoval = false;
 };
