@@ -10,10 +10,13 @@
 #include <clocale>
 #include <csignal>
 #include <exception>
+#include <memory>
 
 #include "MirlClientExe.h"
+#include "QtTranslation.h"
 #include "SapphireKamri.h"
 #include "WaitCursor.h"
+#include "formIotDev.h"
 
 namespace {
 
@@ -88,14 +91,21 @@ int main(int argc, char** argv)
     // Numbers are read and written in the C locale whatever the user's.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("TarnClient"));
+    InstallQtChineseTranslation(app);
     QuitOnSignals(app);
     InstallRequestWaitCursor();
     try {
         ApplySapphireKamri(app);
         TfrmMain window;
+        // The live-view base instance, made after the main window; it is
+        // never shown and lives until the program ends.
+        const auto iotDev = std::make_unique<TfrmIotDev>(nullptr);
+        frmIotDev = iotDev.get();
         window.show();
         app.exec();
+        frmIotDev = nullptr;
     } catch (...) {
+        frmIotDev = nullptr;
         ShowException(ExceptionText(std::current_exception()));
     }
     return 0;

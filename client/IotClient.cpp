@@ -1,7 +1,7 @@
 #include "IotClient.h"
 
 #include <atomic>
-
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <exception>
@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "JsonText.h"
 #include "Socket.h"
 
 namespace Iot {
@@ -33,6 +34,10 @@ const char kBadSize[] = "\xce\xc4\xbc\xfe\xb4\xf3\xd0\xa1\xb4\xed\xce\xf3%d";   
 const char kNoMemory[] = "\xc9\xea\xc7\xeb\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc%lld";    // 申请内存失败%d
 const char kBadUpload[] =
     "\xc9\xcf\xb4\xab\xce\xc4\xbc\xfe\xb2\xce\xca\xfd\xb4\xed\xce\xf3"; // 上传文件参数错误
+const char kTooManyElements[] =
+    "\xc1\xd0\xb1\xed\xd4\xaa\xcb\xd8\xb8\xf6\xca\xfd\xb3\xac\xb9\xfd\xc9\xcf\xcf\xde"; // 列表元素个数超过上限
+const char kNoIntfId[] = "\xd3\xa6\xb4\xf0\xd6\xd0\xc3\xbb\xd3\xd0\xd0\xc2\xc4\xa3\xbf\xe9\xb5\xc4\xb1\xe0"
+                         "\xba\xc5(intf_id)"; // 应答中没有新模块的编号(intf_id)
 
 constexpr int kUploadHeadSize = 260;
 
@@ -47,7 +52,8 @@ int32_t GetLE(const char* at) {
     return static_cast<int32_t>(v);
 }
 
-enum class Failure { None, Connect, Send, ReadHead, ReadText };
+// BadLength: the answer header's length is negative or above the bound.
+enum class Failure { None, Connect, Send, ReadHead, ReadText, BadLength };
 
 struct Answer {
     int32_t result = 0;
@@ -55,12 +61,16 @@ struct Answer {
     std::string text; // up to its first zero byte
 };
 
+using Clock = std::chrono::steady_clock;
+
 // One connection, one request, one answer: the framing that both host
 // services share. Two sends (header, then data when there is any); each
-// receive bounded by recvMs; an answer text above maxText is refused before
+// receive bounded by recvMs and all of them by the exchange's deadline,
+// deadlineMs after the start; an answer text above maxText is refused before
 // any buffer is made for it.
-Failure RawExchange(const std::string& host, int port, int connectMs, int sendMs, int recvMs,
+Failure RawExchange(const std::string& host, int port, int connectMs, int sendMs, int recvMs, int deadlineMs,
                     int32_t first, const char* data, int32_t length, size_t maxText, Answer& answer) {
+    const CRecvDeadline deadline(Clock::now() + std::chrono::milliseconds(deadlineMs));
     ISocket* made = nullptr;
     if (CreateSocket(&made, false) != 0 || made == nullptr) return Failure::Connect;
     std::unique_ptr<ISocket> socket(made);
@@ -81,14 +91,14 @@ Failure RawExchange(const std::string& host, int port, int connectMs, int sendMs
     if (stream->Read(reply, 8, &count) != 0) return Failure::ReadHead;
     answer.result = GetLE(reply);
     answer.length = GetLE(reply + 4);
-    if (answer.length <= 0) return Failure::None;
+    if (answer.length == 0) return Failure::None;
+    if (answer.length < 0) return Failure::BadLength;
     const size_t size = static_cast<size_t>(answer.length);
-    if (size > maxText) return Failure::ReadText;
-    // Not zero-filled: a successful Read fills every byte, and the text ends
-    // at its first zero byte or at its length.
-    std::unique_ptr<char[]> text(new char[size]);
-    if (stream->Read(text.get(), static_cast<int>(size), &count) != 0) return Failure::ReadText;
-    answer.text.assign(text.get(), strnlen(text.get(), size));
+    if (size > maxText) return Failure::BadLength;
+    // Read straight into the text, which then ends at its first zero byte.
+    answer.text.resize(size);
+    if (stream->Read(answer.text.data(), static_cast<int>(size), &count) != 0) return Failure::ReadText;
+    answer.text.resize(strnlen(answer.text.data(), size));
     return Failure::None;
 }
 
@@ -108,6 +118,18 @@ CIotClient::~CIotClient() = default;
 namespace {
 
 std::atomic<TExchangeObserver> g_exchangeObserver{nullptr};
+std::atomic<int> g_requestDeadlineMs{0};
+std::atomic<int> g_upgradeDeadlineMs{0};
+
+int RequestDeadlineMs() {
+    const int ms = g_requestDeadlineMs.load();
+    return ms > 0 ? ms : kRequestExchangeDeadlineMs;
+}
+
+int UpgradeDeadlineMs() {
+    const int ms = g_upgradeDeadlineMs.load();
+    return ms > 0 ? ms : kUpgradeExchangeDeadlineMs;
+}
 
 // Tells the observer about one exchange for as long as it lives.
 class CExchangeScope {
@@ -133,6 +155,11 @@ private:
 
 void SetExchangeObserver(TExchangeObserver observer) { g_exchangeObserver.store(observer); }
 
+void SetExchangeDeadlines(int requestMs, int upgradeMs) {
+    g_requestDeadlineMs.store(requestMs > 0 ? requestMs : 0);
+    g_upgradeDeadlineMs.store(upgradeMs > 0 ? upgradeMs : 0);
+}
+
 int CIotClient::Call(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs) {
     return Exchange(request, in, out, error, recvTimeoutMs, false);
 }
@@ -154,22 +181,37 @@ int CIotClient::Exchange(int request, IObject* in, IObject* out, CErrorMsg* erro
 
         Answer answer;
         switch (RawExchange(host, kRequestPort, kRequestConnectTimeoutMs, kRequestSendTimeoutMs, recvTimeoutMs,
-                            request, body.data(), static_cast<int32_t>(body.size()), kMaxRequestAnswer, answer)) {
+                            RequestDeadlineMs(), request, body.data(), static_cast<int32_t>(body.size()),
+                            kMaxRequestAnswer, answer)) {
         case Failure::Connect: return fail(kConnectOpen + host + kConnectClose);
         case Failure::Send: return fail(kCallOpen + std::to_string(request) + kCallClose + host);
         case Failure::ReadHead: return fail(kReadHead);
         case Failure::ReadText: return fail(kReadText);
+        case Failure::BadLength:
+            // A failure that the host reported keeps its result as the code.
+            if (answer.result == 0) return fail(kReadText);
+            error->SetCode(answer.result);
+            error->SetMsg(std::string(kIot) + kReadText);
+            return answer.result;
         case Failure::None: break;
         }
 
+        // A list longer than any real site's is refused before the text is
+        // parsed: its value tree alone would take far more than its text.
+        auto tooLong = [&answer] {
+            return JsonTopLevelElementCount(answer.text, kMaxListElements) > kMaxListElements;
+        };
         if (answer.result == 0) {
             if (answer.length <= 0) return needBody ? fail(kReadText) : 0;
-            // An answer record that cannot be read from the text is a failure;
-            // without an answer record any text is dropped.
-            if (out != nullptr && !FromJsonStringChecked(*out, answer.text)) return fail(kBadText);
+            if (out == nullptr) return 0; // without an answer record any text is dropped
+            if (tooLong())
+                return fail(std::string(kBadText) + ": " + kTooManyElements + std::to_string(kMaxListElements));
+            // An answer record that cannot be read from the text is a failure.
+            if (!FromJsonStringChecked(*out, answer.text)) return fail(kBadText);
             return 0;
         }
-        if (answer.length > 0) error->FromJsonString(answer.text);
+        // An error record is never a list: such a text is not read.
+        if (answer.length > 0 && !tooLong()) error->FromJsonString(answer.text);
         return answer.result;
     } catch (const std::exception& e) {
         return fail(std::string(kBadText) + ": " + e.what());
@@ -181,13 +223,19 @@ int CIotClient::Request(int request, IObject* in, T* out, CErrorMsg* error, int 
     if (out == nullptr) return Exchange(request, in, nullptr, error, recvTimeoutMs, false) == 0 ? 0 : -1;
     try {
         if constexpr (IsList<T>::value) {
-            T answer;
-            if (Exchange(request, in, &answer, error, recvTimeoutMs, false) != 0) return -1;
-            out->insert(out->end(), answer.begin(), answer.end());
+            // The records are read straight into the caller's list; a
+            // failure takes away what it appended.
+            const size_t before = out->size();
+            if (Exchange(request, in, out, error, recvTimeoutMs, false) != 0) {
+                out->erase(out->begin() + static_cast<std::ptrdiff_t>(before), out->end());
+                return -1;
+            }
         } else {
+            // A record is read into a copy (the members that the answer
+            // lacks keep the caller's values) and moved over on success.
             T answer(*out);
             if (Exchange(request, in, &answer, error, recvTimeoutMs, false) != 0) return -1;
-            *out = answer;
+            *out = std::move(answer);
         }
     } catch (const std::exception& e) {
         if (error != nullptr) {
@@ -260,12 +308,17 @@ int CIotClient::AddIntf(SResIntfDB* intf, CErrorMsg* error) {
     SResIntfDB answer;
     try {
         if (Exchange(104, intf, &answer, error, 7000, true) != 0) return -1;
-        if (intf != nullptr) {
-            *intf = answer;
-            intfs.push_back(*intf);
-        } else {
-            intfs.push_back(answer);
+        // An answer that does not carry the id the host gave the new module
+        // ({} or null among them) says nothing was stored.
+        if (!answer.IsModified("intf_id") || answer.intf_id == 0) {
+            if (error != nullptr) {
+                error->SetCode(kTransportError);
+                error->SetMsg(std::string(kIot) + kBadText + ": " + kNoIntfId);
+            }
+            return -1;
         }
+        intfs.push_back(answer);
+        if (intf != nullptr) *intf = std::move(answer);
     } catch (const std::exception& e) {
         if (error != nullptr) {
             error->SetCode(kTransportError);
@@ -396,7 +449,7 @@ int CIotClient::GetDbVersion(std::string* version, CErrorMsg* error) {
     request.SetParamKey("DB_VER");
     SSysParamDB answer;
     if (Request(522, &request, &answer, error, kRecv) != 0) return -1;
-    if (version != nullptr) *version = answer.param_value;
+    if (version != nullptr) *version = std::move(answer.param_value);
     return 0;
 }
 
@@ -423,11 +476,18 @@ int CIotClient::CallUpgrade(std::string host, const UpgradeHeader* header, const
     try {
         Answer answer;
         switch (RawExchange(host, kUpgradePort, kUpgradeConnectTimeoutMs, kUpgradeSendTimeoutMs, recvTimeoutMs,
-                            header->command, data, header->length, kMaxUpgradeAnswer, answer)) {
+                            UpgradeDeadlineMs(), header->command, data, header->length, kMaxUpgradeAnswer,
+                            answer)) {
         case Failure::Connect: return fail(kConnectOpen + host + kConnectClose);
         case Failure::Send: return fail(kCallOpen + std::to_string(command) + kCallClose + host);
         case Failure::ReadHead: return fail(kReadHead);
         case Failure::ReadText: return fail(kReadText);
+        case Failure::BadLength:
+            // A failure that the host reported keeps its result as the code.
+            if (answer.result == 0) return fail(kReadText);
+            error->SetCode(answer.result);
+            error->SetMsg(kReadText);
+            return answer.result;
         case Failure::None: break;
         }
         if (answer.length > 0) {

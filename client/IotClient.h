@@ -25,6 +25,22 @@ constexpr int kUploadRecvTimeoutMs = 60000;
 // Answer texts longer than these are refused before anything is allocated.
 constexpr size_t kMaxRequestAnswer = size_t{16} << 20;
 constexpr size_t kMaxUpgradeAnswer = size_t{1} << 20;
+// Overall deadline of one exchange, from the connect to the last byte of the
+// answer, beside the time-out of each receive: a host that trickles its
+// answer fails with the read text once it passes. Each leaves room for the
+// longest wait a service has before its answer and for a whole answer at
+// its cap on a slow site link of 1 Mbit/s. Request service: connect 3 s, two
+// sends 6 s, 25 s before the answer of request 7, 16 MiB in 134 s (168 s).
+// Upgrade service: connect 2 s, an 8 MiB upload in 67 s, 60 s while the host
+// runs the upload's command, 1 MiB in 8.4 s (138 s).
+constexpr int kRequestExchangeDeadlineMs = 180000;
+constexpr int kUpgradeExchangeDeadlineMs = 150000;
+// A list answer with more elements than this is refused before its records
+// are made. A host holds a few hundred modules and some thousands of devices
+// and properties; its longest list (all application devices, the current
+// alarms) stays far below, and 100,000 records read in well under the
+// memory that a 16 MiB answer may take.
+constexpr size_t kMaxListElements = 100000;
 // Code of every failure of the client's own transport.
 constexpr int kTransportError = -1001;
 
@@ -41,6 +57,9 @@ constexpr int64_t kMaxUploadTotal = 8388608;
 // main thread runs. Null: none.
 using TExchangeObserver = void (*)(bool begin);
 void SetExchangeObserver(TExchangeObserver observer);
+// Tests shorten the overall deadlines of the exchanges; 0 restores the
+// service's constant.
+void SetExchangeDeadlines(int requestMs, int upgradeMs);
 
 // The 8-byte request header of the upgrade service (host byte order here,
 // little-endian on the wire).
@@ -80,6 +99,8 @@ public:
     ListDefIntfTypeDB& GetIntfTypeList() { return intfTypes; }
     ListDefDevTypeDB& GetDevTypeList() { return devTypes; }
     ListResIntfDB& GetIntfList() { return intfs; }
+    ListDefUiDevTypeDB& GetUiDevTypeList() { return uiDevTypes; }
+    const ListDefUiDevTypeDB& GetUiDevTypeList() const { return uiDevTypes; }
     // Copies of the cached maker models of one raw-device type (0: all).
     ListDefDevTypeMfDB GetDevTypeMfList(int devType) const;
     // dev_type of the first cached application-device type, 0 when none.

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -55,6 +56,13 @@ SLanOptions g_options;
 
 using Clock = std::chrono::steady_clock;
 
+// What the kernel charges a socket's receive buffer for one small datagram
+// (a 64-byte answer with the kernel's own bookkeeping): 832 bytes on
+// loopback, up to about 2 KiB behind common network drivers.
+constexpr int kKernelCostPerAnswer = 2048;
+// The kernel doubles the receive buffer size that it is given.
+constexpr int kKernelBufferFactor = 2;
+
 // One UDP socket with SO_BROADCAST, closed on every way out.
 class CLanSocket {
 public:
@@ -69,7 +77,7 @@ public:
         }
     }
 
-    bool Open(Iot::CErrorMsg* err)
+    bool Open(const SLanOptions& options, Iot::CErrorMsg* err)
     {
         fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         if (fd_ < 0) {
@@ -81,6 +89,7 @@ public:
             err->FormatMsg("%s", kTextSetBroadcast);
             return false;
         }
+        HoldAnswers(options.maxAnswers);
         return true;
     }
 
@@ -143,6 +152,24 @@ public:
     }
 
 private:
+    // Makes the receive buffer large enough for `answers` datagrams that
+    // arrive at once (every host answers a search at the same moment).
+    // Best effort: beyond the system's limit (net.core.rmem_max) only a
+    // privileged process gets the size; the others keep what they got.
+    void HoldAnswers(std::size_t answers)
+    {
+        // (Far more answers than any search keeps would overflow the size.)
+        const std::size_t wanted = std::min<std::size_t>(answers, std::size_t{1} << 16) * kKernelCostPerAnswer;
+        const int size = static_cast<int>(wanted / kKernelBufferFactor);
+        int current = 0;
+        socklen_t length = sizeof current;
+        if (::getsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &current, &length) == 0 &&
+            static_cast<std::size_t>(current) >= wanted)
+            return;
+        if (::setsockopt(fd_, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
+            (void)::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    }
+
     int fd_ = -1;
 };
 
@@ -190,7 +217,7 @@ int SearchHosts(std::vector<SSearchInfo>* result, Iot::CErrorMsg* err)
 int SearchHosts(std::vector<SSearchInfo>* result, Iot::CErrorMsg* err, const SLanOptions& options)
 {
     CLanSocket sock;
-    if (!sock.Open(err))
+    if (!sock.Open(options, err))
         return -1;
     if (!sock.Send(options, kSearchRequest, sizeof kSearchRequest, err))
         return -1;
@@ -214,7 +241,7 @@ int SetHostIp(SSearchInfo* packet, Iot::CErrorMsg* err)
 int SetHostIp(SSearchInfo* packet, Iot::CErrorMsg* err, const SLanOptions& options)
 {
     CLanSocket sock;
-    if (!sock.Open(err))
+    if (!sock.Open(options, err))
         return -1;
     std::memcpy(packet->tag, kSetIpTag, 4);
     if (!sock.Send(options, packet, kSetIpPacketSize, err))
@@ -238,7 +265,7 @@ int SetHostMac(const unsigned char mac[6], Iot::CErrorMsg* err)
 int SetHostMac(const unsigned char mac[6], Iot::CErrorMsg* err, const SLanOptions& options)
 {
     CLanSocket sock;
-    if (!sock.Open(err))
+    if (!sock.Open(options, err))
         return -1;
     unsigned char packet[kSetMacPacketSize];
     std::memcpy(packet, kSetMacTag, 4);

@@ -11,7 +11,10 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 
 namespace Iot {
 
@@ -70,9 +73,55 @@ int QueryAddr(int fd, bool peer, uint32_t* ip, int* port) {
 
 // ---- stream ---------------------------------------------------------------
 
+namespace {
+
+// The deadline of the receives on this thread (CRecvDeadline), if any.
+thread_local std::optional<std::chrono::steady_clock::time_point> t_recvDeadline;
+
+// The receive time-out of a socket in milliseconds; 0 when it has none.
+long long RecvTimeoutMs(int socket) {
+    timeval tv{};
+    socklen_t len = sizeof tv;
+    if (getsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &tv, &len) != 0) return 0;
+    long long ms = static_cast<long long>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
+    if (ms == 0 && tv.tv_usec > 0) ms = 1;
+    return ms;
+}
+
+// Waits until the socket is readable, for at most its own receive time-out
+// and never beyond `deadline`. False (errno EAGAIN) when either passed.
+bool WaitReadableBy(int socket, std::chrono::steady_clock::time_point deadline, long long ownTimeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const auto own = ownTimeoutMs > 0 ? start + std::chrono::milliseconds(ownTimeoutMs) : deadline;
+    const auto until = std::min(own, deadline);
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) {
+            errno = EAGAIN;
+            return false;
+        }
+        pollfd p{socket, POLLIN, 0};
+        const int r = poll(&p, 1, static_cast<int>(std::min<long long>(left, INT32_MAX)));
+        if (r < 0 && errno == EINTR) continue;
+        if (r == 0) errno = EAGAIN;
+        return r > 0;
+    }
+}
+
+} // namespace
+
+CRecvDeadline::CRecvDeadline(Clock::time_point deadline) : previous(t_recvDeadline) {
+    t_recvDeadline = deadline;
+}
+
+CRecvDeadline::~CRecvDeadline() { t_recvDeadline = previous; }
+
 int RecvAll(int socket, char* buf, int size) {
     int left = size;
+    const long long ownTimeoutMs = t_recvDeadline && left > 0 ? RecvTimeoutMs(socket) : 0;
     while (left > 0) {
+        if (t_recvDeadline && !WaitReadableBy(socket, *t_recvDeadline, ownTimeoutMs)) return SOCKET_ERROR;
         ssize_t r = recv(socket, buf + (size - left), static_cast<size_t>(left), 0);
         if (r < 0) {
             if (errno == EINTR) continue;

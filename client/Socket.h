@@ -2,8 +2,10 @@
 // interface offers). Every operation returns a result value and never throws.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace Iot {
 
@@ -100,6 +102,24 @@ private:
 // Receives until `size` bytes arrived or the peer closed; returns the count,
 // or SOCKET_ERROR at once when a receive fails.
 int RecvAll(int socket, char* buf, int size);
+
+// While it lives, the receives that RecvAll makes on the calling thread (so
+// every stream Read there) end by `deadline`: a receive that would still
+// wait then fails as one whose time-out expired. Each receive keeps its own
+// time-out as well. The exchanges with the hosts make one, so a peer that
+// trickles its answer cannot hold a call beyond the exchange's deadline.
+// Scopes nest; the previous deadline comes back when one ends.
+class CRecvDeadline {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit CRecvDeadline(Clock::time_point deadline);
+    ~CRecvDeadline();
+    CRecvDeadline(const CRecvDeadline&) = delete;
+    CRecvDeadline& operator=(const CRecvDeadline&) = delete;
+
+private:
+    std::optional<Clock::time_point> previous;
+};
 
 // The factory of socket objects: E_INVALIDARG for a null out pointer, else 0
 // with a new object (E_FAIL and null when none could be made). The caller

@@ -1,5 +1,7 @@
 #include "IotDate.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <istream>
@@ -8,6 +10,25 @@
 #include "NumText.h"
 
 namespace Iot {
+
+namespace {
+
+// The broken-down time counts years from 1900 and months from 0.
+constexpr long long kTmYearBase = 1900;
+constexpr long long kTmMonthBase = 1;
+
+// Whether a number fits the 32-bit member that holds it.
+bool FitsInt(long long value) { return value >= INT_MIN && value <= INT_MAX; }
+
+// The broken-down time's field for a member value that counts from `base`,
+// held within int (only a value within `base` of INT_MIN is brought up to
+// it; such a value is never read back through the broken-down time).
+int TmField(int32_t value, long long base) {
+    const long long field = static_cast<long long>(value) - base;
+    return field < INT_MIN ? INT_MIN : static_cast<int>(field);
+}
+
+} // namespace
 
 std::string CDate::Format() const {
     detail::ClassicCLocale classic;
@@ -47,16 +68,22 @@ bool CDateTime::Parse(std::string text, std::string format) {
     detail::ClassicCLocale classic;
     tm t{};
     if (strptime(text.c_str(), format.c_str(), &t) == nullptr) {
-        int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-        int n = std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
+        // Scanned wide, so that no number is cut to fit; a number outside
+        // the range of a date (what the 32-bit members and the broken-down
+        // time can carry) makes the text invalid.
+        long long y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+        int n = std::sscanf(text.c_str(), "%lld-%lld-%lld %lld:%lld:%lld", &y, &mo, &d, &h, &mi, &s);
         if (n < 3) return false;
+        if (!FitsInt(y) || !FitsInt(y - kTmYearBase) || !FitsInt(mo) || !FitsInt(mo - kTmMonthBase) ||
+            !FitsInt(d) || !FitsInt(h) || !FitsInt(mi) || !FitsInt(s))
+            return false;
         t = tm{};
-        t.tm_year = y - 1900;
-        t.tm_mon = mo - 1;
-        t.tm_mday = d;
-        t.tm_hour = h;
-        t.tm_min = mi;
-        t.tm_sec = s;
+        t.tm_year = static_cast<int>(y - kTmYearBase);
+        t.tm_mon = static_cast<int>(mo - kTmMonthBase);
+        t.tm_mday = static_cast<int>(d);
+        t.tm_hour = static_cast<int>(h);
+        t.tm_min = static_cast<int>(mi);
+        t.tm_sec = static_cast<int>(s);
     }
     SetFromTm(t);
     return true;
@@ -66,15 +93,19 @@ std::string CDateTime::Format(std::string format) const {
     detail::ClassicCLocale classic;
     // The C library writes a year below 1000 with fewer digits; the system's
     // texts always carry at least four, so %Y is written here ("0000" for the
-    // zero value) and the rest is left to strftime.
+    // zero value), and %m with it (what strftime writes for any month that
+    // it can be given), and the rest is left to strftime.
     std::string fmt;
     fmt.reserve(format.size() + 8);
     for (size_t i = 0; i < format.size(); ++i) {
         if (format[i] == '%' && i + 1 < format.size()) {
-            if (format[i + 1] == 'Y') {
-                char y[16];
-                std::snprintf(y, sizeof y, "%04d", date.year);
-                fmt += y;
+            if (format[i + 1] == 'Y' || format[i + 1] == 'm') {
+                char number[16];
+                if (format[i + 1] == 'Y')
+                    std::snprintf(number, sizeof number, "%04d", date.year);
+                else
+                    std::snprintf(number, sizeof number, "%02d", date.month);
+                fmt += number;
             } else {
                 fmt += format[i];
                 fmt += format[i + 1];
@@ -85,8 +116,8 @@ std::string CDateTime::Format(std::string format) const {
         }
     }
     tm t{};
-    t.tm_year = date.year - 1900;
-    t.tm_mon = date.month - 1;
+    t.tm_year = TmField(date.year, kTmYearBase);
+    t.tm_mon = TmField(date.month, kTmMonthBase);
     t.tm_mday = date.day;
     t.tm_hour = time.hour;
     t.tm_min = time.minute;

@@ -52,7 +52,11 @@ public:
     void SetFromTm(const tm& t);
     // strptime with `format`; when that fails, a numeric scan of
     // "%d-%d-%d %d:%d:%d" that needs at least the three date numbers.
-    // Returns false (value unchanged) when neither reads a date.
+    // Returns false (value unchanged) when neither reads a date, and when a
+    // scanned number lies outside the range of a date: beyond 32 bits, or a
+    // year or month that the C library's broken-down time cannot carry
+    // (year below INT_MIN + 1900, month INT_MIN). Month 13 or day 45 are
+    // held as they come.
     bool Parse(std::string text, std::string format = kDefaultDateTimeFormat);
     // strftime into 255 bytes; years are written with at least four digits,
     // so the zero value gives "0000-00-00 00:00:00".

@@ -93,10 +93,10 @@ void ReadUInt(const Json::Value& member, void* address) {
     *static_cast<uint32_t*>(address) = value;
 }
 
-// Reads one member into the field; false when nothing was taken.
-bool ReadField(const Json::Value& member, const SVar& var) {
-    void* address = var.address;
-    switch (var.type) {
+// Reads one member into the field of code `type` at `address`; false when
+// nothing was taken.
+bool ReadField(const Json::Value& member, int type, void* address) {
+    switch (type) {
     case Int: ReadInteger<int32_t>(member, address); break;
     case UInt: ReadUInt(member, address); break;
     case Int64: ReadInteger<int64_t>(member, address); break;
@@ -146,10 +146,9 @@ std::string DecimalText(T value) {
     return out;
 }
 
-// The JSON value of one field.
-Json::Value FieldValue(const SVar& var, bool onlyModified) {
-    const void* address = var.address;
-    switch (var.type) {
+// The JSON value of the field of code `type` at `address`.
+Json::Value FieldValue(int type, const void* address, bool onlyModified) {
+    switch (type) {
     case Int: return Json::Value(static_cast<Json::Int>(*static_cast<const int32_t*>(address)));
     case UInt: return Json::Value(static_cast<Json::UInt>(*static_cast<const uint32_t*>(address)));
     case Int64: return Json::Value(DecimalText(*static_cast<const int64_t*>(address)));
@@ -173,9 +172,8 @@ Json::Value FieldValue(const SVar& var, bool onlyModified) {
 
 // The text of one field's value: what JsonWriteCompact makes of FieldValue.
 // False when that value is null.
-bool WriteFieldText(std::string& out, const SVar& var, bool onlyModified) {
-    const void* address = var.address;
-    switch (var.type) {
+bool WriteFieldText(std::string& out, int type, const void* address, bool onlyModified) {
+    switch (type) {
     case Int: detail::AppendInteger(out, *static_cast<const int32_t*>(address)); return true;
     case UInt: detail::AppendInteger(out, *static_cast<const uint32_t*>(address)); return true;
     case Int64:
@@ -203,20 +201,20 @@ bool WriteFieldText(std::string& out, const SVar& var, bool onlyModified) {
     }
 }
 
-// Orders the written fields as the members of a JSON object are kept:
-// ascending byte order of the names, a prefix first. Fields of equal name
-// keep their registration order.
-void SortByName(const SVar** order, size_t n) {
-    auto less = [](const SVar* a, const SVar* b) { return a->name < b->name; };
+// Orders the written fields (indices into `vars`) as the members of a JSON
+// object are kept: ascending byte order of the names, a prefix first. Fields
+// of equal name keep their registration order.
+void SortByName(const SVar* vars, size_t* order, size_t n) {
+    auto less = [vars](size_t a, size_t b) { return vars[a].name < vars[b].name; };
     if (n > 32) {
         std::stable_sort(order, order + n, less);
         return;
     }
     for (size_t i = 1; i < n; ++i) {
-        const SVar* var = order[i];
+        const size_t index = order[i];
         size_t j = i;
-        for (; j > 0 && less(var, order[j - 1]); --j) order[j] = order[j - 1];
-        order[j] = var;
+        for (; j > 0 && less(index, order[j - 1]); --j) order[j] = order[j - 1];
+        order[j] = index;
     }
 }
 
@@ -265,52 +263,114 @@ bool FromJsonStringChecked(IObject& object, const std::string& text) {
     return true;
 }
 
-void IIotObject::ToJson(Json::Value& value, bool onlyModified) {
-    if (!value.isNull() && !value.isObject()) return; // nowhere to put members
-    for (const SVar& var : vars) {
-        if (!WritesField(var, onlyModified)) continue;
-        Json::Value& member = value[var.name];
-        if (!member.isNull()) continue; // the first writer of a key wins
-        member = FieldValue(var, onlyModified);
+// ---- the registry ------------------------------------------------------------
+
+void CFieldLayout::Add(const IIotObject* object, int keyFlag, const char* name, const void* address, int type) {
+    std::string key = name ? name : "";
+    for (const SVar& var : vars)
+        if (EqualNoCase(var.name, key)) return;
+    const size_t n = vars.size();
+    const uint64_t bit = n < 64 ? (uint64_t{1} << n) : 0;
+    vars.emplace_back(keyFlag, std::move(key), nullptr, type, bit);
+    offsets.push_back(static_cast<const char*>(address) - reinterpret_cast<const char*>(object));
+}
+
+IIotObject::SRegistry IIotObject::Registry() const {
+    SRegistry registry;
+    if (ownVars) {
+        registry.vars = ownVars->data();
+        registry.size = ownVars->size();
+    } else if (layout != nullptr) {
+        registry.vars = layout->vars.data();
+        registry.offsets = layout->offsets.data();
+        registry.size = layout->vars.size();
+        // The fields belong to this object; the registry only names them.
+        registry.base = reinterpret_cast<char*>(const_cast<IIotObject*>(this));
+    }
+    return registry;
+}
+
+void IIotObject::UseLayout(const CFieldLayout& fields) {
+    if (layout == nullptr && !ownVars) {
+        layout = &fields;
+        return;
+    }
+    char* base = reinterpret_cast<char*>(this);
+    for (size_t i = 0; i < fields.vars.size(); ++i) {
+        const SVar& var = fields.vars[i];
+        AddVar(var.keyFlag, var.name.c_str(), base + fields.offsets[i], var.type);
     }
 }
 
-bool IIotObject::WritesField(const SVar& var, bool onlyModified) {
+std::vector<SVar>& IIotObject::OwnVars() {
+    if (!ownVars) {
+        auto own = std::make_unique<std::vector<SVar>>();
+        const SRegistry registry = Registry();
+        own->reserve(registry.size);
+        for (size_t i = 0; i < registry.size; ++i) {
+            const SVar& var = registry.vars[i];
+            own->emplace_back(var.keyFlag, var.name, registry.Address(i), var.type, var.bit);
+        }
+        ownVars = std::move(own);
+        layout = nullptr;
+    }
+    return *ownVars;
+}
+
+// ---- JSON ----------------------------------------------------------------------
+
+void IIotObject::ToJson(Json::Value& value, bool onlyModified) {
+    if (!value.isNull() && !value.isObject()) return; // nowhere to put members
+    const SRegistry registry = Registry();
+    for (size_t i = 0; i < registry.size; ++i) {
+        const SVar& var = registry.vars[i];
+        void* address = registry.Address(i);
+        if (!WritesField(var, address, onlyModified)) continue;
+        Json::Value& member = value[var.name];
+        if (!member.isNull()) continue; // the first writer of a key wins
+        member = FieldValue(var.type, address, onlyModified);
+    }
+}
+
+bool IIotObject::WritesField(const SVar& var, const void* address, bool onlyModified) {
     if (var.type < Int || var.type > List) return false;
     if (onlyModified && !IsModified(var.name)) return false;
-    return var.address != nullptr;
+    return address != nullptr;
 }
 
 bool IIotObject::WriteJsonText(std::string& out, bool onlyModified) {
+    const SRegistry registry = Registry();
     constexpr size_t kInline = 64;
-    const SVar* inlineOrder[kInline];
-    std::vector<const SVar*> heapOrder;
-    const SVar** order = inlineOrder;
-    if (vars.size() > kInline) {
-        heapOrder.resize(vars.size());
+    size_t inlineOrder[kInline];
+    std::vector<size_t> heapOrder;
+    size_t* order = inlineOrder;
+    if (registry.size > kInline) {
+        heapOrder.resize(registry.size);
         order = heapOrder.data();
     }
     size_t n = 0;
-    for (const SVar& var : vars)
-        if (WritesField(var, onlyModified)) order[n++] = &var;
+    for (size_t i = 0; i < registry.size; ++i)
+        if (WritesField(registry.vars[i], registry.Address(i), onlyModified)) order[n++] = i;
     if (n == 0) {
         out += "null";
         return false;
     }
-    SortByName(order, n);
+    SortByName(registry.vars, order, n);
     out += '{';
     for (size_t i = 0; i < n;) {
         // Fields of one name make one member; as in ToJson, the first of
         // them whose value is not null wins.
+        const std::string& name = registry.vars[order[i]].name;
         size_t end = i + 1;
-        while (end < n && order[end]->name == order[i]->name) ++end;
+        while (end < n && registry.vars[order[end]].name == name) ++end;
         if (i > 0) out += ',';
-        AppendJsonString(out, order[i]->name);
+        AppendJsonString(out, name);
         out += ':';
         const size_t valueStart = out.size();
         for (size_t k = i; k < end; ++k) {
             out.resize(valueStart);
-            if (WriteFieldText(out, *order[k], onlyModified)) break;
+            const size_t index = order[k];
+            if (WriteFieldText(out, registry.vars[index].type, registry.Address(index), onlyModified)) break;
         }
         i = end;
     }
@@ -323,20 +383,27 @@ void IIotObject::FromJson(const Json::Value& value) {
     // of a record is a malformed answer, never an empty success.
     if (value.isNull()) return;
     if (!value.isObject()) throw std::runtime_error("Value is not an object");
-    for (const SVar& var : vars) {
-        if (var.type < Int || var.type > List || var.address == nullptr) continue;
+    const SRegistry registry = Registry();
+    for (size_t i = 0; i < registry.size; ++i) {
+        const SVar& var = registry.vars[i];
+        void* address = registry.Address(i);
+        if (var.type < Int || var.type > List || address == nullptr) continue;
         const Json::Value* member = value.find(var.name.data(), var.name.data() + var.name.size());
         if (member == nullptr || member->isNull()) continue;
-        if (ReadField(*member, var)) modifiedMask |= var.bit;
+        if (ReadField(*member, var.type, address)) modifiedMask |= var.bit;
     }
 }
 
+// ---- registry operations ---------------------------------------------------------
+
 void IIotObject::SetVar(const SVar& var) {
-    for (SVar& own : vars) {
+    const SRegistry registry = Registry();
+    for (size_t i = 0; i < registry.size; ++i) {
+        const SVar& own = registry.vars[i];
         if (!EqualNoCase(own.name, var.name)) continue;
         if (own.type != var.type) return;
         modifiedMask |= own.bit;
-        void* to = own.address;
+        void* to = registry.Address(i);
         const void* from = var.address;
         if (to == nullptr || from == nullptr || to == from) return;
         switch (own.type) {
@@ -361,12 +428,19 @@ void IIotObject::SetVars(const std::vector<SVar>& list) {
     for (const SVar& var : list) SetVar(var);
 }
 
-std::vector<SVar>& IIotObject::GetVars() { return vars; }
+std::vector<SVar>& IIotObject::GetVars() { return OwnVars(); }
 
 void IIotObject::CopyFrom(IIotObject& other, bool takeMask) {
-    // Iterate over a copy: `other` may be this very object.
     if (&other == this) {
-        std::vector<SVar> own = vars;
+        // Iterate over a copy of the entries: SetVar may be overridden to
+        // register more fields.
+        std::vector<SVar> own;
+        const SRegistry registry = Registry();
+        own.reserve(registry.size);
+        for (size_t i = 0; i < registry.size; ++i) {
+            const SVar& var = registry.vars[i];
+            own.emplace_back(var.keyFlag, var.name, registry.Address(i), var.type, var.bit);
+        }
         SetVars(own);
     } else {
         SetVars(other.GetVars());
@@ -375,9 +449,10 @@ void IIotObject::CopyFrom(IIotObject& other, bool takeMask) {
 }
 
 void IIotObject::MarkModified(void* address) {
-    for (const SVar& var : vars) {
-        if (var.address == address) {
-            modifiedMask |= var.bit;
+    const SRegistry registry = Registry();
+    for (size_t i = 0; i < registry.size; ++i) {
+        if (registry.Address(i) == address) {
+            modifiedMask |= registry.vars[i].bit;
             return;
         }
     }
@@ -388,24 +463,27 @@ void IIotObject::SetAllModified(bool all) { modifiedMask = all ? ~uint64_t{0} : 
 uint64_t IIotObject::GetModifiedMask() { return modifiedMask; }
 
 bool IIotObject::IsModified(std::string name) {
-    for (const SVar& var : vars)
-        if (var.name == name) return (modifiedMask & var.bit) != 0;
+    const SRegistry registry = Registry();
+    for (size_t i = 0; i < registry.size; ++i)
+        if (registry.vars[i].name == name) return (modifiedMask & registry.vars[i].bit) != 0;
     return false;
 }
 
 void IIotObject::SetModified(std::string name) {
-    for (const SVar& var : vars) {
-        if (var.name == name) {
-            modifiedMask |= var.bit;
+    const SRegistry registry = Registry();
+    for (size_t i = 0; i < registry.size; ++i) {
+        if (registry.vars[i].name == name) {
+            modifiedMask |= registry.vars[i].bit;
             return;
         }
     }
 }
 
 void IIotObject::ClearModified(std::string name) {
-    for (const SVar& var : vars) {
-        if (var.name == name) {
-            modifiedMask &= ~var.bit;
+    const SRegistry registry = Registry();
+    for (size_t i = 0; i < registry.size; ++i) {
+        if (registry.vars[i].name == name) {
+            modifiedMask &= ~registry.vars[i].bit;
             return;
         }
     }
@@ -413,10 +491,12 @@ void IIotObject::ClearModified(std::string name) {
 
 std::string IIotObject::Dump() {
     std::string out;
-    for (const SVar& var : vars) {
+    const SRegistry registry = Registry();
+    for (size_t i = 0; i < registry.size; ++i) {
+        const SVar& var = registry.vars[i];
         if (var.type < Int || var.type > DateTime) continue;
         std::string value;
-        const void* a = var.address;
+        const void* a = registry.Address(i);
         if (a != nullptr) {
             switch (var.type) {
             case Int: detail::AppendInteger(value, *static_cast<const int32_t*>(a)); break;
@@ -447,6 +527,7 @@ std::string IIotObject::Dump() {
 }
 
 void IIotObject::AddVar(int keyFlag, const char* name, void* address, int type) {
+    std::vector<SVar>& vars = OwnVars();
     std::string key = name ? name : "";
     for (const SVar& var : vars)
         if (EqualNoCase(var.name, key)) return;

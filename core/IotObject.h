@@ -1,7 +1,9 @@
 // Object roots of every message and table row exchanged with a host.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,16 +90,42 @@ bool WriteObjectJsonText(IObject& object, std::string& out, bool onlyModified);
 // Conversion errors of the read pass out as std::runtime_error.
 bool FromJsonStringChecked(IObject& object, const std::string& text);
 
+class IIotObject;
+
+// The field registry that every object of one record type shares: the
+// fields in registration order, each address kept as its offset from the
+// object's IIotObject part. A record type builds one the first time an
+// object of it is made and hands it to UseLayout in every constructor, so an
+// object carries a pointer instead of a registry of its own. Never changed
+// once built.
+class CFieldLayout {
+public:
+    CFieldLayout() = default;
+
+    // Registers one field of `object` as AddVar would: a name that is
+    // already present (letters compared without case) is not added again.
+    void Add(const IIotObject* object, int keyFlag, const char* name, const void* address, int type);
+
+private:
+    friend class IIotObject;
+    std::vector<SVar> vars;              // addresses null: see offsets
+    std::vector<std::ptrdiff_t> offsets; // from the object's IIotObject part
+};
+
 class IIotObject : public IObject, public IJsonTextWriter {
 public:
     IIotObject() = default;
     // Copies never take over the source's registry: a derived record copies
-    // its members and registers them again at its own addresses.
-    IIotObject(const IIotObject& other)
-        : IObject(other), IJsonTextWriter(), modifiedMask(other.modifiedMask) {
-        vars.reserve(other.vars.size()); // the copy registers as many fields again
-    }
+    // its members and registers them again at its own addresses. A move
+    // does the same with moved members.
+    IIotObject(const IIotObject& other) : IObject(other), IJsonTextWriter(), modifiedMask(other.modifiedMask) {}
+    IIotObject(IIotObject&& other) noexcept
+        : IObject(other), IJsonTextWriter(), modifiedMask(other.modifiedMask) {}
     IIotObject& operator=(const IIotObject& other) {
+        modifiedMask = other.modifiedMask;
+        return *this;
+    }
+    IIotObject& operator=(IIotObject&& other) noexcept {
         modifiedMask = other.modifiedMask;
         return *this;
     }
@@ -108,6 +136,9 @@ public:
 
     virtual void SetVar(const SVar& var);
     virtual void SetVars(const std::vector<SVar>& vars);
+    // The registry as a vector of entries. An object registered through a
+    // shared layout gets a vector of its own on the first call, which is
+    // its registry from then on.
     virtual std::vector<SVar>& GetVars();
     virtual void CopyFrom(IIotObject& other, bool takeMask);
     virtual void MarkModified(void* address);
@@ -125,12 +156,36 @@ public:
     bool WriteJsonText(std::string& out, bool onlyModified) override;
 
 protected:
-    // Whether ToJson and WriteJsonText write `var`: a known type code, under
-    // only-modified writing a modified mark, and a field address.
-    bool WritesField(const SVar& var, bool onlyModified);
+    // The registry as the operations walk it: entry i describes a field
+    // (its address member aside) and Address(i) is where that field lies in
+    // this object.
+    struct SRegistry {
+        const SVar* vars = nullptr;
+        const std::ptrdiff_t* offsets = nullptr; // null: the entries' own addresses
+        size_t size = 0;
+        char* base = nullptr;
+        void* Address(size_t i) const { return offsets != nullptr ? base + offsets[i] : vars[i].address; }
+    };
+    SRegistry Registry() const;
 
-    std::vector<SVar> vars;
+    // Makes `layout` (built for this object's type) its registry. An object
+    // that has registered fields already adds the layout's fields one by
+    // one, as AddVar would.
+    void UseLayout(const CFieldLayout& layout);
+
+    // Whether ToJson and WriteJsonText write the field `var` found at
+    // `address`: a known type code, under only-modified writing a modified
+    // mark, and a field address.
+    bool WritesField(const SVar& var, const void* address, bool onlyModified);
+
     uint64_t modifiedMask = 0;
+
+private:
+    // Gives the object a registry vector of its own (a copy of its layout).
+    std::vector<SVar>& OwnVars();
+
+    const CFieldLayout* layout = nullptr;
+    std::unique_ptr<std::vector<SVar>> ownVars;
 };
 
 } // namespace Iot

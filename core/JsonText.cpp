@@ -21,6 +21,83 @@ void AppendReal(std::string& out, double value) {
 
 } // namespace
 
+size_t JsonTopLevelElementCount(std::string_view text, size_t stopAbove) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    // Skips a comment that starts at p ("/*" or "//"), as the reader does
+    // between tokens; false when p starts none.
+    auto skipComment = [&]() {
+        if (p + 1 == end || *p != '/') return false;
+        if (p[1] == '*') {
+            const char* close = p + 2;
+            while (close != end && !(*close == '*' && close + 1 != end && close[1] == '/')) ++close;
+            p = close == end ? end : close + 2;
+            return true;
+        }
+        if (p[1] == '/') {
+            p += 2;
+            while (p != end && *p != '\n' && *p != '\r') ++p;
+            return true;
+        }
+        return false;
+    };
+    for (;;) {
+        if (p != end && isSpace(*p)) {
+            ++p;
+            continue;
+        }
+        if (p != end && skipComment()) continue;
+        break;
+    }
+    if (p == end || *p != '[') return 0;
+    ++p;
+    size_t count = 0;
+    size_t depth = 1;   // of the containers open around p
+    bool expect = true; // an element may start here (after '[' or a top-level ',')
+    while (p != end) {
+        const char c = *p;
+        if (isSpace(c)) {
+            ++p;
+            continue;
+        }
+        if (c == '/' && skipComment()) continue;
+        if (depth == 1 && expect && c != ',' && c != ']') {
+            if (++count > stopAbove) return count;
+            expect = false;
+        }
+        switch (c) {
+        case '"': {
+            // To the closing quote: one not preceded by an odd run of
+            // backslashes.
+            const char* q = p + 1;
+            for (;;) {
+                q = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(end - q)));
+                if (q == nullptr) return count;
+                const char* b = q;
+                while (b != p + 1 && b[-1] == '\\') --b;
+                if ((q - b) % 2 == 0) break;
+                ++q;
+            }
+            p = q + 1;
+            continue;
+        }
+        case '[':
+        case '{': ++depth; break;
+        case ']':
+        case '}':
+            if (--depth == 0) return count;
+            break;
+        case ',':
+            if (depth == 1) expect = true;
+            break;
+        default: break;
+        }
+        ++p;
+    }
+    return count;
+}
+
 void AppendJsonString(std::string& out, std::string_view text) {
     // A string ends at its first zero byte, as the library's own C strings do.
     const void* zero = text.empty() ? nullptr : std::memchr(text.data(), 0, text.size());

@@ -1,6 +1,7 @@
 // The system's own text of a JSON value and its compact JSON writer.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,14 @@ std::string JsonValueAsString(const Json::Value& value);
 // members in ascending byte order of their keys, reals with six significant
 // digits (non-finite reals as null), bytes 0x80-0xFF copied unchanged.
 std::string JsonWriteCompact(const Json::Value& value);
+
+// The number of elements of the array that a JSON text holds at its top
+// level, counted the way the reader takes the text apart (white space and
+// comments skipped, strings with their escapes), without parsing it: 0 when
+// the text holds anything but an array. Counting stops past `stopAbove`
+// (the result is then stopAbove + 1). A malformed text gives the count of
+// what it looks like up to where it breaks.
+size_t JsonTopLevelElementCount(std::string_view text, size_t stopAbove);
 
 // The six-significant-digit text of a real, independent of the locale.
 std::string RealText(double value);

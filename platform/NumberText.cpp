@@ -174,9 +174,12 @@ bool StrToFloatText(std::string_view text, char decimalSeparator, double& value)
         return false;
 
     std::string normal = intDigits.empty() ? "0" : intDigits;
-    if (!fracDigits.empty())
-        normal += "." + fracDigits;
-    normal += "e" + std::to_string(exponent);
+    if (!fracDigits.empty()) {
+        normal += '.';
+        normal += fracDigits;
+    }
+    normal += 'e';
+    normal += std::to_string(exponent);
     double number = 0;
     const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), number);
     if (result.ec == std::errc::result_out_of_range) {

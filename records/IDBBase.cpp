@@ -41,72 +41,81 @@ std::string DoubleText(double value) {
 }
 
 template <class T>
-const T& At(const SVar& var) {
-    return *static_cast<const T*>(var.address);
+const T& At(const void* address) {
+    return *static_cast<const T*>(address);
 }
 
 bool Marked(const SVar& var, uint64_t mask) { return (mask & var.bit) != 0; }
 
-} // namespace
-
-std::string IDBBase::SqlValueText(const SVar& var) {
-    if (var.address == nullptr) return "NULL";
-    switch (var.type) {
-    case VarType::Int: return std::to_string(At<int32_t>(var));
-    case VarType::UInt: return std::to_string(At<uint32_t>(var));
-    case VarType::Int64: return std::to_string(At<int64_t>(var));
-    case VarType::Short: return std::to_string(At<int16_t>(var));
-    case VarType::Char: return Quoted(std::string_view(&At<char>(var), 1));
-    case VarType::Float: return FloatText(At<float>(var));
-    case VarType::Double: return DoubleText(At<double>(var));
-    case VarType::String: return Quoted(At<std::string>(var));
-    case VarType::Date: return Quoted(At<CDate>(var).Format());
-    case VarType::Time: return Quoted(At<CTime>(var).Format());
-    case VarType::DateTime: return Quoted(At<CDateTime>(var).Format(kDefaultDateTimeFormat));
+// The SQL literal of the field of code `type` at `address`.
+std::string ValueText(int type, const void* address) {
+    if (address == nullptr) return "NULL";
+    switch (type) {
+    case VarType::Int: return std::to_string(At<int32_t>(address));
+    case VarType::UInt: return std::to_string(At<uint32_t>(address));
+    case VarType::Int64: return std::to_string(At<int64_t>(address));
+    case VarType::Short: return std::to_string(At<int16_t>(address));
+    case VarType::Char: return Quoted(std::string_view(&At<char>(address), 1));
+    case VarType::Float: return FloatText(At<float>(address));
+    case VarType::Double: return DoubleText(At<double>(address));
+    case VarType::String: return Quoted(At<std::string>(address));
+    case VarType::Date: return Quoted(At<CDate>(address).Format());
+    case VarType::Time: return Quoted(At<CTime>(address).Format());
+    case VarType::DateTime: return Quoted(At<CDateTime>(address).Format(kDefaultDateTimeFormat));
     default: return "NULL";
     }
 }
 
+} // namespace
+
+std::string IDBBase::SqlValueText(const SVar& var) { return ValueText(var.type, var.address); }
+
 std::string IDBBase::GetTableName() const { return tableName; }
 
-std::string IDBBase::GetSelectSql() const { return "select * from " + tableName; }
+std::string IDBBase::GetSelectSql() const { return std::string("select * from ") + tableName; }
 
-std::string IDBBase::GetDeleteSql() const { return "delete from " + tableName; }
+std::string IDBBase::GetDeleteSql() const { return std::string("delete from ") + tableName; }
 
 std::string IDBBase::GetInsertSql() const {
     std::string columns;
     std::string values;
-    for (const SVar& var : vars) {
+    const SRegistry registry = Registry();
+    for (size_t i = 0; i < registry.size; ++i) {
+        const SVar& var = registry.vars[i];
         if (var.keyFlag == 1) continue;
         if (!columns.empty()) columns += ", ";
         columns += var.name;
         if (!values.empty()) values += ", ";
-        values += SqlValueText(var);
+        values += ValueText(var.type, registry.Address(i));
     }
-    return "insert into " + tableName + "(" + columns + ") values (" + values + ")";
+    return std::string("insert into ") + tableName + "(" + columns + ") values (" + values + ")";
 }
 
 std::string IDBBase::GetUpdateSql() const {
     std::string assignments;
-    for (const SVar& var : vars) {
+    const SRegistry registry = Registry();
+    for (size_t i = 0; i < registry.size; ++i) {
+        const SVar& var = registry.vars[i];
         if (!Marked(var, modifiedMask) || var.keyFlag == 1) continue;
         assignments += assignments.empty() ? " set " : ", ";
         assignments += var.name;
         assignments += '=';
-        assignments += SqlValueText(var);
+        assignments += ValueText(var.type, registry.Address(i));
     }
     if (assignments.empty()) return std::string();
-    return "update " + tableName + assignments;
+    return std::string("update ") + tableName + assignments;
 }
 
 std::string IDBBase::GetConditionSql() const {
     std::string condition;
-    for (const SVar& var : vars) {
+    const SRegistry registry = Registry();
+    for (size_t i = 0; i < registry.size; ++i) {
+        const SVar& var = registry.vars[i];
         if (!Marked(var, modifiedMask)) continue;
         if (!condition.empty()) condition += " and ";
         condition += var.name;
         condition += '=';
-        condition += SqlValueText(var);
+        condition += ValueText(var.type, registry.Address(i));
     }
     return condition;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "IotObject.h"
 
@@ -13,8 +14,14 @@ public:
     IDBBase() = default;
     // A copy carries the table name; its registry is rebuilt by the row type.
     IDBBase(const IDBBase& other) : IIotObject(other), tableName(other.tableName) {}
+    IDBBase(IDBBase&& other) noexcept : IIotObject(std::move(other)), tableName(other.tableName) {}
     IDBBase& operator=(const IDBBase& other) {
         IIotObject::operator=(other);
+        tableName = other.tableName;
+        return *this;
+    }
+    IDBBase& operator=(IDBBase&& other) noexcept {
+        IIotObject::operator=(std::move(other));
         tableName = other.tableName;
         return *this;
     }
@@ -45,8 +52,9 @@ public:
     static std::string SqlValueText(const SVar& var);
 
 protected:
-    // Set once by the row type's constructor, before it registers its fields.
-    std::string tableName;
+    // Set once by the row type's constructor, before it registers its fields:
+    // a text that lives as long as the program (the row types give literals).
+    const char* tableName = "";
 };
 
 } // namespace Iot

@@ -15,9 +15,10 @@
 namespace Iot {
 
 // An ordered sequence of records of type T that is at the same time an
-// IObject. Appending copies a record in; the records re-register their fields
-// at their own addresses whenever they are copied. Moving a whole list keeps
-// every record where it is, so no registry ever points into freed storage.
+// IObject. Appending copies (or moves) a record in; a record registers its
+// fields at its own address whenever it is made, copied or moved, so no
+// registry ever points into freed storage. Moving a whole list keeps every
+// record where it is.
 template <class T>
 class IotListObject : public std::vector<T>, public IObject, public IJsonTextWriter {
 public:

@@ -1,9 +1,10 @@
 // Machinery shared by every record: each record is defined once, by a field
 // list macro F(keyFlag, memberType, name, CamelName), from which its members,
-// registration, copy constructor, assignment and setters are all generated.
-// A record holds raw member addresses in its registry, so copies always
-// re-register at their own addresses and records have no move operations
-// (a move falls back to the copy, which is always safe).
+// registration, copy and move constructors, assignments and setters are all
+// generated. The fields of a record type are registered once, in a layout
+// that every object of the type shares (the first object builds it); every
+// constructor, a copy's or a move's too, registers the object through it,
+// so no registry ever points into another object.
 #pragma once
 
 #include <cstdint>
@@ -60,10 +61,11 @@ using SetterArg = std::conditional_t<std::is_base_of_v<IObject, T>, const T&, T>
 
 #define TARN_FIELD_MEMBER(K, T, N, C) T N{};
 #define TARN_FIELD_COPY_INIT(K, T, N, C) , N(other.N)
+#define TARN_FIELD_MOVE_INIT(K, T, N, C) , N(std::move(other.N))
 #define TARN_FIELD_ASSIGN(K, T, N, C) N = other.N;
+#define TARN_FIELD_MOVE_ASSIGN(K, T, N, C) N = std::move(other.N);
 #define TARN_FIELD_REGISTER(K, T, N, C) \
-    AddVar(K, #N, ::Iot::detail::FieldAddress(N), ::Iot::detail::FieldCode<T>::value);
-#define TARN_FIELD_COUNT(K, T, N, C) +1
+    fields.Add(this, K, #N, ::Iot::detail::FieldAddress(N), ::Iot::detail::FieldCode<T>::value);
 #define TARN_FIELD_SETTER(K, T, N, C)                          \
     void Set##C(::Iot::detail::SetterArg<T> value) {           \
         N = std::move(value);                                  \
@@ -71,31 +73,48 @@ using SetterArg = std::conditional_t<std::is_base_of_v<IObject, T>, const T&, T>
     }
 
 // The part every record shares: public members in field order, the copy
-// constructor (values and mask taken, fields registered anew), the assignment
-// (values and mask taken, own registry and only-modified flag kept) and the
-// virtual destructor. The record's own default constructor calls
-// RegisterFields() once its table name (if any) is set.
-#define TARN_RECORD_BODY(Name, Base, FIELDS)                          \
-public:                                                               \
-    FIELDS(TARN_FIELD_MEMBER)                                         \
-    Name(const Name& other) : Base(other) FIELDS(TARN_FIELD_COPY_INIT) { \
-        RegisterFields();                                             \
-    }                                                                 \
-    Name& operator=(const Name& other) {                              \
-        if (this != &other) {                                         \
-            Base::operator=(other);                                   \
-            FIELDS(TARN_FIELD_ASSIGN)                                 \
-        }                                                             \
-        return *this;                                                 \
-    }                                                                 \
-    ~Name() override = default;                                       \
-                                                                      \
-private:                                                              \
-    void RegisterFields() {                                           \
-        vars.reserve(vars.size() + (0 FIELDS(TARN_FIELD_COUNT)));     \
-        FIELDS(TARN_FIELD_REGISTER)                                   \
-    }                                                                 \
-                                                                      \
+// and move constructors (values and mask taken, fields registered anew),
+// the assignments (values and mask taken, own registry and only-modified
+// flag kept) and the virtual destructor. The record's own default
+// constructor calls RegisterFields() once its table name (if any) is set.
+#define TARN_RECORD_BODY(Name, Base, FIELDS)                              \
+public:                                                                   \
+    FIELDS(TARN_FIELD_MEMBER)                                             \
+    Name(const Name& other) : Base(other) FIELDS(TARN_FIELD_COPY_INIT) {  \
+        RegisterFields();                                                 \
+    }                                                                     \
+    Name(Name&& other) noexcept                                           \
+        : Base(std::move(other)) FIELDS(TARN_FIELD_MOVE_INIT) {           \
+        RegisterFields();                                                 \
+    }                                                                     \
+    Name& operator=(const Name& other) {                                  \
+        if (this != &other) {                                             \
+            Base::operator=(other);                                       \
+            FIELDS(TARN_FIELD_ASSIGN)                                     \
+        }                                                                 \
+        return *this;                                                     \
+    }                                                                     \
+    Name& operator=(Name&& other) noexcept {                              \
+        if (this != &other) {                                             \
+            Base::operator=(std::move(other));                            \
+            FIELDS(TARN_FIELD_MOVE_ASSIGN)                                \
+        }                                                                 \
+        return *this;                                                     \
+    }                                                                     \
+    ~Name() override = default;                                           \
+                                                                          \
+private:                                                                  \
+    /* The first object of the type builds the layout (thread-safe);     \
+       every object then registers through it. */                         \
+    void RegisterFields() {                                               \
+        static const ::Iot::CFieldLayout layout = [this] {                \
+            ::Iot::CFieldLayout fields;                                   \
+            FIELDS(TARN_FIELD_REGISTER)                                   \
+            return fields;                                                \
+        }();                                                              \
+        UseLayout(layout);                                                \
+    }                                                                     \
+                                                                          \
 public:
 
 // A request or answer record: derived directly from IIotObject, every field

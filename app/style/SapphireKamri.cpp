@@ -90,6 +90,7 @@ QToolBar {
 QToolBar QToolButton { color: #ffffff; padding: 3px; }
 QToolBar QToolButton:hover { background: #2f61ab; border: 1px solid #bed9f6; padding: 2px; }
 QMenuBar { background: #163a7a; color: #ffffff; }
+QMenu { border: 1px solid #2f61ab; }
 QMenuBar::item:selected { background: #2f61ab; }
 QTabWidget::pane { border: 1px solid #163a7a; }
 QTabBar::tab {

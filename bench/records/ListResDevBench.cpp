@@ -1,10 +1,15 @@
 // A list of 10,000 raw devices read from and written to JSON text, measured
-// against JsonCpp's own parser and writer on the same data. Goal: each of our
-// operations takes at most twice as long as the bare library operation.
+// against JsonCpp's own parser and writer on the same data. Goals: reading
+// (also with the element count that the client takes before it) takes at
+// most 1.5 times, writing at most twice as long as the bare library
+// operation. And the memory that a list holds per record, for the largest
+// record (ListUiProp) and the raw devices (ListResDevDB): at most twice the
+// size of the record's own members and texts.
 #include <benchmark/benchmark.h>
 
 #include <json/reader.h>
 #include <json/writer.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <map>
@@ -61,6 +66,18 @@ void BM_FromJsonString(benchmark::State& state) {
     }
 }
 
+// What the client does with a list answer: the element count first (the
+// limit is checked before anything is parsed), then the reading.
+void BM_CountAndFromJsonString(benchmark::State& state) {
+    const std::string& text = ListText();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Iot::JsonTopLevelElementCount(text, 100000));
+        Iot::ListResDevDB list;
+        list.FromJsonString(text);
+        benchmark::DoNotOptimize(list.data());
+    }
+}
+
 void BM_JsonCppReaderParse(benchmark::State& state) {
     const std::string& text = ListText();
     for (auto _ : state) {
@@ -107,12 +124,113 @@ void BM_JsonWriteCompact(benchmark::State& state) {
     }
 }
 
+// ---- memory per record -------------------------------------------------------
+
+// Bytes of heap in use (the allocator's own count), large blocks that it
+// maps on their own included.
+size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A text's own bytes beyond the string object: none while it fits inline.
+size_t TextBytes(const std::string& text) {
+    const std::string probe;
+    return text.capacity() > probe.capacity() ? text.capacity() + 1 : 0;
+}
+
+Iot::ListUiProp MakePropList() {
+    Iot::ListUiProp list;
+    list.reserve(kRows);
+    for (int i = 0; i < kRows; ++i) {
+        Iot::SUiProp& prop = list.emplace_back();
+        prop.SetUiDevId(1 + i / 20);
+        prop.SetUiPropId(i % 20);
+        prop.SetUiPropName("\xce\xc2\xb6\xc8 " + std::to_string(i % 20)); // 温度 n
+        prop.SetPropType("rw");
+        prop.SetUiFlag(1);
+        prop.SetShowLevel(i % 3);
+        prop.SetUnits("\xa1\xe6");                                       // ℃
+        prop.SetAlarmInfo(i % 4 ? "" : "\xb3\xac\xcf\xde \xb8\xe6\xbe\xaf"); // 超限 告警
+        prop.SetAlarmCond(i % 5);
+        prop.SetAlarmValue(std::to_string(30 + i % 10));
+        prop.SetPreTime(5);
+        prop.SetSendTimes(3);
+        prop.SetSendInterval(60);
+        prop.SetCustomAlarmInfo(i % 7 ? "" : "room temperature above the limit");
+        prop.SetAcqCycle(10);
+        prop.SetFilePath("");
+        prop.SetPropValue(std::to_string(21 + i % 7) + ".5");
+        prop.SetUiBase(0);
+        prop.SetUiScale(1);
+    }
+    return list;
+}
+
+// The size of one record's members (each field's type) and of its texts'
+// bytes that do not fit inside their string objects. (Asking for the
+// registry gives the record a registry of its own: the heap is counted
+// before.)
+template <class R>
+size_t MemberAndTextBytes(R& record) {
+    size_t bytes = 0;
+    for (const Iot::SVar& var : record.GetVars()) {
+        switch (var.type) {
+        case Iot::VarType::Int: case Iot::VarType::UInt: case Iot::VarType::Float: bytes += 4; break;
+        case Iot::VarType::Int64: case Iot::VarType::Double: bytes += 8; break;
+        case Iot::VarType::Short: bytes += 2; break;
+        case Iot::VarType::Char: bytes += 1; break;
+        case Iot::VarType::String:
+            bytes += sizeof(std::string) + TextBytes(*static_cast<const std::string*>(var.address));
+            break;
+        case Iot::VarType::Date: bytes += sizeof(Iot::CDate); break;
+        case Iot::VarType::Time: bytes += sizeof(Iot::CTime); break;
+        case Iot::VarType::DateTime: bytes += sizeof(Iot::CDateTime); break;
+        default: break;
+        }
+    }
+    return bytes;
+}
+
+// Reads the list's JSON text (as an answer is read) and counts the heap
+// that the list then holds per record, beside the records' own size.
+template <class List>
+void BytesPerRecord(benchmark::State& state, const std::string& text) {
+    double perRecord = 0;
+    double own = 0;
+    for (auto _ : state) {
+        const size_t before = HeapInUse();
+        {
+            List list;
+            list.FromJsonString(text);
+            const size_t after = HeapInUse();
+            perRecord = static_cast<double>(after - before) / static_cast<double>(list.size());
+            size_t total = 0;
+            for (auto& record : list) total += MemberAndTextBytes(record);
+            own = static_cast<double>(total) / static_cast<double>(list.size());
+        }
+    }
+    state.counters["bytes_per_record"] = perRecord;
+    state.counters["members_and_texts"] = own;
+    state.counters["ratio"] = perRecord / own;
+}
+
+void BM_BytesPerRecord_ListUiProp(benchmark::State& state) {
+    static const std::string text = MakePropList().ToJsonString(false);
+    BytesPerRecord<Iot::ListUiProp>(state, text);
+}
+
+void BM_BytesPerRecord_ListResDevDB(benchmark::State& state) { BytesPerRecord<Iot::ListResDevDB>(state, ListText()); }
+
 BENCHMARK(BM_FromJsonString)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountAndFromJsonString)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonCppReaderParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToJsonString)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonCppFastWriter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListToJsonTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonWriteCompact)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BytesPerRecord_ListUiProp)->Iterations(1);
+BENCHMARK(BM_BytesPerRecord_ListResDevDB)->Iterations(1);
 
 // Collects the mean real time of each benchmark so that the ratios can be
 // printed after the run.
@@ -120,31 +238,45 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
                 times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+                if (run.counters.count("bytes_per_record") != 0)
+                    memory_[run.benchmark_name()] = {run.counters.at("bytes_per_record"),
+                                                     run.counters.at("members_and_texts")};
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const {
-        Ratio("FromJsonString / Reader::parse", "BM_FromJsonString", "BM_JsonCppReaderParse");
-        Ratio("ToJsonString / FastWriter::write", "BM_ToJsonString", "BM_JsonCppFastWriter");
+        Ratio("FromJsonString / Reader::parse", "BM_FromJsonString", "BM_JsonCppReaderParse", 1.5);
+        Ratio("count + FromJsonString / parse", "BM_CountAndFromJsonString", "BM_JsonCppReaderParse", 1.5);
+        Ratio("ToJsonString / FastWriter::write", "BM_ToJsonString", "BM_JsonCppFastWriter", 2.0);
         std::printf("the value-tree path ToJsonString avoids:\n");
-        Ratio("  building the Json::Value tree", "BM_ListToJsonTree", "BM_JsonCppFastWriter", false);
-        Ratio("  JsonWriteCompact", "BM_JsonWriteCompact", "BM_JsonCppFastWriter", false);
+        Ratio("  building the Json::Value tree", "BM_ListToJsonTree", "BM_JsonCppFastWriter", 0);
+        Ratio("  JsonWriteCompact", "BM_JsonWriteCompact", "BM_JsonCppFastWriter", 0);
+        for (const auto& [name, m] : memory_) {
+            // "BM_BytesPerRecord_ListUiProp/iterations:1" -> "ListUiProp"
+            const std::string list = name.substr(name.find("_List") + 1, name.find('/') - name.find("_List") - 1);
+            std::printf("%-34s %.0f bytes per record, members and texts %.0f: %.2fx (goal <= 2.00x) %s\n",
+                        list.c_str(), m.first, m.second, m.first / m.second,
+                        m.first <= 2.0 * m.second ? "met" : "MISSED");
+        }
     }
 
 private:
-    void Ratio(const char* label, const std::string& ours, const std::string& theirs, bool goal = true) const {
+    // goal 0: no goal, the ratio is shown against FastWriter::write.
+    void Ratio(const char* label, const std::string& ours, const std::string& theirs, double goal) const {
         auto a = times_.find(ours);
         auto b = times_.find(theirs);
         if (a == times_.end() || b == times_.end() || b->second <= 0) return;
         const double ratio = a->second / b->second;
-        if (goal)
-            std::printf("%-34s %.2fx (goal <= 2.00x) %s\n", label, ratio, ratio <= 2.0 ? "met" : "MISSED");
+        if (goal > 0)
+            std::printf("%-34s %.2fx (goal <= %.2fx) %s\n", label, ratio, goal, ratio <= goal ? "met" : "MISSED");
         else
             std::printf("%-34s %.2fx of FastWriter::write\n", label, ratio);
     }
     std::map<std::string, double> times_;
+    std::map<std::string, std::pair<double, double>> memory_;
 };
 
 } // namespace

@@ -45,7 +45,13 @@ TEST_F(ExchangeTest, AnswerTable) {
     const std::vector<AnswerCase> cases = {
         {"ok with record", SReply::Ok(R"({"ver":"3.4","room_type":2})"), true, 4000, 0, 99, untouched, "3.4"},
         {"ok, length 0", SReply::Ok(), true, 4000, 0, 99, untouched, "before"},
-        {"ok, negative length", [] { auto r = SReply::Ok(); r.length = -5; return r; }(), true, 4000, 0, 99, untouched, "before"},
+        // A length below 0 is a malformed answer, never an empty success; a
+        // failure that the host reported keeps its result as the code.
+        {"ok, negative length", [] { auto r = SReply::Ok(); r.length = -5; return r; }(), true, 4000, -1, -1001, kReadText, "before"},
+        {"ok, length 0xFFFFFFFF", [] { auto r = SReply::Ok(R"({"ver":"x"})"); r.length = -1; return r; }(), true, 4000, -1, -1001, kReadText, "before"},
+        {"ok, negative length, answer dropped", [] { auto r = SReply::Ok(); r.length = -1; return r; }(), false, 4000, -1, -1001, kReadText, "before"},
+        {"error result, negative length", [] { auto r = SReply::ErrorNoBody(3); r.length = -1; return r; }(), true, 4000, 3, 3, kReadText, "before"},
+        {"error result, length above the bound", [] { auto r = SReply::HugeLength((16 << 20) + 1); r.result = 6; return r; }(), true, 300, 6, 6, kReadText, "before"},
         {"ok, non-JSON, answer needed", SReply::NonJson(), true, 4000, -1, -1001, kBadText, "before"},
         {"ok, non-JSON, answer dropped", SReply::NonJson(), false, 4000, 0, 99, untouched, "before"},
         {"ok, NUL inside", SReply::NulInside(R"({"ver":"a"})", "garbage"), true, 4000, 0, 99, untouched, "a"},

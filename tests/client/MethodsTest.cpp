@@ -295,6 +295,21 @@ TEST_F(MethodsTest, FailedAnswerLeavesTheCallersObjects) {
     EXPECT_EQ(client.GetAreaList(&areas, &error), -1);
     EXPECT_EQ(error.error_code, -1001);
     EXPECT_EQ(areas.size(), 1u);
+
+    // A record answer that breaks off half way leaves the caller's record
+    // as it was, also the members read before the break.
+    host->Script(5, SReply::Ok(R"({"ver":"new","room_type":{"a":1}})"));
+    Iot::SVerInfo info;
+    info.SetVer("mine");
+    info.SetCompileTime("then");
+    info.ClearModified("compile_time");
+    EXPECT_EQ(client.GetHostVerInfo(&info, &error), -1);
+    EXPECT_EQ(error.error_code, -1001);
+    EXPECT_EQ(info.ver, "mine");
+    EXPECT_EQ(info.compile_time, "then");
+    EXPECT_EQ(info.room_type, 0);
+    EXPECT_TRUE(info.IsModified("ver"));
+    EXPECT_FALSE(info.IsModified("compile_time"));
 }
 
 // ---- login sequence -----------------------------------------------------------
@@ -397,6 +412,12 @@ TEST_F(ModuleCacheTest, AddIntfWithoutAUsableAnswerChangesNothing) {
         {"not JSON", SReply::NonJson()},
         {"host failure", SReply::Error(1, 3, "full")},
         {"cut off", SReply::CloseAfter(10, SReply::Ok(R"({"intf_id":100})"))},
+        // A success answer without the new module's id stores nothing.
+        {"empty object", SReply::Ok("{}")},
+        {"null", SReply::Ok("null")},
+        {"no id", SReply::Ok(R"({"intf_addr":3,"intf_type":1,"remark":"x"})")},
+        {"id 0", SReply::Ok(R"({"intf_id":0,"intf_addr":3})")},
+        {"id null", SReply::Ok(R"({"intf_id":null,"intf_addr":3})")},
     };
     for (const auto& [name, reply] : cases) {
         SCOPED_TRACE(name);
@@ -406,6 +427,8 @@ TEST_F(ModuleCacheTest, AddIntfWithoutAUsableAnswerChangesNothing) {
         intf.SetRemark("mine");
         CErrorMsg error;
         EXPECT_EQ(client->AddIntf(&intf, &error), -1);
+        EXPECT_NE(error.error_code, 0);
+        EXPECT_FALSE(error.error_msg.empty());
         EXPECT_EQ(intf.intf_addr, 9);
         EXPECT_EQ(intf.remark, "mine");
         EXPECT_EQ(intf.intf_id, 0);

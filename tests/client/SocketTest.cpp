@@ -121,13 +121,17 @@ TEST(SocketTest, FailedConnectsLeaveNoHandle) {
         const char* name;
         const char* ip;
         int port;
+        int timeoutMs;
     };
-    for (const Case& c : {Case{"refused", kAddr, closed.port}, Case{"not an address", "127.0.0.x", closed.port},
-                          Case{"null text", nullptr, closed.port}}) {
+    // With no time at all the attempt is made without blocking: the refusal
+    // then shows only in the socket's pending error (SO_ERROR).
+    for (const Case& c : {Case{"refused", kAddr, closed.port, 3000}, Case{"refused, 0 ms", kAddr, closed.port, 0},
+                          Case{"not an address", "127.0.0.x", closed.port, 3000},
+                          Case{"null text", nullptr, closed.port, 3000}}) {
         SCOPED_TRACE(c.name);
         auto s = Make();
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(s->Connect(c.ip, c.port, 3000), E_FAIL);
+        EXPECT_EQ(s->Connect(c.ip, c.port, c.timeoutMs), E_FAIL);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
         int state = -1;
         EXPECT_EQ(s->GetState(&state), 0);
@@ -137,6 +141,103 @@ TEST(SocketTest, FailedConnectsLeaveNoHandle) {
         EXPECT_EQ(s->GetStream(&stream), E_INVALIDARG);
         EXPECT_EQ(s->Close(), 0);
     }
+}
+
+// A listener with backlog 0 whose one queue place is taken: the kernel drops
+// further handshakes, so a connect can only wait for its time-out.
+class FullListener {
+public:
+    FullListener() {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        inet_pton(AF_INET, kAddr, &a.sin_addr);
+        EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        EXPECT_EQ(listen(fd, 0), 0);
+        socklen_t len = sizeof a;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        filler = socket(AF_INET, SOCK_STREAM, 0);
+        EXPECT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    }
+    ~FullListener() {
+        close(filler);
+        close(fd);
+    }
+    int port = 0;
+
+private:
+    int fd = -1;
+    int filler = -1;
+};
+
+TEST(SocketTest, ConnectToAFullQueueTimesOutAndKeepsNoHandle) {
+    FullListener full;
+    auto s = Make();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(s->Connect(kAddr, full.port, 400), S_TIMEOUT);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(390));
+    EXPECT_LT(took, std::chrono::milliseconds(1500));
+    int state = -1;
+    EXPECT_EQ(s->GetState(&state), 0);
+    EXPECT_EQ(state, 0);
+    IStream* stream = nullptr;
+    EXPECT_EQ(s->GetStream(&stream), E_INVALIDARG);
+}
+
+// The receive time-out is kept to the millisecond, not in whole seconds.
+TEST(SocketTest, ReceiveTimeOutOfAFractionOfASecond) {
+    Peer peer([](int c) {
+        char b[1];
+        recv(c, b, 1, 0); // holds the connection until the client closes
+    });
+    auto s = Make();
+    ASSERT_EQ(s->Connect(kAddr, peer.port, 3000), 0);
+    ASSERT_EQ(s->SetRecvTimeout(1500), 0);
+    IStream* stream = nullptr;
+    ASSERT_EQ(s->GetStream(&stream), 0);
+    char b[1];
+    int got = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(stream->Read(b, 1, &got), E_FAIL);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(got, -1);
+    EXPECT_GE(took, std::chrono::milliseconds(1450));
+    EXPECT_LT(took, std::chrono::milliseconds(1900));
+}
+
+// A receive deadline ends a Read that a trickling peer would stretch
+// forever, although every single receive gets its byte in time.
+TEST(SocketTest, ReceiveDeadlineEndsATrickledRead) {
+    std::atomic<bool> stop{false};
+    Peer peer([&](int c) {
+        while (!stop && send(c, "x", 1, MSG_NOSIGNAL) == 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
+    auto s = Make();
+    ASSERT_EQ(s->Connect(kAddr, peer.port, 3000), 0);
+    ASSERT_EQ(s->SetRecvTimeout(1000), 0);
+    IStream* stream = nullptr;
+    ASSERT_EQ(s->GetStream(&stream), 0);
+    char buf[4096];
+    int got = 0;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        const CRecvDeadline outer(start + std::chrono::hours(1));
+        {
+            const CRecvDeadline inner(start + std::chrono::milliseconds(400));
+            EXPECT_EQ(stream->Read(buf, sizeof buf, &got), E_FAIL);
+        }
+        EXPECT_EQ(got, -1);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, std::chrono::milliseconds(390));
+        EXPECT_LT(took, std::chrono::milliseconds(1000));
+        // The outer deadline holds again: a short read still succeeds.
+        EXPECT_EQ(stream->Read(buf, 2, &got), 0);
+    }
+    stop = true;
+    s->Close();
 }
 
 TEST(SocketTest, OperationsWithoutConnection) {

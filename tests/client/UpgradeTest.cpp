@@ -138,6 +138,8 @@ TEST_F(UpgradeTest, AnswerTable) {
         {"close after 4 bytes", SReply::CloseAfter(4, SReply::Ok()), 5000, -1, -1001, G("读取处理结果失败")},
         {"text cut short", SReply::CloseAfter(10, SReply::ErrorRaw(1, "abcdef")), 5000, -1, -1001, G("读取处理结果信息失败")},
         {"text above 1 MiB", SReply::HugeLength((1 << 20) + 1), 300, -1, -1001, G("读取处理结果信息失败")},
+        {"negative length", [] { auto r = SReply::Ok(); r.length = -1; return r; }(), 5000, -1, -1001, G("读取处理结果信息失败")},
+        {"failure with negative length", [] { auto r = SReply::ErrorNoBody(5); r.length = -1; return r; }(), 5000, 5, 5, G("读取处理结果信息失败")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -91,6 +91,22 @@ TEST(ErrorMsg, FormatMsgCutsAt511Bytes) {
         e.FormatMsg("%s", text.c_str());
         EXPECT_EQ(e.GetMsg(), text.substr(0, c.kept)) << c.ascii;
     }
+    // 0x80 and 0xFF are single bytes in GBK, never the first of two: one of
+    // them at the cut is kept, and the character after it is judged on its own.
+    struct ByteCase {
+        std::string text;
+        size_t kept;
+    };
+    const ByteCase singles[] = {
+        {std::string(510, 'a') + "\x80" + "bbbb", 511},
+        {std::string(510, 'a') + "\xFF" + "bbbb", 511},
+        {std::string(509, 'a') + "\x80" + gbk + "bb", 510},
+        {std::string(508, 'a') + "\x80\x80" + gbk, 510},
+    };
+    for (const ByteCase& c : singles) {
+        e.FormatMsg("%s", c.text.c_str());
+        EXPECT_EQ(e.GetMsg(), c.text.substr(0, c.kept)) << c.text.size();
+    }
     // Not cut: a text that itself ends in a lead byte is kept as it is.
     e.FormatMsg("%s", (std::string(10, 'a') + "\xC4").c_str());
     EXPECT_EQ(e.GetMsg().size(), 11u);

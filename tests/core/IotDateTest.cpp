@@ -1,3 +1,4 @@
+#include <climits>
 #include <sstream>
 #include <string>
 
@@ -103,6 +104,43 @@ TEST(Dates, DateTimeParse) {
     CDateTime friday;
     ASSERT_TRUE(friday.Parse("2014-02-14 14:48:40"));
     EXPECT_EQ(friday.date.weekday, 5);
+}
+
+// A host's numbers may be anything: those that a date cannot carry make the
+// text invalid (before, the year and month offsets overflowed).
+TEST(Dates, DateTimeParseRefusesNumbersOutsideADate) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* after; // starting from 2000-01-01 01:02:03
+    };
+    const Case cases[] = {
+        {"-2147483648-01-01 00:00:00", false, "2000-01-01 01:02:03"},
+        {"2147483648-01-01 00:00:00", false, "2000-01-01 01:02:03"},       // beyond 32 bits
+        {"99999999999999999999-01-01", false, "2000-01-01 01:02:03"},      // beyond 64 bits
+        {"2014--2147483648-01 00:00:00", false, "2000-01-01 01:02:03"},    // month
+        {"2014-01-01 2147483648:00:00", false, "2000-01-01 01:02:03"},     // hour
+        {"2014-01-4294967297", false, "2000-01-01 01:02:03"},              // day
+        {"-2147481749-01-01 00:00:00", false, "2000-01-01 01:02:03"},      // year - 1900 below INT_MIN
+        // The edges that a date can still carry, held as they come.
+        {"-2147481748-01-01 00:00:00", true, "-2147481748-01-01 00:00:00"},
+        {"2147483647-2147483647-2147483647 2147483647:0:0", true,
+         "2147483647-2147483647-2147483647 2147483647:00:00"},
+        {"2014--2147483647-01", true, "2014--2147483647-01 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        CDateTime v = Make(2000, 1, 1, 1, 2, 3);
+        EXPECT_EQ(v.Parse(c.text), c.ok) << c.text;
+        EXPECT_EQ(v.Format(), c.after) << c.text;
+    }
+}
+
+TEST(Dates, FormatWritesAnyNumbersWithoutOverflow) {
+    EXPECT_EQ(Make(INT_MIN, INT_MIN, 1, 0, 0, 0).Format(), "-2147483648--2147483648-01 00:00:00");
+    EXPECT_EQ(Make(INT_MIN, 1, 1, 0, 0, 0).Format("%m/%Y"), "01/-2147483648");
+    EXPECT_EQ(Make(INT_MAX, INT_MAX, INT_MAX, 1, 2, 3).Format(),
+              "2147483647-2147483647-2147483647 01:02:03");
+    EXPECT_EQ(Make(2014, -5, 1, 0, 0, 0).Format(), "2014--5-01 00:00:00");
 }
 
 TEST(Dates, SetFromTmAndNow) {

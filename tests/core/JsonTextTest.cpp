@@ -5,6 +5,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <json/reader.h>
 
 #include "JsonText.h"
 
@@ -147,6 +148,51 @@ TEST(JsonText, KeyIsCutAtItsFirstZeroByte) {
     obj["ba"] = 2;
     obj["a"] = 3;
     EXPECT_EQ(JsonWriteCompact(obj), "{\"a\":3,\"b\":1,\"ba\":2}");
+}
+
+// The element count of a top-level array, taken without parsing: strings,
+// escapes, nesting and comments must not fool it. Every text that the
+// reader takes gives the reader's own count.
+TEST(JsonText, TopLevelElementCount) {
+    struct Case {
+        const char* text;
+        size_t count;
+    };
+    const Case parsed[] = {
+        {"[]", 0},
+        {" [ ] ", 0},
+        {"[1]", 1},
+        {"[1,2,3]", 3},
+        {"[{},{},{}]", 3},
+        {"[[1,2],[3]]", 2},
+        {R"([{"a":[1,2,3],"b":{"c":[4,5]}},{}])", 2},
+        {R"(["a,b","],[",",,,"])", 3},
+        {R"(["\"],[\"","x\\",2])", 3},
+        {"/* [1,2,3] */ [1,2]", 2},
+        {"// [1,2,3]\n[1]", 1},
+        {"[1 /* , ] */ ,2]", 2},
+        {"[1 // ,]\n,2]", 2},
+        {"[1 // ,]\r,2]", 2},
+        {"[null,true,false,-1.5e3,\"\"]", 5},
+        {"{}", 0},
+        {R"({"a":[1,2,3]})", 0},
+        {"null", 0},
+        {"12", 0},
+        {"\"[1,2]\"", 0},
+    };
+    for (const Case& c : parsed) {
+        EXPECT_EQ(Iot::JsonTopLevelElementCount(c.text, 100), c.count) << c.text;
+        Json::Value root;
+        Json::Reader reader;
+        ASSERT_TRUE(reader.parse(c.text, root, false)) << c.text;
+        EXPECT_EQ(root.isArray() ? root.size() : 0u, c.count) << c.text;
+    }
+    // Texts that the reader refuses: a count of what they look like.
+    const Case broken[] = {{"", 0}, {"[1,2", 2}, {"[\"1,2", 1}, {"[1 /* ,2]", 1}, {"/* never ends", 0}};
+    for (const Case& c : broken) EXPECT_EQ(Iot::JsonTopLevelElementCount(c.text, 100), c.count) << c.text;
+    // Counting stops once past the bound.
+    EXPECT_EQ(Iot::JsonTopLevelElementCount("[1,2,3,4,5]", 2), 3u);
+    EXPECT_EQ(Iot::JsonTopLevelElementCount("[1,2]", 2), 2u);
 }
 
 } // namespace

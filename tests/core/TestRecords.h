@@ -139,7 +139,6 @@ private:
 class Bare : public Iot::IIotObject {
 public:
     using IIotObject::modifiedMask;
-    using IIotObject::vars;
 };
 
 } // namespace coretest

@@ -163,6 +163,11 @@ SReply SReply::Reset() {
     return r;
 }
 
+SReply SReply::Trickle(SReply base, int intervalMs) {
+    base.trickleMs = intervalMs;
+    return base;
+}
+
 // ---- registries -------------------------------------------------------------
 
 void RegisterHandler(int number, Handler handler) {
@@ -400,7 +405,16 @@ void CFakeHost::HandleConnection(int port, int fd) {
     wire += reply.body;
     if (reply.closeAfter >= 0 && static_cast<size_t>(reply.closeAfter) < wire.size())
         wire.resize(static_cast<size_t>(reply.closeAfter));
-    SendAll(fd, wire.data(), wire.size());
+    if (reply.trickleMs > 0) {
+        // One byte at a time; a closed peer or the host's stop ends it.
+        for (size_t i = 0; i < wire.size(); ++i) {
+            if (!SendAll(fd, wire.data() + i, 1)) break;
+            pollfd p{wake[0], POLLIN, 0};
+            if (i + 1 < wire.size() && poll(&p, 1, reply.trickleMs) != 0) break;
+        }
+    } else {
+        SendAll(fd, wire.data(), wire.size());
+    }
     if (reply.holdOpen) HoldUntilClosed(fd, wake[0]);
     close(fd);
 }

@@ -32,9 +32,9 @@ std::string AreaRowJson(const SAreaRow& row)
         .Int("area_id", row.area_id)
         .Str("area_name", row.area_name)
         .Int("parent_area_id", row.parent_area_id)
-        .Str("file_path", "")
-        .Raw("area_x", "0.0")
-        .Raw("area_y", "0.0")
+        .Str("file_path", row.file_path)
+        .Raw("area_x", FloatJson(row.area_x))
+        .Raw("area_y", FloatJson(row.area_y))
         .Text();
 }
 
@@ -45,9 +45,27 @@ std::string UiDevRowJson(const SUiDevRow& row)
         .Int("ui_dev_type", row.ui_dev_type)
         .Str("ui_dev_name", row.ui_dev_name)
         .Int("area_id", row.area_id)
-        .Raw("area_x", "0.0")
-        .Raw("area_y", "0.0")
+        .Raw("area_x", FloatJson(row.area_x))
+        .Raw("area_y", FloatJson(row.area_y))
+        .Int("place_type", row.place_type)
+        .Str("place_begin_time", row.place_begin_time)
+        .Str("place_end_time", row.place_end_time)
+        .Str("place_week_day", row.place_week_day)
         .Int("dev_id", row.dev_id)
+        .Int("in_map", row.in_map)
+        .Int("offline_sms", row.offline_sms)
+        .Str("remark", row.remark)
+        .Text();
+}
+
+std::string UiDevTypeRowJson(const SUiDevTypeRow& row)
+{
+    return JsonObject()
+        .Int("ui_dev_type", row.ui_dev_type)
+        .Str("ui_dev_type_name", row.ui_dev_type_name)
+        .Int("system_class", row.system_class)
+        .Int("dev_type", row.dev_type)
+        .Str("file_path", row.file_path)
         .Text();
 }
 

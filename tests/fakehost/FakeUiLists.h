@@ -1,9 +1,13 @@
-// The fake host's raw devices (request 202), application devices (305) and
-// areas (310), as the tree frames ask for them. Texts are GBK. A test fills
-// them under CFakeHost::Lock() through host.State<FakeHost::SUiLists>().
+// The fake host's raw devices (request 202), application devices (305, and
+// 301, 303, 304 in FakeAppDev.cpp), areas (310, and 307, 308, 309) and the
+// application-device types that each raw-device type can carry (302). Texts
+// are GBK. A test fills them under CFakeHost::Lock() through
+// host.State<FakeHost::SUiLists>(); the tarn-fakehost program starts with
+// the sample of FakeSample.h.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,9 @@ struct SAreaRow {
     int32_t area_id = 0;
     std::string area_name;
     int32_t parent_area_id = -1;
+    std::string file_path{};
+    float area_x = 0;
+    float area_y = 0;
 };
 
 struct SUiDevRow {
@@ -33,6 +40,24 @@ struct SUiDevRow {
     std::string ui_dev_name;
     int32_t area_id = 0;
     int32_t dev_id = 0;
+    float area_x = 0;
+    float area_y = 0;
+    int32_t place_type = 0;
+    std::string place_begin_time = "00:00:00";
+    std::string place_end_time = "00:00:00";
+    std::string place_week_day{};
+    int32_t in_map = 0;
+    int32_t offline_sms = 0;
+    std::string remark{};
+};
+
+// One application-device type as request 302 answers it.
+struct SUiDevTypeRow {
+    int32_t ui_dev_type = 0;
+    std::string ui_dev_type_name;
+    int32_t system_class = 0;
+    int32_t dev_type = 0; // the kind of live view (28 .. 36)
+    std::string file_path;
 };
 
 // One property of an application device (306), with its live value and
@@ -68,12 +93,16 @@ struct SUiLists {
     // 306 (the rows of one ui_dev_id, in this order) and 314 (their
     // ui_prop_id, prop_value and alarm_info).
     std::vector<SUiPropRow> uiProps;
+    // 302: the types a raw device of dev_type (the key) can carry; an
+    // unknown dev_type answers an empty list.
+    std::map<int32_t, std::vector<SUiDevTypeRow>> uiDevTypesByDevType;
 };
 
 std::string RawDevRowJson(const SRawDevRow& row);
 std::string AreaRowJson(const SAreaRow& row);
 std::string UiDevRowJson(const SUiDevRow& row);
 std::string UiPropRowJson(const SUiPropRow& row);
+std::string UiDevTypeRowJson(const SUiDevTypeRow& row);
 // The JSON text of a float as a host writes it (17 significant digits).
 std::string FloatJson(float value);
 

@@ -1,5 +1,6 @@
 // tarn-fakehost: runs the fake host on one loopback address until Ctrl+C.
 //   tarn-fakehost --addr 127.0.0.N [--no-lan]
+// The host starts with a small sample machine room (FakeSample.h).
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "FakeHost.h"
 #include "FakeLan.h"
+#include "FakeSample.h"
 
 namespace {
 
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
     options.extraServices = true;
     FakeHost::CFakeHost host(address, options);
     if (lan) host.AddService(std::make_unique<LanService>());
+    FakeHost::FillSampleHost(host);
     std::string error;
     if (!host.Start(&error)) {
         std::fprintf(stderr, "tarn-fakehost: %s\n", error.c_str());

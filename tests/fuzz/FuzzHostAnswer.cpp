@@ -1,13 +1,15 @@
 // libFuzzer target: arbitrary bytes as a host's answer (header and text) to
-// the client's answer decoding on both host services, and as JSON text to
-// every record's and list's FromJsonString.
+// the client's answer decoding on both host services, as JSON text to every
+// record's and list's FromJsonString, and as the texts of dates and times.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ErrorMsg.h"
+#include "IotDate.h"
 #include "IotClient.h"
 #include "Records.h"
 #include "Socket.h"
@@ -85,6 +87,25 @@ void AllFromText(const std::string& text) {
     (FromText<T>(text), ...);
 }
 
+// The text as a date, a time and a date-time, read and written again, and
+// through the stream input that the JSON fields use.
+void DateTexts(const std::string& text) {
+    Iot::CDate date;
+    date.Parse(text);
+    (void)date.Format();
+    Iot::CTime time;
+    time.Parse(text);
+    (void)time.Format();
+    Iot::CDateTime dateTime;
+    dateTime.Parse(text);
+    (void)dateTime.Format();
+    std::istringstream in(text);
+    in >> dateTime >> date >> time;
+    (void)dateTime.Format();
+    (void)date.Format();
+    (void)time.Format();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -122,6 +143,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     client.AddIntf(&intf, &error);
     std::string version;
     client.GetDbVersion(&version, &error);
+    SDateTimeUi hostTime;
+    client.GetHostTime(&hostTime, &error);
+    (void)hostTime.ToJsonString(false);
+    SIntfTimeUi intfTime;
+    client.GetIntfTime(&intfTime, &error);
+    (void)intfTime.ToJsonString(false);
     client.RebootHost(&error);
     client.Init("1.0.0.1", &error);
 
@@ -133,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // As JSON text for every record and list.
     const std::string text(reinterpret_cast<const char*>(data), size);
+    DateTexts(text);
     AllFromText<CErrorMsg, SAddLinkUi, SAddUiDev, SBitRateUi, SClientVer, SConfirmAlarmParam, SCurrentAlarm,
                 SDateTimeUi, SDefDevTypeDB, SDefDevTypeMfDB, SDefIntfTypeDB, SDefPropDB, SDefPropParamDB,
                 SDefUiDevTypeDB, SEnable, SGetDevParam, SIntfSearch, SIntfTimeUi, SIpInfo, SLogLevel, SOpPhoneParam,

@@ -54,6 +54,24 @@ TEST(IpDialog, ConfirmingWithoutChangeGivesCancel)
     EXPECT_EQ(out.gateway, kGateway);
 }
 
+// Neither button is a default button: Return in an address field closes
+// nothing and takes nothing.
+TEST(IpDialog, ReturnInAnAddressFieldPressesNothing)
+{
+    bool openAfterReturn = false;
+    const SOutcome out = RunDialog([&](TfrmIP* dlg) {
+        TypeInto(dlg->edIP->Field(3), QStringLiteral("11"));
+        QTest::keyClick(dlg->edIP->Field(3), Qt::Key_Return);
+        openAfterReturn = dlg->isVisible() && dlg->result() == 0;
+        EXPECT_FALSE(dlg->btnOk->isDefault());
+        EXPECT_FALSE(dlg->btnCancel->isDefault());
+        dlg->btnCancel->click();
+    });
+    EXPECT_TRUE(openAfterReturn);
+    EXPECT_EQ(out.result, mrCancel);
+    EXPECT_EQ(out.ip, kIp);
+}
+
 TEST(IpDialog, GatewayOnlyChange)
 {
     const SOutcome out = RunDialog([](TfrmIP* dlg) {

@@ -2,8 +2,17 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTranslator>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "PpmHelper.h"
+#include "QtTranslation.h"
 #include "SapphireKamri.h"
 
 TEST(Style, FontsAreSubstituted)
@@ -30,4 +39,44 @@ TEST(Style, PaletteAndSheet)
     EXPECT_FALSE(sheet.contains(QStringLiteral("QMenu::item")));
     EXPECT_FALSE(sheet.contains(QStringLiteral("::item:selected {")) &&
                  sheet.contains(QStringLiteral("QTreeView")));
+}
+
+// Qt's own texts come from its Chinese catalogue, whatever the process
+// locale (the suite runs in the C locale).
+TEST(Style, QtTextsInChinese)
+{
+    QTranslator* translator = InstallQtChineseTranslation(*QApplication::instance());
+    ASSERT_NE(translator, nullptr) << "qtbase_zh_CN.qm not found (qt6-translations-l10n)";
+    QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("x"),
+                    QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+    EXPECT_TRUE(box.button(QMessageBox::Yes)->text().startsWith(QStringLiteral("是")));
+    EXPECT_TRUE(box.button(QMessageBox::No)->text().startsWith(QStringLiteral("否")));
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+}
+
+// A painted popup menu has a visible border around its white items.
+TEST(Style, PopupMenuHasABorder)
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("切换到升级模式"));
+    menu.addAction(QStringLiteral("从列表中删除"));
+    menu.setStyleSheet(SapphireKamriStyleSheet());
+    CPpmHelper painter(&menu);
+    menu.popup(QPoint(100, 100));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    const QImage image = menu.grab().toImage();
+    const QColor inside = image.pixelColor(image.width() / 2, image.height() / 2);
+    const int w = image.width();
+    const int h = image.height();
+    for (QPoint edge : {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, 0), QPoint(w / 2, h - 1)}) {
+        const QColor c = image.pixelColor(edge);
+        const int distance = std::abs(c.red() - inside.red()) + std::abs(c.green() - inside.green()) +
+                             std::abs(c.blue() - inside.blue());
+        EXPECT_GE(distance, 150) << edge.x() << "," << edge.y() << " " << c.name().toStdString() << " vs "
+                                 << inside.name().toStdString();
+    }
+    menu.hide();
 }

@@ -177,6 +177,30 @@ TEST_F(LanTest, SearchStopsAtTheAnswerCap)
     EXPECT_EQ(4, result[3].mac[5]);
 }
 
+// A thousand hosts answer at once, faster than the client takes datagrams
+// in: the socket's receive buffer must hold them all.
+TEST_F(LanTest, AThousandSimultaneousAnswersAreAllKept)
+{
+    auto fakeHost = StartFake();
+    ASSERT_TRUE(fakeHost);
+    CFakeLan& fake = *fakeHost;
+    std::vector<SFakeLanHost> hosts;
+    for (int i = 0; i < 1000; ++i) {
+        SFakeLanHost h = Host("192.168.1.10", static_cast<unsigned char>(i & 0xff));
+        h.mac[4] = static_cast<unsigned char>(i >> 8);
+        hosts.push_back(h);
+    }
+    fake.SetHosts(hosts);
+    std::vector<SSearchInfo> result;
+    Iot::CErrorMsg err;
+    EXPECT_EQ(0, SearchHosts(&result, &err, OptionsFor(fake, 300)));
+    ASSERT_EQ(1000u, result.size());
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_EQ(i >> 8, result[i].mac[4]);
+        EXPECT_EQ(i & 0xff, result[i].mac[5]);
+    }
+}
+
 TEST_F(LanTest, SetIpSendsTheExact22BytesAndWaitsForTheAck)
 {
     struct Case {

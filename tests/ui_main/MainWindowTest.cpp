@@ -15,8 +15,13 @@
 #include <QTreeWidget>
 #include <QApplication>
 #include <QHeaderView>
+#include <QEnterEvent>
+#include <QImage>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <map>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -208,6 +213,68 @@ TEST_F(MainWindowTest, EveryToolButtonFitsUnderTheApplicationStyle)
     EXPECT_EQ(130, list->columnWidth(colMac));
 }
 
+namespace {
+
+// WCAG relative luminance and contrast ratio.
+double Luminance(QColor c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double Contrast(QColor a, QColor b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a caption drawn in `area` of `image`: its background is
+// the area's most frequent colour, its text the pixel farthest from it.
+double CaptionContrast(const QImage& image, QRect area)
+{
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    int most = 0;
+    for (const auto& [rgb, n] : counts)
+        if (n > most) {
+            most = n;
+            background = rgb;
+        }
+    double best = 1;
+    for (const auto& entry : counts)
+        best = std::max(best, Contrast(QColor(entry.first), QColor(background)));
+    return best;
+}
+
+} // namespace
+
+// The captions under the tool-bar pictures stay readable on the tool bar's
+// light colour: a contrast of at least 4.5:1, with the pointer on a button too.
+TEST_F(MainWindowTest, ToolBarCaptionsAreReadable)
+{
+    ApplySapphireKamri(*qApp);
+    window = std::make_unique<TfrmMain>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (QToolButton* b : {window->btSearch, window->tbResetDS, window->tbnLogin}) {
+        SCOPED_TRACE(b->text().toStdString());
+        const QImage image = b->grab().toImage();
+        // The caption lies under the 48-pixel picture.
+        const QRect caption(4, 52, image.width() - 8, image.height() - 54);
+        EXPECT_GE(CaptionContrast(image, caption), 4.5);
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+        QApplication::sendEvent(b, &enter);
+        b->setAttribute(Qt::WA_UnderMouse, true);
+        const QImage hovered = b->grab().toImage();
+        EXPECT_GE(CaptionContrast(hovered, caption), 4.5) << "under the pointer";
+        b->setAttribute(Qt::WA_UnderMouse, false);
+    }
+}
+
 TEST_F(MainWindowTest, StatusBarClockAndResize)
 {
     ASSERT_EQ(2, window->StatusBar1->Panels.size());
@@ -329,6 +396,39 @@ TEST_F(MainWindowTest, DeleteARowAmongDuplicateAddresses)
     ASSERT_EQ(1, Rows());
     EXPECT_EQ(window->HostRecords[0].get(), TfrmMain::RowHost(Row(0)));
     EXPECT_EQ(2, window->HostRecords[0]->mac[5]);
+}
+
+// After the selected row is deleted no row is selected (Qt would select a
+// neighbour by itself): a command then asks for a host and sends nothing.
+TEST_F(MainWindowTest, DeletingTheSelectedRowLeavesNoRowSelected)
+{
+    lan->SetHosts({LanHost(host->Address().c_str(), 1), LanHost(host->Address().c_str(), 2),
+                   LanHost(host->Address().c_str(), 3)});
+    Search();
+    ASSERT_EQ(3, Rows());
+    for (int selected : {1, 0, 0}) {
+        SCOPED_TRACE(selected);
+        Select(selected);
+        window->popDel->trigger();
+        EXPECT_EQ(nullptr, window->SelectedRow());
+        EXPECT_EQ(nullptr, window->SelectedHost());
+        EXPECT_TRUE(window->lvDevServer->selectedItems().isEmpty());
+    }
+    ASSERT_EQ(0, Rows());
+
+    lan->SetHosts({LanHost(host->Address().c_str(), 1), LanHost(host->Address().c_str(), 2)});
+    Search();
+    ASSERT_EQ(2, Rows());
+    Select(0);
+    window->popDel->trigger();
+    ASSERT_EQ(1, Rows());
+    prompt.Clear();
+    host->ClearLog();
+    window->popSetLogLevelClick();
+    window->tbResetDSClick();
+    EXPECT_EQ((QStringList{QStringLiteral("请先选择要操作的主机."), QStringLiteral("请先选择要操作的主机.")}),
+              Messages());
+    EXPECT_TRUE(host->Log().empty());
 }
 
 TEST_F(MainWindowTest, RowUpdatesReachTheRecordSoARefillShowsTheSame)

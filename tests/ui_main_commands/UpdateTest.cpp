@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -340,6 +341,24 @@ TEST_F(UpdateDialogTest, ChooserButtonsFillOnlyTheirEdit) {
     }
     EXPECT_FALSE(dialog->ckbSql->isChecked() || dialog->ckbDB->isChecked() || dialog->ckbMain->isChecked() ||
                  dialog->ckbWeb->isChecked());
+}
+
+// No button of the dialog is a default button: Return in a path box
+// starts nothing (it would run the whole upgrade).
+TEST_F(UpdateDialogTest, ReturnInAPathBoxStartsNothing) {
+    for (QLineEdit* edit : {dialog->edSql, dialog->edDB, dialog->edMain, dialog->edWeb}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit, Qt::Key_Enter);
+        EXPECT_TRUE(Messages().isEmpty());
+        EXPECT_TRUE(dialog->isVisible());
+    }
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        EXPECT_FALSE(button->isDefault()) << button->text().toStdString();
+        EXPECT_FALSE(button->autoDefault()) << button->text().toStdString();
+    }
+    EXPECT_TRUE(host->Log().empty());
 }
 
 TEST_F(UpdateDialogTest, NothingTickedStartsNothing) {

@@ -1,5 +1,585 @@
+// The frame's layout, its construction and destruction, the area tree, its
+// context menu and the selected device's side (properties, identity, live
+// view, linkage frame).
 #include "frameDevUiInfo.h"
 
-TfrmeDevUiInfo::TfrmeDevUiInfo(QWidget* owner, Iot::CIotClient* client) : QFrame(owner), client(client) {}
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
-TfrmeDevUiInfo::~TfrmeDevUiInfo() = default;
+#include "FormUtils.h"
+#include "GbkQt.h"
+#include "ImageLists.h"
+#include "LimitedEdit.h"
+#include "PpmHelper.h"
+#include "ReportList.h"
+#include "TreeNodes.h"
+#include "formAI.h"
+#include "formIotDev.h"
+#include "frameDevUi.h"
+#include "frameLink.h"
+
+namespace {
+
+TfrmeDevUiInfo::TDevViewFactory& ViewFactory()
+{
+    static TfrmeDevUiInfo::TDevViewFactory factory;
+    return factory;
+}
+
+QTreeWidgetItem* NewAreaNode(const Iot::SResAreaDB& area)
+{
+    auto* node = new QTreeWidgetItem;
+    node->setText(0, FromGbk(area.area_name));
+    SetNodeImageIndex(node, 0);
+    SetNodeData(node, new Iot::SResAreaDB(area));
+    return node;
+}
+
+QTreeWidgetItem* NewDeviceNode(const Iot::SResDevUiDB& device)
+{
+    auto* node = new QTreeWidgetItem;
+    node->setText(0, FromGbk(device.ui_dev_name));
+    SetNodeData(node, new Iot::SResDevUiDB(device));
+    SetNodeImageIndex(node, 1);
+    return node;
+}
+
+} // namespace
+
+// The area list and the device list grouped by parent and by area, so that
+// the build visits each record once; and the areas already placed.
+struct TfrmeDevUiInfo::STreeIndex {
+    std::unordered_map<int, std::vector<const Iot::SResAreaDB*>> childAreas;
+    std::unordered_map<int, std::vector<const Iot::SResDevUiDB*>> areaDevices;
+    std::unordered_set<int> placed;
+
+    STreeIndex(const Iot::ListResAreaDB& areas, const Iot::ListResDevUiDB& devices)
+    {
+        for (const Iot::SResAreaDB& area : areas)
+            childAreas[area.parent_area_id].push_back(&area);
+        for (const Iot::SResDevUiDB& device : devices)
+            areaDevices[device.area_id].push_back(&device);
+    }
+    const std::vector<const Iot::SResAreaDB*>* Children(int areaId) const
+    {
+        auto it = childAreas.find(areaId);
+        return it == childAreas.end() ? nullptr : &it->second;
+    }
+    // True the first time an area id is placed.
+    bool Place(int areaId) { return placed.insert(areaId).second; }
+};
+
+void TfrmeDevUiInfo::SetDevViewFactory(TDevViewFactory factory)
+{
+    ViewFactory() = std::move(factory);
+}
+
+TfrmeDevUiInfo::TfrmeDevUiInfo(QWidget* owner, Iot::CIotClient* client) : QFrame(owner), client(client)
+{
+    setObjectName(QStringLiteral("frmeDevUiInfo"));
+    BuildLayout();
+
+    if (client != nullptr) {
+        // A failed read of the devices is shown like a failed read of the
+        // areas; the tree is then built from the areas alone.
+        Iot::CErrorMsg error;
+        if (client->GetUiDevList(&UiDevs, &error) != 0) {
+            UiDevs.clear();
+            ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+        }
+        LoadTree();
+        frmeLink1->SetClient(client);
+    }
+    PopupPainter1 = std::make_unique<CPpmHelper>(PopupMenu1);
+    PopupPainter2 = std::make_unique<CPpmHelper>(PopupMenu2);
+    static const Iot::ListDefUiDevTypeDB noTypes;
+    UiDevTypeLookup.reset(CreateAutoLookup(client ? client->GetUiDevTypeList() : noTypes,
+                                           &Iot::SDefUiDevTypeDB::GetUiDevType,
+                                           &Iot::SDefUiDevTypeDB::GetUiDevTypeName));
+    pageMain->setCurrentWidget(sheetProp);
+}
+
+TfrmeDevUiInfo::~TfrmeDevUiInfo()
+{
+    // Nothing may react to the tree or the lists while they go.
+    tvDevUi->blockSignals(true);
+    lvProp->blockSignals(true);
+    tvDevUi->removeEventFilter(this);
+    tvDevUi->viewport()->removeEventFilter(this);
+    lvProp->removeEventFilter(this);
+    lvProp->viewport()->removeEventFilter(this);
+
+    // The view and the linkage frame hold node records: let go of them first.
+    FreeDockedView();
+    frmeLink1->SetUiDev(nullptr);
+    lastNode = nullptr;
+    ForEachTreeNode(tvDevUi, FreeNodeData);
+    lvProp->clear();
+    Props.clear();
+    UiDevTypeLookup.reset();
+    PopupPainter2.reset();
+    PopupPainter1.reset();
+}
+
+// ---- Layout -----------------------------------------------------------------------
+
+void TfrmeDevUiInfo::BuildLayout()
+{
+    resize(960, 520);
+    auto* frameLayout = new QHBoxLayout(this);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->setSpacing(0);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("区域设备"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setFixedWidth(200);
+    frameLayout->addWidget(GroupBox1);
+    auto* treeLayout = new QVBoxLayout(GroupBox1);
+    treeLayout->setContentsMargins(2, 2, 2, 2);
+    tvDevUi = new QTreeWidget(GroupBox1);
+    tvDevUi->setObjectName(QStringLiteral("tvDevUi"));
+    SetUpFrameTree(tvDevUi);
+    tvDevUi->setContextMenuPolicy(Qt::DefaultContextMenu);
+    treeLayout->addWidget(tvDevUi);
+
+    pageMain = new QTabWidget(this);
+    pageMain->setObjectName(QStringLiteral("pageMain"));
+    frameLayout->addWidget(pageMain, 1);
+
+    // "属性列表": the identity above the property list.
+    sheetProp = new QWidget;
+    sheetProp->setObjectName(QStringLiteral("sheetProp"));
+    pageMain->addTab(sheetProp, QStringLiteral("属性列表"));
+    auto* propLayout = new QVBoxLayout(sheetProp);
+    propLayout->setContentsMargins(0, 0, 0, 0);
+    propLayout->setSpacing(0);
+
+    grpProp = new QGroupBox(QStringLiteral("应用设备信息"), sheetProp);
+    grpProp->setObjectName(QStringLiteral("grpProp"));
+    grpProp->setFixedHeight(57);
+    propLayout->addWidget(grpProp);
+    auto identityEdit = [this](const QString& label, const char* name, const QRect& place) {
+        auto* edit = new TLabeledEdit(grpProp, label);
+        edit->setObjectName(QLatin1String(name));
+        edit->setReadOnly(true);
+        edit->setGeometry(place);
+        return edit;
+    };
+    ledUiDevId = identityEdit(QStringLiteral("应用设备编号："), "ledUiDevId", QRect(96, 22, 100, 21));
+    ledUiDevType = identityEdit(QStringLiteral("应用设备类型："), "ledUiDevType", QRect(302, 22, 170, 21));
+    ledDevId = identityEdit(QStringLiteral("原始设备编号："), "ledDevId", QRect(578, 22, 100, 21));
+
+    grpUiDevInfo = new QGroupBox(QStringLiteral("属性信息"), sheetProp);
+    grpUiDevInfo->setObjectName(QStringLiteral("grpUiDevInfo"));
+    propLayout->addWidget(grpUiDevInfo, 1);
+    auto* listLayout = new QVBoxLayout(grpUiDevInfo);
+    listLayout->setContentsMargins(2, 2, 2, 2);
+    lvProp = new TReportList(grpUiDevInfo, {{QStringLiteral("属性ID"), 50},
+                                            {QStringLiteral("属性名称"), 60},
+                                            {QStringLiteral("属性类型"), 60},
+                                            {QStringLiteral("属性值"), 50},
+                                            {QStringLiteral("告警状态"), kStretchColumn},
+                                            {QStringLiteral("告警条件"), 60},
+                                            {QStringLiteral("告警条件值"), 72},
+                                            {QStringLiteral("预警时间"), 60},
+                                            {QStringLiteral("发送次数"), 60},
+                                            {QStringLiteral("发送间隔"), 60},
+                                            {QStringLiteral("自定义告警内容"), 100},
+                                            {QStringLiteral("显示级别"), 60}});
+    lvProp->setObjectName(QStringLiteral("lvProp"));
+    lvProp->setFixedHeight(346);
+    listLayout->addWidget(lvProp);
+    btnRead = new QPushButton(QStringLiteral("读取"), grpUiDevInfo);
+    btnRead->setObjectName(QStringLiteral("btnRead"));
+    btnRead->setFixedSize(75, 25);
+    btnRead->setAutoDefault(false);
+    listLayout->addWidget(btnRead, 0, Qt::AlignLeft);
+    listLayout->addStretch(1);
+
+    // "设备信息": the docked live view fills it.
+    sheetInfo = new QWidget;
+    sheetInfo->setObjectName(QStringLiteral("sheetInfo"));
+    pageMain->addTab(sheetInfo, QStringLiteral("设备信息"));
+    auto* infoLayout = new QVBoxLayout(sheetInfo);
+    infoLayout->setContentsMargins(0, 0, 0, 0);
+
+    // "联动策略": the linkage frame fills it.
+    sheetLink = new QWidget;
+    sheetLink->setObjectName(QStringLiteral("sheetLink"));
+    pageMain->addTab(sheetLink, QStringLiteral("联动策略"));
+    auto* linkLayout = new QVBoxLayout(sheetLink);
+    linkLayout->setContentsMargins(0, 0, 0, 0);
+    frmeLink1 = new TfrmeLink(sheetLink);
+    frmeLink1->setObjectName(QStringLiteral("frmeLink1"));
+    linkLayout->addWidget(frmeLink1);
+
+    BuildMenus();
+
+    connect(tvDevUi, &QTreeWidget::itemSelectionChanged, this, &TfrmeDevUiInfo::tvDevUiChange);
+    connect(btnRead, &QPushButton::clicked, this, &TfrmeDevUiInfo::btnReadClick);
+    // Context menus: the tree's and the list's own handlers decide.
+    tvDevUi->installEventFilter(this);
+    tvDevUi->viewport()->installEventFilter(this);
+    lvProp->installEventFilter(this);
+    lvProp->viewport()->installEventFilter(this);
+}
+
+void TfrmeDevUiInfo::BuildMenus()
+{
+    const TImageList& pictures = SharedImageLists().ImageListPop;
+    auto item = [&](QMenu* menu, const char* name, const QString& caption, int picture,
+                    void (TfrmeDevUiInfo::*handler)()) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        if (picture >= 0)
+            action->setIcon(pictures.Icon(picture));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    popAddArea = item(PopupMenu1, "popAddArea", QStringLiteral("增加子区域"), 0, &TfrmeDevUiInfo::popAddAreaClick);
+    popModArea = item(PopupMenu1, "popModArea", QStringLiteral("修改区域名称"), 1, &TfrmeDevUiInfo::popModAreaClick);
+    popDelArea = item(PopupMenu1, "popDelArea", QStringLiteral("删除区域"), 2, &TfrmeDevUiInfo::popDelAreaClick);
+    popAddDevUi = item(PopupMenu1, "popAddDevUi", QStringLiteral("添加应用设备"), 0, &TfrmeDevUiInfo::popAddDevUiClick);
+    popModDevUi = item(PopupMenu1, "popModDevUi", QStringLiteral("修改设备名称"), 2, &TfrmeDevUiInfo::popModDevUiClick);
+    popDelDevUi = item(PopupMenu1, "popDelDevUi", QStringLiteral("删除应用设备"), 1, &TfrmeDevUiInfo::popDelDevUiClick);
+    popInstallInfo = item(PopupMenu1, "popInstallInfo", QStringLiteral("设备安装信息"), -1,
+                          &TfrmeDevUiInfo::popInstallInfoClick);
+    popDiTrans = item(PopupMenu1, "popDiTrans", QStringLiteral("DI含义"), -1, &TfrmeDevUiInfo::popDiTransClick);
+    popAiTrans = item(PopupMenu1, "popAiTrans", QStringLiteral("AI转换"), -1, &TfrmeDevUiInfo::popAiTransClick);
+    popPlace = item(PopupMenu1, "popPlace", QStringLiteral("布撤防"), -1, &TfrmeDevUiInfo::popPlaceClick);
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    popUiPropCfg = item(PopupMenu2, "popUiPropCfg", QStringLiteral("修改属性配置"), 2,
+                        &TfrmeDevUiInfo::popUiPropCfgClick);
+    popModAlarmCond = item(PopupMenu2, "popModAlarmCond", QStringLiteral("修改告警条件"), 2,
+                           &TfrmeDevUiInfo::popModAlarmCondClick);
+    popModShowLevel = item(PopupMenu2, "popModShowLevel", QStringLiteral("修改显示级别"), 2,
+                           &TfrmeDevUiInfo::popModShowLevelClick);
+}
+
+bool TfrmeDevUiInfo::eventFilter(QObject* watched, QEvent* event)
+{
+    // A right click on the empty space of the tree leaves the selection alone.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+        watched == tvDevUi->viewport()) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton && tvDevUi->itemAt(mouse->position().toPoint()) == nullptr)
+            return true;
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        if (watched == tvDevUi || watched == tvDevUi->viewport()) {
+            QPoint pos = menuEvent->pos();
+            if (watched == tvDevUi)
+                pos = tvDevUi->viewport()->mapFrom(tvDevUi, pos);
+            ShowContextMenu(pos, menuEvent->reason() == QContextMenuEvent::Mouse);
+            return true;
+        }
+        if (watched == lvProp || watched == lvProp->viewport()) {
+            lvPropContextPopup();
+            PopupMenu2->popup(menuEvent->globalPos());
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+// ---- The area tree ------------------------------------------------------------------
+
+void TfrmeDevUiInfo::LoadTree()
+{
+    if (client == nullptr)
+        return;
+    Iot::ListResAreaDB areas;
+    Iot::CErrorMsg error;
+    if (client->GetAreaList(&areas, &error) != 0) {
+        ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+        return;
+    }
+
+    tvDevUi->setUpdatesEnabled(false);
+    {
+        const QSignalBlocker blocker(tvDevUi);
+        FreeDockedView();
+        frmeLink1->SetUiDev(nullptr);
+        lastNode = nullptr;
+        ForEachTreeNode(tvDevUi, FreeNodeData);
+        tvDevUi->clear();
+    }
+
+    // The nodes are built apart from the tree and handed over at once.
+    STreeIndex index(areas, UiDevs);
+    QList<QTreeWidgetItem*> roots;
+    for (const Iot::SResAreaDB& area : areas) {
+        if (area.parent_area_id != -1 || !index.Place(area.area_id))
+            continue;
+        QTreeWidgetItem* node = NewAreaNode(area);
+        roots.append(node);
+        AddAreaChildren(node, area.area_id, index);
+    }
+    tvDevUi->addTopLevelItems(roots);
+    if (QTreeWidgetItem* first = tvDevUi->topLevelItem(0))
+        first->setExpanded(true);
+    tvDevUi->setUpdatesEnabled(true);
+}
+
+void TfrmeDevUiInfo::AddAreaChildren(QTreeWidgetItem* parent, int areaId, STreeIndex& index)
+{
+    if (parent == nullptr)
+        return;
+    // Depth first without recursion: a long chain of sub-areas cannot
+    // exhaust the stack.
+    struct SLevel {
+        QTreeWidgetItem* node;
+        const std::vector<const Iot::SResAreaDB*>* children;
+        size_t next;
+    };
+    AddAreaDevices(parent, areaId, index);
+    std::vector<SLevel> stack{{parent, index.Children(areaId), 0}};
+    while (!stack.empty()) {
+        SLevel& level = stack.back();
+        if (level.children == nullptr || level.next >= level.children->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const Iot::SResAreaDB* area = (*level.children)[level.next++];
+        if (!index.Place(area->area_id))
+            continue;
+        QTreeWidgetItem* node = NewAreaNode(*area);
+        level.node->addChild(node);
+        AddAreaDevices(node, area->area_id, index);
+        stack.push_back({node, index.Children(area->area_id), 0});
+    }
+}
+
+void TfrmeDevUiInfo::AddAreaDevices(QTreeWidgetItem* parent, int areaId, const STreeIndex& index)
+{
+    auto it = index.areaDevices.find(areaId);
+    if (parent == nullptr || it == index.areaDevices.end())
+        return;
+    QList<QTreeWidgetItem*> nodes;
+    nodes.reserve(static_cast<qsizetype>(it->second.size()));
+    for (const Iot::SResDevUiDB* device : it->second)
+        nodes.append(NewDeviceNode(*device));
+    parent->addChildren(nodes);
+}
+
+void TfrmeDevUiInfo::ShowContextMenu(const QPoint& viewportPos, bool fromMouse)
+{
+    bool handled = false;
+    // A menu asked for from the keyboard has no mouse position.
+    const QPoint mousePos = fromMouse ? viewportPos : QPoint(-1, -1);
+    tvDevUiContextPopup(tvDevUi, mousePos, handled);
+    if (!handled)
+        PopupMenu1->popup(tvDevUi->viewport()->mapToGlobal(viewportPos));
+}
+
+void TfrmeDevUiInfo::tvDevUiContextPopup(QObject* sender, const QPoint& mousePos, bool& handled)
+{
+    auto* tree = qobject_cast<QTreeWidget*>(sender);
+    if (tree == nullptr)
+        return;
+    QTreeWidgetItem* node =
+        tree->viewport()->rect().contains(mousePos) ? tree->itemAt(mousePos) : nullptr;
+    if (node == nullptr) {
+        handled = true;
+        return;
+    }
+    for (QAction* action : PopupMenu1->actions())
+        action->setEnabled(false);
+    popAddArea->setEnabled(true);
+    if (node->parent() == nullptr) {
+        popAddDevUi->setEnabled(true);
+    } else if (NodeImageIndex(node) != 0) {
+        popAddArea->setEnabled(false);
+        popModDevUi->setEnabled(true);
+        popDelDevUi->setEnabled(true);
+        popInstallInfo->setEnabled(true);
+        popDiTrans->setEnabled(true);
+        popAiTrans->setEnabled(true);
+        popPlace->setEnabled(true);
+    } else {
+        popModArea->setEnabled(true);
+        popDelArea->setEnabled(true);
+        popAddDevUi->setEnabled(true);
+    }
+    SelectItem(tree, node);
+    tvDevUiChange();
+}
+
+QTreeWidgetItem* TfrmeDevUiInfo::SelectedNode() const
+{
+    return SelectedItem(tvDevUi);
+}
+
+Iot::SResDevUiDB* TfrmeDevUiInfo::SelectedUiDev() const
+{
+    QTreeWidgetItem* node = SelectedNode();
+    if (node == nullptr || NodeImageIndex(node) != 1)
+        return nullptr;
+    return NodeRecord<Iot::SResDevUiDB>(node);
+}
+
+void TfrmeDevUiInfo::RemoveNode(QTreeWidgetItem* node)
+{
+    if (node == nullptr)
+        return;
+    {
+        // The tree picks another node while this one goes; the selection
+        // handling runs once the node is gone, not while it goes.
+        const QSignalBlocker blocker(tvDevUi);
+        ForEachChildNode(node, FreeNodeData);
+        FreeNodeData(node);
+        if (lastNode == node)
+            lastNode = nullptr;
+        delete node;
+    }
+    lastNode = SelectedNode();
+    LoadUiDevInfo();
+}
+
+// ---- The selected device --------------------------------------------------------------
+
+void TfrmeDevUiInfo::tvDevUiChange()
+{
+    QTreeWidgetItem* node = SelectedNode();
+    if (node == lastNode)
+        return;
+    lastNode = node;
+    LoadUiDevInfo();
+}
+
+void TfrmeDevUiInfo::FreeDockedView()
+{
+    if (dockedView)
+        delete dockedView.data();
+    dockedView = nullptr;
+}
+
+void TfrmeDevUiInfo::ClearDeviceEdits()
+{
+    ledUiDevId->clear();
+    ledUiDevType->clear();
+    ledDevId->clear();
+}
+
+void TfrmeDevUiInfo::LoadUiDevInfo()
+{
+    FreeDockedView();
+
+    QTreeWidgetItem* node = SelectedNode();
+    auto* device = NodeImageIndex(node) == 1 ? NodeRecord<Iot::SResDevUiDB>(node) : nullptr;
+    if (device == nullptr) {
+        frmeLink1->SetUiDev(nullptr);
+        lvProp->clear();
+        ClearDeviceEdits();
+        return;
+    }
+
+    Iot::ListUiProp props;
+    Iot::CErrorMsg error;
+    if (client->GetUiPropList(device, &props, &error) != 0) {
+        props.clear();
+        ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+    }
+    FillPropList(&props);
+
+    ledUiDevId->setText(IntToStr(device->ui_dev_id));
+    ledUiDevType->setText(FromGbk(UiDevTypeLookup->TextOfKey(static_cast<int64_t>(device->ui_dev_type))));
+    ledDevId->setText(IntToStr(device->dev_id));
+
+    frmeLink1->SetUiDev(device);
+
+    const int devType = client->GetUiDevTypeDevType(device->ui_dev_type);
+    const TDevViewFactory& factory = ViewFactory();
+    TfrmIotDev* view = factory ? factory(devType, client, device, qApp) : CreateDevView(devType, client, device, qApp);
+    dockedView = view;
+    if (view != nullptr) {
+        view->setParent(sheetInfo);
+        view->setWindowState(Qt::WindowNoState);
+        sheetInfo->layout()->addWidget(view);
+        view->show();
+    }
+}
+
+void TfrmeDevUiInfo::FillPropList(const Iot::ListUiProp* props)
+{
+    lvProp->setUpdatesEnabled(false);
+    lvProp->clear();
+    if (props != nullptr)
+        Props = *props;
+    else
+        Props.clear();
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<qsizetype>(Props.size()));
+    for (Iot::SUiProp& prop : Props) {
+        auto* row = new QTreeWidgetItem;
+        row->setText(colPropId, IntToStr(prop.ui_prop_id));
+        row->setText(colPropName, FromGbk(prop.ui_prop_name));
+        row->setText(colPropType, FromGbk(prop.prop_type));
+        row->setText(colPropValue, QString());
+        row->setText(colAlarmInfo, FromGbk(prop.alarm_info));
+        row->setText(colAlarmCond, IntToStr(prop.alarm_cond));
+        row->setText(colAlarmValue, FromGbk(prop.alarm_value));
+        row->setText(colPreTime, IntToStr(prop.pre_time));
+        row->setText(colSendTimes, IntToStr(prop.send_times));
+        row->setText(colSendInterval, IntToStr(prop.send_interval));
+        row->setText(colCustomAlarmInfo, FromGbk(prop.custom_alarm_info));
+        row->setText(colShowLevel, IntToStr(prop.show_level));
+        SetItemData(row, &prop);
+        rows.append(row);
+    }
+    lvProp->addTopLevelItems(rows);
+    lvProp->setUpdatesEnabled(true);
+}
+
+void TfrmeDevUiInfo::lvPropContextPopup()
+{
+    const bool selected = SelectedItem(lvProp) != nullptr;
+    popUiPropCfg->setEnabled(selected);
+    popModAlarmCond->setEnabled(selected);
+    popModShowLevel->setEnabled(selected);
+}
+
+void TfrmeDevUiInfo::btnReadClick()
+{
+    Iot::SResDevUiDB* device = SelectedUiDev();
+    if (device == nullptr)
+        return;
+    Iot::SResDevUiDB request;
+    request.SetUiDevId(device->ui_dev_id);
+    Iot::ListUiPropValue values;
+    Iot::CErrorMsg error;
+    if (client->GetUiPropValueList(&request, &values, &error) != 0) {
+        ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+        return;
+    }
+    for (const Iot::SUiPropValue& value : values) {
+        for (int i = 0; i < lvProp->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = lvProp->topLevelItem(i);
+            bool isNumber = false;
+            const int id = row->text(colPropId).toInt(&isNumber);
+            if (!isNumber || id != value.ui_prop_id)
+                continue;
+            row->setText(colPropValue, FromGbk(value.prop_value));
+            row->setText(colAlarmInfo, FromGbk(value.alarm_info));
+            break;
+        }
+    }
+}

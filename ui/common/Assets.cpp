@@ -68,10 +68,10 @@ void CBusyPicture::paintEvent(QPaintEvent*)
     painter.drawPixmap(0, 0, BusyFrame(frame));
 }
 
-QIcon AreaTreeIcon(int index)
+namespace {
+
+QIcon DrawAreaTreeIcon(int index)
 {
-    if (index != 0 && index != 1)
-        return QIcon();
     QPixmap pixmap(20, 20);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -91,4 +91,15 @@ QIcon AreaTreeIcon(int index)
         painter.drawEllipse(QPointF(13, 8), 1.6, 1.6);
     }
     return QIcon(pixmap);
+}
+
+} // namespace
+
+QIcon AreaTreeIcon(int index)
+{
+    if (index != 0 && index != 1)
+        return QIcon();
+    // Drawn once: every node of a large tree shares the two pictures.
+    static const QIcon icons[2] = {DrawAreaTreeIcon(0), DrawAreaTreeIcon(1)};
+    return icons[index];
 }

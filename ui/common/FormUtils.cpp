@@ -21,8 +21,12 @@ int StrToIntDef(const QString& text, int fallback)
     return StrToIntStrict(text, value) ? value : fallback;
 }
 
+QChar g_separatorOverride;
+
 QChar DecimalSeparator()
 {
+    if (!g_separatorOverride.isNull())
+        return g_separatorOverride;
     const QString point = QLocale::system().decimalPoint();
     return point.size() == 1 ? point[0] : QLatin1Char('.');
 }
@@ -134,6 +138,11 @@ QString IntToStr(long long value)
 QChar SystemDecimalSeparator()
 {
     return DecimalSeparator();
+}
+
+void SetDecimalSeparatorOverride(QChar separator)
+{
+    g_separatorOverride = separator;
 }
 
 QString FloatToStr(double value)

@@ -48,6 +48,9 @@ QString IntToStr(long long value);
 // The decimal separator of the system locale (the one the operator reads
 // and types numbers with).
 QChar SystemDecimalSeparator();
+// For tests: SystemDecimalSeparator() answers `separator` instead of the
+// system locale's (a comma or a point); a null QChar restores the system's.
+void SetDecimalSeparatorOverride(QChar separator);
 // A real with 15 significant digits, written with the system's decimal
 // separator (0.1f shows as "0.100000001490116").
 QString FloatToStr(double value);

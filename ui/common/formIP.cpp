@@ -26,10 +26,13 @@ TfrmIP::TfrmIP(QWidget* owner, quint32 ipValue, quint32 maskValue, quint32 gatew
 
     btnOk = new QPushButton(QStringLiteral("确定"), this);
     btnOk->setGeometry(34, 145, 75, 25);
-    btnOk->setDefault(true);
+    // Neither button is a default button: Return in an address field
+    // presses nothing.
+    btnOk->setAutoDefault(false);
     connect(btnOk, &QPushButton::clicked, this, &TfrmIP::btnOKClick);
     btnCancel = new QPushButton(QStringLiteral("取消"), this);
     btnCancel->setGeometry(149, 145, 75, 25);
+    btnCancel->setAutoDefault(false);
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
     CreateIpControls();

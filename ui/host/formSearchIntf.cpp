@@ -1,12 +1,145 @@
 #include "formSearchIntf.h"
 
-#include "Prompt.h"
+#include <QFont>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTreeWidgetItem>
 
-TfrmSearchIntf::TfrmSearchIntf(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), client(client) {}
+#include "FormUtils.h"
+#include "GbkQt.h"
+#include "ImageLists.h"
+#include "Prompt.h"
+#include "ReportList.h"
+#include "formWait.h"
+
+namespace {
+
+// Shared with the worker: the client it asks and the list it fills. The
+// main thread writes the client before the busy window starts and reads
+// the list only after it closed.
+Iot::CIotClient* g_searchClient = nullptr;
+Iot::ListIntfSearch g_searchResult;
+
+// Modules that report this type are not offered.
+constexpr int kHiddenIntfType = 65535;
+
+} // namespace
+
+void SearchNewIntfProc(TfrmWait* window)
+{
+    if (window)
+        PostWaitEvent(window, WaitProgress, QStringLiteral("搜索模块中，请稍候..."));
+    g_searchResult.clear();
+    Iot::SType type; // "type" 0: registered, never set
+    Iot::CErrorMsg err;
+    const int result = g_searchClient ? g_searchClient->SearchIntf(&type, &g_searchResult, &err) : -1;
+    if (!window)
+        return;
+    if (result != 0)
+        PostWaitEvent(window, WaitFailed, FromGbk(err.GetMsg()));
+    else
+        PostWaitEvent(window, WaitDone, QString());
+}
+
+TfrmSearchIntf::TfrmSearchIntf(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), client(client)
+{
+    setObjectName(QStringLiteral("frmSearchIntf"));
+    setWindowTitle(QStringLiteral("添加新模块"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+    setFixedSize(409, 253);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+
+    grpOp = new QGroupBox(QStringLiteral("操作"), this);
+    grpOp->setObjectName(QStringLiteral("grpOp"));
+    grpOp->setGeometry(0, 253 - 59, 409, 59);
+    btnAdd = new QPushButton(QStringLiteral("添加"), grpOp);
+    btnAdd->setObjectName(QStringLiteral("btnAdd"));
+    btnAdd->setGeometry(311, 20, 75, 25);
+    btnAdd->setIcon(SharedImageLists().ImageListPop.Icon(0));
+    btnAdd->setAutoDefault(false);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("搜索结果"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(0, 0, 409, 253 - 59);
+    lvIntf = new TReportList(GroupBox1, {{QStringLiteral("接口类型"), kStretchColumn},
+                                         {QStringLiteral("网段"), 60},
+                                         {QStringLiteral("地址"), 80},
+                                         {QStringLiteral("设备序列号"), 100}});
+    lvIntf->setObjectName(QStringLiteral("lvIntf"));
+    lvIntf->setGeometry(2, 15, 405, 253 - 59 - 17);
+    QPalette pal = lvIntf->palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    lvIntf->setPalette(pal);
+
+    connect(lvIntf, &QTreeWidget::itemSelectionChanged, this, &TfrmSearchIntf::lvIntfChange);
+    connect(btnAdd, &QPushButton::clicked, this, &TfrmSearchIntf::btnAddClick);
+
+    intfTypes.reset(CreateAutoLookup(client->GetIntfTypeList(), &Iot::SDefIntfTypeDB::GetIntfType,
+                                     &Iot::SDefIntfTypeDB::GetIntfTypeName));
+    RefreshIntf();
+}
 
 TfrmSearchIntf::~TfrmSearchIntf() = default;
 
 int TfrmSearchIntf::ShowModal()
 {
     return exec() == QDialog::Accepted ? mrOk : mrCancel;
+}
+
+void TfrmSearchIntf::RefreshIntf()
+{
+    g_searchClient = client;
+    const SWaitEvent result = TfrmWait::Run(&SearchNewIntfProc, nullptr);
+    if (result.code != WaitDone) {
+        ShowMessageDlg(QStringLiteral("错误"), result.text, mtInformation, mbOK, 0);
+        return;
+    }
+    found = g_searchResult;
+    lvIntf->setUpdatesEnabled(false);
+    lvIntf->clear();
+    lastSelected = nullptr;
+    for (auto& record : found) {
+        if (record.intf_type == kHiddenIntfType)
+            continue;
+        auto* row = new QTreeWidgetItem(lvIntf);
+        row->setText(0, FromGbk(intfTypes->TextOfKey(record.intf_type)));
+        row->setText(1, IntToStr(record.net_id));
+        row->setText(2, IntToStr(record.intf_addr));
+        row->setText(3, IntToStr(record.intf_sn));
+        SetItemData(row, &record);
+    }
+    lvIntf->setUpdatesEnabled(true);
+}
+
+void TfrmSearchIntf::UpdateAddButton()
+{
+    btnAdd->setEnabled(lastSelected != nullptr);
+}
+
+void TfrmSearchIntf::lvIntfChange()
+{
+    QTreeWidgetItem* selected = SelectedItem(lvIntf);
+    if (!selected)
+        btnAdd->setEnabled(false);
+    if (selected != lastSelected) {
+        lastSelected = selected;
+        UpdateAddButton();
+    }
+}
+
+void TfrmSearchIntf::btnAddClick()
+{
+    QTreeWidgetItem* selected = SelectedItem(lvIntf);
+    auto* record = ItemRecord<Iot::SIntfSearch>(selected);
+    if (!record) {
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请选择接口模块"), mtInformation, mbOK, 0);
+        return;
+    }
+    Intf.SetIntfType(record->intf_type);
+    Intf.SetIntfAddr(record->intf_addr);
+    Intf.SetIntfSn(record->intf_sn);
+    done(QDialog::Accepted);
 }

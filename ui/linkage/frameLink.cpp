@@ -1,7 +1,273 @@
 #include "frameLink.h"
 
-TfrmeLink::TfrmeLink(QWidget* owner) : QFrame(owner) {}
+#include <QAction>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
 
-TfrmeLink::~TfrmeLink() = default;
+#include "FormUtils.h"
+#include "GbkQt.h"
+#include "GridLines.h"
+#include "ImageLists.h"
+#include "PpmHelper.h"
+#include "Prompt.h"
+#include "ReportList.h"
+#include "formSelectAction.h"
 
-void TfrmeLink::SetUiDev(Iot::SResDevUiDB* device) { this->device = device; }
+namespace {
+
+// Rows of the property list are 20 pixels high, like the rule rows.
+constexpr int kPropRowHeight = 20;
+// The picture of a rule row in ImageList20.
+constexpr int kRuleImage = 8;
+
+QString HostText(const std::string& gbk)
+{
+    return FromGbk(gbk.c_str());
+}
+
+void SetWhiteBackground(QWidget* list)
+{
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    list->setPalette(palette);
+}
+
+} // namespace
+
+QString LinkCondText(int propCond)
+{
+    switch (propCond) {
+    case 1:
+        return QStringLiteral("大于");
+    case 2:
+        return QStringLiteral("大于等于");
+    case 3:
+        return QStringLiteral("小于");
+    case 4:
+        return QStringLiteral("小于等于");
+    case 5:
+        return QStringLiteral("等于");
+    case 6:
+        return QStringLiteral("不等于");
+    case 7:
+        return QStringLiteral("范围内");
+    case 8:
+        return QStringLiteral("范围外");
+    default:
+        return QString();
+    }
+}
+
+bool LinkCondHasSecondValue(int propCond)
+{
+    return propCond == 7 || propCond == 8;
+}
+
+TfrmeLink::TfrmeLink(QWidget* owner) : QFrame(owner)
+{
+    setObjectName(QStringLiteral("frmeLink"));
+    const TImageLists& images = SharedImageLists();
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    grpProp = new QGroupBox(QStringLiteral("可读属性"), this);
+    grpProp->setObjectName(QStringLiteral("grpProp"));
+    grpProp->setFixedWidth(145);
+    layout->addWidget(grpProp);
+    auto* propLayout = new QVBoxLayout(grpProp);
+    lvProp = new TReportList(grpProp, {{QString(), kStretchColumn}});
+    lvProp->setObjectName(QStringLiteral("lvProp"));
+    lvProp->setHeaderHidden(true);
+    SetWhiteBackground(lvProp);
+    propLayout->addWidget(lvProp);
+
+    grpLinkDev = new QGroupBox(QStringLiteral("联动设备"), this);
+    grpLinkDev->setObjectName(QStringLiteral("grpLinkDev"));
+    layout->addWidget(grpLinkDev, 1);
+    auto* linkLayout = new QVBoxLayout(grpLinkDev);
+    // "目标设备" takes the width that the others leave.
+    lvLink = new TReportList(grpLinkDev, {{QStringLiteral("全局编号"), 60},
+                                          {QStringLiteral("条件"), 60},
+                                          {QStringLiteral("条件值1"), 60},
+                                          {QStringLiteral("条件值2"), 60},
+                                          {QStringLiteral("目标设备"), kStretchColumn},
+                                          {QStringLiteral("目标属性"), 90},
+                                          {QStringLiteral("目标属性值"), 100}});
+    lvLink->setObjectName(QStringLiteral("lvLink"));
+    lvLink->setIconSize(images.ImageList20.size);
+    lvLink->setContextMenuPolicy(Qt::CustomContextMenu);
+    SetGridLines(lvLink);
+    SetWhiteBackground(lvLink);
+    linkLayout->addWidget(lvLink);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    popAddLink = PopupMenu1->addAction(images.ImageListPop.Icon(0), QStringLiteral("添加联动"));
+    popAddLink->setObjectName(QStringLiteral("popAddLink"));
+    popDelLink = PopupMenu1->addAction(images.ImageListPop.Icon(1), QStringLiteral("删除联动"));
+    popDelLink->setObjectName(QStringLiteral("popDelLink"));
+
+    connect(lvProp, &QTreeWidget::itemSelectionChanged, this, &TfrmeLink::lvPropChange);
+    connect(popAddLink, &QAction::triggered, this, &TfrmeLink::popAddLinkClick);
+    connect(popDelLink, &QAction::triggered, this, &TfrmeLink::popDelLinkClick);
+    connect(lvLink, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(lvLink->viewport()->mapToGlobal(pos)); });
+
+    ppmLink = std::make_unique<CPpmHelper>(PopupMenu1);
+}
+
+TfrmeLink::~TfrmeLink()
+{
+    client = nullptr;
+    device = nullptr;
+    ppmLink.reset();
+}
+
+void TfrmeLink::SetUiDev(Iot::SResDevUiDB* uiDev)
+{
+    ClearLinkList();
+    {
+        const QSignalBlocker block(lvProp);
+        lvProp->clear();
+    }
+    selectedProp = nullptr;
+    device = uiDev;
+    if (device != nullptr)
+        LoadPropList();
+}
+
+void TfrmeLink::ClearLinkList()
+{
+    const QSignalBlocker block(lvLink);
+    lvLink->clear();
+}
+
+void TfrmeLink::LoadPropList()
+{
+    if (client == nullptr || device == nullptr)
+        return;
+    Iot::SResDevUiDB request;
+    request.SetUiDevId(device->ui_dev_id);
+    Iot::ListUiProp props;
+    Iot::CErrorMsg error;
+    if (client->GetUiPropList(&request, &props, &error) != 0) {
+        ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+        props.clear();
+    }
+    lvProp->setUpdatesEnabled(false);
+    {
+        const QSignalBlocker block(lvProp);
+        lvProp->clear();
+        selectedProp = nullptr;
+        for (const Iot::SUiProp& prop : props) {
+            if (!IsPropReadable(prop.prop_type))
+                continue;
+            auto* item = new QTreeWidgetItem(lvProp);
+            item->setText(0, QStringLiteral("[%1] %2").arg(IntToStr(prop.ui_prop_id), HostText(prop.ui_prop_name)));
+            item->setSizeHint(0, QSize(0, kPropRowHeight));
+        }
+    }
+    lvProp->setUpdatesEnabled(true);
+}
+
+void TfrmeLink::lvPropChange()
+{
+    RunGuarded([&] {
+        QTreeWidgetItem* item = SelectedItem(lvProp);
+        if (item == selectedProp)
+            return;
+        selectedProp = item;
+        ReloadLinkList();
+    });
+}
+
+void TfrmeLink::ReloadLinkList()
+{
+    if (selectedProp == nullptr) {
+        ClearLinkList();
+        return;
+    }
+    LoadLinkList(ParseBracketId(selectedProp->text(0)));
+}
+
+void TfrmeLink::LoadLinkList(int uiPropId)
+{
+    Iot::ListViewUiLinkDB links;
+    Iot::CErrorMsg error;
+    if (client != nullptr && device != nullptr) {
+        Iot::SResDevUiPropDB request;
+        request.SetUiDevId(device->ui_dev_id);
+        request.SetUiPropId(uiPropId);
+        if (client->GetLinkList(&request, &links, &error) != 0) {
+            ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+            links.clear();
+        }
+    }
+    const QIcon rowIcon = SharedImageLists().ImageList20.Icon(kRuleImage);
+    lvLink->setUpdatesEnabled(false);
+    {
+        const QSignalBlocker block(lvLink);
+        lvLink->clear();
+        for (const Iot::SViewUiLinkDB& link : links) {
+            auto* row = new QTreeWidgetItem(lvLink);
+            // A code without a word shows the code itself.
+            const QString word = LinkCondText(link.prop_cond);
+            row->setText(colCond, word.isEmpty() ? IntToStr(link.prop_cond) : word);
+            row->setText(colValue1, HostText(link.prop_value1));
+            row->setText(colValue2, LinkCondHasSecondValue(link.prop_cond) ? HostText(link.prop_value2) : QString());
+            row->setText(colDesDev, HostText(link.des_ui_dev_name));
+            row->setText(colDesProp, HostText(link.des_ui_prop_name));
+            row->setText(colDesValue, HostText(link.des_prop_value));
+            row->setText(colLinkId, IntToStr(link.link_id));
+            row->setIcon(colLinkId, rowIcon);
+        }
+    }
+    lvLink->setUpdatesEnabled(true);
+}
+
+void TfrmeLink::popAddLinkClick()
+{
+    RunGuarded([&] {
+        if (selectedProp == nullptr || device == nullptr) {
+            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请先选择源设备的属性."), mtInformation, mbOK, 0);
+            return;
+        }
+        const int uiPropId = ParseBracketId(selectedProp->text(0));
+        Iot::SAddLinkUi link;
+        link.SetUiDevId(device->ui_dev_id);
+        link.SetUiPropId(uiPropId);
+        auto dialog = std::make_unique<TfrmSelectAtion>(this, client, &link);
+        const int result = dialog->ShowModal();
+        dialog.reset();
+        if (result == mrOk)
+            LoadLinkList(uiPropId);
+    });
+}
+
+void TfrmeLink::popDelLinkClick()
+{
+    RunGuarded([&] {
+        const QTreeWidgetItem* row = SelectedItem(lvLink);
+        if (row == nullptr || client == nullptr)
+            return;
+        const int linkId = StrToInt(row->text(colLinkId));
+        Iot::SResLinkDB request;
+        request.SetLinkId(linkId);
+        Iot::CErrorMsg error;
+        if (client->DelLink(&request, &error) != 0) {
+            ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+            return;
+        }
+        for (int i = lvLink->topLevelItemCount() - 1; i >= 0; --i) {
+            QTreeWidgetItem* item = lvLink->topLevelItem(i);
+            if (StrToInt(item->text(colLinkId)) == linkId)
+                delete item;
+        }
+    });
+}

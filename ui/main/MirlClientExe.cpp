@@ -27,15 +27,19 @@
 #include <cstring>
 
 #include "AccessCode.h"
+#include "AccessPrompt.h"
 #include "Assets.h"
 #include "ImageLists.h"
 #include "StatusBar.h"
 #include "FormUtils.h"
 #include "GbkQt.h"
 #include "IotClient.h"
+#include "formDevMain.h"
 #include "formIP.h"
+#include "formIntf.h"
 #include "formWait.h"
 #include "PpmHelper.h"
+#include "ReportList.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -173,7 +177,12 @@ void TfrmMain::BuildLayout()
     ToolBar1->setIconSize(QSize(48, 48));
     ToolBar1->setAutoFillBackground(true);
     ToolBar1->setPalette(pal);
-    ToolBar1->setStyleSheet(QStringLiteral("QToolBar#ToolBar1 { background: rgb(153,180,209); border: 0px; spacing: 0px; padding: 0px; margin: 0px; }"));
+    // Dark captions on the light tool-bar colour (contrast about 9.8:1; the
+    // application style's white captions belong on its dark tool bars).
+    ToolBar1->setStyleSheet(QStringLiteral(
+        "QToolBar#ToolBar1 { background: rgb(153,180,209); border: 0px; spacing: 0px; padding: 0px; margin: 0px; }"
+        "QToolBar#ToolBar1 QToolButton { color: #000000; }"
+        "QToolBar#ToolBar1 QToolButton:hover { background: #bed9f6; border: 1px solid #2f61ab; padding: 2px; }"));
     ToolBar1->setMinimumHeight(68);
     panel1Layout->addWidget(ToolBar1);
     centralLayout->addWidget(Panel1);
@@ -221,15 +230,10 @@ void TfrmMain::BuildLayout()
     panel2Layout->addWidget(Panel3, 1);
     centralLayout->addWidget(Panel2, 1);
 
-    lvDevServer = new QTreeWidget(Panel3);
+    // A report list: after "从列表中删除" no row is selected, so the next
+    // command cannot reach a host that the operator did not choose.
+    lvDevServer = new TReportList(Panel3);
     lvDevServer->setObjectName(QStringLiteral("lvDevServer"));
-    lvDevServer->setRootIsDecorated(false);
-    lvDevServer->setItemsExpandable(false);
-    lvDevServer->setUniformRowHeights(true);
-    lvDevServer->setAllColumnsShowFocus(true);
-    lvDevServer->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvDevServer->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvDevServer->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvDevServer->setIconSize(QSize(20, 20));
     lvDevServer->setItemDelegate(new CGridDelegate(lvDevServer));
     lvDevServer->setHeaderLabels({QStringLiteral("IP地址"), QStringLiteral("主机类型"), QStringLiteral("版本"),
@@ -396,27 +400,7 @@ void ShowNoHostSelected()
 
 bool AskAccessCode()
 {
-    // An empty setting never lets anything through, so do not even ask.
-    if (CheckAccessCode(std::string()) == AccessCheck::NotConfigured) {
-        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("未设置认证码，此操作不可用. 请由安装人员设置认证码."),
-                       mtInformation, mbOK, 0);
-        return false;
-    }
-    QString typed;
-    if (!InputQuery(QStringLiteral("认证"), QStringLiteral("请输入认证码"), typed, true))
-        return false;
-    switch (CheckAccessCode(typed.toUtf8().toStdString())) {
-    case AccessCheck::Ok:
-        return true;
-    case AccessCheck::NotConfigured:
-        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("未设置认证码，此操作不可用. 请由安装人员设置认证码."),
-                       mtInformation, mbOK, 0);
-        return false;
-    case AccessCheck::Wrong:
-        break;
-    }
-    ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("对不起，认证失败."), mtInformation, mbOK, 0);
-    return false;
+    return PromptAccessCode();
 }
 
 void TfrmMain::tbSetIPClick()
@@ -569,9 +553,43 @@ void TfrmMain::btAddClick()
 
 // ---- Login and module list (their windows come with the host window) ------------------
 
-void TfrmMain::tbnLoginClick() {}
+void TfrmMain::tbnLoginClick()
+{
+    const SSearchInfo* host = SelectedHost();
+    if (!host) {
+        ShowNoHostSelected();
+        return;
+    }
+    // The address comes from the row's record, not from its text.
+    Iot::CIotClient* client = NewLoginClient(IpToString(host->ip));
+    Iot::CErrorMsg err;
+    if (client->Init(ClientVersion, &err) != 0) {
+        delete client;
+        ShowMessage(FromGbk(err.GetMsg()));
+        return;
+    }
+    // The host window owns the client from here on and deletes it with itself.
+    std::unique_ptr<TfrmDevMain> window(new TfrmDevMain(nullptr, client));
+    window->ShowModal();
+}
 
-void TfrmMain::tbIntfClick() {}
+void TfrmMain::tbIntfClick()
+{
+    if (!SelectedRow()) {
+        ShowNoHostSelected();
+        return;
+    }
+    auto client = std::make_unique<Iot::CIotClient>(SelectedHostAddress());
+    Iot::CErrorMsg err;
+    if (client->Init(ClientVersion, &err) != 0) {
+        ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
+        return;
+    }
+    // The module list leaves the client alone; it goes after the list.
+    auto dialog = std::make_unique<TfrmIntf>(this, client.get());
+    dialog->ShowModal();
+    dialog.reset();
+}
 
 void TfrmMain::lvDevServerDblClick()
 {

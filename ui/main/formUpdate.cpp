@@ -270,6 +270,8 @@ TfrmUpdate::TfrmUpdate(QWidget* owner, std::string host) : QDialog(owner) {
     btnUpdate = new QPushButton(QStringLiteral("升级"), this);
     btnUpdate->setObjectName(QStringLiteral("btnUpdate"));
     btnUpdate->setGeometry(231, 180, 75, 25);
+    // Not a default button: Return in a path box must not start the upgrade.
+    btnUpdate->setAutoDefault(false);
 
     connect(btnUpdate, &QPushButton::clicked, this, &TfrmUpdate::btnUpdateClick);
     connect(sbtnSql, &QToolButton::clicked, this, &TfrmUpdate::sbtnSqlClick);

@@ -1,6 +1,70 @@
 #include "formAI.h"
 
-TfrmIotDev* CreateDevView(int, Iot::CIotClient*, Iot::SResDevUiDB*, QObject*)
+#include <QLabel>
+#include <QToolButton>
+
+#include "FormUtils.h"
+#include "GbkQt.h"
+#include "ViewLook.h"
+#include "formBat.h"
+#include "formCDMA.h"
+#include "formDI.h"
+#include "formDO.h"
+#include "formHT.h"
+#include "formUPS.h"
+#include "formVolt.h"
+
+TfrmAI::TfrmAI(QWidget* owner) : TfrmIotDev(owner)
 {
-    return nullptr;
+    setObjectName(QStringLiteral("frmAI"));
+    setWindowTitle(QStringLiteral("模拟输入"));
+    setFont(TahomaFont(11));
+    resize(560, 300);
+
+    lbTitle = MakeTitleLabel(this, QStringLiteral("lbTitle"), QStringLiteral("模拟输入"), 24, 16);
+    lbSubtitle = MakeSubtitleLabel(this, QStringLiteral("lbSubtitle"), QStringLiteral("Analog Input"), 28, 60);
+
+    Label1 = new QLabel(QStringLiteral("实际测量值：?"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(TahomaCellFont(32));
+    Label1->setGeometry(40, 110, 500, 40);
+
+    btnRefresh = MakeSpeedButton(this, QStringLiteral("btnRefresh"), QStringLiteral("刷新"), TViewIcon::Refresh,
+                                 QRect(40, 176, 111, 41));
+    connect(btnRefresh, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnRefreshClick(); }); });
+    SetOnShow([this] { FormShow(); }, false);
+}
+
+TfrmAI::~TfrmAI() = default;
+
+void TfrmAI::btnRefreshClick()
+{
+    std::string value;
+    if (!ReadDevProp(0, value))
+        return;
+    Label1->setText(QStringLiteral("实际测量值：") + FromGbk(value));
+}
+
+void TfrmAI::FormShow()
+{
+    btnRefreshClick();
+}
+
+TfrmIotDev* CreateDevView(int devType, Iot::CIotClient* client, Iot::SResDevUiDB* device, QObject*)
+{
+    TfrmIotDev* view = nullptr;
+    switch (devType) {
+    case 28: view = new TfrmCDMA(nullptr); break;
+    case 29: view = new TfrmAI(nullptr); break;
+    case 30: view = new TfrmDI(nullptr); break;
+    case 31: view = new TfrmDO(nullptr); break;
+    case 32: view = new TfrmHT(nullptr); break;
+    case 34: view = new TfrmUPS(nullptr); break;
+    case 35: view = new TfrmVolt(nullptr); break;
+    case 36: view = new TfrmBat(nullptr); break;
+    default: return nullptr;
+    }
+    view->SetClient(client);
+    view->SetUiDev(device);
+    return view;
 }

@@ -1,10 +1,17 @@
 #include "formIotDev.h"
 
+#include <QShowEvent>
+
+#include "FormUtils.h"
 #include "GbkQt.h"
 
 TfrmIotDev* frmIotDev = nullptr;
 
-TfrmIotDev::TfrmIotDev(QWidget* owner) : QWidget(owner) {}
+TfrmIotDev::TfrmIotDev(QWidget* owner) : QWidget(owner)
+{
+    setObjectName(QStringLiteral("frmIotDev"));
+    setFont(QFont(QStringLiteral("Tahoma")));
+}
 
 TfrmIotDev::~TfrmIotDev() = default;
 
@@ -16,7 +23,7 @@ void TfrmIotDev::Refresh(bool showError)
     Iot::CErrorMsg error;
     if (client->GetUiPropValueList(device, &values, &error) != 0) {
         if (showError)
-            ShowMessageDlg("错误", error.GetMsg(), mtError, mbOK, 0);
+            ShowRequestError(error);
         return;
     }
     ShowValues(&values);
@@ -29,3 +36,71 @@ int TfrmIotDev::ShowMessageDlg(const std::string&, const std::string& text, TMsg
 }
 
 void TfrmIotDev::ShowValues(Iot::ListUiPropValue*) {}
+
+void TfrmIotDev::SetOnShow(std::function<void()> handler, bool everyShowing)
+{
+    onShow = std::move(handler);
+    onEveryShowing = everyShowing;
+}
+
+void TfrmIotDev::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A window brought back from the task bar is no new showing.
+    if (event->spontaneous())
+        return;
+    const bool first = !shownBefore;
+    shownBefore = true;
+    if (onShow && (first || onEveryShowing))
+        RunGuarded(onShow);
+}
+
+std::string TfrmIotDev::GbkOf(const QString& text)
+{
+    std::string gbk;
+    ToGbk(text, gbk);
+    return gbk;
+}
+
+void TfrmIotDev::ShowOwnMessage(const QString& caption, const QString& text)
+{
+    ShowMessageDlg(GbkOf(caption), GbkOf(text), mtInformation, mbOK, 0);
+}
+
+void TfrmIotDev::ShowRequestError(const Iot::CErrorMsg& error)
+{
+    ShowMessageDlg(GbkOf(QStringLiteral("错误")), error.GetMsg(), mtInformation, mbOK, 0);
+}
+
+bool TfrmIotDev::ReadDevProp(int propId, std::string& value)
+{
+    if (client == nullptr || device == nullptr)
+        return false;
+    Iot::SReadUiProp read;
+    read.SetUiDevId(device->ui_dev_id);
+    read.SetUiPropId(propId);
+    Iot::SPropValue answer;
+    Iot::CErrorMsg error;
+    if (client->ReadUiProp(&read, &answer, &error) != 0) {
+        ShowRequestError(error);
+        return false;
+    }
+    value = answer.prop_value;
+    return true;
+}
+
+bool TfrmIotDev::WriteDevProp(int propId, std::string value)
+{
+    if (client == nullptr || device == nullptr)
+        return false;
+    Iot::SWriteUiProp write;
+    write.SetUiDevId(device->ui_dev_id);
+    write.SetUiPropId(propId);
+    write.SetPropValue(std::move(value));
+    Iot::CErrorMsg error;
+    if (client->WriteUiProp(&write, &error) != 0) {
+        ShowRequestError(error);
+        return false;
+    }
+    return true;
+}

@@ -1,5 +1,284 @@
 #include "frameAlarm.h"
 
-TfrmeAlarm::TfrmeAlarm(QWidget* owner, Iot::CIotClient* client) : QFrame(owner), client(client) {}
+#include <QAction>
+#include <QGroupBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSignalBlocker>
 
-TfrmeAlarm::~TfrmeAlarm() = default;
+#include "FormUtils.h"
+#include "GbkQt.h"
+#include "ImageLists.h"
+#include "PpmHelper.h"
+#include "Prompt.h"
+#include "ReportList.h"
+
+namespace {
+
+// The designed sizes: the alarm group is 821 pixels wide, the phone group
+// takes the rest; inside each group the list sits below the caption.
+constexpr int kAlarmGroupWidth = 821;
+constexpr int kListLeft = 2;
+constexpr int kListTop = 15;
+constexpr int kListHeight = 442;
+
+// Host text up to its first zero byte.
+QString HostText(const std::string& gbk)
+{
+    return FromGbk(gbk.c_str());
+}
+
+} // namespace
+
+QString ConfirmTypeText(int confirmType)
+{
+    switch (confirmType) {
+    case 1:
+        return QStringLiteral("短信回复");
+    case 2:
+        return QStringLiteral("客户端");
+    default:
+        return QStringLiteral("未确认");
+    }
+}
+
+TfrmeAlarm::TfrmeAlarm(QWidget* owner, Iot::CIotClient* client) : QFrame(owner), client(client)
+{
+    setObjectName(QStringLiteral("frmeAlarm"));
+    resize(967, 520);
+    const TImageLists& images = SharedImageLists();
+
+    GroupBox1 = new QGroupBox(QStringLiteral("实时告警"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    lvAlarm = new TReportList(GroupBox1, {{QStringLiteral("编号"), 40},
+                                          {QStringLiteral("告警时间"), 100},
+                                          {QStringLiteral("设备名称"), 80},
+                                          {QStringLiteral("属性名称"), 60},
+                                          {QStringLiteral("当前值"), 50},
+                                          {QStringLiteral("确认方式"), 60},
+                                          {QStringLiteral("确认人"), 70},
+                                          {QStringLiteral("需发送次数"), 76},
+                                          {QStringLiteral("发送间隔"), 60},
+                                          {QStringLiteral("已发送次数"), 74},
+                                          {QStringLiteral("告警内容"), kStretchColumn}});
+    lvAlarm->setObjectName(QStringLiteral("lvAlarm"));
+    lvAlarm->setContextMenuPolicy(Qt::CustomContextMenu);
+    btnRefresh = new QPushButton(QStringLiteral("刷新告警"), GroupBox1);
+    btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
+    btnRefresh->setAutoDefault(false);
+    btnRefresh->setIcon(images.ImageListPop.Icon(3));
+
+    GroupBox2 = new QGroupBox(QStringLiteral("手机号码管理"), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    lvPhone = new TReportList(GroupBox2, {{QStringLiteral("手机号码"), kStretchColumn}});
+    lvPhone->setObjectName(QStringLiteral("lvPhone"));
+    lvPhone->setContextMenuPolicy(Qt::CustomContextMenu);
+    btnGetPhoneList = new QPushButton(QStringLiteral("读取"), GroupBox2);
+    btnGetPhoneList->setObjectName(QStringLiteral("btnGetPhoneList"));
+    btnGetPhoneList->setAutoDefault(false);
+    btnGetPhoneList->setIcon(images.ImageListPop.Icon(3));
+
+    setTabOrder(lvAlarm, btnRefresh);
+    setTabOrder(btnRefresh, lvPhone);
+    setTabOrder(lvPhone, btnGetPhoneList);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    popAddPhone = PopupMenu1->addAction(images.ImageListPop.Icon(0), QStringLiteral("增加"));
+    popAddPhone->setObjectName(QStringLiteral("popAddPhone"));
+    popDelPhone = PopupMenu1->addAction(images.ImageListPop.Icon(1), QStringLiteral("删除"));
+    popDelPhone->setObjectName(QStringLiteral("popDelPhone"));
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    popConfirmAlarm = PopupMenu2->addAction(images.ImageListPop.Icon(0), QStringLiteral("确认告警"));
+    popConfirmAlarm->setObjectName(QStringLiteral("popConfirmAlarm"));
+
+    connect(btnRefresh, &QPushButton::clicked, this, &TfrmeAlarm::btnRefreshClick);
+    connect(btnGetPhoneList, &QPushButton::clicked, this, &TfrmeAlarm::btnGetPhoneListClick);
+    connect(popAddPhone, &QAction::triggered, this, &TfrmeAlarm::popAddPhoneClick);
+    connect(popDelPhone, &QAction::triggered, this, &TfrmeAlarm::popDelPhoneClick);
+    connect(popConfirmAlarm, &QAction::triggered, this, &TfrmeAlarm::popConfirmAlarmClick);
+    connect(lvAlarm, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        lvAlarmContextPopup();
+        PopupMenu2->popup(lvAlarm->viewport()->mapToGlobal(pos));
+    });
+    connect(lvPhone, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        lvPhoneContextPopup();
+        PopupMenu1->popup(lvPhone->viewport()->mapToGlobal(pos));
+    });
+
+    ppmPhone = std::make_unique<CPpmHelper>(PopupMenu1);
+    ppmAlarm = std::make_unique<CPpmHelper>(PopupMenu2);
+    PlaceControls();
+}
+
+// The painters go first (the alarm menu's, then the phone menu's), so each
+// menu has its plain look back before the menus themselves go.
+TfrmeAlarm::~TfrmeAlarm()
+{
+    ppmAlarm.reset();
+    ppmPhone.reset();
+}
+
+void TfrmeAlarm::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    PlaceControls();
+}
+
+void TfrmeAlarm::PlaceControls()
+{
+    const int h = height();
+    GroupBox1->setGeometry(0, 0, kAlarmGroupWidth, h);
+    const int phoneWidth = width() > kAlarmGroupWidth ? width() - kAlarmGroupWidth : 0;
+    GroupBox2->setGeometry(kAlarmGroupWidth, 0, phoneWidth, h);
+    lvAlarm->setGeometry(kListLeft, kListTop, kAlarmGroupWidth - 2 * kListLeft, kListHeight);
+    btnRefresh->setGeometry(368, 468, 89, 25);
+    lvPhone->setGeometry(kListLeft, kListTop, phoneWidth > 2 * kListLeft ? phoneWidth - 2 * kListLeft : 0,
+                         kListHeight);
+    btnGetPhoneList->setGeometry(46, 468, 67, 25);
+}
+
+// ---- Current alarms ----------------------------------------------------------------
+
+void TfrmeAlarm::btnRefreshClick()
+{
+    LoadCurrentAlarms();
+}
+
+void TfrmeAlarm::LoadCurrentAlarms()
+{
+    Iot::ListCurrentAlarm alarms;
+    Iot::CErrorMsg error;
+    if (client->GetCurrentAlarmList(&alarms, &error) != 0) {
+        ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+        return;
+    }
+    lvAlarm->setUpdatesEnabled(false);
+    {
+        const QSignalBlocker block(lvAlarm);
+        lvAlarm->clear();
+        for (const Iot::SCurrentAlarm& alarm : alarms) {
+            auto* row = new QTreeWidgetItem(lvAlarm);
+            row->setText(colAlarmTime, HostText(alarm.alarm_time));
+            row->setText(colDevName, HostText(alarm.ui_dev_name));
+            row->setText(colPropName, HostText(alarm.ui_prop_name));
+            row->setText(colCurrentValue, HostText(alarm.current_value));
+            row->setText(colConfirmType, ConfirmTypeText(alarm.confirm_type));
+            row->setText(colConfirmUser, HostText(alarm.confirm_user));
+            row->setText(colSendTimes, IntToStr(alarm.send_times));
+            row->setText(colSendInterval, IntToStr(alarm.send_interval));
+            row->setText(colHadSendTimes, IntToStr(alarm.had_send_times));
+            row->setText(colAlarmInfo, HostText(alarm.alarm_info));
+            row->setText(colAlarmId, IntToStr(alarm.alarm_id));
+        }
+    }
+    lvAlarm->setUpdatesEnabled(true);
+}
+
+void TfrmeAlarm::lvAlarmContextPopup()
+{
+    popConfirmAlarm->setEnabled(SelectedItem(lvAlarm) != nullptr);
+}
+
+void TfrmeAlarm::popConfirmAlarmClick()
+{
+    RunGuarded([&] {
+        const QTreeWidgetItem* row = SelectedItem(lvAlarm);
+        if (row == nullptr)
+            return;
+        Iot::SConfirmAlarmParam param;
+        param.SetAlarmId(StrToInt(row->text(colAlarmId)));
+        param.SetUserId(1);
+        Iot::CErrorMsg error;
+        if (client->ConfirmAlarm(&param, &error) != 0) {
+            ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+            return;
+        }
+        LoadCurrentAlarms();
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("确认告警完成."), mtInformation, mbOK, 0);
+    });
+}
+
+// ---- Phone numbers -----------------------------------------------------------------
+
+void TfrmeAlarm::btnGetPhoneListClick()
+{
+    Iot::ListResPhoneDB phones;
+    Iot::CErrorMsg error;
+    if (client->GetPhoneList(&phones, &error) != 0) {
+        ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+        return;
+    }
+    lvPhone->setUpdatesEnabled(false);
+    {
+        const QSignalBlocker block(lvPhone);
+        lvPhone->clear();
+        for (const Iot::SResPhoneDB& phone : phones) {
+            auto* row = new QTreeWidgetItem(lvPhone);
+            row->setText(0, HostText(phone.phone));
+        }
+    }
+    lvPhone->setUpdatesEnabled(true);
+}
+
+void TfrmeAlarm::lvPhoneContextPopup()
+{
+    popDelPhone->setEnabled(SelectedItem(lvPhone) != nullptr);
+}
+
+void TfrmeAlarm::popAddPhoneClick()
+{
+    RunGuarded([&] {
+        QString value;
+        if (!InputQuery(QStringLiteral("手机号码"), QStringLiteral("请输入的手机号码"), value))
+            return;
+        const QString number = TrimText(value);
+        std::string gbk;
+        if (!ToGbkField(QStringLiteral("手机号码"), number, gbk))
+            return;
+        if (gbk.empty()) {
+            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("手机号码不能为空."), mtInformation, mbOK, 0);
+            return;
+        }
+        Iot::SResPhoneDB phone;
+        phone.SetPhone(gbk);
+        Iot::ListResPhoneDB list;
+        list.push_back(phone);
+        Iot::SOpPhoneParam param;
+        param.SetPhones(list);
+        Iot::CErrorMsg error;
+        if (client->OpPhone(&param, &error) != 0) {
+            ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+            return;
+        }
+        auto* row = new QTreeWidgetItem(lvPhone);
+        row->setText(0, number);
+    });
+}
+
+void TfrmeAlarm::popDelPhoneClick()
+{
+    RunGuarded([&] {
+        QTreeWidgetItem* row = SelectedItem(lvPhone);
+        if (row == nullptr)
+            return;
+        std::string gbk;
+        if (!ToGbkField(QStringLiteral("手机号码"), row->text(0), gbk))
+            return;
+        Iot::SOpPhoneParam param;
+        param.SetOpType(1);
+        Iot::SResPhoneDB phone;
+        phone.SetPhone(gbk);
+        Iot::ListResPhoneDB list;
+        list.push_back(phone);
+        param.SetPhones(list);
+        Iot::CErrorMsg error;
+        if (client->OpPhone(&param, &error) != 0) {
+            ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+            return;
+        }
+        delete row;
+    });
+}

@@ -1,0 +1,155 @@
+// One run: a 64 MiB module firmware upload (PostIntfFirmware) beside a bare
+// libcurl multipart POST of the same file, both to the fake host's HTTP
+// service on a loopback address, in turns, median of six runs. Goals: ratio <= 1.1, and a peak memory
+// growth during an upload that does not grow with the file.
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "FakeHost.h"
+#include "FakeHttp.h"
+#include "IntfUpload.h"
+
+namespace {
+
+std::unique_ptr<FakeHost::CFakeHost> gHost;
+std::string gPath;
+constexpr long long kFileSize = 64ll << 20;
+
+std::string Url() { return Iot::IntfUploadUrl(gHost->Address(), 12); }
+
+bool WriteFirmware(const std::string& path, long long size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::vector<char> block(1 << 20);
+    unsigned state = 12345;
+    for (char& c : block) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    for (long long written = 0; written < size; written += static_cast<long long>(block.size()))
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    return static_cast<bool>(out);
+}
+
+// Peak resident memory (VmHWM) in KiB; ResetPeak starts a new peak.
+long PeakKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+void ResetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+bool BarePost() {
+    CURL* c = curl_easy_init();
+    curl_mime* mime = curl_mime_init(c);
+    curl_mimepart* part = curl_mime_addpart(mime);
+    curl_mime_name(part, "uploaded_file");
+    curl_mime_filedata(part, gPath.c_str());
+    curl_mime_type(part, "dat");
+    curl_slist* headers = curl_slist_append(nullptr, "Expect:");
+    const std::string url = Url();
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(c, CURLOPT_PROXY, "");
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Discard);
+    const bool ok = curl_easy_perform(c) == CURLE_OK;
+    curl_slist_free_all(headers);
+    curl_mime_free(mime);
+    curl_easy_cleanup(c);
+    return ok;
+}
+
+bool ClientPost() {
+    Iot::CIntfFirmwareFile file;
+    std::string reply, error;
+    if (!file.Open(gPath, &error)) return false;
+    return Iot::PostIntfFirmware(Url(), file, "fw.bin", &reply, &error);
+}
+
+void BM_IntfUpload64MiB(benchmark::State& state) {
+    for (auto _ : state)
+        if (!ClientPost()) state.SkipWithError("upload failed");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFileSize);
+}
+BENCHMARK(BM_IntfUpload64MiB)->UseRealTime()->MinTime(1.0)->Repetitions(6)->Unit(benchmark::kMillisecond);
+
+void BM_BareCurlPost64MiB(benchmark::State& state) {
+    for (auto _ : state)
+        if (!BarePost()) state.SkipWithError("bare post failed");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFileSize);
+}
+BENCHMARK(BM_BareCurlPost64MiB)->UseRealTime()->MinTime(1.0)->Repetitions(6)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        // The median of the repetitions (the machine may be busy).
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    gHost = FakeHost::CFakeHost::StartOnFreeAddress(90, 109, {}, &error);
+    if (!gHost) {
+        std::fprintf(stderr, "no fake host: %s\n", error.c_str());
+        return 1;
+    }
+    FakeHost::SetHttpKeepBytes(*gHost, false); // the service counts and hashes only
+    char dir[] = "/tmp/tarn-fwbench-XXXXXX";
+    if (!mkdtemp(dir)) return 1;
+    gPath = std::string(dir) + "/fw.bin";
+    if (!WriteFirmware(gPath, kFileSize)) return 1;
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+
+    // Memory: the peak growth during one upload, after a warm-up.
+    ClientPost();
+    ResetPeak();
+    const long before = PeakKiB();
+    const bool ok = ClientPost();
+    const long after = PeakKiB();
+    const auto uploads = FakeHost::HttpUploads(*gHost);
+    const bool whole = !uploads.empty() && uploads.back().size == static_cast<uint64_t>(kFileSize);
+
+    // The two programs take turns, so a busy moment of the machine falls on
+    // both alike.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto m = reporter.times.find("BM_IntfUpload64MiB");
+    auto b = reporter.times.find("BM_BareCurlPost64MiB");
+    if (m != reporter.times.end() && b != reporter.times.end() && b->second > 0)
+        std::printf("BM_IntfUpload64MiB / BM_BareCurlPost64MiB = %.3f (goal <= 1.10)\n", m->second / b->second);
+    std::printf("peak memory growth during one 64 MiB upload: %.1f MiB (%s, host took %s)\n",
+                (after - before) / 1024.0, ok ? "ok" : "FAILED", whole ? "every byte" : "NOT every byte");
+    gHost->Stop();
+    std::remove(gPath.c_str());
+    rmdir(dir);
+    return 0;
+}

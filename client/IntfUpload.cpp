@@ -1,0 +1,293 @@
+#include "IntfUpload.h"
+
+#include <curl/curl.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "ErrorMsg.h"
+#include "GbkText.h"
+#include "IotObject.h"
+
+namespace Iot {
+
+namespace {
+
+std::atomic<long> g_noDataTimeoutMs{kIntfUploadNoDataTimeoutMs};
+
+void GlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// What one transfer keeps for its callbacks.
+struct STransfer {
+    CIntfFirmwareFile* file = nullptr;
+    std::string reply;
+    bool replyTooLarge = false;
+    std::string statusLine;
+    long noDataMs = kIntfUploadNoDataTimeoutMs;
+    curl_off_t lastMoved = -1;
+    std::chrono::steady_clock::time_point lastMoveTime = std::chrono::steady_clock::now();
+    bool stalled = false;
+};
+
+size_t ReadBody(char* buffer, size_t size, size_t count, void* arg)
+{
+    auto* file = static_cast<CIntfFirmwareFile*>(arg);
+    const size_t got = file->Read(buffer, size * count);
+    if (got == 0 && size * count > 0 && file->Failed())
+        return CURL_READFUNC_ABORT;
+    return got;
+}
+
+int SeekBody(void* arg, curl_off_t offset, int origin)
+{
+    auto* file = static_cast<CIntfFirmwareFile*>(arg);
+    if (offset != 0 || origin != SEEK_SET)
+        return CURL_SEEKFUNC_CANTSEEK;
+    return file->Rewind() ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+}
+
+size_t WriteReply(char* data, size_t size, size_t count, void* arg)
+{
+    auto* t = static_cast<STransfer*>(arg);
+    const size_t length = size * count;
+    if (t->reply.size() + length > kMaxIntfUploadReply) {
+        t->replyTooLarge = true;
+        return 0;
+    }
+    t->reply.append(data, length);
+    return length;
+}
+
+size_t TakeHeader(char* data, size_t size, size_t count, void* arg)
+{
+    auto* t = static_cast<STransfer*>(arg);
+    const size_t length = size * count;
+    if (length >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
+        std::string line(data, length);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+            line.pop_back();
+        t->statusLine = line;
+    }
+    return length;
+}
+
+// Ends the transfer when no byte moved, either way, for the no-data limit.
+int Progress(void* arg, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow)
+{
+    auto* t = static_cast<STransfer*>(arg);
+    const auto now = std::chrono::steady_clock::now();
+    const curl_off_t moved = dlnow + ulnow;
+    if (moved != t->lastMoved) {
+        t->lastMoved = moved;
+        t->lastMoveTime = now;
+        return 0;
+    }
+    if (now - t->lastMoveTime >= std::chrono::milliseconds(t->noDataMs)) {
+        t->stalled = true;
+        return 1;
+    }
+    return 0;
+}
+
+struct SCurlDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+    void operator()(curl_mime* m) const { curl_mime_free(m); }
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+std::string Gbk(const char* utf8)
+{
+    return Tarn::Utf8ToGbk(utf8).gbk;
+}
+
+} // namespace
+
+std::string IntfUploadUrl(const std::string& host, int intfAddr)
+{
+    return "http://" + host + ":" + std::to_string(kIntfUploadPort) + "/UpdateIntf?intf_addr=" +
+           std::to_string(intfAddr);
+}
+
+CIntfFirmwareFile::~CIntfFirmwareFile()
+{
+    Close();
+}
+
+bool CIntfFirmwareFile::Open(const std::string& nativePath, std::string* error)
+{
+    Close();
+    std::FILE* f = std::fopen(nativePath.c_str(), "rb");
+    if (f == nullptr) {
+        if (error)
+            *error = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int reason = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        std::fclose(f);
+        if (error)
+            *error = std::strerror(reason);
+        return false;
+    }
+    file = f;
+    size = static_cast<int64_t>(st.st_size);
+    return true;
+}
+
+void CIntfFirmwareFile::Close()
+{
+    if (file != nullptr)
+        std::fclose(file);
+    file = nullptr;
+    size = 0;
+}
+
+bool CIntfFirmwareFile::Rewind()
+{
+    return file != nullptr && std::fseek(file, 0, SEEK_SET) == 0;
+}
+
+bool CIntfFirmwareFile::Failed() const
+{
+    return file != nullptr && std::ferror(file) != 0;
+}
+
+size_t CIntfFirmwareFile::Read(char* buffer, size_t length)
+{
+    if (file == nullptr)
+        return 0;
+    return std::fread(buffer, 1, length, file);
+}
+
+bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std::string& fileName,
+                      std::string* reply, std::string* error)
+{
+    auto fail = [error](const std::string& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (!file.IsOpen() || !file.Rewind())
+        return fail("the firmware file is not open");
+    GlobalInit();
+    std::unique_ptr<CURL, SCurlDeleter> curl(curl_easy_init());
+    if (!curl)
+        return fail("cannot start the HTTP client");
+    CURL* c = curl.get();
+
+    STransfer t;
+    t.file = &file;
+    t.noDataMs = g_noDataTimeoutMs.load();
+
+    std::unique_ptr<curl_mime, SCurlDeleter> mime(curl_mime_init(c));
+    curl_mimepart* part = curl_mime_addpart(mime.get());
+    curl_mime_name(part, "uploaded_file");
+    curl_mime_filename(part, fileName.c_str());
+    curl_mime_type(part, "dat");
+    // The part names its transfer encoding itself: a libcurl encoder would
+    // pass the bytes through a small buffer, and "binary" changes none.
+    curl_mime_headers(part, curl_slist_append(nullptr, "Content-Transfer-Encoding: binary"), 1);
+    curl_mime_data_cb(part, static_cast<curl_off_t>(file.Size()), ReadBody, SeekBody, nullptr, &file);
+
+    curl_slist* list = nullptr;
+    list = curl_slist_append(list, "Accept: text/html, */*");
+    list = curl_slist_append(list, "Expect:"); // the hosts never answer "100 Continue"
+    std::unique_ptr<curl_slist, SCurlDeleter> headers(list);
+
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(c, CURLOPT_PROXY, "");
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kIntfUploadConnectTimeoutMs);
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+    // Large firmware files go out in bigger pieces (fewer reads and sends).
+    curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteReply);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, TakeHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+
+    const CURLcode code = curl_easy_perform(c);
+    if (code != CURLE_OK) {
+        if (t.stalled)
+            return fail("Read timed out: no data for " + std::to_string(t.noDataMs) + " ms");
+        if (t.replyTooLarge)
+            return fail("the reply is larger than " + std::to_string(kMaxIntfUploadReply) + " bytes");
+        return fail(errorBuffer[0] != 0 ? std::string(errorBuffer) : std::string(curl_easy_strerror(code)));
+    }
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299)
+        return fail(!t.statusLine.empty() ? t.statusLine : "HTTP status " + std::to_string(status));
+    if (reply)
+        *reply = std::move(t.reply);
+    return true;
+}
+
+std::string CutGbk(const std::string& text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    size_t i = 0;
+    while (i < maxBytes) {
+        const unsigned char ch = static_cast<unsigned char>(text[i]);
+        const size_t width = (ch >= 0x81 && ch <= 0xFE) ? 2 : 1;
+        if (i + width > maxBytes)
+            break;
+        i += width;
+    }
+    return text.substr(0, i);
+}
+
+bool JudgeIntfUploadReply(const std::string& reply, std::string* message)
+{
+    if (reply.find("error_msg") == std::string::npos)
+        return true;
+    CErrorMsg record;
+    bool parsed = false;
+    try {
+        parsed = FromJsonStringChecked(record, reply);
+    } catch (const std::exception&) {
+        parsed = false;
+    }
+    std::string text = parsed ? record.GetMsg() : std::string();
+    if (text.empty())
+        text = CutGbk(reply, kIntfUploadTextBuffer - 1);
+    if (message)
+        *message = text;
+    return false;
+}
+
+std::string IntfPostFailureText(const std::string& clientMessage)
+{
+    const std::string prefix = Gbk("IdHTTP Post失败(");
+    const std::string suffix = ")";
+    const size_t room = kIntfUploadTextBuffer - 1 - prefix.size() - suffix.size();
+    return prefix + CutGbk(clientMessage, room) + suffix;
+}
+
+void SetIntfUploadNoDataTimeoutMs(long ms)
+{
+    g_noDataTimeoutMs = ms > 0 ? ms : kIntfUploadNoDataTimeoutMs;
+}
+
+} // namespace Iot

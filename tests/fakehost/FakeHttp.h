@@ -1,0 +1,71 @@
+// The fake host's module firmware service: HTTP on port 8002 of its address
+// (cpp-httplib), path /UpdateIntf. It records every upload (query, headers,
+// the multipart part's name, file name, content type and bytes) and answers
+// a scripted reply; without a script it answers 200 with an empty body.
+//
+//   FakeHost::ScriptHttp(*host, FakeHost::SHttpReply::ErrorJson(1, "x"));
+//   ... upload ...
+//   auto uploads = FakeHost::HttpUploads(*host);
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace FakeHost {
+
+class CFakeHost;
+
+constexpr int kHttpPort = 8002;
+
+// One request as the service took it.
+struct SHttpUpload {
+    std::string method;
+    std::string target;  // path and query as sent
+    std::string path;
+    std::string intfAddr; // the query's intf_addr, as text ("" when missing)
+    std::vector<std::pair<std::string, std::string>> headers; // request headers
+    int parts = 0;          // multipart parts in the body
+    std::string partName;   // of the first part
+    std::string fileName;
+    std::string contentType;
+    std::string data;       // the first part's bytes (empty while bytes are not kept)
+    uint64_t size = 0;      // the first part's byte count
+    uint64_t hash = 0;      // FNV-1a of the first part's bytes
+    bool complete = false;  // the whole body arrived and parsed
+
+    bool HasHeader(const std::string& name) const;
+    std::string Header(const std::string& name) const;
+};
+
+struct SHttpReply {
+    enum class Kind { Answer, Stall, Reset };
+    Kind kind = Kind::Answer;
+    int status = 200;
+    std::string body;
+    std::string contentType = "text/html";
+
+    static SHttpReply Empty() { return {}; }
+    static SHttpReply Text(std::string text);
+    // The host's JSON error record {"error_code":..,"error_msg":..} (GBK text).
+    static SHttpReply ErrorJson(int code, const std::string& gbkMessage);
+    static SHttpReply Status(int status, std::string body = {});
+    // Takes the whole upload, then sends nothing until the service stops.
+    static SHttpReply Stall();
+    // Resets the connection (RST) as soon as the request head is in.
+    static SHttpReply Reset();
+};
+
+// Scripted answers of the next `times` uploads (-1: until cleared).
+void ScriptHttp(CFakeHost& host, SHttpReply reply, int times = -1);
+void ClearHttpScript(CFakeHost& host);
+// Keep the bytes of uploads (default) or only count and hash them.
+void SetHttpKeepBytes(CFakeHost& host, bool keep);
+std::vector<SHttpUpload> HttpUploads(CFakeHost& host);
+void ClearHttpUploads(CFakeHost& host);
+// Waits until `count` requests were recorded (each is recorded when its
+// reply is decided, after the body for answers and stalls).
+bool WaitForHttpUploads(CFakeHost& host, size_t count, int timeoutMs);
+
+} // namespace FakeHost

@@ -1,0 +1,276 @@
+// The dialog "新增应用设备" (requests 202, 302) and the frame's adding of
+// an application device (301).
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "AppDevFixture.h"
+#include "LimitedEdit.h"
+#include "ModalAction.h"
+#include "formAddUiDev.h"
+#include "frameDev.h"
+
+using FakeHost::SReply;
+
+namespace {
+
+class AddUiDev : public AppDevFixture {
+protected:
+    void SetUp() override
+    {
+        AppDevFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        SetSmallRoom();
+        Iot::ListDefDevTypeDB& rawTypes = client->GetDevTypeList();
+        rawTypes.emplace_back().dev_type = 1;
+        rawTypes.back().dev_type_name = Gbk("温湿度传感器");
+        rawTypes.emplace_back().dev_type = 2;
+        rawTypes.back().dev_type_name = "UPS";
+        auto lock = host->Lock();
+        Lists().devs = {
+            {5, 1, 11, Gbk("温湿度五"), 1, 0, "5", "", false},
+            {7, 1, 12, Gbk("温湿度七"), 1, 2, "7", "", false},
+            {6, 2, 21, Gbk("UPS六"), 1, 1, "6", "", false},
+            {101, 1, 11, "bound", 1, 3, "101", "", false}, // named by device 11: not offered
+        };
+        Lists().uiDevTypesByDevType = {
+            {1, {{1, Gbk("温湿度"), 1, 32, ""}}},
+            {2, {{2, "UPS", 2, 34, ""}, {4, Gbk("UPS扩展"), 2, 34, ""}}},
+        };
+    }
+
+    void MakeDialog()
+    {
+        dialog = std::make_unique<TfrmAddUiDev>(nullptr, client.get());
+        dialog->show();
+        dialog->frmeDev1->tvDev->expandAll();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        dialog.reset();
+        AppDevFixture::TearDown();
+    }
+
+    // The raw-device node "[id] name" of the dialog's tree.
+    static QTreeWidgetItem* RawNode(TfrmAddUiDev* dlg, const QString& prefix)
+    {
+        QTreeWidgetItem* found = nullptr;
+        ForEachTreeNode(dlg->frmeDev1->tvDev, [&](QTreeWidgetItem* node) {
+            if (!found && node->text(0).startsWith(prefix))
+                found = node;
+        });
+        return found;
+    }
+
+    static void Click(TfrmAddUiDev* dlg, QTreeWidgetItem* node)
+    {
+        QTreeWidget* tree = dlg->frmeDev1->tvDev;
+        const QPoint pos = tree->visualItemRect(node).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, pos);
+    }
+
+    static QStringList Types(TfrmAddUiDev* dlg)
+    {
+        QStringList items;
+        for (int i = 0; i < dlg->cmbUiDevType->count(); ++i)
+            items << dlg->cmbUiDevType->itemText(i);
+        return items;
+    }
+
+    std::unique_ptr<TfrmAddUiDev> dialog;
+};
+
+} // namespace
+
+TEST_F(AddUiDev, LayoutAndFreeRawDevices)
+{
+    MakeDialog();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("新增应用设备"));
+    EXPECT_EQ(dialog->size(), QSize(302, 381));
+    EXPECT_EQ(dialog->GroupBox1->title(), QStringLiteral("类型和名称"));
+    EXPECT_EQ(dialog->grpOp->title(), QStringLiteral("操作"));
+    EXPECT_EQ(dialog->Label1->text(), QStringLiteral("应用设备类型："));
+    EXPECT_EQ(dialog->ledUiDevName->EditLabel()->text(), QStringLiteral("应用设备名称："));
+    EXPECT_EQ(dialog->btnOk->text(), QStringLiteral("确定"));
+    EXPECT_FALSE(dialog->btnOk->isDefault() || dialog->btnOk->autoDefault());
+    EXPECT_FALSE(dialog->cmbUiDevType->isEditable());
+    EXPECT_EQ(dialog->cmbUiDevType->count(), 0);
+    EXPECT_TRUE(dialog->ledUiDevName->text().isEmpty());
+    EXPECT_EQ(dialog->ledUiDevName->MaxLength(), 0);
+    // The name edit comes before the combo in the tab order.
+    QWidget* next = dialog->ledUiDevName->nextInFocusChain();
+    while (next != dialog->ledUiDevName && !(next->focusPolicy() & Qt::TabFocus))
+        next = next->nextInFocusChain();
+    EXPECT_EQ(next, dialog->cmbUiDevType);
+
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{202}));
+    EXPECT_EQ(LastBody(202), "{\"intf_id\":0,\"only_unused\":1}");
+    EXPECT_NE(RawNode(dialog.get(), QStringLiteral("[5] ")), nullptr);
+    EXPECT_EQ(RawNode(dialog.get(), QStringLiteral("[101] ")), nullptr);
+}
+
+TEST_F(AddUiDev, OkChecks)
+{
+    MakeDialog();
+    // Nothing selected, a type node, then a device without types.
+    dialog->btnOKClick();
+    Click(dialog.get(), RawNode(dialog.get(), QStringLiteral("[1] ")));
+    EXPECT_TRUE(dialog->ledUiDevName->text().isEmpty());
+    dialog->btnOKClick();
+    EXPECT_EQ(prompt.MessageTexts(), (QStringList{"请选择关联的原始设备.", "请选择关联的原始设备."}));
+    EXPECT_EQ(Count(302), 0);
+
+    prompt.Clear();
+    host->Script(302, SReply::Ok("[]"), 1);
+    Click(dialog.get(), RawNode(dialog.get(), QStringLiteral("[5] ")));
+    EXPECT_EQ(dialog->ledUiDevName->text(), QStringLiteral("温湿度五"));
+    EXPECT_EQ(dialog->cmbUiDevType->count(), 0);
+    dialog->btnOKClick();
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{"可选的应用设备类型为空."});
+
+    // A name of blanks: refused, the focus goes to the name.
+    prompt.Clear();
+    Click(dialog.get(), RawNode(dialog.get(), QStringLiteral("[5] ")));
+    EXPECT_EQ(Types(dialog.get()), QStringList{"[1] 温湿度"});
+    dialog->ledUiDevName->setText(QStringLiteral("   "));
+    dialog->cmbUiDevType->setFocus();
+    dialog->btnOKClick();
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{"应用设备名称不能为空."});
+    EXPECT_EQ(dialog->focusWidget(), dialog->ledUiDevName);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), 0);
+}
+
+TEST_F(AddUiDev, FailedTypeReadShowsTheErrorAndLeavesNoTypes)
+{
+    MakeDialog();
+    Click(dialog.get(), RawNode(dialog.get(), QStringLiteral("[6] ")));
+    ASSERT_EQ(Types(dialog.get()), (QStringList{"[2] UPS", "[4] UPS扩展"}));
+    EXPECT_EQ(dialog->cmbUiDevType->currentIndex(), 0);
+    EXPECT_EQ(LastBody(302), "{\"dev_addr\":\"6\",\"dev_id\":6,\"dev_name\":\"" + Gbk("UPS六") +
+                                 "\",\"dev_type\":2,\"intf_id\":1,\"intf_sub\":1,\"mf_id\":21,\"remark\":\"\"}");
+
+    host->Script(302, SReply::Error(1, 3, Gbk("类型读取失败")), 1);
+    Click(dialog.get(), RawNode(dialog.get(), QStringLiteral("[5] ")));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], std::make_tuple(QStringLiteral("类型读取失败"), int(mtInformation), TMsgDlgButtons(mbOK)));
+    EXPECT_EQ(dialog->ledUiDevName->text(), QStringLiteral("温湿度五"));
+    EXPECT_EQ(dialog->cmbUiDevType->count(), 0);
+}
+
+TEST_F(AddUiDev, AClickOnTheCurrentDeviceReloads)
+{
+    MakeDialog();
+    QTreeWidgetItem* device = RawNode(dialog.get(), QStringLiteral("[5] "));
+    Click(dialog.get(), device);
+    EXPECT_EQ(Count(302), 1);
+    dialog->ledUiDevName->setText(QStringLiteral("机房一"));
+    Click(dialog.get(), device);
+    EXPECT_EQ(Count(302), 2);
+    EXPECT_EQ(dialog->ledUiDevName->text(), QStringLiteral("温湿度五"));
+}
+
+TEST_F(AddUiDev, KeyboardMovesReloadSoIdAndTypeMatch)
+{
+    MakeDialog();
+    Click(dialog.get(), RawNode(dialog.get(), QStringLiteral("[7] ")));
+    ASSERT_EQ(Types(dialog.get()), QStringList{"[1] 温湿度"});
+    QTreeWidget* tree = dialog->frmeDev1->tvDev;
+    QTest::keyClick(tree, Qt::Key_Down); // the type node "[2] UPS": nothing changes
+    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("[2] UPS"));
+    EXPECT_EQ(dialog->ledUiDevName->text(), QStringLiteral("温湿度七"));
+    QTest::keyClick(tree, Qt::Key_Down); // "[6] UPS六"
+    EXPECT_EQ(dialog->ledUiDevName->text(), QStringLiteral("UPS六"));
+    ASSERT_EQ(Types(dialog.get()), (QStringList{"[2] UPS", "[4] UPS扩展"}));
+    dialog->cmbUiDevType->setCurrentIndex(1);
+
+    dialog->btnOKClick();
+    EXPECT_EQ(dialog->result(), int(mrOk));
+    Iot::SAddUiDev add;
+    dialog->GetAddUiDev(&add);
+    EXPECT_EQ(add.dev_id, 6);
+    EXPECT_EQ(add.ui_dev_type, 4);
+    EXPECT_EQ(add.ui_dev_name, Gbk("UPS六"));
+}
+
+TEST_F(AddUiDev, ClosingTheDialogAddsNothing)
+{
+    MakeFrame();
+    Select(Node(QStringLiteral("一号机房")));
+    host->ClearLog();
+    ActOnNextModal([](QWidget* dlg) { dlg->close(); }, "TfrmAddUiDev");
+    frame->popAddDevUiClick();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{202}));
+    EXPECT_EQ(Outline(), (QStringList{"总部", "  温湿度甲", "  一号机房", "    UPS乙"}));
+}
+
+TEST_F(AddUiDev, AddedDeviceComesLastUnderItsArea)
+{
+    MakeFrame();
+    frame->tvDevUi->collapseAll();
+    frame->tvDevUi->expandItem(frame->tvDevUi->topLevelItem(0));
+    QTreeWidgetItem* root = Node(QStringLiteral("总部"));
+    ASSERT_TRUE(RightClick(root));
+    host->ClearLog();
+    ActOnNextModal(
+        [this](QWidget* w) {
+            auto* dlg = static_cast<TfrmAddUiDev*>(w);
+            dlg->frmeDev1->tvDev->expandAll();
+            Click(dlg, RawNode(dlg, QStringLiteral("[6] ")));
+            dlg->cmbUiDevType->setCurrentIndex(1);
+            dlg->ledUiDevName->setText(QStringLiteral("  新UPS "));
+            dlg->btnOk->click();
+            if (dlg->isVisible())
+                dlg->reject(); // a failed check must not hold the test
+        },
+        "TfrmAddUiDev");
+    frame->popAddDevUiClick();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{202, 302, 301}));
+    EXPECT_EQ(LastBody(301), "{\"area_id\":1,\"dev_id\":6,\"remark\":\"\",\"ui_dev_name\":\"" + Gbk("新UPS") +
+                                 "\",\"ui_dev_type\":4}");
+    // After the sub-area, not selected; the selection stays on the area.
+    EXPECT_EQ(Outline(), (QStringList{"总部", "  温湿度甲", "  一号机房", "    UPS乙", "  新UPS"}));
+    QTreeWidgetItem* added = root->child(2);
+    EXPECT_EQ(NodeImageIndex(added), 1);
+    auto* record = NodeRecord<Iot::SResDevUiDB>(added);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->ui_dev_id, 13);
+    EXPECT_EQ(record->dev_id, 6);
+    EXPECT_EQ(frame->SelectedNode(), root);
+    EXPECT_FALSE(Node(QStringLiteral("一号机房"))->isExpanded());
+    EXPECT_TRUE(prompt.Records().empty());
+
+    // The new device can be selected and deleted like any other.
+    Select(added);
+    EXPECT_EQ(frame->ledUiDevId->text(), QStringLiteral("13"));
+    prompt.QueueResult(mrYes);
+    frame->popDelDevUiClick();
+    EXPECT_EQ(Outline(), (QStringList{"总部", "  温湿度甲", "  一号机房", "    UPS乙"}));
+}
+
+TEST_F(AddUiDev, FailedAddShowsAWarning)
+{
+    MakeFrame();
+    Select(Node(QStringLiteral("一号机房")));
+    host->Script(301, SReply::Error(1, 4, Gbk("设备已绑定")), 1);
+    ActOnNextModal(
+        [this](QWidget* w) {
+            auto* dlg = static_cast<TfrmAddUiDev*>(w);
+            dlg->frmeDev1->tvDev->expandAll();
+            Click(dlg, RawNode(dlg, QStringLiteral("[5] ")));
+            dlg->btnOk->click();
+            if (dlg->isVisible())
+                dlg->reject(); // a failed check must not hold the test
+        },
+        "TfrmAddUiDev");
+    frame->popAddDevUiClick();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], std::make_tuple(QStringLiteral("设备已绑定"), int(mtWarning), TMsgDlgButtons(mbOK)));
+    EXPECT_EQ(Outline(), (QStringList{"总部", "  温湿度甲", "  一号机房", "    UPS乙"}));
+}

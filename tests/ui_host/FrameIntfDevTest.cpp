@@ -1,0 +1,375 @@
+// The module frame's device side: the raw devices of the selected module or
+// port, and adding, deleting and renaming them.
+#include <QAction>
+#include <algorithm>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QPushButton>
+
+#include "HostTestSupport.h"
+#include "LimitedEdit.h"
+#include "ModalAction.h"
+#include "ReportList.h"
+#include "formDevInfo.h"
+#include "formInstallDev.h"
+#include "formUiDevByDev.h"
+#include "frameIntf.h"
+
+using FakeHost::SReply;
+using Rows = std::vector<std::vector<QString>>;
+
+namespace {
+
+class FrameIntfDevTest : public HostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        client = Login();
+        frame = std::make_unique<TfrmeIntf>(nullptr, client.get());
+        host->ClearLog();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        client.reset();
+        HostTest::TearDown();
+    }
+
+    QTreeWidgetItem* Root(int i) const { return frame->tvIntf->topLevelItem(i); }
+    QTreeWidgetItem* Port(int root, int port) const { return Root(root)->child(port); }
+    void Select(QTreeWidgetItem* node) const { frame->tvIntf->setCurrentItem(node); }
+    Rows DevRows() const { return RowTexts(frame->lvDev); }
+    QTreeWidgetItem* DevRow(const QString& id) const
+    {
+        for (int i = 0; i < frame->lvDev->topLevelItemCount(); ++i) {
+            if (frame->lvDev->topLevelItem(i)->text(colDevId) == id)
+                return frame->lvDev->topLevelItem(i);
+        }
+        return nullptr;
+    }
+    void SelectDev(const QString& id) const { SelectItem(frame->lvDev, DevRow(id)); }
+
+    // Adds a device through the dialog: the type and model items whose text
+    // begins with the given bracket, the address and the name.
+    void AddThroughDialog(const QString& typeItem, const QString& mfItem, const QString& address,
+                          const QString& name)
+    {
+        ActOnNextModal(
+            [=](QWidget* widget) {
+                auto* dialog = static_cast<TfrmInstallDev*>(widget);
+                const int type = dialog->cmbDevType->findText(typeItem, Qt::MatchStartsWith);
+                if (type < 0) {
+                    ADD_FAILURE() << "no device type " << typeItem.toStdString();
+                    dialog->reject();
+                    return;
+                }
+                dialog->cmbDevType->setCurrentIndex(type); // refills the maker models
+                if (!mfItem.isEmpty()) {
+                    const int mf = dialog->cmbMf->findText(mfItem, Qt::MatchStartsWith);
+                    if (mf < 0) {
+                        ADD_FAILURE() << "no maker model " << mfItem.toStdString();
+                        dialog->reject();
+                        return;
+                    }
+                    dialog->cmbMf->setCurrentIndex(mf);
+                }
+                dialog->ledDevAddr->setText(address);
+                dialog->ledDevName->setText(name);
+                dialog->btnOK->click();
+                if (dialog->isVisible())
+                    dialog->reject();
+            },
+            "TfrmInstallDev");
+        frame->popAddDevClick();
+        EXPECT_EQ(PendingModalActions(), 0);
+    }
+
+    std::unique_ptr<Iot::CIotClient> client;
+    std::unique_ptr<TfrmeIntf> frame;
+};
+
+} // namespace
+
+TEST_F(FrameIntfDevTest, ColumnsFollowTheModuleType)
+{
+    QStringList captions;
+    for (int c = 0; c < frame->lvDev->columnCount(); ++c)
+        captions << frame->lvDev->headerItem()->text(c);
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("设备编号"), QStringLiteral("设备类型"), QStringLiteral("端口"),
+                                     QStringLiteral("设备地址"), QStringLiteral("设备名称"),
+                                     QStringLiteral("厂家型号")}));
+    EXPECT_EQ(frame->lvDev->columnWidth(colDevId), 80);
+    EXPECT_EQ(frame->lvDev->columnWidth(colDevMf), 140);
+    EXPECT_EQ(frame->lvDev->header()->sectionResizeMode(colDevName), QHeaderView::Stretch);
+
+    struct SCase {
+        const char* name;
+        QTreeWidgetItem* node;
+        Rows rows;
+    };
+    const SCase cases[] = {
+        {"built-in IP module", Root(0),
+         {{"11", QStringLiteral("[256] 网络摄像机"), "", "192.168.1.20", QStringLiteral("摄像机"), ""}}},
+        {"serial COM1", Port(1, 0),
+         {{"21", QStringLiteral("[32] 温湿度"), "COM1", "1", QStringLiteral("机房温湿度"), "[11] TH-100"}}},
+        {"serial COM3", Port(1, 2),
+         {{"22", QStringLiteral("[33] UPS"), "COM3", "2", "UPS", "[21] UPS-3K"},
+          {"23", QStringLiteral("[32] 温湿度"), "COM3", "01", QStringLiteral("配电温湿度"), ""},
+          {"24", "77", "COM3", "3", QStringLiteral("未知设备"), ""}}},
+        {"serial COM4", Port(1, 3), {}},
+        {"other type", Root(2),
+         {{"31", QStringLiteral("[29] 模拟量输入"), "A1", "", "AI", ""},
+          {"32", QStringLiteral("[30] 开关量输入"), "D4", "", "DI", ""}}},
+        {"type 4", Root(3), {{"41", QStringLiteral("[30] 开关量输入"), "", "", QStringLiteral("门磁"), ""}}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(c.node);
+        EXPECT_EQ(DevRows(), c.rows);
+        for (int i = 0; i < frame->lvDev->topLevelItemCount(); ++i) {
+            const auto* record = ItemRecord<Iot::SResDevDB>(frame->lvDev->topLevelItem(i));
+            ASSERT_NE(record, nullptr);
+            EXPECT_GE(record, frame->DevList().data());
+            EXPECT_LT(record, frame->DevList().data() + frame->DevList().size());
+        }
+        EXPECT_EQ(frame->RememberedDevItem(), nullptr);
+    }
+    EXPECT_TRUE(Numbers().empty()); // selections are served from the frame's list
+}
+
+TEST_F(FrameIntfDevTest, PopupEnablesRowCommandsOnlyWithARow)
+{
+    Select(Port(1, 2));
+    frame->lvDevContextPopup();
+    EXPECT_TRUE(frame->popAddDev->isEnabled());
+    EXPECT_FALSE(frame->popDelDev->isEnabled());
+    EXPECT_FALSE(frame->popModDev->isEnabled());
+    EXPECT_FALSE(frame->popUiDev->isEnabled());
+    SelectDev("23");
+    EXPECT_EQ(frame->RememberedDevItem(), DevRow("23"));
+    frame->lvDevContextPopup();
+    EXPECT_TRUE(frame->popDelDev->isEnabled());
+    EXPECT_TRUE(frame->popModDev->isEnabled());
+    EXPECT_TRUE(frame->popUiDev->isEnabled());
+}
+
+TEST_F(FrameIntfDevTest, AddingUnderASerialPort)
+{
+    Select(Port(1, 2));
+    AddThroughDialog("[32]", "[12]", "5", QStringLiteral("新设备"));
+    EXPECT_EQ(Body(203), "{\"dev_addr\":\"5\",\"dev_id\":0,\"dev_name\":\"" + FakeHost::Gbk("新设备") +
+                             "\",\"dev_type\":32,\"intf_id\":2,\"intf_sub\":2,\"mf_id\":12,\"remark\":\"\"}");
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{203, 202}));
+    EXPECT_EQ(LastMessage(), QStringLiteral("添加设备完成."));
+    ASSERT_NE(DevRow("1000"), nullptr); // the host's new id, from the reloaded list
+    EXPECT_EQ(DevRow("1000")->text(colDevMf), QStringLiteral("[12] TH-200"));
+}
+
+TEST_F(FrameIntfDevTest, DuplicatesAreRefusedBeforeSending)
+{
+    // Device 23: type 32, address "01", COM3 of module 2.
+    struct SCase {
+        const char* name;
+        int port;
+        QString type;
+        QString address;
+        bool sent;
+    };
+    const SCase cases[] = {
+        {"same type, port and address", 2, "[32]", "01", false},
+        {"address compared as text", 2, "[32]", "1", true},
+        {"another type", 2, "[33]", "01", true},
+        {"another port", 3, "[32]", "01", true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.Clear();
+        host->ClearLog();
+        // Reset the host's devices so each case meets only the fixture's.
+        frame.reset();
+        {
+            auto lock = host->Lock();
+            auto& devs = Lists().devs;
+            devs.erase(std::remove_if(devs.begin(), devs.end(), [](const auto& d) { return d.dev_id >= 1000; }),
+                       devs.end());
+        }
+        frame = std::make_unique<TfrmeIntf>(nullptr, client.get());
+        host->ClearLog();
+        Select(Port(1, c.port));
+        AddThroughDialog(c.type, QString(), c.address, QStringLiteral("重复"));
+        EXPECT_EQ(Count(203), c.sent ? 1 : 0);
+        EXPECT_EQ(LastMessage(), c.sent ? QStringLiteral("添加设备完成.")
+                                        : QStringLiteral("在同接口下的相同地址，已经安装了该种设备类型."));
+    }
+}
+
+TEST_F(FrameIntfDevTest, AddingUnderTheIpModuleAndUnderTheSerialModuleItself)
+{
+    Select(Root(0));
+    AddThroughDialog("[256]", QString(), "10.0.0.9", QStringLiteral("摄像机2"));
+    EXPECT_EQ(Body(203), "{\"dev_addr\":\"10.0.0.9\",\"dev_id\":0,\"dev_name\":\"" + FakeHost::Gbk("摄像机2") +
+                             "\",\"dev_type\":256,\"intf_id\":1,\"intf_sub\":0,\"mf_id\":0,\"remark\":\"\"}");
+
+    // The serial module's own node adds on port index 0.
+    Select(Root(1));
+    AddThroughDialog("[33]", "[21]", "7", "U2");
+    EXPECT_NE(Body(203).find("\"intf_id\":2,\"intf_sub\":0,"), std::string::npos) << Body(203);
+}
+
+TEST_F(FrameIntfDevTest, OtherModuleTypesRefuseAddAndDelete)
+{
+    for (int root : {2, 3}) {
+        SCOPED_TRACE(root);
+        prompt.Clear();
+        Select(Root(root));
+        SelectItem(frame->lvDev, frame->lvDev->topLevelItem(0));
+        ASSERT_NE(frame->RememberedDevItem(), nullptr);
+        frame->popAddDevClick();
+        frame->popDelDevClick();
+        EXPECT_EQ(prompt.MessageTexts(), (QStringList{QStringLiteral("只有内置IP模块和RS232/485模块才需要手工添加设备."),
+                                                      QStringLiteral("只能内置IP模块和删除RS232/485模块下的设备.")}));
+    }
+    EXPECT_TRUE(Numbers().empty());
+}
+
+TEST_F(FrameIntfDevTest, CancelledDialogAddsNothing)
+{
+    Select(Port(1, 0));
+    ActOnNextModal([](QWidget* widget) { static_cast<QDialog*>(widget)->reject(); }, "TfrmInstallDev");
+    frame->popAddDevClick();
+    EXPECT_TRUE(Numbers().empty());
+    EXPECT_TRUE(prompt.Records().empty());
+}
+
+TEST_F(FrameIntfDevTest, DeletingADevice)
+{
+    Select(Port(1, 2));
+    frame->popDelDevClick(); // no row: nothing
+    EXPECT_TRUE(Numbers().empty());
+
+    SelectDev("23");
+    frame->popDelDevClick();
+    EXPECT_EQ(Body(205), "{\"dev_addr\":\"01\",\"dev_id\":23,\"dev_name\":\"" + FakeHost::Gbk("配电温湿度") +
+                             "\",\"dev_type\":32,\"intf_id\":2,\"intf_sub\":2,\"mf_id\":99,\"remark\":\"\"}");
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{205, 202}));
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("删除设备完成.")});
+    EXPECT_EQ(DevRow("23"), nullptr);
+    EXPECT_EQ(frame->lvDev->topLevelItemCount(), 2);
+    EXPECT_EQ(frame->RememberedDevItem(), nullptr);
+
+    host->Script(205, SReply::Error(1, 7, FakeHost::Gbk("设备在用")), 1);
+    SelectDev("22");
+    frame->popDelDevClick();
+    EXPECT_EQ(LastMessage(), QStringLiteral("设备在用"));
+    EXPECT_NE(DevRow("22"), nullptr);
+}
+
+TEST_F(FrameIntfDevTest, Renaming)
+{
+    Select(Port(1, 0));
+    SelectDev("21");
+    struct SCase {
+        const char* name;
+        bool ok;
+        QString answer;
+        QString message; // empty: none
+        bool sent;
+    };
+    const SCase cases[] = {
+        {"cancelled", false, QStringLiteral("X"), QString(), false},
+        {"blanks", true, QStringLiteral("  \t "), QStringLiteral("设备名称不能为空."), false},
+        {"unchanged with blanks", true, QStringLiteral(" 机房温湿度  "), QStringLiteral("设备名称没有改变."), false},
+        {"new name", true, QStringLiteral(" 一号温湿度 "), QString(), true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.Clear();
+        host->ClearLog();
+        prompt.QueueInput(c.ok, c.answer);
+        frame->popModDevClick();
+        ASSERT_GE(prompt.Records().size(), 1u);
+        EXPECT_EQ(prompt.Records()[0].kind, CScriptedPrompt::Kind::InputQuery);
+        EXPECT_EQ(prompt.Records()[0].caption, QStringLiteral("修改设备名称"));
+        EXPECT_EQ(prompt.Records()[0].text, QStringLiteral("请输入设备的新名称"));
+        EXPECT_EQ(prompt.Records()[0].initial, QStringLiteral("机房温湿度"));
+        EXPECT_EQ(prompt.MessageTexts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(Count(204), c.sent ? 1 : 0);
+        EXPECT_EQ(Count(202), 0);
+        if (!c.sent) {
+            EXPECT_EQ(DevRow("21")->text(colDevName), QStringLiteral("机房温湿度"));
+        }
+    }
+    EXPECT_EQ(Body(204), "{\"dev_addr\":\"1\",\"dev_id\":21,\"dev_name\":\"" + FakeHost::Gbk("一号温湿度") +
+                             "\",\"dev_type\":32,\"intf_id\":2,\"intf_sub\":0,\"mf_id\":11,\"remark\":\"\"}");
+    EXPECT_EQ(DevRow("21")->text(colDevName), QStringLiteral("一号温湿度"));
+    EXPECT_EQ(ItemRecord<Iot::SResDevDB>(DevRow("21"))->dev_name, FakeHost::Gbk("一号温湿度"));
+
+    // A refusal leaves the name.
+    prompt.Clear();
+    host->Script(204, SReply::Error(1, 2, "locked"), 1);
+    prompt.QueueInput(true, QStringLiteral("再改"));
+    frame->popModDevClick();
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("locked")});
+    EXPECT_EQ(DevRow("21")->text(colDevName), QStringLiteral("一号温湿度"));
+
+    // Under any module type, here type 5.
+    prompt.Clear();
+    Select(Root(2));
+    SelectDev("31");
+    prompt.QueueInput(true, QStringLiteral("模拟量"));
+    frame->popModDevClick();
+    EXPECT_EQ(DevRow("31")->text(colDevName), QStringLiteral("模拟量"));
+}
+
+TEST_F(FrameIntfDevTest, FailedReloadKeepsTheRows)
+{
+    Select(Port(1, 2));
+    const Rows before = DevRows();
+    host->Script(202, SReply::Error(1, 5, FakeHost::Gbk("数据库忙")), 1);
+    frame->LoadDevList();
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("数据库忙")});
+    EXPECT_EQ(DevRows(), before);
+    EXPECT_EQ(frame->DevList().size(), 9u);
+}
+
+TEST_F(FrameIntfDevTest, DoubleClickOpensThePropertyDialogOfTheRow)
+{
+    Select(Port(1, 0));
+    frame->lvDevDblClick(); // no row: nothing
+    EXPECT_TRUE(Numbers().empty());
+    SelectDev("21");
+    QString caption;
+    int devId = 0;
+    ActOnNextModal(
+        [&](QWidget* widget) {
+            auto* dialog = static_cast<TfrmDevInfo*>(widget);
+            caption = dialog->windowTitle();
+            devId = dialog->Dev.dev_id;
+            dialog->reject();
+        },
+        "TfrmDevInfo");
+    frame->lvDevDblClick();
+    EXPECT_EQ(caption, QStringLiteral("设备[机房温湿度]"));
+    EXPECT_EQ(devId, 21);
+    EXPECT_EQ(Numbers().front(), 206);
+}
+
+TEST_F(FrameIntfDevTest, RelatedApplicationDevicesOfTheRow)
+{
+    Select(Port(1, 2));
+    SelectDev("22");
+    int rows = -1;
+    ActOnNextModal(
+        [&](QWidget* widget) {
+            rows = static_cast<TfrmUiDevByDev*>(widget)->lvUiDev->topLevelItemCount();
+            static_cast<QDialog*>(widget)->reject();
+        },
+        "TfrmUiDevByDev");
+    frame->popUiDevClick();
+    EXPECT_EQ(rows, 0);
+    EXPECT_NE(Body(327).find(",\"dev_id\":22,"), std::string::npos) << Body(327);
+}

@@ -1,0 +1,398 @@
+// The module frame's module side: the tree, the settings panel and the
+// module commands.
+#include <QAction>
+#include <QGroupBox>
+#include <QTest>
+
+#include "HostTestSupport.h"
+#include "LimitedEdit.h"
+#include "ModalAction.h"
+#include "ReportList.h"
+#include "formSearchIntf.h"
+#include "frameIntf.h"
+
+using FakeHost::SReply;
+
+namespace {
+
+class FrameIntfTest : public HostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        client = Login();
+    }
+    void Open()
+    {
+        frame = std::make_unique<TfrmeIntf>(nullptr, client.get());
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        client.reset();
+        HostTest::TearDown();
+    }
+
+    QTreeWidget* Tree() const { return frame->tvIntf; }
+    QTreeWidgetItem* Root(int i) const { return Tree()->topLevelItem(i); }
+    QTreeWidgetItem* Port(int root, int port) const { return Root(root)->child(port); }
+    void Select(QTreeWidgetItem* node) const { Tree()->setCurrentItem(node); }
+    QStringList RootTexts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < Tree()->topLevelItemCount(); ++i)
+            texts << Root(i)->text(0);
+        return texts;
+    }
+    // Every root stands for the cached module at its position, found by id.
+    void ExpectTreeMatchesCache() const
+    {
+        const Iot::ListResIntfDB& cache = client->GetIntfList();
+        ASSERT_EQ(Tree()->topLevelItemCount(), static_cast<int>(cache.size()));
+        for (int i = 0; i < Tree()->topLevelItemCount(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(TfrmeIntf::NodeIntfId(Root(i)), cache[i].intf_id);
+            const Iot::SResIntfDB* record = frame->NodeModule(Root(i));
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record, &cache[i]);
+            EXPECT_TRUE(Root(i)->text(0).startsWith(QStringLiteral("[%1] ").arg(cache[i].intf_addr)));
+            EXPECT_EQ(Root(i)->childCount(), cache[i].intf_type == 3 ? 4 : 0);
+        }
+    }
+    // Queues the search dialog's answer: the module that the operator picks.
+    void PickModuleInSearch(int type, int address, int sn)
+    {
+        ActOnNextModal(
+            [type, address, sn](QWidget* widget) {
+                auto* dialog = static_cast<TfrmSearchIntf*>(widget);
+                dialog->Intf = Iot::SResIntfDB();
+                dialog->Intf.SetIntfType(type);
+                dialog->Intf.SetIntfAddr(address);
+                dialog->Intf.SetIntfSn(sn);
+                dialog->accept();
+            },
+            "TfrmSearchIntf");
+    }
+
+    std::unique_ptr<Iot::CIotClient> client;
+    std::unique_ptr<TfrmeIntf> frame;
+};
+
+} // namespace
+
+TEST_F(FrameIntfTest, TreeShowsEveryCachedModuleAndSelectsTheLast)
+{
+    Open();
+    EXPECT_EQ(Numbers(), std::vector<int32_t>{202});
+    EXPECT_EQ(RootTexts(), (QStringList{QStringLiteral("[1] 内置IP模块"), QStringLiteral("[3] RS232/485模块"),
+                                        QStringLiteral("[5] AI/DI模块"), QStringLiteral("[6] 无端口模块"),
+                                        QStringLiteral("[9] ")}));
+    ASSERT_EQ(Root(1)->childCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Port(1, i)->text(0), QStringLiteral("COM%1").arg(i + 1));
+    EXPECT_EQ(frame->RememberedNode(), Root(4));
+    EXPECT_EQ(SelectedItem(Tree()), Root(4));
+    EXPECT_EQ(frame->edIntfAddr->text(), QStringLiteral("9"));
+    EXPECT_EQ(frame->edSN->text(), QStringLiteral("1009"));
+    EXPECT_FALSE(frame->edSN->isEnabled());
+    EXPECT_TRUE(frame->edSN->isReadOnly());
+    EXPECT_EQ(frame->edIntfAddr->MaxLength(), 5);
+    EXPECT_TRUE(frame->edIntfAddr->DigitsOnly());
+    EXPECT_EQ(frame->edRemark->MaxLength(), 128);
+    ExpectTreeMatchesCache();
+    EXPECT_TRUE(prompt.Records().empty());
+}
+
+TEST_F(FrameIntfTest, SerialModuleHidesTheDeviceListUntilAPortIsChosen)
+{
+    Open();
+    Select(Root(1));
+    EXPECT_TRUE(frame->grpDev->isHidden());
+    EXPECT_EQ(frame->edIntfAddr->text(), QStringLiteral("3"));
+    EXPECT_EQ(frame->edSN->text(), QStringLiteral("1003"));
+
+    Select(Port(1, 2));
+    EXPECT_FALSE(frame->grpDev->isHidden());
+    QStringList ids;
+    for (const auto& row : RowTexts(frame->lvDev))
+        ids << row[colDevId];
+    EXPECT_EQ(ids, (QStringList{"22", "23", "24"}));
+    // A port shows its module's settings.
+    EXPECT_EQ(frame->edIntfAddr->text(), QStringLiteral("3"));
+
+    Select(Root(0));
+    EXPECT_EQ(frame->edIntfAddr->text(), QStringLiteral("1"));
+    EXPECT_EQ(frame->edRemark->text(), QStringLiteral("机房"));
+    EXPECT_EQ(frame->lvDev->topLevelItemCount(), 1);
+    EXPECT_TRUE(Numbers() == std::vector<int32_t>{202}); // no request for a selection
+}
+
+TEST_F(FrameIntfTest, HostWithoutModules)
+{
+    {
+        auto lock = host->Lock();
+        host->Tables().intfs.clear();
+    }
+    client = Login();
+    Open();
+    EXPECT_EQ(Tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(frame->RememberedNode(), nullptr);
+    EXPECT_EQ(frame->lvDev->topLevelItemCount(), 0);
+    frame->tvIntfContextPopup(QPoint(5, 5));
+    EXPECT_TRUE(frame->popAddIntf->isEnabled());
+    EXPECT_FALSE(frame->popDelIntf->isEnabled());
+    EXPECT_FALSE(frame->popSetTime->isEnabled());
+    EXPECT_FALSE(frame->popBitRate->isEnabled());
+}
+
+TEST_F(FrameIntfTest, RightClickSelectsAndEnablesWhatFitsTheNode)
+{
+    Open();
+    frame->resize(946, 484);
+    frame->show();
+    Tree()->expandItem(Root(1));
+    QTRY_VERIFY(Tree()->visualItemRect(Port(1, 3)).isValid());
+
+    struct SCase {
+        const char* name;
+        QTreeWidgetItem* node; // null: the empty area below the nodes
+        bool del, time, rate;
+    };
+    const SCase cases[] = {
+        {"module", Root(0), true, true, false},
+        {"port", Port(1, 2), false, false, true},
+        {"serial module", Root(1), true, true, false},
+        {"empty area", nullptr, false, false, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint pos = c.node ? Tree()->visualItemRect(c.node).center()
+                                  : QPoint(10, Tree()->viewport()->height() - 3);
+        QTreeWidgetItem* before = frame->RememberedNode();
+        frame->tvIntfContextPopup(pos);
+        EXPECT_TRUE(frame->popAddIntf->isEnabled());
+        EXPECT_EQ(frame->popDelIntf->isEnabled(), c.del);
+        EXPECT_EQ(frame->popSetTime->isEnabled(), c.time);
+        EXPECT_EQ(frame->popBitRate->isEnabled(), c.rate);
+        EXPECT_EQ(frame->RememberedNode(), c.node ? c.node : before);
+    }
+    frame->hide();
+}
+
+TEST_F(FrameIntfTest, ModuleAddressLimits)
+{
+    struct SCase {
+        QString typed;
+        bool sent;
+        QString message;
+        int type;
+    };
+    const SCase cases[] = {
+        {"65534", true, QStringLiteral("修改模块信息完成"), mtInformation},
+        {"0", true, QStringLiteral("修改模块信息完成"), mtInformation},
+        {"65535", false, QStringLiteral("模块地址不能超过65534"), mtInformation},
+        {"99999", false, QStringLiteral("模块地址不能超过65534"), mtInformation},
+        {"", false, QString(), mtError}, // no number: the conversion error
+    };
+    Open();
+    Select(Root(0));
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        prompt.Clear();
+        host->ClearLog();
+        frame->edIntfAddr->setText(c.typed);
+        frame->btnModClick();
+        EXPECT_EQ(Count(107), c.sent ? 1 : 0);
+        ASSERT_EQ(prompt.Records().size(), 1u);
+        EXPECT_EQ(prompt.Records()[0].type, c.type);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(prompt.Records()[0].text, c.message);
+        }
+        if (c.sent) {
+            EXPECT_EQ(Body(107), "{\"intf_addr\":" + c.typed.toStdString() + ",\"intf_id\":1,\"intf_sn\":1001,\"intf_type\":1,\"remark\":\"" +
+                                     FakeHost::Gbk("机房") + "\"}");
+        }
+    }
+}
+
+TEST_F(FrameIntfTest, ChangingAddressAndRemark)
+{
+    Open();
+    // From a port: the change is its module's.
+    Select(Port(1, 1));
+    frame->edIntfAddr->setText("7");
+    frame->edRemark->setText(QStringLiteral("  新备注\t "));
+    frame->btnModClick();
+    EXPECT_EQ(Body(107), "{\"intf_addr\":7,\"intf_id\":2,\"intf_sn\":1003,\"intf_type\":3,\"remark\":\"" +
+                             FakeHost::Gbk("新备注") + "\"}");
+    EXPECT_EQ(LastMessage(), QStringLiteral("修改模块信息完成"));
+    EXPECT_EQ(Root(1)->text(0), QStringLiteral("[7] RS232/485模块"));
+    EXPECT_EQ(client->GetIntfList()[1].intf_addr, 7);
+    EXPECT_EQ(client->GetIntfList()[1].remark, FakeHost::Gbk("新备注"));
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{202, 107})); // the device list is not asked again
+
+    // Only the remark: the address goes unchanged and the node keeps its text.
+    frame->edRemark->setText(QStringLiteral("B"));
+    frame->btnModClick();
+    EXPECT_EQ(Body(107), "{\"intf_addr\":7,\"intf_id\":2,\"intf_sn\":1003,\"intf_type\":3,\"remark\":\"B\"}");
+    EXPECT_EQ(Root(1)->text(0), QStringLiteral("[7] RS232/485模块"));
+
+    // A refusal changes nothing.
+    host->Script(107, SReply::Error(1, 9, FakeHost::Gbk("地址冲突")), 1);
+    frame->edIntfAddr->setText("8");
+    frame->btnModClick();
+    EXPECT_EQ(LastMessage(), QStringLiteral("地址冲突"));
+    EXPECT_EQ(Root(1)->text(0), QStringLiteral("[7] RS232/485模块"));
+    EXPECT_EQ(client->GetIntfList()[1].intf_addr, 7);
+}
+
+TEST_F(FrameIntfTest, AddingAndDeletingModulesKeepsTreeAndCacheTogether)
+{
+    Open();
+    // Enough additions that the cache's records move in memory.
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        host->ClearLog();
+        PickModuleInSearch(3, 20 + i, 5000 + i);
+        frame->popAddIntfClick();
+        EXPECT_EQ(PendingModalActions(), 0);
+        EXPECT_EQ(Body(104), "{\"intf_addr\":" + std::to_string(20 + i) + ",\"intf_id\":0,\"intf_sn\":" +
+                                 std::to_string(5000 + i) + ",\"intf_type\":3,\"remark\":\"\"}");
+        EXPECT_EQ(Count(202), 1);
+        ASSERT_EQ(Tree()->topLevelItemCount(), 6 + i);
+        EXPECT_EQ(frame->RememberedNode(), Root(5 + i)); // the new module, last
+        EXPECT_EQ(Root(5 + i)->text(0), QStringLiteral("[%1] RS232/485模块").arg(20 + i));
+        EXPECT_EQ(TfrmeIntf::NodeIntfId(Root(5 + i)), 100 + i); // the id the host gave it
+        ExpectTreeMatchesCache();
+    }
+
+    // Delete the first, a middle and the last module: no question asked.
+    for (int index : {0, 4, 8}) {
+        SCOPED_TRACE(index);
+        prompt.Clear();
+        host->ClearLog();
+        const int id = TfrmeIntf::NodeIntfId(Root(index));
+        const int count = Tree()->topLevelItemCount();
+        Select(Root(index));
+        frame->popDelIntfClick();
+        EXPECT_NE(Body(108).find("\"intf_id\":" + std::to_string(id) + ","), std::string::npos);
+        EXPECT_EQ(Numbers(), std::vector<int32_t>{108});
+        EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("删除模块完成")});
+        ASSERT_EQ(Tree()->topLevelItemCount(), count - 1);
+        EXPECT_EQ(frame->RememberedNode(), Root(count - 2));
+        ExpectTreeMatchesCache();
+    }
+
+    // The settings still reach the module the node stands for.
+    Select(Root(2));
+    const int id = TfrmeIntf::NodeIntfId(Root(2));
+    frame->edIntfAddr->setText("321");
+    frame->btnModClick();
+    EXPECT_NE(Body(107).find(",\"intf_id\":" + std::to_string(id) + ","), std::string::npos);
+    EXPECT_NE(Body(107).find("{\"intf_addr\":321,"), std::string::npos);
+    ExpectTreeMatchesCache();
+}
+
+TEST_F(FrameIntfTest, FailedOrEmptyAddAnswerChangesNothing)
+{
+    struct SCase {
+        const char* name;
+        SReply reply;
+        bool textGiven;
+    };
+    const SCase cases[] = {
+        {"refused", SReply::Error(1, 4, FakeHost::Gbk("模块已存在")), true},
+        {"success without the module", SReply::Ok(), false},
+    };
+    Open();
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.Clear();
+        host->ClearLog();
+        host->Script(104, c.reply, 1);
+        QTreeWidgetItem* selected = frame->RememberedNode();
+        PickModuleInSearch(3, 40, 4040);
+        frame->popAddIntfClick();
+        EXPECT_EQ(Count(104), 1);
+        EXPECT_EQ(Count(202), 0);
+        ASSERT_FALSE(prompt.MessageTexts().isEmpty());
+        const QString text = prompt.MessageTexts().last();
+        if (c.textGiven)
+            EXPECT_EQ(text, QStringLiteral("模块已存在"));
+        else
+            EXPECT_TRUE(text.startsWith(QStringLiteral("<IOT>"))) << text.toStdString();
+        EXPECT_EQ(client->GetIntfList().size(), 5u);
+        EXPECT_EQ(frame->RememberedNode(), selected);
+        ExpectTreeMatchesCache();
+    }
+}
+
+TEST_F(FrameIntfTest, CancelledSearchSendsNothing)
+{
+    Open();
+    host->ClearLog();
+    ActOnNextModal([](QWidget* widget) { static_cast<QDialog*>(widget)->reject(); }, "TfrmSearchIntf");
+    frame->popAddIntfClick();
+    EXPECT_EQ(Count(104), 0);
+    EXPECT_EQ(client->GetIntfList().size(), 5u);
+}
+
+TEST_F(FrameIntfTest, DeleteActsOnlyOnAModuleNode)
+{
+    Open();
+    host->ClearLog();
+    Select(Port(1, 0));
+    frame->popDelIntfClick();
+    frame->popSetTimeClick();
+    EXPECT_TRUE(Numbers().empty());
+    EXPECT_TRUE(prompt.Records().empty());
+
+    host->Script(108, SReply::Error(1, 3, "busy"), 1);
+    Select(Root(1));
+    frame->popDelIntfClick();
+    EXPECT_EQ(LastMessage(), QStringLiteral("busy"));
+    EXPECT_EQ(Tree()->topLevelItemCount(), 5);
+    ExpectTreeMatchesCache();
+}
+
+TEST_F(FrameIntfTest, BitRateDialogGetsThePortIndex)
+{
+    Open();
+    host->ClearLog();
+    Select(Port(1, 2)); // COM3
+    bool opened = false;
+    ActOnNextModal(
+        [&opened](QWidget* widget) {
+            opened = true;
+            static_cast<QDialog*>(widget)->reject();
+        },
+        "TfrmBitRate");
+    frame->popBitRateClick();
+    EXPECT_TRUE(opened);
+    // The dialog asks for the rate of its port when it is shown.
+    EXPECT_NE(Body(112).find("\"port\":2"), std::string::npos) << Body(112);
+    EXPECT_NE(Body(112).find("\"intf_id\":2,"), std::string::npos) << Body(112);
+
+    // On a module node nothing opens.
+    host->ClearLog();
+    Select(Root(1));
+    frame->popBitRateClick();
+    EXPECT_TRUE(Numbers().empty());
+}
+
+TEST_F(FrameIntfTest, ClockDialogOpensForAModule)
+{
+    Open();
+    Select(Root(0));
+    bool opened = false;
+    ActOnNextModal(
+        [&opened](QWidget* widget) {
+            opened = true;
+            static_cast<QDialog*>(widget)->reject();
+        },
+        "TfrmIntfTime");
+    frame->popSetTimeClick();
+    EXPECT_TRUE(opened);
+}

@@ -1,0 +1,154 @@
+// The login from the host list: "进入主机" and the double-click on a row.
+#include <QTreeWidget>
+
+#include <cstring>
+#include <memory>
+
+#include "HostTestSupport.h"
+#include "Lan.h"
+#include "MirlClientExe.h"
+#include "ModalAction.h"
+#include "formDevMain.h"
+
+using FakeHost::SReply;
+
+namespace {
+
+class LoginTest : public HostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        previousMaker = SetLoginClientMaker([this](const std::string& address) {
+            addresses.push_back(address);
+            return new CCountingClient(address, &deletions);
+        });
+        form = std::make_unique<TfrmMain>();
+        // An unrelated host first, then the fake host; rows show texts that
+        // differ from their records, so only the record can lead to the host.
+        AddRow("127.0.0.1");
+        AddRow(host->Address());
+        form->lvDevServer->topLevelItem(1)->setText(colIp, QStringLiteral("10.9.9.9"));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SetLoginClientMaker(previousMaker);
+        HostTest::TearDown();
+    }
+
+    void AddRow(const std::string& ip)
+    {
+        auto record = std::make_unique<SSearchInfo>();
+        std::memset(record.get(), 0, sizeof(SSearchInfo));
+        record->ip = StringToIp(ip.c_str());
+        record->info_ver = 2;
+        form->HostRecords.push_back(std::move(record));
+        form->FillHostList();
+    }
+    std::vector<std::vector<QString>> Rows() const { return RowTexts(form->lvDevServer); }
+
+    std::unique_ptr<TfrmMain> form;
+    TLoginClientMaker previousMaker;
+    std::vector<std::string> addresses;
+    int deletions = 0;
+};
+
+} // namespace
+
+TEST_F(LoginTest, SuccessOpensTheHostWindowWhichDeletesTheClientOnce)
+{
+    form->lvDevServer->topLevelItem(1)->setSelected(true);
+    const auto rowsBefore = Rows();
+    QString caption;
+    bool frameShown = false;
+    int deletionsWhileOpen = -1;
+    ActOnNextModal(
+        [&](QWidget* widget) {
+            auto* window = static_cast<TfrmDevMain*>(widget);
+            caption = window->windowTitle();
+            frameShown = window->frmeIntf != nullptr;
+            deletionsWhileOpen = deletions;
+            window->reject();
+        },
+        "TfrmDevMain");
+    form->tbnLoginClick();
+
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(addresses, std::vector<std::string>{host->Address()});
+    EXPECT_EQ(deletionsWhileOpen, 0);
+    EXPECT_EQ(deletions, 1);
+    EXPECT_TRUE(frameShown);
+    EXPECT_EQ(caption, QStringLiteral("主机[") + QString::fromStdString(host->Address()) +
+                           QStringLiteral("]   数据库版本：1.0.7"));
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{101, 201, 212, 103, 300, 202, 522}));
+    EXPECT_NE(Body(101).find("\"ver\":\"" + form->ClientVersion + "\""), std::string::npos);
+    EXPECT_TRUE(prompt.Records().empty());
+    EXPECT_EQ(Rows(), rowsBefore);
+}
+
+TEST_F(LoginTest, FailedLoginShowsThePlainMessageAndDeletesTheClient)
+{
+    struct SCase {
+        const char* name;
+        int failing;
+        SReply reply;
+        QString text;
+        std::vector<int32_t> sent;
+    };
+    const SCase cases[] = {
+        {"host refuses 212", 212, SReply::Error(1, 5, FakeHost::Gbk("数据库忙")), QStringLiteral("数据库忙"),
+         {101, 201, 212}},
+        {"host refuses 300", 300, SReply::Error(1, 6, "no types"), QStringLiteral("no types"),
+         {101, 201, 212, 103, 300}},
+    };
+    form->lvDevServer->topLevelItem(1)->setSelected(true);
+    const auto rowsBefore = Rows();
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.Clear();
+        host->ClearLog();
+        deletions = 0;
+        host->Script(c.failing, c.reply, 1);
+        // Closes the host window should it open (it must not).
+        auto opened = std::make_shared<bool>(false);
+        ActOnNextModal(
+            [opened](QWidget* widget) {
+                *opened = true;
+                static_cast<QDialog*>(widget)->reject();
+            },
+            "TfrmDevMain", 500);
+        form->tbnLoginClick();
+        EXPECT_FALSE(*opened);
+        ASSERT_EQ(prompt.Records().size(), 1u);
+        EXPECT_EQ(prompt.Records()[0].kind, CScriptedPrompt::Kind::ShowMessage);
+        EXPECT_EQ(prompt.Records()[0].text, c.text);
+        EXPECT_EQ(deletions, 1);
+        EXPECT_EQ(Numbers(), c.sent);
+        EXPECT_EQ(Rows(), rowsBefore);
+    }
+}
+
+TEST_F(LoginTest, WithoutSelectionOnlyTheLoginSaysSo)
+{
+    form->tbnLoginClick();
+    ASSERT_EQ(prompt.Records().size(), 1u);
+    EXPECT_EQ(prompt.Records()[0].text, QStringLiteral("请先选择要操作的主机."));
+    prompt.Clear();
+    form->lvDevServerDblClick(); // a double-click with no row selected does nothing
+    EXPECT_TRUE(prompt.Records().empty());
+    EXPECT_TRUE(addresses.empty());
+    EXPECT_TRUE(Numbers().empty());
+}
+
+TEST_F(LoginTest, DoubleClickOnARowLogsIn)
+{
+    form->lvDevServer->topLevelItem(1)->setSelected(true);
+    ActOnNextModal([](QWidget* widget) { static_cast<QDialog*>(widget)->reject(); }, "TfrmDevMain");
+    form->lvDevServerDblClick();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(deletions, 1);
+    EXPECT_EQ(Count(522), 1);
+}

@@ -1,0 +1,128 @@
+#include "formAiTrans.h"
+
+#include <QFont>
+#include <QPushButton>
+#include <QStyle>
+
+#include "DialogPlace.h"
+#include "FormUtils.h"
+#include "GbkQt.h"
+#include "LimitedEdit.h"
+#include "Prompt.h"
+
+namespace {
+
+TLabeledEdit* MakeEdit(QWidget* parent, const char* name, const QString& label, int left, int top, bool digitsOnly)
+{
+    auto* edit = new TLabeledEdit(parent, label);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(left, top, 121, 21);
+    edit->SetMaxLength(5);
+    edit->SetDigitsOnly(digitsOnly);
+    return edit;
+}
+
+} // namespace
+
+TfrmAiTrans::TfrmAiTrans(QWidget* owner, Iot::CIotClient* client, int uiDevId)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      client(client), uiDevId(uiDevId)
+{
+    setObjectName(QStringLiteral("frmAiTrans"));
+    setWindowTitle(QStringLiteral("AI设备配置"));
+    setFixedSize(524, 242);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(11);
+    setFont(tahoma);
+
+    ledInputMin = MakeEdit(this, "ledInputMin", QStringLiteral("最小量程："), 120, 40, true);
+    ledInputMax = MakeEdit(this, "ledInputMax", QStringLiteral("最大量程："), 376, 40, true);
+    ledMMin = MakeEdit(this, "ledMMin", QStringLiteral("实际测量最小值："), 120, 90, true);
+    ledMMax = MakeEdit(this, "ledMMax", QStringLiteral("实际测量最大值："), 376, 90, true);
+    ledUnit = MakeEdit(this, "ledUnit", QStringLiteral("单位："), 120, 140, false);
+
+    btnSet = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("设置"), this);
+    btnSet->setObjectName(QStringLiteral("btnSet"));
+    btnSet->setGeometry(224, 195, 75, 25);
+    btnSet->setAutoDefault(false);
+    connect(btnSet, &QPushButton::clicked, this, &TfrmAiTrans::btnSetClick);
+
+    // Right column before left in each row.
+    setTabOrder(ledInputMax, ledInputMin);
+    setTabOrder(ledInputMin, ledMMax);
+    setTabOrder(ledMMax, ledMMin);
+    setTabOrder(ledMMin, ledUnit);
+    setTabOrder(ledUnit, btnSet);
+    ledInputMax->setFocus();
+
+    CentreOnOwnerForm(this, owner);
+
+    Iot::SResDevUiDB request;
+    request.SetUiDevId(uiDevId);
+    Iot::SResAiTransDB trans;
+    Iot::CErrorMsg err;
+    if (client->GetAiTrans(&request, &trans, &err) != 0) {
+        ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
+        return;
+    }
+    ledInputMin->setText(IntToStr(trans.input_min));
+    ledInputMax->setText(IntToStr(trans.input_max));
+    ledMMin->setText(IntToStr(trans.m_min));
+    ledMMax->setText(IntToStr(trans.m_max));
+    ledUnit->setText(FromGbk(trans.unit));
+}
+
+TfrmAiTrans::~TfrmAiTrans() = default;
+
+int TfrmAiTrans::ShowModal()
+{
+    return exec();
+}
+
+void TfrmAiTrans::btnSetClick()
+{
+    RunGuarded([this] {
+        struct SNumber {
+            TLabeledEdit* edit;
+            const char16_t* message;
+        };
+        const SNumber numbers[] = {
+            {ledInputMin, u"最小量程不能为空"},
+            {ledInputMax, u"最大量程不能为空"},
+            {ledMMin, u"实际测量最小值不能为空"},
+            {ledMMax, u"实际测量最大值不能为空"},
+        };
+        for (const SNumber& number : numbers) {
+            if (TrimText(number.edit->text()).isEmpty()) {
+                ShowMessageDlg(QStringLiteral("提示"), QString::fromUtf16(number.message), mtInformation, mbOK, 0);
+                number.edit->setFocus();
+                return;
+            }
+        }
+
+        Iot::SResAiTransDB trans;
+        trans.SetUiDevId(uiDevId);
+        trans.SetInputMin(StrToInt(TrimText(ledInputMin->text())));
+        trans.SetInputMax(StrToInt(TrimText(ledInputMax->text())));
+        trans.SetMMin(StrToInt(TrimText(ledMMin->text())));
+        trans.SetMMax(StrToInt(TrimText(ledMMax->text())));
+        std::string unit;
+        if (!ToGbkField(QStringLiteral("单位"), TrimText(ledUnit->text()), unit))
+            return;
+        trans.SetUnit(unit);
+
+        Iot::CErrorMsg err;
+        if (client->SetAiTrans(&trans, &err) != 0) {
+            ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
+            return;
+        }
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("修改成功"), mtInformation, mbOK, 0);
+        done(mrOk);
+    });
+}
+
+void TfrmAiTrans::reject()
+{
+    done(mrCancel);
+}

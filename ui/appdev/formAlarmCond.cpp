@@ -1,0 +1,172 @@
+#include "formAlarmCond.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QStyle>
+
+#include "DialogPlace.h"
+#include "FormUtils.h"
+#include "GbkQt.h"
+#include "LimitedEdit.h"
+#include "Prompt.h"
+
+namespace {
+
+TLabeledEdit* MakeEdit(QWidget* parent, const char* name, const QString& label, QRect place,
+                       int maxLength, bool digitsOnly)
+{
+    auto* edit = new TLabeledEdit(parent, label);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(place);
+    edit->SetMaxLength(maxLength);
+    edit->SetDigitsOnly(digitsOnly);
+    return edit;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->move(left, top);
+    return label;
+}
+
+// One required edit: its trimmed GBK text, or false after the message
+// (empty text, or a character GBK cannot hold).
+bool RequiredText(TLabeledEdit* edit, const QString& field, const QString& emptyMessage, std::string& text)
+{
+    if (!ToGbkField(field, TrimText(edit->text()), text))
+        return false;
+    if (text.empty()) {
+        ShowMessageDlg(QStringLiteral("提示"), emptyMessage, mtInformation, mbOK, 0);
+        edit->setFocus();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TfrmAlarmCond::TfrmAlarmCond(QWidget* owner, Iot::CIotClient* client, const Iot::SResDevUiPropDB* prop)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      client(client)
+{
+    setObjectName(QStringLiteral("frmAlarmCond"));
+    setWindowTitle(QStringLiteral("告警条件"));
+    setFixedSize(421, 229);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(11);
+    setFont(tahoma);
+
+    Label1 = MakeLabel(this, "Label1", QStringLiteral("条件："), 62, 23);
+    cmbAlarmCond = new QComboBox(this);
+    cmbAlarmCond->setObjectName(QStringLiteral("cmbAlarmCond"));
+    cmbAlarmCond->setGeometry(100, 19, 110, 21);
+    cmbAlarmCond->setEditable(false);
+    cmbAlarmCond->addItems({QStringLiteral("[0] 无"), QStringLiteral("[1] 大于"), QStringLiteral("[2] 大于等于"),
+                            QStringLiteral("[3] 小于"), QStringLiteral("[4] 小于等于"), QStringLiteral("[5] 等于"),
+                            QStringLiteral("[6] 不等于")});
+    cmbAlarmCond->setCurrentIndex(1);
+    lbAlarmValue = MakeEdit(this, "lbAlarmValue", QStringLiteral("条件值："), QRect(290, 19, 110, 21), 5, false);
+
+    lbPreTime = MakeEdit(this, "lbPreTime", QStringLiteral("预警时间："), QRect(100, 58, 110, 21), 9, true);
+    Label2 = MakeLabel(this, "Label2", QStringLiteral("秒"), 214, 62);
+
+    lbSendTimes = MakeEdit(this, "lbSendTimes", QStringLiteral("发送次数："), QRect(100, 97, 110, 21), 5, true);
+    lbSendInterval = MakeEdit(this, "lbSendInterval", QStringLiteral("发送间隔："), QRect(290, 97, 110, 21), 9, true);
+    Label3 = MakeLabel(this, "Label3", QStringLiteral("分钟"), 403, 101);
+
+    ledCustomAlarmInfo =
+        MakeEdit(this, "ledCustomAlarmInfo", QStringLiteral("自定义告警内容："), QRect(100, 136, 300, 21), 55, false);
+    Label4 = MakeLabel(this, "Label4", QStringLiteral("提示：如果留空，发生告警时，系统将自动生成告警信息"), 100, 162);
+    QFont italic = Label4->font();
+    italic.setItalic(true);
+    Label4->setFont(italic);
+    QPalette hint = Label4->palette();
+    hint.setColor(QPalette::WindowText, hint.color(QPalette::Highlight));
+    Label4->setPalette(hint);
+
+    btnOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确定"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setGeometry(173, 193, 75, 25);
+    btnOk->setAutoDefault(false);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmAlarmCond::btnOkClick);
+
+    if (prop != nullptr)
+        Prop = *prop;
+    Prop.SetOnlyModified(false);
+
+    // The item of the stored condition; an unknown code keeps "[1] 大于".
+    for (int i = 0; i < cmbAlarmCond->count(); ++i) {
+        if (ParseBracketId(cmbAlarmCond->itemText(i)) == Prop.alarm_cond) {
+            cmbAlarmCond->setCurrentIndex(i);
+            break;
+        }
+    }
+    lbAlarmValue->setText(FromGbk(Prop.alarm_value));
+    lbPreTime->setText(IntToStr(Prop.pre_time));
+    lbSendTimes->setText(IntToStr(Prop.send_times));
+    lbSendInterval->setText(IntToStr(Prop.send_interval));
+    ledCustomAlarmInfo->setText(FromGbk(Prop.custom_alarm_info));
+
+    CentreOnOwnerForm(this, owner);
+}
+
+TfrmAlarmCond::~TfrmAlarmCond() = default;
+
+int TfrmAlarmCond::ShowModal()
+{
+    return exec();
+}
+
+void TfrmAlarmCond::btnOkClick()
+{
+    RunGuarded([this] {
+        std::string value;
+        std::string preTime;
+        std::string sendTimes;
+        std::string sendInterval;
+        if (!RequiredText(lbAlarmValue, QStringLiteral("条件值"), QStringLiteral("条件值不能为空"), value))
+            return;
+        if (!RequiredText(lbPreTime, QStringLiteral("预警时间"), QStringLiteral("预警时间不能为空"), preTime))
+            return;
+        if (!RequiredText(lbSendTimes, QStringLiteral("发送次数"), QStringLiteral("发送次数不能为空"), sendTimes))
+            return;
+        if (!RequiredText(lbSendInterval, QStringLiteral("发送间隔"), QStringLiteral("发送间隔不能为空"), sendInterval))
+            return;
+        std::string custom;
+        if (!ToGbkField(QStringLiteral("自定义告警内容"), TrimText(ledCustomAlarmInfo->text()), custom))
+            return;
+
+        // The numbers are read before the record changes: a pasted text that
+        // is no integer stops here with nothing set and nothing sent.
+        const int condition = ParseBracketId(cmbAlarmCond->currentText());
+        const int preSeconds = StrToInt(TrimText(lbPreTime->text()));
+        const int times = StrToInt(TrimText(lbSendTimes->text()));
+        const int interval = StrToInt(TrimText(lbSendInterval->text()));
+
+        Prop.SetAlarmCond(condition);
+        Prop.SetAlarmValue(value);
+        Prop.SetPreTime(preSeconds);
+        Prop.SetSendTimes(times);
+        Prop.SetSendInterval(interval);
+        Prop.SetCustomAlarmInfo(custom);
+
+        Iot::CErrorMsg err;
+        if (client->ModUiProp(&Prop, &err) != 0) {
+            ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtWarning, mbOK, 0);
+            return;
+        }
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("修改告警条件信息完成"), mtInformation, mbOK, 0);
+        done(mrOk);
+    });
+}
+
+void TfrmAlarmCond::reject()
+{
+    done(mrCancel);
+}

@@ -1,0 +1,200 @@
+#include "formPlace.h"
+
+#include <QFont>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTime>
+#include <QTimeEdit>
+#include <locale>
+#include <sstream>
+
+#include "DialogPlace.h"
+#include "FormUtils.h"
+#include "GbkQt.h"
+#include "Prompt.h"
+#include "RequestForms.h"
+
+std::string IntToString(int value)
+{
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << value;
+    return text.str();
+}
+
+namespace {
+
+const char16_t* const kDayNames[7] = {u"星期天", u"星期一", u"星期二", u"星期三", u"星期四", u"星期五", u"星期六"};
+
+bool IsTimeOfDay(const Iot::CTime& time)
+{
+    return time.hour >= 0 && time.hour <= 23 && time.minute >= 0 && time.minute <= 59 && time.second >= 0 &&
+           time.second <= 59;
+}
+
+Iot::CTime TimeOf(const QTimeEdit* picker)
+{
+    const QTime shown = picker->time();
+    Iot::CTime time;
+    time.hour = shown.hour();
+    time.minute = shown.minute();
+    time.second = shown.second();
+    return time;
+}
+
+// Puts a stored time into its picker. A stored value that is no time of day
+// cannot be shown: the picker keeps its default and the operator is told,
+// so the schedule is never written back changed unseen.
+void ShowTime(QTimeEdit* picker, const Iot::CTime& time, const QString& name)
+{
+    if (IsTimeOfDay(time)) {
+        picker->setTime(QTime(time.hour, time.minute, time.second, 0));
+        return;
+    }
+    ShowMessageDlg(QStringLiteral("提示"),
+                   QStringLiteral("%1%2不是有效的时间，显示为%3。")
+                       .arg(name, QString::fromStdString(time.Format()), picker->time().toString(QStringLiteral("HH:mm:ss"))),
+                   mtInformation, mbOK, 0);
+}
+
+} // namespace
+
+TfrmPlace::TfrmPlace(QWidget* owner, Iot::CIotClient* client, int uiDevId)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      client(client), uiDevId(uiDevId)
+{
+    setObjectName(QStringLiteral("frmPlace"));
+    setWindowTitle(QStringLiteral("布撤防"));
+    setFixedSize(242, 362);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(11);
+    setFont(tahoma);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("布撤防方式"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(0, 0, 242, 57);
+    rdbSet = new QRadioButton(QStringLiteral("布防"), GroupBox1);
+    rdbSet->setObjectName(QStringLiteral("rdbSet"));
+    rdbSet->setGeometry(12, 24, 55, 17);
+    rdbSetByTime = new QRadioButton(QStringLiteral("时间段布防"), GroupBox1);
+    rdbSetByTime->setObjectName(QStringLiteral("rdbSetByTime"));
+    rdbSetByTime->setGeometry(75, 24, 90, 17);
+    rdbUnset = new QRadioButton(QStringLiteral("撤防"), GroupBox1);
+    rdbUnset->setObjectName(QStringLiteral("rdbUnset"));
+    rdbUnset->setGeometry(172, 24, 60, 17);
+    rdbUnset->setChecked(true);
+
+    GroupBox2 = new QGroupBox(QStringLiteral("星期"), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setGeometry(0, 57, 242, 200);
+    lvDay = new QListWidget(GroupBox2);
+    lvDay->setObjectName(QStringLiteral("lvDay"));
+    lvDay->setGeometry(2, 16, 238, 182);
+    lvDay->setViewMode(QListView::ListMode);
+    lvDay->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvDay->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The seven days are always there, whatever the host answers.
+    for (int day = 0; day < 7; ++day) {
+        auto* item = new QListWidgetItem(
+            QStringLiteral("[%1] %2").arg(FromGbk(IntToString(day)), QString::fromUtf16(kDayNames[day])), lvDay);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+
+    GroupBox3 = new QGroupBox(QStringLiteral("时间段"), this);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    GroupBox3->setGeometry(0, 257, 242, 64);
+    dtpBeginTime = new QTimeEdit(GroupBox3);
+    dtpBeginTime->setObjectName(QStringLiteral("dtpBeginTime"));
+    dtpBeginTime->setGeometry(16, 26, 96, 21);
+    dtpBeginTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    dtpBeginTime->setTime(QTime(0, 0, 0));
+    dtpEndTime = new QTimeEdit(GroupBox3);
+    dtpEndTime->setObjectName(QStringLiteral("dtpEndTime"));
+    dtpEndTime->setGeometry(130, 26, 96, 21);
+    dtpEndTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    dtpEndTime->setTime(QTime(23, 59, 59));
+
+    btnSet = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("设置"), this);
+    btnSet->setObjectName(QStringLiteral("btnSet"));
+    btnSet->setGeometry(83, 329, 75, 25);
+    btnSet->setAutoDefault(false);
+    connect(btnSet, &QPushButton::clicked, this, &TfrmPlace::btnSetClick);
+
+    CentreOnOwnerForm(this, owner);
+
+    Iot::SPlaceUi request;
+    request.SetUiDevId(uiDevId);
+    Iot::SPlaceUi place;
+    Iot::CErrorMsg err;
+    if (client->GetPlace(&request, &place, &err) != 0) {
+        ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
+        // A schedule that could not be read is never overwritten from here.
+        btnSet->setEnabled(false);
+        return;
+    }
+    ShowPlace(place);
+}
+
+TfrmPlace::~TfrmPlace() = default;
+
+void TfrmPlace::ShowPlace(const Iot::SPlaceUi& place)
+{
+    if (place.place_type == 0)
+        rdbSet->setChecked(true);
+    else if (place.place_type == 1)
+        rdbSetByTime->setChecked(true);
+    else
+        rdbUnset->setChecked(true);
+    if (place.place_type != 1)
+        return;
+
+    const Iot::WeekDays days = Iot::ParseWeekDays(place.place_week_day);
+    for (int day = 0; day < 7; ++day)
+        lvDay->item(day)->setCheckState(days[day] ? Qt::Checked : Qt::Unchecked);
+    ShowTime(dtpBeginTime, place.place_begin_time, QStringLiteral("开始时间"));
+    ShowTime(dtpEndTime, place.place_end_time, QStringLiteral("结束时间"));
+}
+
+int TfrmPlace::ShowModal()
+{
+    return exec();
+}
+
+void TfrmPlace::btnSetClick()
+{
+    RunGuarded([this] {
+        if (!btnSet->isEnabled())
+            return;
+        int mode = 0;
+        if (rdbSetByTime->isChecked())
+            mode = 1;
+        else if (rdbUnset->isChecked())
+            mode = 2;
+        Iot::WeekDays days{};
+        for (int day = 0; day < 7 && day < lvDay->count(); ++day)
+            days[day] = lvDay->item(day)->checkState() == Qt::Checked;
+
+        Iot::SPlaceUi place;
+        if (!Iot::FillPlaceForm(place, uiDevId, mode, days, TimeOf(dtpBeginTime), TimeOf(dtpEndTime))) {
+            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请勾选布防的星期"), mtInformation, mbOK, 0);
+            return;
+        }
+        Iot::CErrorMsg err;
+        if (client->SetPlace(&place, &err) != 0) {
+            ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
+            return;
+        }
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("修改成功"), mtInformation, mbOK, 0);
+        done(mrOk);
+    });
+}
+
+void TfrmPlace::reject()
+{
+    done(mrCancel);
+}

@@ -1,0 +1,111 @@
+#include "formUiPropCfg.h"
+
+#include <QFont>
+#include <QPushButton>
+#include <QStyle>
+
+#include "DialogPlace.h"
+#include "FormUtils.h"
+#include "GbkQt.h"
+#include "LimitedEdit.h"
+#include "Prompt.h"
+
+namespace {
+
+TLabeledEdit* MakeEdit(QWidget* parent, const char* name, const QString& label, int top, int maxLength)
+{
+    auto* edit = new TLabeledEdit(parent, label);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(120, top, 147, 21);
+    edit->SetMaxLength(maxLength);
+    return edit;
+}
+
+} // namespace
+
+TfrmUiPropCfg::TfrmUiPropCfg(QWidget* owner, const Iot::SUiProp* prop)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmUiPropCfg"));
+    setWindowTitle(QStringLiteral("属性配置"));
+    setFixedSize(310, 216);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(11);
+    setFont(tahoma);
+
+    ledUiPropName = MakeEdit(this, "ledUiPropName", QStringLiteral("属性名称："), 24, 32);
+    ledUiBase = MakeEdit(this, "ledUiBase", QStringLiteral("转换基值："), 60, 8);
+    ledUiScale = MakeEdit(this, "ledUiScale", QStringLiteral("转换比列："), 96, 8);
+    ledUnits = MakeEdit(this, "ledUnits", QStringLiteral("自定义单位："), 132, 32);
+
+    btnOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确定"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setGeometry(117, 173, 75, 25);
+    btnOk->setAutoDefault(false);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmUiPropCfg::btnOkClick);
+
+    // The tab key goes from the name straight to the button.
+    setTabOrder(ledUiPropName, btnOk);
+    setTabOrder(btnOk, ledUiBase);
+    setTabOrder(ledUiBase, ledUiScale);
+    setTabOrder(ledUiScale, ledUnits);
+    ledUiPropName->setFocus();
+
+    if (prop != nullptr)
+        Prop = *prop;
+    ledUiPropName->setText(FromGbk(Prop.ui_prop_name));
+    ledUiBase->setText(FloatToStr(static_cast<double>(Prop.ui_base)));
+    ledUiScale->setText(FloatToStr(static_cast<double>(Prop.ui_scale)));
+    ledUnits->setText(FromGbk(Prop.units));
+
+    CentreOnOwnerForm(this, owner);
+}
+
+TfrmUiPropCfg::~TfrmUiPropCfg() = default;
+
+int TfrmUiPropCfg::ShowModal()
+{
+    return exec();
+}
+
+void TfrmUiPropCfg::btnOkClick()
+{
+    RunGuarded([this] {
+        std::string name;
+        if (!ToGbkField(QStringLiteral("属性名称"), TrimText(ledUiPropName->text()), name))
+            return;
+        if (name.empty()) {
+            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("应该属性名称不能为空."), mtInformation, mbOK, 0);
+            ledUiPropName->setFocus();
+            return;
+        }
+        float base = 0;
+        if (!TryStrToSingle(TrimText(ledUiBase->text()), base)) {
+            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("基值不是有效的数值"), mtInformation, mbOK, 0);
+            ledUiBase->setFocus();
+            return;
+        }
+        float scale = 0;
+        if (!TryStrToSingle(TrimText(ledUiScale->text()), scale)) {
+            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("比列不是有效的数值"), mtInformation, mbOK, 0);
+            ledUiScale->setFocus();
+            return;
+        }
+        std::string units;
+        if (!ToGbkField(QStringLiteral("自定义单位"), TrimText(ledUnits->text()), units))
+            return;
+
+        Prop.SetUiPropName(name);
+        Prop.SetUiBase(base);
+        Prop.SetUiScale(scale);
+        Prop.SetUnits(units);
+        done(mrOk);
+    });
+}
+
+void TfrmUiPropCfg::reject()
+{
+    // Esc and the close box give mrCancel.
+    done(mrCancel);
+}

@@ -1,0 +1,9 @@
+// The prompt for the installation's access code, shared by the windows of
+// the commands it guards (broadcast MAC, host type, module serial number).
+#pragma once
+
+// Asks for the access code (masked prompt "认证"/"请输入认证码") and checks it
+// against the installation's setting. True only when it matches; a wrong
+// code shows "对不起，认证失败."; when no code is configured it says so
+// without asking; cancel gives false without a message.
+bool PromptAccessCode();

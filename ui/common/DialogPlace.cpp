@@ -1,0 +1,16 @@
+#include "DialogPlace.h"
+
+#include <QWidget>
+
+void CentreOnOwnerForm(QWidget* dialog, QWidget* owner)
+{
+    if (dialog == nullptr || owner == nullptr)
+        return;
+    QWidget* form = owner->window();
+    if (!owner->isWindow()) {
+        while (form->parentWidget() != nullptr)
+            form = form->parentWidget()->window();
+    }
+    const QRect area = form->frameGeometry();
+    dialog->move(area.center() - dialog->rect().center());
+}

@@ -1,0 +1,305 @@
+#include "formDevInfo.h"
+
+#include <QFont>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "DialogPlace.h"
+#include "FormUtils.h"
+#include "GbkQt.h"
+#include "LimitedEdit.h"
+#include "ReportList.h"
+
+namespace {
+
+constexpr int kShownParams = 3;
+
+void ShowInfo(const QString& text)
+{
+    ShowMessageDlg(QStringLiteral("提示"), text, mtInformation, mbOK, 0);
+}
+
+void ShowError(const Iot::CErrorMsg& error)
+{
+    ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+}
+
+} // namespace
+
+TfrmDevInfo::TfrmDevInfo(QWidget* owner, Iot::CIotClient* client, const Iot::SResDevDB& dev)
+    : QDialog(owner), Client(client), Dev(dev)
+{
+    setObjectName(QStringLiteral("frmDevInfo"));
+    setWindowTitle(QStringLiteral("设备属性信息"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(553, 328);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    GroupBox1 = new QGroupBox(QStringLiteral("属性表"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    layout->addWidget(GroupBox1, 1);
+    auto* listLayout = new QVBoxLayout(GroupBox1);
+    listLayout->setContentsMargins(2, 2, 2, 2);
+    lvProp = new TReportList(GroupBox1, {{QStringLiteral("属性ID"), 60},
+                                         {QStringLiteral("类型"), 80},
+                                         {QStringLiteral("名称"), kStretchColumn}});
+    lvProp->setObjectName(QStringLiteral("lvProp"));
+    lvProp->SetRedSelection(true);
+    listLayout->addWidget(lvProp);
+
+    grpParams = new QGroupBox(QStringLiteral("参数"), this);
+    grpParams->setObjectName(QStringLiteral("grpParams"));
+    grpParams->setFixedWidth(289);
+    layout->addWidget(grpParams);
+    const int editTop[kShownParams] = {57, 100, 143};
+    TLabeledEdit** edits[kShownParams] = {&ledParam1, &ledParam2, &ledParam3};
+    QLabel** units[kShownParams] = {&lbUnit1, &lbUnit2, &lbUnit3};
+    for (int i = 0; i < kShownParams; ++i) {
+        const QString number = QString::number(i + 1);
+        TLabeledEdit* edit = new TLabeledEdit(grpParams, QStringLiteral("参数") + number + QStringLiteral("："));
+        edit->setObjectName(QStringLiteral("ledParam") + number);
+        edit->setGeometry(73, editTop[i], 112, 21);
+        edit->SetMaxLength(80);
+        edit->hide();
+        *edits[i] = edit;
+        QLabel* unit = new QLabel(QStringLiteral("单位") + number, grpParams);
+        unit->setObjectName(QStringLiteral("lbUnit") + number);
+        unit->setGeometry(200, editTop[i] + 3, 80, 16);
+        unit->hide();
+        *units[i] = unit;
+    }
+    btnRead = new QPushButton(QStringLiteral("读属性"), grpParams);
+    btnRead->setObjectName(QStringLiteral("btnRead"));
+    btnRead->setGeometry(50, 210, 80, 27);
+    btnRead->setAutoDefault(false);
+    btnWrite = new QPushButton(QStringLiteral("写属性"), grpParams);
+    btnWrite->setObjectName(QStringLiteral("btnWrite"));
+    btnWrite->setGeometry(155, 210, 80, 27);
+    btnWrite->setAutoDefault(false);
+
+    connect(lvProp, &QTreeWidget::itemSelectionChanged, this, &TfrmDevInfo::lvPropChange);
+    connect(lvProp, &QTreeWidget::itemClicked, this, &TfrmDevInfo::lvPropClick);
+    connect(btnRead, &QPushButton::clicked, this, &TfrmDevInfo::btnReadClick);
+    connect(btnWrite, &QPushButton::clicked, this, &TfrmDevInfo::btnWriteClick);
+
+    LoadPropList();
+    setWindowTitle(QStringLiteral("设备[") + FromGbk(Dev.dev_name) + QStringLiteral("]"));
+    CentreOnOwnerForm(this, owner);
+}
+
+TfrmDevInfo::~TfrmDevInfo() = default;
+
+int TfrmDevInfo::ShowModal()
+{
+    return exec() == mrOk ? mrOk : mrCancel;
+}
+
+TLabeledEdit* TfrmDevInfo::ParamEdit(int index) const
+{
+    TLabeledEdit* const edits[kShownParams] = {ledParam1, ledParam2, ledParam3};
+    return edits[index];
+}
+
+QLabel* TfrmDevInfo::UnitLabel(int index) const
+{
+    QLabel* const units[kShownParams] = {lbUnit1, lbUnit2, lbUnit3};
+    return units[index];
+}
+
+void TfrmDevInfo::HideParamEdits()
+{
+    for (int i = 0; i < kShownParams; ++i)
+        UnitLabel(i)->hide();
+    for (int i = 0; i < kShownParams; ++i) {
+        ParamEdit(i)->hide();
+        ParamEdit(i)->clear();
+    }
+}
+
+void TfrmDevInfo::LoadPropList()
+{
+    {
+        const QSignalBlocker blocker(lvProp);
+        lvProp->clear();
+        SelItem = nullptr;
+    }
+    Iot::ListDefPropDB props;
+    Iot::CErrorMsg error;
+    if (Client->GetDevPropList(Dev.dev_id, &props, &error) != 0) {
+        ShowError(error);
+        return;
+    }
+    lvProp->setUpdatesEnabled(false);
+    QList<QTreeWidgetItem*> rows;
+    for (const Iot::SDefPropDB& prop : props) {
+        auto* row = new QTreeWidgetItem;
+        row->setText(colPropId, QString::number(prop.prop_id));
+        row->setText(colPropType, FromGbk(prop.prop_type));
+        row->setText(colPropName, FromGbk(prop.prop_name));
+        rows.append(row);
+    }
+    lvProp->addTopLevelItems(rows);
+    lvProp->setUpdatesEnabled(true);
+}
+
+void TfrmDevInfo::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmDevInfo::FormShow()
+{
+    if (lvProp->topLevelItemCount() > 0)
+        SelectItem(lvProp, lvProp->topLevelItem(0));
+    if (ledParam1->isVisible() && ledParam1->isEnabled())
+        ledParam1->setFocus();
+}
+
+void TfrmDevInfo::lvPropChange()
+{
+    QTreeWidgetItem* selected = SelectedItem(lvProp);
+    if (selected == SelItem)
+        return;
+    SelItem = selected;
+    RefreshParams();
+}
+
+void TfrmDevInfo::RefreshParams()
+{
+    if (SelItem == nullptr) {
+        grpParams->hide();
+        return;
+    }
+    // What was loaded for the previous row must never reach this one.
+    ParamsLoaded = false;
+    ParamPropId = 0;
+    ParamList.clear();
+    HideParamEdits();
+    if (LoadPropParams(SelItem->text(colPropId).toInt()) == 0)
+        grpParams->show();
+}
+
+int TfrmDevInfo::LoadPropParams(int propId)
+{
+    Iot::ListDefPropParamDB params;
+    Iot::CErrorMsg error;
+    if (Client->GetPropParamList(Dev.dev_id, propId, &params, &error) != 0) {
+        ShowError(error);
+        return -1;
+    }
+    HideParamEdits();
+    const int shown = std::min(static_cast<int>(params.size()), kShownParams);
+    for (int i = 0; i < shown; ++i) {
+        ParamEdit(i)->show();
+        ParamEdit(i)->SetLabelText(FromGbk(params[i].param_name) + QStringLiteral("："));
+        UnitLabel(i)->setText(FromGbk(params[i].unit));
+        UnitLabel(i)->show();
+    }
+    ParamPropId = propId;
+    ParamList = std::move(params);
+    ParamsLoaded = true;
+    return 0;
+}
+
+void TfrmDevInfo::lvPropClick()
+{
+    if (ledParam1->isVisible() && ledParam1->isEnabled())
+        ledParam1->setFocus();
+}
+
+void TfrmDevInfo::btnReadClick()
+{
+    RunGuarded([this] {
+        QTreeWidgetItem* row = SelectedItem(lvProp);
+        if (row == nullptr || !ParamsLoaded) {
+            ShowInfo(QStringLiteral("请先选择属性."));
+            return;
+        }
+        std::string access;
+        ToGbk(row->text(colPropType), access);
+        if (!IsPropReadable(access)) {
+            ShowInfo(QStringLiteral("该属性不可读."));
+            return;
+        }
+        Iot::SReadProp request;
+        request.SetDevId(Dev.dev_id);
+        request.SetPropId(ParamPropId);
+        Iot::SPropValue value;
+        Iot::CErrorMsg error;
+        if (Client->ReadDevProp(&request, &value, &error) != 0) {
+            ShowError(error);
+            return;
+        }
+        if (!ParamList.empty())
+            ledParam1->setText(FromGbk(value.prop_value));
+        else
+            ShowInfo(QStringLiteral("属性值：") + FromGbk(value.prop_value));
+    });
+}
+
+void TfrmDevInfo::btnWriteClick()
+{
+    RunGuarded([this] {
+        QTreeWidgetItem* row = SelectedItem(lvProp);
+        if (row == nullptr || !ParamsLoaded) {
+            ShowInfo(QStringLiteral("请先选择属性."));
+            return;
+        }
+        std::string access;
+        ToGbk(row->text(colPropType), access);
+        if (!IsPropWritable(access)) {
+            ShowInfo(QStringLiteral("该属性不可写."));
+            return;
+        }
+        std::string value;
+        for (int i = 0; i < kShownParams; ++i) {
+            TLabeledEdit* edit = ParamEdit(i);
+            if (edit->isHidden())
+                continue;
+            const QString name = QStringLiteral("参数%1").arg(i + 1);
+            std::string text;
+            if (!ToGbkField(name, TrimText(edit->text()), text))
+                return;
+            if (text.empty()) {
+                ShowInfo(name + QStringLiteral("不能为空."));
+                edit->setFocus();
+                return;
+            }
+            // The host splits the value at each ",": one inside a value
+            // would turn it into two parameters.
+            if (text.find(',') != std::string::npos) {
+                ShowInfo(name + QStringLiteral("不能包含逗号\",\"."));
+                edit->setFocus();
+                return;
+            }
+            value += text;
+            value += ',';
+        }
+        if (!value.empty())
+            value.pop_back();
+
+        Iot::SWriteProp request;
+        request.SetDevId(Dev.dev_id);
+        request.SetPropId(ParamPropId);
+        request.SetPropValue(value);
+        Iot::CErrorMsg error;
+        if (Client->WriteDevProp(&request, &error) != 0) {
+            ShowError(error);
+            return;
+        }
+        ShowInfo(QStringLiteral("写属性完成."));
+    });
+}

@@ -1,0 +1,137 @@
+#include "formInstallDev.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+
+#include "DialogPlace.h"
+#include "FormUtils.h"
+#include "GbkQt.h"
+#include "LimitedEdit.h"
+#include "frameIntf.h"
+
+namespace {
+
+// Raw-device types offered under a serial module, and under every other.
+constexpr int kSerialTypeFirst = 32;
+constexpr int kSerialTypeLast = 255;
+constexpr int kOtherTypeFirst = 256;
+constexpr int kOtherTypeLast = 287;
+
+} // namespace
+
+TfrmInstallDev::TfrmInstallDev(QWidget* owner, Iot::CIotClient* client, int intfType)
+    : QDialog(owner), client(client), intfType(intfType)
+{
+    setObjectName(QStringLiteral("frmInstallDev"));
+    setWindowTitle(QStringLiteral("添加设备"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(250, 226);
+
+    Label2 = new QLabel(QStringLiteral("设备类型："), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(16, 24, 64, 16);
+    cmbDevType = new QComboBox(this);
+    cmbDevType->setObjectName(QStringLiteral("cmbDevType"));
+    cmbDevType->setGeometry(83, 21, 150, 22);
+    Label1 = new QLabel(QStringLiteral("厂家型号："), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(16, 64, 64, 16);
+    cmbMf = new QComboBox(this);
+    cmbMf->setObjectName(QStringLiteral("cmbMf"));
+    cmbMf->setGeometry(83, 61, 150, 22);
+    ledDevAddr = new TLabeledEdit(this, QStringLiteral("设备地址："));
+    ledDevAddr->setObjectName(QStringLiteral("ledDevAddr"));
+    ledDevAddr->setGeometry(83, 102, 150, 21);
+    ledDevAddr->SetMaxLength(3);
+    ledDevAddr->SetDigitsOnly(true);
+    ledDevName = new TLabeledEdit(this, QStringLiteral("设备名称："));
+    ledDevName->setObjectName(QStringLiteral("ledDevName"));
+    ledDevName->setGeometry(83, 142, 150, 21);
+    ledDevName->SetMaxLength(28);
+    btnOK = new QPushButton(QStringLiteral("确定"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setGeometry(88, 184, 75, 25);
+    btnOK->setAutoDefault(false);
+
+    // The device types that fit the module.
+    const bool serial = intfType == kIntfTypeSerial;
+    const int first = serial ? kSerialTypeFirst : kOtherTypeFirst;
+    const int last = serial ? kSerialTypeLast : kOtherTypeLast;
+    Iot::ListDefDevTypeDB offered;
+    for (const Iot::SDefDevTypeDB& type : client->GetDevTypeList()) {
+        if (type.dev_type >= first && type.dev_type <= last)
+            offered.push_back(type);
+    }
+    devTypeLookup.reset(
+        CreateAutoLookup(offered, &Iot::SDefDevTypeDB::GetDevType, &Iot::SDefDevTypeDB::GetDevTypeName));
+    devTypeLookup->FillComboBox(cmbDevType);
+    RunGuarded([this] { cmbDevTypeChange(); });
+
+    if (intfType == kIntfTypeIp) {
+        Label1->hide();
+        cmbMf->hide();
+        ledDevAddr->SetLabelText(QStringLiteral("IP地址："));
+        ledDevAddr->SetDigitsOnly(false);
+        ledDevAddr->SetMaxLength(15);
+    }
+
+    connect(cmbDevType, &QComboBox::currentIndexChanged, this, [this] { RunGuarded([this] { cmbDevTypeChange(); }); });
+    connect(btnOK, &QPushButton::clicked, this, &TfrmInstallDev::btnOKClick);
+    CentreOnOwnerForm(this, owner);
+}
+
+TfrmInstallDev::~TfrmInstallDev() = default;
+
+int TfrmInstallDev::ShowModal()
+{
+    return exec() == mrOk ? mrOk : mrCancel;
+}
+
+void TfrmInstallDev::cmbDevTypeChange()
+{
+    cmbMf->clear();
+    const int devType = ParseBracketId(cmbDevType->currentText());
+    const Iot::ListDefDevTypeMfDB models = client->GetDevTypeMfList(devType);
+    std::unique_ptr<CBasicLookup<Iot::ListDefDevTypeMfDB>> lookup(
+        CreateAutoLookup(models, &Iot::SDefDevTypeMfDB::GetMfId, &Iot::SDefDevTypeMfDB::GetMfName));
+    lookup->FillComboBox(cmbMf);
+}
+
+void TfrmInstallDev::btnOKClick()
+{
+    RunGuarded([this] {
+        if (cmbDevType->count() == 0) {
+            ShowMessage(QStringLiteral("设备类型为空."));
+            return;
+        }
+        std::string address;
+        const QString field = intfType == kIntfTypeIp ? QStringLiteral("IP地址") : QStringLiteral("设备地址");
+        if (!ToGbkField(field, TrimText(ledDevAddr->text()), address))
+            return;
+        if (address.empty()) {
+            ShowMessage(QStringLiteral("设备地址不能为空."));
+            ledDevAddr->setFocus();
+            return;
+        }
+        Dev.SetDevAddr(address);
+
+        std::string name;
+        if (!ToGbkField(QStringLiteral("设备名称"), TrimText(ledDevName->text()), name))
+            return;
+        if (name.empty()) {
+            ShowMessage(QStringLiteral("设备名称不能为空."));
+            ledDevName->setFocus();
+            return;
+        }
+        Dev.SetDevType(ParseBracketId(cmbDevType->currentText()));
+        if (intfType != kIntfTypeIp)
+            Dev.SetMfId(ParseBracketId(cmbMf->currentText()));
+        Dev.SetDevName(name);
+        done(mrOk);
+    });
+}

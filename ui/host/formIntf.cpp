@@ -1,0 +1,478 @@
+#include "formIntf.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPalette>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "AccessPrompt.h"
+#include "FormUtils.h"
+#include "GbkQt.h"
+#include "IntfUpload.h"
+#include "PpmHelper.h"
+#include "Prompt.h"
+#include "ReportList.h"
+#include "StatusBar.h"
+#include "formBitRate.h"
+#include "formIntfTime.h"
+#include "formSN.h"
+#include "formWait.h"
+
+namespace {
+
+// ---- State of the unit, shared with the busy window's tasks -------------------
+// The main thread writes the inputs before the busy window starts its worker
+// and reads the results only after TfrmWait::Run returned.
+
+// The client of the module list last constructed.
+Iot::CIotClient* g_client = nullptr;
+// The result of the last successful search: the rows point into it. A search
+// fills a fresh list, which replaces this one only when the search succeeded,
+// so the rows on screen always have their records.
+std::unique_ptr<Iot::ListIntfSearch> g_searchResult = std::make_unique<Iot::ListIntfSearch>();
+std::unique_ptr<Iot::ListIntfSearch> g_searchPending;
+
+// The upload: its address, the open file and the multipart file name.
+std::string g_uploadUrl;
+Iot::CIntfFirmwareFile* g_uploadFile = nullptr;
+std::string g_uploadName;
+
+std::function<void(int)> g_modePauseHook;
+
+// Module type 3: the RS232/RS485 module with four serial ports.
+constexpr int kSerialIntfType = 3;
+// A module in upgrade mode reports a type of 65532 or more.
+constexpr int kUpgradeModeType = 65532;
+constexpr int kModePauseMs = 1000;
+
+// Colour of an active caption, the colour of the tool-bar panel.
+const QColor kCaptionColour(153, 180, 209);
+
+void ShowNoModuleSelected()
+{
+    ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请先选择要操作的模块."), mtInformation, mbOK, 0);
+}
+
+// A whole number in [low, high], or false.
+bool ReadNumber(const QString& text, int low, int high, int& value)
+{
+    try {
+        value = StrToInt(text);
+    } catch (const EConvertError&) {
+        return false;
+    }
+    return value >= low && value <= high;
+}
+
+// The module record that the bit-rate and clock dialogs receive: only the
+// bus address (intf_id 0).
+Iot::SResIntfDB DialogModule(const Iot::SIntfSearch& found)
+{
+    Iot::SResIntfDB intf;
+    intf.SetIntfAddr(found.intf_addr);
+    return intf;
+}
+
+TImageList ToolPictures()
+{
+    static const struct {
+        QColor colour;
+        const char16_t* glyph;
+    } kPictures[] = {
+        {QColor(40, 110, 200), u"搜"}, {QColor(40, 150, 90), u"址"},   {QColor(90, 90, 90), u""},
+        {QColor(30, 120, 170), u"波"}, {QColor(110, 90, 180), u"序"}, {QColor(200, 120, 30), u"时"},
+        {QColor(90, 90, 90), u""},     {QColor(90, 90, 90), u""},      {QColor(90, 90, 90), u""},
+        {QColor(170, 60, 60), u"升"},
+    };
+    TImageList list;
+    list.size = QSize(48, 48);
+    for (const auto& picture : kPictures)
+        list.icons.append(SmallIcon(48, picture.colour, QString::fromUtf16(picture.glyph)));
+    return list;
+}
+
+} // namespace
+
+// ---- Tasks of the busy window ----------------------------------------------------
+
+void SearchIntfProc(TfrmWait* window)
+{
+    PostWaitEvent(window, WaitProgress,
+                  QStringLiteral("搜索%1的模块中...").arg(FromGbk(g_client ? g_client->GetHost() : "")));
+    if (!g_searchPending)
+        g_searchPending = std::make_unique<Iot::ListIntfSearch>();
+    g_searchPending->clear();
+    Iot::SType type;
+    type.SetType(1);
+    Iot::CErrorMsg err;
+    const int result = g_client ? g_client->SearchIntf(&type, g_searchPending.get(), &err) : -1;
+    if (result != 0)
+        PostWaitEvent(window, WaitFailed, FromGbk(err.GetMsg()));
+    else
+        PostWaitEvent(window, WaitDone, QString());
+}
+
+void UpdateIntfProc(TfrmWait* window)
+{
+    PostWaitEvent(window, WaitProgress, QStringLiteral("升级模块中，请稍候..."));
+    std::string reply;
+    std::string error;
+    if (!g_uploadFile || !Iot::PostIntfFirmware(g_uploadUrl, *g_uploadFile, g_uploadName, &reply, &error)) {
+        PostWaitEvent(window, WaitFailed, FromGbk(Iot::IntfPostFailureText(error)));
+        return;
+    }
+    std::string message;
+    if (!Iot::JudgeIntfUploadReply(reply, &message)) {
+        PostWaitEvent(window, WaitFailed, FromGbk(message));
+        return;
+    }
+    PostWaitEvent(window, WaitDone, QString());
+}
+
+void SetIntfModePauseHook(std::function<void(int ms)> hook)
+{
+    g_modePauseHook = std::move(hook);
+}
+
+bool CheckAuthCode()
+{
+    return PromptAccessCode();
+}
+
+// ---- The window ----------------------------------------------------------------------
+
+TfrmIntf::TfrmIntf(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), client(client)
+{
+    setObjectName(QStringLiteral("frmIntf"));
+    setWindowTitle(QStringLiteral("附属模块"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(564, 302);
+    g_client = client;
+    ImageListTool = ToolPictures();
+    const TImageLists& shared = SharedImageLists();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    pnTop = new QWidget(this);
+    pnTop->setObjectName(QStringLiteral("pnTop"));
+    pnTop->setFixedHeight(72);
+    pnTop->setAutoFillBackground(true);
+    QPalette pal = pnTop->palette();
+    pal.setColor(QPalette::Window, kCaptionColour);
+    pal.setColor(QPalette::Button, kCaptionColour);
+    pnTop->setPalette(pal);
+    auto* topLayout = new QHBoxLayout(pnTop);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    ToolBar1 = new QToolBar(pnTop);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(48, 48));
+    ToolBar1->setPalette(pal);
+    ToolBar1->setStyleSheet(
+        QStringLiteral("QToolBar#ToolBar1 { background: rgb(153,180,209); border: 0px; spacing: 0px; padding: 0px; margin: 0px; }"));
+    topLayout->addWidget(ToolBar1);
+    layout->addWidget(pnTop);
+
+    auto* gap = new QWidget(ToolBar1);
+    gap->setFixedSize(8, 68);
+    ToolBar1->addWidget(gap);
+    auto button = [this](const QString& name, const QString& caption, int picture, void (TfrmIntf::*handler)()) {
+        auto* b = new QToolButton(ToolBar1);
+        b->setObjectName(name);
+        b->setText(caption);
+        b->setIcon(ImageListTool.Icon(picture));
+        b->setIconSize(QSize(48, 48));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setFixedSize(67, 68);
+        ToolBar1->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+        return b;
+    };
+    tbSearch = button(QStringLiteral("tbSearch"), QStringLiteral("搜索模块"), 0, &TfrmIntf::tbSearchClick);
+    tbIntfAddr = button(QStringLiteral("tbIntfAddr"), QStringLiteral("设置地址"), 1, &TfrmIntf::tbIntfAddrClick);
+    tbBitRate = button(QStringLiteral("tbBitRate"), QStringLiteral("设置波特率"), 3, &TfrmIntf::tbBitRateClick);
+    tbSetSn = button(QStringLiteral("tbSetSn"), QStringLiteral("设置序列号"), 4, &TfrmIntf::tbSetSnClick);
+    tbSetTime = button(QStringLiteral("tbSetTime"), QStringLiteral("设备时间"), 5, &TfrmIntf::tbSetTimeClick);
+    tbUpdateInf = button(QStringLiteral("tbUpdateInf"), QStringLiteral("升级模块"), 9, &TfrmIntf::tbUpdateInfClick);
+    ToolBar1->layout()->setSpacing(0);
+
+    pnBottom = new QWidget(this);
+    pnBottom->setObjectName(QStringLiteral("pnBottom"));
+    auto* bottomLayout = new QVBoxLayout(pnBottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->setSpacing(0);
+    lvIntf = new TReportList(pnBottom, {{QStringLiteral("模块类型"), kStretchColumn},
+                                        {QStringLiteral("网段"), 60},
+                                        {QStringLiteral("地址"), 70},
+                                        {QStringLiteral("随机数"), 90},
+                                        {QStringLiteral("模块序列号"), 100},
+                                        {QStringLiteral("版本号"), 80}});
+    lvIntf->setObjectName(QStringLiteral("lvIntf"));
+    lvIntf->setIconSize(shared.ImageList20.size);
+    QPalette listPal = lvIntf->palette();
+    listPal.setColor(QPalette::Base, Qt::white);
+    lvIntf->setPalette(listPal);
+    lvIntf->setContextMenuPolicy(Qt::CustomContextMenu);
+    bottomLayout->addWidget(lvIntf, 1);
+    StatusBar1 = new TStatusBar(pnBottom);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->AddPanel(100);
+    bottomLayout->addWidget(StatusBar1);
+    layout->addWidget(pnBottom, 1);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    popUpdateMode = PopupMenu1->addAction(shared.ImageListPop.Icon(4), QStringLiteral("切换升级模式"));
+    popUpdateMode->setObjectName(QStringLiteral("popUpdateMode"));
+    popNormalMode = PopupMenu1->addAction(shared.ImageListPop.Icon(5), QStringLiteral("切换到正常模式"));
+    popNormalMode->setObjectName(QStringLiteral("popNormalMode"));
+    connect(popUpdateMode, &QAction::triggered, this, [this] { RunGuarded([this] { popUpdateModeClick(); }); });
+    connect(popNormalMode, &QAction::triggered, this, [this] { RunGuarded([this] { popNormalModeClick(); }); });
+    connect(lvIntf, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        lvIntfContextPopup();
+        PopupMenu1->popup(lvIntf->viewport()->mapToGlobal(pos));
+    });
+
+    intfTypes.reset(CreateAutoLookup(client->GetIntfTypeList(), &Iot::SDefIntfTypeDB::GetIntfType,
+                                     &Iot::SDefIntfTypeDB::GetIntfTypeName));
+    RefreshIntf();
+    ppmPopup = std::make_unique<CPpmHelper>(PopupMenu1);
+}
+
+TfrmIntf::~TfrmIntf()
+{
+    ppmPopup.reset();
+    intfTypes.reset();
+}
+
+int TfrmIntf::ShowModal()
+{
+    return exec() == QDialog::Accepted ? mrOk : mrCancel;
+}
+
+Iot::SIntfSearch* TfrmIntf::SelectedModule(QTreeWidgetItem** row)
+{
+    QTreeWidgetItem* selected = SelectedItem(lvIntf);
+    if (row)
+        *row = selected;
+    auto* record = ItemRecord<Iot::SIntfSearch>(selected);
+    if (!record)
+        ShowNoModuleSelected();
+    return record;
+}
+
+void TfrmIntf::RefreshIntf()
+{
+    g_client = client;
+    g_searchPending = std::make_unique<Iot::ListIntfSearch>();
+    const SWaitEvent result = TfrmWait::Run(&SearchIntfProc, isVisible() ? this : nullptr);
+    if (result.code != WaitDone) {
+        g_searchPending.reset();
+        ShowMessageDlg(QStringLiteral("错误"), result.text, mtInformation, mbOK, 0);
+        return;
+    }
+    const QIcon picture = SharedImageLists().ImageList20.Icon(2);
+    lvIntf->setUpdatesEnabled(false);
+    lvIntf->clear();
+    g_searchResult = std::move(g_searchPending);
+    for (Iot::SIntfSearch& record : *g_searchResult) {
+        auto* row = new QTreeWidgetItem(lvIntf);
+        row->setText(colIntfType, FromGbk(intfTypes->TextOfKey(record.intf_type)));
+        row->setText(colNetId, IntToStr(record.net_id));
+        row->setText(colIntfAddr, IntToStr(record.intf_addr));
+        row->setText(colIntfRand, QString::asprintf("0X%08X", static_cast<unsigned>(record.intf_rand)));
+        row->setText(colIntfSn, IntToStr(record.intf_sn));
+        row->setText(colIntfVer, FromGbk(record.intf_ver));
+        row->setIcon(colIntfType, picture);
+        SetItemData(row, &record);
+    }
+    lvIntf->setUpdatesEnabled(true);
+    StatusBar1->Panels[0]->setText(QStringLiteral("共%1个模块").arg(g_searchResult->size()));
+}
+
+void TfrmIntf::tbSearchClick()
+{
+    RefreshIntf();
+}
+
+void TfrmIntf::tbIntfAddrClick()
+{
+    Iot::SIntfSearch* found = SelectedModule();
+    if (!found)
+        return;
+    QString text;
+    int address = 0;
+    for (;;) {
+        if (!InputQuery(QStringLiteral("设置模块地址"), QStringLiteral("请输入1到65535之间的数值"), text))
+            return;
+        if (ReadNumber(text, 1, 65534, address))
+            break;
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请输入1到65535之间的数值."), mtInformation, mbOK, 0);
+    }
+    Iot::SIntfSearch module = *found;
+    module.SetIntfAddr(address);
+    Iot::CErrorMsg err;
+    if (client->SetIntfAddr(&module, &err) != 0) {
+        ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtError, mbOK, 0);
+        return;
+    }
+    ShowMessageDlg(QStringLiteral("成功"), QStringLiteral("设置模块地址完成."), mtInformation, mbOK, 0);
+    RefreshIntf();
+}
+
+void TfrmIntf::tbBitRateClick()
+{
+    Iot::SIntfSearch* found = SelectedModule();
+    if (!found)
+        return;
+    if (found->intf_type != kSerialIntfType) {
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("该模块不是RS232/RS485."), mtInformation, mbOK, 0);
+        return;
+    }
+    QString text = QStringLiteral("1");
+    int port = 0;
+    for (;;) {
+        if (!InputQuery(QStringLiteral("端口号"), QStringLiteral("请选择1到4的端口号"), text))
+            return;
+        if (ReadNumber(text, 1, 4, port))
+            break;
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请输入1到4的值."), mtInformation, mbOK, 0);
+    }
+    auto dialog = std::make_unique<TfrmBitRate>(this, client, DialogModule(*found), port - 1);
+    dialog->ShowModal();
+}
+
+void TfrmIntf::tbSetSnClick()
+{
+    QTreeWidgetItem* row = nullptr;
+    Iot::SIntfSearch* found = SelectedModule(&row);
+    if (!found)
+        return;
+    if (!CheckAuthCode())
+        return;
+    auto dialog = std::make_unique<TfrmSN>(this);
+    if (dialog->ShowModal() != mrOk)
+        return;
+    const QString text = QStringLiteral("%1%2").arg(dialog->batch).arg(dialog->number, 4, 10, QLatin1Char('0'));
+    bool ok = false;
+    const unsigned serial = text.toUInt(&ok, 10);
+    if (!ok || serial > 0x7FFFFFFFu)
+        return;
+    Iot::SIntfSearch module = *found;
+    module.SetIntfSn(static_cast<int>(serial));
+    Iot::CErrorMsg err;
+    if (client->SetIntfSn(&module, &err) != 0) {
+        ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtError, mbOK, 0);
+        return;
+    }
+    // The module has the new number now: the row's record follows it, so
+    // the next request for this module names it as it is.
+    found->intf_sn = static_cast<int>(serial);
+    row->setText(colIntfSn, IntToStr(serial));
+    ShowMessageDlg(QStringLiteral("成功"), QStringLiteral("设置序列号完成."), mtInformation, mbOK, 0);
+}
+
+void TfrmIntf::tbSetTimeClick()
+{
+    Iot::SIntfSearch* found = SelectedModule();
+    if (!found)
+        return;
+    auto dialog = std::make_unique<TfrmIntfTime>(this, client, DialogModule(*found));
+    dialog->ShowModal();
+}
+
+void TfrmIntf::lvIntfContextPopup()
+{
+    popUpdateMode->setEnabled(false);
+    popNormalMode->setEnabled(false);
+    auto* record = ItemRecord<Iot::SIntfSearch>(SelectedItem(lvIntf));
+    if (!record)
+        return;
+    if (record->intf_type >= kUpgradeModeType)
+        popNormalMode->setEnabled(true);
+    else
+        popUpdateMode->setEnabled(true);
+}
+
+void TfrmIntf::popUpdateModeClick()
+{
+    SwitchMode();
+}
+
+void TfrmIntf::popNormalModeClick()
+{
+    SwitchMode();
+}
+
+void TfrmIntf::SwitchMode()
+{
+    auto* record = ItemRecord<Iot::SIntfSearch>(SelectedItem(lvIntf));
+    if (!record)
+        return;
+    if (ShowMessageDlg(QStringLiteral("确认"), QStringLiteral("确定要切换模式么?(建议您记住切换模式前的模块类型)"),
+                       mtConfirmation, mbYesNo, 0) != mrYes)
+        return;
+    Iot::CErrorMsg err;
+    if (g_client->SwitchIntfMode(record, &err) != 0) {
+        ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
+        return;
+    }
+    ShowMessageDlg(QStringLiteral("成功"), QStringLiteral("切换完成."), mtInformation, mbOK, 0);
+    if (g_modePauseHook)
+        g_modePauseHook(kModePauseMs);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(kModePauseMs));
+    RefreshIntf();
+}
+
+void TfrmIntf::tbUpdateInfClick()
+{
+    QTreeWidgetItem* row = nullptr;
+    if (!SelectedModule(&row))
+        return;
+    const int address = StrToInt(row->text(colIntfAddr));
+    QString path;
+    if (!PromptOpenFile(QString(), QStringLiteral("bin (*.bin)"), path))
+        return;
+
+    // The file is opened by its native path; its name without folders goes
+    // into the body as the file system gives it.
+    const std::string nativePath = QFile::encodeName(path).toStdString();
+    const size_t slash = nativePath.find_last_of('/');
+    const std::string baseName = slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
+    Iot::CIntfFirmwareFile file;
+    std::string error;
+    if (!file.Open(nativePath, &error)) {
+        ShowMessageDlg(QStringLiteral("错误"),
+                       QStringLiteral("无法打开文件 \"%1\". %2").arg(path, QString::fromLocal8Bit(error.c_str())),
+                       mtError, mbOK, 0);
+        return;
+    }
+
+    g_uploadUrl = Iot::IntfUploadUrl(client->GetHost(), address);
+    g_uploadFile = &file;
+    g_uploadName = baseName;
+    const SWaitEvent result = TfrmWait::Run(&UpdateIntfProc, nullptr);
+    g_uploadFile = nullptr;
+    file.Close();
+    if (result.code != WaitDone) {
+        ShowMessageDlg(QStringLiteral("错误"), result.text, mtInformation, mbOK, 0);
+        return;
+    }
+    ShowMessageDlg(QStringLiteral("成功"), QStringLiteral("升级完成."), mtInformation, mbOK, 0);
+    RefreshIntf();
+}

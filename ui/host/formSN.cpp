@@ -1,0 +1,83 @@
+#include "formSN.h"
+
+#include <QPushButton>
+
+#include "FormUtils.h"
+#include "GbkQt.h"
+#include "ImageLists.h"
+#include "LimitedEdit.h"
+#include "Prompt.h"
+
+namespace {
+
+void FocusIfPossible(QWidget* widget)
+{
+    if (widget->isVisible() && widget->isEnabled())
+        widget->setFocus();
+}
+
+} // namespace
+
+TfrmSN::TfrmSN(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmSN"));
+    setWindowTitle(QStringLiteral("设置序列号"));
+    setFixedSize(196, 131);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+
+    ledBatch = new TLabeledEdit(this, QStringLiteral("批次："));
+    ledBatch->setObjectName(QStringLiteral("ledBatch"));
+    ledBatch->setGeometry(72, 20, 100, 21);
+    ledBatch->SetMaxLength(3);
+    ledBatch->SetDigitsOnly(true);
+    ledNO = new TLabeledEdit(this, QStringLiteral("序号："));
+    ledNO->setObjectName(QStringLiteral("ledNO"));
+    ledNO->setGeometry(72, 52, 100, 21);
+    ledNO->SetMaxLength(4);
+    ledNO->SetDigitsOnly(true);
+
+    btnOK = new QPushButton(QStringLiteral("确定"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setGeometry(97, 90, 75, 25);
+    btnOK->setIcon(SharedImageLists().ImageListPop.Icon(4));
+    btnOK->setAutoDefault(false);
+
+    connect(btnOK, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnOKClick(); }); });
+}
+
+TfrmSN::~TfrmSN() = default;
+
+int TfrmSN::ShowModal()
+{
+    return exec() == QDialog::Accepted ? mrOk : mrCancel;
+}
+
+void TfrmSN::btnOKClick()
+{
+    const QString batchText = TrimText(ledBatch->text());
+    if (batchText.isEmpty()) {
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请输入批次号."), mtInformation, mbOK, 0);
+        FocusIfPossible(ledBatch);
+        return;
+    }
+    const QString numberText = TrimText(ledNO->text());
+    if (numberText.isEmpty()) {
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请输入序号."), mtInformation, mbOK, 0);
+        FocusIfPossible(ledNO);
+        return;
+    }
+    batch = StrToInt(batchText);
+    number = StrToInt(numberText);
+    if (batch <= 0) {
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("批次号要大于0."), mtInformation, mbOK, 0);
+        FocusIfPossible(ledBatch);
+        return;
+    }
+    if (number <= 0) {
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("序号要大于0."), mtInformation, mbOK, 0);
+        FocusIfPossible(ledNO);
+        return;
+    }
+    done(QDialog::Accepted);
+}

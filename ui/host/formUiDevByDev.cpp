@@ -1,0 +1,65 @@
+#include "formUiDevByDev.h"
+
+#include <QFont>
+#include <QList>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+
+#include "DialogPlace.h"
+#include "FormUtils.h"
+#include "GbkQt.h"
+#include "GridLines.h"
+#include "ReportList.h"
+
+TfrmUiDevByDev::TfrmUiDevByDev(QWidget* owner, Iot::CIotClient* client, int devId)
+    : QDialog(owner), client(client), devId(devId)
+{
+    setObjectName(QStringLiteral("frmUiDevByDev"));
+    setWindowTitle(QStringLiteral("关联的应用设备"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(604, 188);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    lvUiDev = new TReportList(this, {{QStringLiteral("应用设备ID"), 80},
+                                     {QStringLiteral("应用设备名称"), kStretchColumn},
+                                     {QStringLiteral("应用设备类型"), 90},
+                                     {QStringLiteral("应用设备类型名称"), 110},
+                                     {QStringLiteral("区域ID"), 80},
+                                     {QStringLiteral("区域名称"), 120}});
+    lvUiDev->setObjectName(QStringLiteral("lvUiDev"));
+    SetGridLines(lvUiDev);
+    layout->addWidget(lvUiDev);
+
+    Iot::SResDevDB dev;
+    dev.SetDevId(devId);
+    Iot::ListUiDevByDevRet uiDevs;
+    Iot::CErrorMsg error;
+    if (client->GetUiDevByDev(&dev, &uiDevs, &error) != 0) {
+        ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+    } else {
+        QList<QTreeWidgetItem*> rows;
+        for (const Iot::SUiDevByDevRet& uiDev : uiDevs) {
+            auto* row = new QTreeWidgetItem;
+            row->setText(1, FromGbk(uiDev.ui_dev_name));
+            row->setText(2, QString::number(uiDev.ui_dev_type));
+            row->setText(3, FromGbk(uiDev.ui_dev_type_name));
+            row->setText(4, QString::number(uiDev.area_id));
+            row->setText(5, FromGbk(uiDev.area_name));
+            row->setText(0, QString::number(uiDev.ui_dev_id));
+            rows.append(row);
+        }
+        lvUiDev->addTopLevelItems(rows);
+    }
+    CentreOnOwnerForm(this, owner);
+}
+
+TfrmUiDevByDev::~TfrmUiDevByDev() = default;
+
+int TfrmUiDevByDev::ShowModal()
+{
+    return exec() == mrOk ? mrOk : mrCancel;
+}

@@ -1,0 +1,399 @@
+// The module frame: layout, construction and the module side (tree,
+// settings, module commands).
+#include "frameIntf.h"
+
+#include <QFont>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "FormUtils.h"
+#include "GbkQt.h"
+#include "ImageLists.h"
+#include "LimitedEdit.h"
+#include "PpmHelper.h"
+#include "ReportList.h"
+#include "TreeNodes.h"
+#include "formBitRate.h"
+#include "formIntfTime.h"
+#include "formSearchIntf.h"
+
+namespace {
+
+// A module node keeps its module's intf_id under this role.
+constexpr int kIntfIdRole = Qt::UserRole + 110;
+// Pictures of ImageList20.
+constexpr int kModuleImage = 2;
+constexpr int kPortImage = 7;
+constexpr int kMaxIntfAddr = 65534;
+
+void ShowInfo(const QString& text)
+{
+    ShowMessageDlg(QStringLiteral("提示"), text, mtInformation, mbOK, 0);
+}
+
+void ShowError(const Iot::CErrorMsg& error)
+{
+    ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+}
+
+QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption, int image)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    if (image >= 0)
+        action->setIcon(SharedImageLists().ImageListPop.Icon(image));
+    return action;
+}
+
+} // namespace
+
+TfrmeIntf::TfrmeIntf(QWidget* owner, Iot::CIotClient* client) : QFrame(owner), client(client)
+{
+    BuildLayout();
+
+    intfTypeLookup.reset(CreateAutoLookup(client->GetIntfTypeList(), &Iot::SDefIntfTypeDB::GetIntfType,
+                                          &Iot::SDefIntfTypeDB::GetIntfTypeName));
+    devTypeLookup.reset(CreateAutoLookup(client->GetDevTypeList(), &Iot::SDefDevTypeDB::GetDevType,
+                                         &Iot::SDefDevTypeDB::GetDevTypeName));
+    mfs = client->GetDevTypeMfList(0);
+
+    LoadIntfTree();
+    LoadDevList();
+
+    ppmDev = std::make_unique<CPpmHelper>(PopupMenuDev);
+    ppmIntf = std::make_unique<CPpmHelper>(PopupMenuIntf);
+}
+
+TfrmeIntf::~TfrmeIntf() = default;
+
+void TfrmeIntf::BuildLayout()
+{
+    setObjectName(QStringLiteral("frmeIntf"));
+    resize(946, 484);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Left: the module tree.
+    GroupBox1 = new QGroupBox(QStringLiteral("接口模块"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setFixedWidth(209);
+    layout->addWidget(GroupBox1);
+    auto* treeLayout = new QVBoxLayout(GroupBox1);
+    treeLayout->setContentsMargins(2, 2, 2, 2);
+    tvIntf = new QTreeWidget(GroupBox1);
+    tvIntf->setObjectName(QStringLiteral("tvIntf"));
+    SetUpFrameTree(tvIntf);
+    tvIntf->setContextMenuPolicy(Qt::CustomContextMenu);
+    treeLayout->addWidget(tvIntf);
+
+    // Right: the module's settings above its raw devices.
+    pnRight = new QWidget(this);
+    pnRight->setObjectName(QStringLiteral("pnRight"));
+    layout->addWidget(pnRight, 1);
+    auto* rightLayout = new QVBoxLayout(pnRight);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+
+    grpIntfInfo = new QGroupBox(QStringLiteral("模块信息"), pnRight);
+    grpIntfInfo->setObjectName(QStringLiteral("grpIntfInfo"));
+    grpIntfInfo->setFixedHeight(65);
+    rightLayout->addWidget(grpIntfInfo);
+    edIntfAddr = new TLabeledEdit(grpIntfInfo, QStringLiteral("模块地址："));
+    edIntfAddr->setObjectName(QStringLiteral("edIntfAddr"));
+    edIntfAddr->setGeometry(80, 26, 90, 21);
+    edIntfAddr->SetMaxLength(5);
+    edIntfAddr->SetDigitsOnly(true);
+    edSN = new TLabeledEdit(grpIntfInfo, QStringLiteral("模块序列号："));
+    edSN->setObjectName(QStringLiteral("edSN"));
+    edSN->setGeometry(265, 26, 100, 21);
+    edSN->setReadOnly(true);
+    edSN->setEnabled(false);
+    edRemark = new TLabeledEdit(grpIntfInfo, QStringLiteral("备注说明："));
+    edRemark->setObjectName(QStringLiteral("edRemark"));
+    edRemark->setGeometry(445, 26, 190, 21);
+    edRemark->SetMaxLength(128);
+    btnMod = new QPushButton(QStringLiteral("修改"), grpIntfInfo);
+    btnMod->setObjectName(QStringLiteral("btnMod"));
+    btnMod->setGeometry(650, 24, 75, 25);
+    btnMod->setAutoDefault(false);
+
+    grpDev = new QGroupBox(QStringLiteral("设备安装信息"), pnRight);
+    grpDev->setObjectName(QStringLiteral("grpDev"));
+    rightLayout->addWidget(grpDev, 1);
+    auto* devLayout = new QVBoxLayout(grpDev);
+    devLayout->setContentsMargins(2, 2, 2, 2);
+    lvDev = new TReportList(grpDev, {{QStringLiteral("设备编号"), 80},
+                                     {QStringLiteral("设备类型"), 160},
+                                     {QStringLiteral("端口"), 60},
+                                     {QStringLiteral("设备地址"), 70},
+                                     {QStringLiteral("设备名称"), kStretchColumn},
+                                     {QStringLiteral("厂家型号"), 140}});
+    lvDev->setObjectName(QStringLiteral("lvDev"));
+    lvDev->setContextMenuPolicy(Qt::CustomContextMenu);
+    devLayout->addWidget(lvDev);
+
+    // Popup menus.
+    PopupMenuIntf = new QMenu(this);
+    PopupMenuIntf->setObjectName(QStringLiteral("PopupMenuIntf"));
+    popAddIntf = AddMenuItem(PopupMenuIntf, "popAddIntf", QStringLiteral("搜索新模块"), 0);
+    popDelIntf = AddMenuItem(PopupMenuIntf, "popDelIntf", QStringLiteral("删除接口模块"), 2);
+    popSetTime = AddMenuItem(PopupMenuIntf, "popSetTime", QStringLiteral("设置时间"), 10);
+    popBitRate = AddMenuItem(PopupMenuIntf, "popBitRate", QStringLiteral("设置波特率"), 9);
+
+    PopupMenuDev = new QMenu(this);
+    PopupMenuDev->setObjectName(QStringLiteral("PopupMenuDev"));
+    popAddDev = AddMenuItem(PopupMenuDev, "popAddDev", QStringLiteral("添加设备"), 0);
+    popDelDev = AddMenuItem(PopupMenuDev, "popDelDev", QStringLiteral("删除设备"), 1);
+    popModDev = AddMenuItem(PopupMenuDev, "popModDev", QStringLiteral("修改设备名称"), 2);
+    popUiDev = AddMenuItem(PopupMenuDev, "popUiDev", QStringLiteral("关联的应用设备"), -1);
+
+    connect(tvIntf, &QTreeWidget::itemSelectionChanged, this, &TfrmeIntf::tvIntfChange);
+    connect(tvIntf, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        tvIntfContextPopup(pos);
+        PopupMenuIntf->popup(tvIntf->viewport()->mapToGlobal(pos));
+    });
+    connect(btnMod, &QPushButton::clicked, this, &TfrmeIntf::btnModClick);
+    connect(popAddIntf, &QAction::triggered, this, &TfrmeIntf::popAddIntfClick);
+    connect(popDelIntf, &QAction::triggered, this, &TfrmeIntf::popDelIntfClick);
+    connect(popSetTime, &QAction::triggered, this, &TfrmeIntf::popSetTimeClick);
+    connect(popBitRate, &QAction::triggered, this, &TfrmeIntf::popBitRateClick);
+
+    connect(lvDev, &QTreeWidget::itemSelectionChanged, this, &TfrmeIntf::lvDevChange);
+    connect(lvDev, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        lvDevContextPopup();
+        PopupMenuDev->popup(lvDev->viewport()->mapToGlobal(pos));
+    });
+    connect(lvDev, &QTreeWidget::itemDoubleClicked, this, &TfrmeIntf::lvDevDblClick);
+    connect(popAddDev, &QAction::triggered, this, &TfrmeIntf::popAddDevClick);
+    connect(popDelDev, &QAction::triggered, this, &TfrmeIntf::popDelDevClick);
+    connect(popModDev, &QAction::triggered, this, &TfrmeIntf::popModDevClick);
+    connect(popUiDev, &QAction::triggered, this, &TfrmeIntf::popUiDevClick);
+}
+
+// ---- Nodes -------------------------------------------------------------------------
+
+int TfrmeIntf::NodeIntfId(const QTreeWidgetItem* node)
+{
+    return IsModuleNode(node) ? node->data(0, kIntfIdRole).toInt() : 0;
+}
+
+bool TfrmeIntf::IsModuleNode(const QTreeWidgetItem* node)
+{
+    return node != nullptr && node->parent() == nullptr;
+}
+
+Iot::SResIntfDB* TfrmeIntf::NodeModule(const QTreeWidgetItem* node) const
+{
+    if (node == nullptr)
+        return nullptr;
+    while (node->parent() != nullptr)
+        node = node->parent();
+    const int intfId = NodeIntfId(node);
+    for (Iot::SResIntfDB& intf : client->GetIntfList()) {
+        if (intf.intf_id == intfId)
+            return &intf;
+    }
+    return nullptr;
+}
+
+bool TfrmeIntf::ModuleAndPort(const QTreeWidgetItem* node, Iot::SResIntfDB** intf, int* port) const
+{
+    *intf = NodeModule(node);
+    if (*intf == nullptr)
+        return false;
+    *port = IsModuleNode(node) ? 0 : node->parent()->indexOfChild(const_cast<QTreeWidgetItem*>(node));
+    return true;
+}
+
+QString TfrmeIntf::ModuleText(const Iot::SResIntfDB& intf) const
+{
+    return QStringLiteral("[%1] ").arg(intf.intf_addr) + FromGbk(intfTypeLookup->NameOfKey(intf.intf_type));
+}
+
+// ---- Tree --------------------------------------------------------------------------
+
+void TfrmeIntf::LoadIntfTree()
+{
+    const TImageList& images = SharedImageLists().ImageList20;
+    tvIntf->setUpdatesEnabled(false);
+    {
+        // The selection made while building is applied once, at the end.
+        const QSignalBlocker blocker(tvIntf);
+        intfNode = nullptr;
+        tvIntf->clear();
+        for (const Iot::SResIntfDB& intf : client->GetIntfList()) {
+            auto* root = new QTreeWidgetItem(tvIntf);
+            root->setText(0, ModuleText(intf));
+            root->setIcon(0, images.Icon(kModuleImage));
+            root->setData(0, kIntfIdRole, intf.intf_id);
+            if (intf.intf_type == kIntfTypeSerial) {
+                for (int port = 1; port <= 4; ++port) {
+                    auto* portNode = new QTreeWidgetItem(root);
+                    portNode->setText(0, QStringLiteral("COM%1").arg(port));
+                    portNode->setIcon(0, images.Icon(kPortImage));
+                }
+            }
+            tvIntf->setCurrentItem(root);
+        }
+    }
+    tvIntf->setUpdatesEnabled(true);
+    tvIntfChange();
+}
+
+void TfrmeIntf::tvIntfChange()
+{
+    QTreeWidgetItem* selected = SelectedItem(tvIntf);
+    if (selected == intfNode)
+        return;
+    intfNode = selected;
+    ShowSelectedIntf();
+}
+
+void TfrmeIntf::ShowSelectedIntf()
+{
+    if (intfNode == nullptr)
+        return;
+    if (intfNode->childCount() == 0) {
+        FillDevList();
+        grpDev->show();
+    } else {
+        grpDev->hide();
+    }
+    ShowIntfInfo();
+}
+
+void TfrmeIntf::ShowIntfInfo()
+{
+    const Iot::SResIntfDB* intf = NodeModule(intfNode);
+    if (intf == nullptr)
+        return;
+    edIntfAddr->setText(QString::number(intf->intf_addr));
+    edSN->setText(QString::number(intf->intf_sn));
+    edRemark->setText(FromGbk(intf->remark));
+}
+
+void TfrmeIntf::tvIntfContextPopup(const QPoint& pos)
+{
+    popDelIntf->setEnabled(false);
+    popBitRate->setEnabled(false);
+    popSetTime->setEnabled(false);
+    QTreeWidgetItem* node = tvIntf->itemAt(pos);
+    if (node == nullptr)
+        return;
+    tvIntf->setCurrentItem(node);
+    tvIntfChange();
+    if (IsModuleNode(node)) {
+        popDelIntf->setEnabled(true);
+        popSetTime->setEnabled(true);
+    } else {
+        popBitRate->setEnabled(true);
+    }
+}
+
+// ---- Module commands ---------------------------------------------------------------
+
+void TfrmeIntf::btnModClick()
+{
+    RunGuarded([this] {
+        if (intfNode == nullptr)
+            return;
+        QTreeWidgetItem* root = intfNode;
+        while (root->parent() != nullptr)
+            root = root->parent();
+        const Iot::SResIntfDB* cached = NodeModule(root);
+        if (cached == nullptr)
+            return;
+        Iot::SResIntfDB intf(*cached);
+
+        std::string remark;
+        if (!ToGbkField(QStringLiteral("备注说明"), TrimText(edRemark->text()), remark))
+            return;
+        intf.SetRemark(remark);
+
+        const int address = StrToInt(edIntfAddr->text());
+        if (address > kMaxIntfAddr) {
+            ShowInfo(QStringLiteral("模块地址不能超过65534"));
+            return;
+        }
+        const bool addressChanged = address != intf.intf_addr;
+        if (addressChanged)
+            intf.SetIntfAddr(address);
+
+        Iot::CErrorMsg error;
+        if (client->ModIntf(&intf, &error) != 0) {
+            ShowError(error);
+            return;
+        }
+        // The client has taken the values into its cache.
+        if (addressChanged)
+            root->setText(0, ModuleText(intf));
+        ShowInfo(QStringLiteral("修改模块信息完成"));
+    });
+}
+
+void TfrmeIntf::popAddIntfClick()
+{
+    std::unique_ptr<TfrmSearchIntf> dialog(new TfrmSearchIntf(this, client));
+    if (dialog->ShowModal() != mrOk)
+        return;
+    Iot::SResIntfDB intf(dialog->Intf);
+    Iot::CErrorMsg error;
+    if (client->AddIntf(&intf, &error) != 0) {
+        ShowError(error);
+        return;
+    }
+    // The client appended the module to its cache, which may have moved
+    // every cached record: the tree is rebuilt before any node is used.
+    LoadIntfTree();
+    LoadDevList();
+}
+
+void TfrmeIntf::popDelIntfClick()
+{
+    if (!IsModuleNode(intfNode))
+        return;
+    const Iot::SResIntfDB* cached = NodeModule(intfNode);
+    if (cached == nullptr)
+        return;
+    Iot::SResIntfDB intf(*cached);
+    Iot::CErrorMsg error;
+    if (client->DelIntf(&intf, &error) != 0) {
+        ShowError(error);
+        return;
+    }
+    LoadIntfTree();
+    ShowInfo(QStringLiteral("删除模块完成"));
+}
+
+void TfrmeIntf::popSetTimeClick()
+{
+    if (!IsModuleNode(intfNode))
+        return;
+    const Iot::SResIntfDB* cached = NodeModule(intfNode);
+    if (cached == nullptr)
+        return;
+    std::unique_ptr<TfrmIntfTime> dialog(new TfrmIntfTime(this, client, *cached));
+    dialog->ShowModal();
+}
+
+void TfrmeIntf::popBitRateClick()
+{
+    if (intfNode == nullptr || IsModuleNode(intfNode))
+        return;
+    const Iot::SResIntfDB* cached = NodeModule(intfNode);
+    if (cached == nullptr)
+        return;
+    const std::string text = intfNode->text(0).toStdString();
+    int number = 0;
+    if (std::sscanf(text.c_str(), "COM%d", &number) != 1)
+        return;
+    std::unique_ptr<TfrmBitRate> dialog(new TfrmBitRate(this, client, *cached, number - 1));
+    dialog->ShowModal();
+}

@@ -1,0 +1,141 @@
+// The frame of the host window's tab "原始设备": on the left the tree of the
+// host's modules (the four serial ports of each RS232/485 module beneath
+// it), on the right the selected module's settings and the raw devices that
+// hang on the selected module or port.
+//
+// Module nodes carry the module's intf_id, never a pointer: adding or
+// deleting a module moves the records of the client's module cache, so a
+// node looks its module up in the cache each time it is used.
+//
+// The device side (request 202 and the device commands) lives in
+// frameIntfDev.cpp.
+#pragma once
+
+#include <QFrame>
+#include <memory>
+
+#include "IotClient.h"
+#include "Lookup.h"
+
+class QAction;
+class QGroupBox;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class CPpmHelper;
+class TLabeledEdit;
+class TReportList;
+
+// Module types the frame knows by number.
+constexpr int kIntfTypeIp = 1;     // the host's built-in IP module
+constexpr int kIntfTypeSerial = 3; // RS232/485 module with four serial ports
+constexpr int kIntfTypeNoPort = 4; // its raw devices have no port
+// Raw-device type whose channels the device list shows with "A".
+constexpr int kDevTypeAnalogInput = 29;
+
+// Columns of the device list.
+enum TDevColumn : int {
+    colDevId = 0,
+    colDevType = 1,
+    colDevPort = 2,
+    colDevAddr = 3,
+    colDevName = 4,
+    colDevMf = 5,
+};
+
+class TfrmeIntf : public QFrame {
+    Q_OBJECT
+public:
+    TfrmeIntf(QWidget* owner, Iot::CIotClient* client);
+    ~TfrmeIntf() override;
+
+    // ---- Module side -------------------------------------------------------
+    // Rebuilds the tree from the client's cached modules; the last module
+    // ends selected and applied.
+    void LoadIntfTree();
+    void ShowSelectedIntf();
+    void ShowIntfInfo();
+
+    // ---- Device side -------------------------------------------------------
+    // Request 202 (every raw device of the host), then FillDevList; a failed
+    // request shows its text and changes nothing.
+    void LoadDevList();
+    // Refills lvDev with the devices of the remembered module or port.
+    void FillDevList();
+
+    // The intf_id a module node carries; 0 for a port node or null.
+    static int NodeIntfId(const QTreeWidgetItem* node);
+    // True for a module node (a root), false for a port node or null.
+    static bool IsModuleNode(const QTreeWidgetItem* node);
+    // The cached record of the node's module (a port node's parent), or null.
+    // Valid until the client's module cache changes.
+    Iot::SResIntfDB* NodeModule(const QTreeWidgetItem* node) const;
+
+    QTreeWidgetItem* RememberedNode() const { return intfNode; }
+    QTreeWidgetItem* RememberedDevItem() const { return devItem; }
+    const Iot::ListResDevDB& DevList() const { return devs; }
+
+    // ---- Layout -------------------------------------------------------------
+    QGroupBox* GroupBox1 = nullptr;
+    QTreeWidget* tvIntf = nullptr;
+    QWidget* pnRight = nullptr;
+    QGroupBox* grpIntfInfo = nullptr;
+    TLabeledEdit* edIntfAddr = nullptr;
+    TLabeledEdit* edSN = nullptr;
+    TLabeledEdit* edRemark = nullptr;
+    QPushButton* btnMod = nullptr;
+    QGroupBox* grpDev = nullptr;
+    TReportList* lvDev = nullptr;
+
+    QMenu* PopupMenuIntf = nullptr;
+    QAction* popAddIntf = nullptr;
+    QAction* popDelIntf = nullptr;
+    QAction* popSetTime = nullptr;
+    QAction* popBitRate = nullptr;
+
+    QMenu* PopupMenuDev = nullptr;
+    QAction* popAddDev = nullptr;
+    QAction* popDelDev = nullptr;
+    QAction* popModDev = nullptr;
+    QAction* popUiDev = nullptr;
+
+public slots:
+    void tvIntfChange();
+    // Prepares PopupMenuIntf for a right click at `pos` (viewport
+    // coordinates): selects the node there and enables what fits it.
+    void tvIntfContextPopup(const QPoint& pos);
+    void btnModClick();
+    void popAddIntfClick();
+    void popDelIntfClick();
+    void popSetTimeClick();
+    void popBitRateClick();
+
+    void lvDevChange();
+    // Prepares PopupMenuDev (enables what needs a selected row).
+    void lvDevContextPopup();
+    void lvDevDblClick();
+    void popAddDevClick();
+    void popDelDevClick();
+    void popModDevClick();
+    void popUiDevClick();
+
+private:
+    void BuildLayout();
+    // The module text of a tree root: "[addr] type name".
+    QString ModuleText(const Iot::SResIntfDB& intf) const;
+    // The module and port index of a node: a module node gives port 0, a
+    // port node its position under its module (0 for COM1). False when the
+    // node has no module record.
+    bool ModuleAndPort(const QTreeWidgetItem* node, Iot::SResIntfDB** intf, int* port) const;
+
+    Iot::CIotClient* client;
+    QTreeWidgetItem* intfNode = nullptr; // the node whose module is shown
+    QTreeWidgetItem* devItem = nullptr;  // the device row last reported
+    Iot::ListResDevDB devs;              // every raw device of the host
+    std::unique_ptr<CBasicLookup<Iot::ListDefIntfTypeDB>> intfTypeLookup;
+    std::unique_ptr<CBasicLookup<Iot::ListDefDevTypeDB>> devTypeLookup;
+    Iot::ListDefDevTypeMfDB mfs; // every maker model
+    std::unique_ptr<CPpmHelper> ppmDev;
+    std::unique_ptr<CPpmHelper> ppmIntf;
+};

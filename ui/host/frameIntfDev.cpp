@@ -1,0 +1,246 @@
+// The module frame's device side: the raw devices of the selected module
+// or port, and the device commands.
+#include "frameIntf.h"
+
+#include <QList>
+#include <QTreeWidget>
+#include <memory>
+
+#include "FormUtils.h"
+#include "GbkQt.h"
+#include "ReportList.h"
+#include "formDevInfo.h"
+#include "formInstallDev.h"
+#include "formUiDevByDev.h"
+
+namespace {
+
+void ShowInfo(const QString& text)
+{
+    ShowMessageDlg(QStringLiteral("提示"), text, mtInformation, mbOK, 0);
+}
+
+void ShowError(const Iot::CErrorMsg& error)
+{
+    ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+}
+
+// Devices are added and deleted by hand only under these module types.
+bool TakesManualDevices(int intfType)
+{
+    return intfType == kIntfTypeIp || intfType == kIntfTypeSerial;
+}
+
+QString PortText(int intfType, const Iot::SResDevDB& dev)
+{
+    const QString number = QString::number(dev.intf_sub + 1);
+    switch (intfType) {
+    case kIntfTypeIp:
+    case kIntfTypeNoPort:
+        return QString();
+    case kIntfTypeSerial:
+        return QStringLiteral("COM") + number;
+    default:
+        return (dev.dev_type == kDevTypeAnalogInput ? QStringLiteral("A") : QStringLiteral("D")) + number;
+    }
+}
+
+} // namespace
+
+void TfrmeIntf::LoadDevList()
+{
+    Iot::SGetDevParam param;
+    param.SetIntfId(0); // every module's devices
+    param.SetOnlyUnused(0);
+    Iot::ListResDevDB answer;
+    Iot::CErrorMsg error;
+    if (client->GetDevList(&param, &answer, &error) != 0) {
+        ShowError(error);
+        return;
+    }
+    // The rows point into the list: they go before it is replaced.
+    devItem = nullptr;
+    lvDev->clear();
+    devs = std::move(answer);
+    FillDevList();
+}
+
+void TfrmeIntf::FillDevList()
+{
+    lvDev->setUpdatesEnabled(false);
+    devItem = nullptr;
+    lvDev->clear();
+
+    Iot::SResIntfDB* intf = nullptr;
+    int port = 0;
+    if (intfNode != nullptr && intfNode->childCount() == 0 && ModuleAndPort(intfNode, &intf, &port)) {
+        const int intfId = intf->intf_id;
+        const int intfType = intf->intf_type;
+        const bool showsAddress = intfType == kIntfTypeIp || intfType == kIntfTypeSerial;
+        QList<QTreeWidgetItem*> rows;
+        for (Iot::SResDevDB& dev : devs) {
+            if (dev.intf_id != intfId)
+                continue;
+            if (intfType == kIntfTypeSerial && dev.intf_sub != port)
+                continue;
+            auto* row = new QTreeWidgetItem;
+            row->setText(colDevId, QString::number(dev.dev_id));
+            row->setText(colDevType, FromGbk(devTypeLookup->TextOfKey(dev.dev_type)));
+            row->setText(colDevPort, PortText(intfType, dev));
+            if (showsAddress)
+                row->setText(colDevAddr, FromGbk(dev.dev_addr));
+            row->setText(colDevName, FromGbk(dev.dev_name));
+            if (intfType == kIntfTypeSerial) {
+                for (const Iot::SDefDevTypeMfDB& mf : mfs) {
+                    if (mf.dev_type == dev.dev_type && mf.mf_id == dev.mf_id) {
+                        row->setText(colDevMf, QStringLiteral("[%1] ").arg(mf.mf_id) + FromGbk(mf.mf_name));
+                        break;
+                    }
+                }
+            }
+            SetItemData(row, &dev);
+            rows.append(row);
+        }
+        lvDev->addTopLevelItems(rows);
+    }
+
+    lvDevChange();
+    lvDev->setUpdatesEnabled(true);
+}
+
+void TfrmeIntf::lvDevChange()
+{
+    QTreeWidgetItem* selected = SelectedItem(lvDev);
+    if (selected != devItem)
+        devItem = selected;
+}
+
+void TfrmeIntf::lvDevContextPopup()
+{
+    const bool selected = SelectedItem(lvDev) != nullptr;
+    popAddDev->setEnabled(true);
+    popDelDev->setEnabled(selected);
+    popModDev->setEnabled(selected);
+    popUiDev->setEnabled(selected);
+}
+
+void TfrmeIntf::popAddDevClick()
+{
+    RunGuarded([this] {
+        if (intfNode == nullptr)
+            return;
+        Iot::SResIntfDB* intf = nullptr;
+        int port = 0;
+        if (!ModuleAndPort(intfNode, &intf, &port))
+            return;
+        const int intfId = intf->intf_id;
+        const int intfType = intf->intf_type;
+        if (!TakesManualDevices(intfType)) {
+            ShowInfo(QStringLiteral("只有内置IP模块和RS232/485模块才需要手工添加设备."));
+            return;
+        }
+
+        std::unique_ptr<TfrmInstallDev> dialog(new TfrmInstallDev(window(), client, intfType));
+        if (dialog->ShowModal() != mrOk)
+            return;
+        Iot::SResDevDB dev(dialog->Dev);
+        dev.SetIntfId(intfId);
+        dev.SetIntfSub(port);
+
+        for (const Iot::SResDevDB& other : devs) {
+            if (other.intf_id == dev.intf_id && other.dev_type == dev.dev_type && other.intf_sub == dev.intf_sub &&
+                other.dev_addr == dev.dev_addr) {
+                ShowInfo(QStringLiteral("在同接口下的相同地址，已经安装了该种设备类型."));
+                return;
+            }
+        }
+
+        Iot::CErrorMsg error;
+        if (client->AddDev(&dev, &error) != 0) {
+            ShowError(error);
+            return;
+        }
+        LoadDevList();
+        ShowInfo(QStringLiteral("添加设备完成."));
+    });
+}
+
+void TfrmeIntf::popDelDevClick()
+{
+    if (intfNode == nullptr || devItem == nullptr)
+        return;
+    const Iot::SResIntfDB* intf = NodeModule(intfNode);
+    if (intf == nullptr)
+        return;
+    if (!TakesManualDevices(intf->intf_type)) {
+        ShowInfo(QStringLiteral("只能内置IP模块和删除RS232/485模块下的设备."));
+        return;
+    }
+    const Iot::SResDevDB* record = ItemRecord<Iot::SResDevDB>(devItem);
+    if (record == nullptr)
+        return;
+    Iot::SResDevDB dev(*record);
+    Iot::CErrorMsg error;
+    if (client->DelDev(&dev, &error) != 0) {
+        ShowError(error);
+        return;
+    }
+    LoadDevList();
+    ShowInfo(QStringLiteral("删除设备完成."));
+}
+
+void TfrmeIntf::popModDevClick()
+{
+    RunGuarded([this] {
+        QTreeWidgetItem* row = SelectedItem(lvDev);
+        if (row == nullptr)
+            return;
+        Iot::SResDevDB* record = ItemRecord<Iot::SResDevDB>(row);
+        if (record == nullptr)
+            return;
+        QString typed = row->text(colDevName);
+        if (!InputQuery(QStringLiteral("修改设备名称"), QStringLiteral("请输入设备的新名称"), typed))
+            return;
+        std::string name;
+        if (!ToGbkField(QStringLiteral("设备名称"), TrimText(typed), name))
+            return;
+        if (name.empty()) {
+            ShowInfo(QStringLiteral("设备名称不能为空."));
+            return;
+        }
+        if (name == record->dev_name) {
+            ShowInfo(QStringLiteral("设备名称没有改变."));
+            return;
+        }
+
+        Iot::SResDevDB dev(*record);
+        dev.SetDevName(name);
+        Iot::CErrorMsg error;
+        if (client->ModDev(&dev, &error) != 0) {
+            ShowError(error);
+            return;
+        }
+        *record = dev;
+        row->setText(colDevName, FromGbk(record->dev_name));
+    });
+}
+
+void TfrmeIntf::lvDevDblClick()
+{
+    QTreeWidgetItem* row = SelectedItem(lvDev);
+    const Iot::SResDevDB* record = ItemRecord<Iot::SResDevDB>(row);
+    if (record == nullptr)
+        return;
+    std::unique_ptr<TfrmDevInfo> dialog(new TfrmDevInfo(this, client, *record));
+    dialog->ShowModal();
+}
+
+void TfrmeIntf::popUiDevClick()
+{
+    QTreeWidgetItem* row = SelectedItem(lvDev);
+    const Iot::SResDevDB* record = ItemRecord<Iot::SResDevDB>(row);
+    if (record == nullptr)
+        return;
+    std::unique_ptr<TfrmUiDevByDev> dialog(new TfrmUiDevByDev(this, client, record->dev_id));
+    dialog->ShowModal();
+}

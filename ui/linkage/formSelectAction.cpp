@@ -1,0 +1,421 @@
+#include "formSelectAction.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "CheckPropParams.h"
+#include "DialogPlace.h"
+#include "FormUtils.h"
+#include "GbkQt.h"
+#include "LimitedEdit.h"
+#include "Prompt.h"
+#include "ReportList.h"
+#include "TreeNodes.h"
+#include "frameDevUi.h"
+
+namespace {
+
+constexpr int kClientWidth = 685;
+constexpr int kClientHeight = 467;
+constexpr int kCondHeight = 73;   // GroupBox3, top
+constexpr int kOpHeight = 59;     // grpOp, bottom
+constexpr int kLeftWidth = 225;   // pnLeft
+constexpr int kParamHeight = 86;  // GroupBox2, bottom of the centre
+constexpr int kPropRowHeight = 20;
+
+QString HostText(const std::string& gbk)
+{
+    return FromGbk(gbk.c_str());
+}
+
+// Gives `edit` the focus when it can take it.
+void FocusIfPossible(QWidget* edit)
+{
+    if (edit->isVisible() && edit->isEnabled())
+        edit->setFocus();
+}
+
+} // namespace
+
+TfrmSelectAtion::TfrmSelectAtion(QWidget* owner, Iot::CIotClient* client, Iot::SAddLinkUi* source)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint),
+      client(client)
+{
+    if (source != nullptr)
+        link = *source;
+    CreateControls();
+
+    frmeDevUi1->LoadTree(client);
+    // Only now: filling the tree selects nothing on the operator's behalf.
+    connect(frmeDevUi1->tvDevUi, &QTreeWidget::currentItemChanged, this, &TfrmSelectAtion::frmeDevUi1tvDevUiChange);
+
+    btnOk->move((grpOp->width() - btnOk->width()) / 2, btnOk->y());
+
+    CentreOnOwnerForm(this, owner);
+}
+
+TfrmSelectAtion::~TfrmSelectAtion() = default;
+
+void TfrmSelectAtion::CreateControls()
+{
+    setObjectName(QStringLiteral("frmSelectAtion"));
+    setWindowTitle(QStringLiteral("选择动作"));
+    setFixedSize(kClientWidth, kClientHeight);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(11);
+    setFont(tahoma);
+
+    // Top: the condition.
+    GroupBox3 = new QGroupBox(QStringLiteral("联动条件"), this);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    GroupBox3->setGeometry(0, 0, kClientWidth, kCondHeight);
+    ckbCondValue = new QCheckBox(QStringLiteral("条件"), GroupBox3);
+    ckbCondValue->setObjectName(QStringLiteral("ckbCondValue"));
+    ckbCondValue->setGeometry(16, 30, 50, 17);
+    ckbCondValue->setChecked(true);
+    ckbCondValue->setEnabled(false);
+    cmbPropCond = new QComboBox(GroupBox3);
+    cmbPropCond->setObjectName(QStringLiteral("cmbPropCond"));
+    cmbPropCond->setGeometry(70, 28, 110, 21);
+    cmbPropCond->addItems({QStringLiteral("[1] 大于"), QStringLiteral("[2] 大于等于"), QStringLiteral("[3] 小于"),
+                           QStringLiteral("[4] 小于等于"), QStringLiteral("[5] 等于"), QStringLiteral("[6] 不等于"),
+                           QStringLiteral("[7] 范围内"), QStringLiteral("[8] 范围外")});
+    cmbPropCond->setCurrentIndex(0);
+    lbPropValue1 = new TLabeledEdit(GroupBox3, QStringLiteral("条件值："));
+    lbPropValue1->setObjectName(QStringLiteral("lbPropValue1"));
+    lbPropValue1->setGeometry(256, 28, 60, 21);
+    lbPropValue1->SetMaxLength(5);
+    lbPropValue1->setText(QStringLiteral("1"));
+    lbPropValue2 = new TLabeledEdit(GroupBox3, QStringLiteral("条件值2："));
+    lbPropValue2->setObjectName(QStringLiteral("lbPropValue2"));
+    lbPropValue2->setGeometry(400, 28, 60, 21);
+    lbPropValue2->SetMaxLength(5);
+    lbPropValue2->setVisible(false);
+    LedInterval = new TLabeledEdit(GroupBox3, QStringLiteral("联动间隔："));
+    LedInterval->setObjectName(QStringLiteral("LedInterval"));
+    LedInterval->setGeometry(545, 28, 60, 21);
+    LedInterval->SetMaxLength(5);
+    LedInterval->SetDigitsOnly(true);
+    Label1 = new QLabel(QStringLiteral("秒"), GroupBox3);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(610, 31);
+
+    // Bottom: the OK button.
+    grpOp = new QGroupBox(QStringLiteral("操作"), this);
+    grpOp->setObjectName(QStringLiteral("grpOp"));
+    grpOp->setGeometry(0, kClientHeight - kOpHeight, kClientWidth, kOpHeight);
+    btnOk = new QPushButton(QStringLiteral("确定"), grpOp);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setGeometry(0, 20, 75, 25);
+    btnOk->setAutoDefault(false);
+    btnOk->setDefault(false);
+
+    // Left: the area tree, where the target device is picked.
+    const int middleTop = kCondHeight;
+    const int middleHeight = kClientHeight - kCondHeight - kOpHeight;
+    pnLeft = new QWidget(this);
+    pnLeft->setObjectName(QStringLiteral("pnLeft"));
+    pnLeft->setGeometry(0, middleTop, kLeftWidth, middleHeight);
+    auto* leftLayout = new QVBoxLayout(pnLeft);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    frmeDevUi1 = new TfrmeDevUi(pnLeft);
+    frmeDevUi1->setObjectName(QStringLiteral("frmeDevUi1"));
+    leftLayout->addWidget(frmeDevUi1);
+
+    // Centre: the target device's writable properties, and their parameters below.
+    const int centreWidth = kClientWidth - kLeftWidth;
+    GroupBox1 = new QGroupBox(QStringLiteral("可选属性"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(kLeftWidth, middleTop, centreWidth, middleHeight - kParamHeight);
+    auto* propLayout = new QVBoxLayout(GroupBox1);
+    lvProp = new TReportList(GroupBox1, {{QString(), kStretchColumn}});
+    lvProp->setObjectName(QStringLiteral("lvProp"));
+    lvProp->setHeaderHidden(true);
+    QPalette white = lvProp->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    lvProp->setPalette(white);
+    propLayout->addWidget(lvProp);
+
+    GroupBox2 = new QGroupBox(QStringLiteral("参数"), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setGeometry(kLeftWidth, middleTop + middleHeight - kParamHeight, centreWidth, kParamHeight);
+    ledParam1 = new TLabeledEdit(GroupBox2, QStringLiteral("参数1："));
+    ledParam1->setObjectName(QStringLiteral("ledParam1"));
+    ledParam1->setGeometry(160, 22, 180, 21);
+    ledParam1->SetMaxLength(28);
+    lbUnit1 = new QLabel(QStringLiteral("单位1"), GroupBox2);
+    lbUnit1->setObjectName(QStringLiteral("lbUnit1"));
+    lbUnit1->move(346, 25);
+    ledParam2 = new TLabeledEdit(GroupBox2, QStringLiteral("参数2："));
+    ledParam2->setObjectName(QStringLiteral("ledParam2"));
+    ledParam2->setGeometry(160, 52, 180, 21);
+    ledParam2->SetMaxLength(28);
+    lbUnit2 = new QLabel(QStringLiteral("单位2"), GroupBox2);
+    lbUnit2->setObjectName(QStringLiteral("lbUnit2"));
+    lbUnit2->move(346, 55);
+    ledParam1->setVisible(false);
+    lbUnit1->setVisible(false);
+    ledParam2->setVisible(false);
+    lbUnit2->setVisible(false);
+
+    setTabOrder(cmbPropCond, lbPropValue1);
+    setTabOrder(lbPropValue1, lbPropValue2);
+    setTabOrder(lbPropValue2, LedInterval);
+    setTabOrder(LedInterval, frmeDevUi1->tvDevUi);
+    setTabOrder(frmeDevUi1->tvDevUi, lvProp);
+    setTabOrder(lvProp, ledParam1);
+    setTabOrder(ledParam1, ledParam2);
+    setTabOrder(ledParam2, btnOk);
+
+    connect(cmbPropCond, &QComboBox::currentIndexChanged, this, &TfrmSelectAtion::cmbPropCondChange);
+    connect(lvProp, &QTreeWidget::itemSelectionChanged, this, &TfrmSelectAtion::lvPropChange);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmSelectAtion::btnOkClick);
+}
+
+int TfrmSelectAtion::ShowModal()
+{
+    return exec();
+}
+
+void TfrmSelectAtion::reject()
+{
+    // The close box (and Esc) adds nothing.
+    done(mrCancel);
+}
+
+// ---- The target device -------------------------------------------------------------
+
+void TfrmSelectAtion::frmeDevUi1tvDevUiChange()
+{
+    QTreeWidgetItem* node = frmeDevUi1->tvDevUi->currentItem();
+    if (node == selectedNode)
+        return;
+    selectedNode = node;
+    LoadTargetPropList();
+}
+
+void TfrmSelectAtion::ClearPropList()
+{
+    lvProp->setUpdatesEnabled(false);
+    {
+        const QSignalBlocker block(lvProp);
+        lvProp->clear();
+    }
+    lvProp->setUpdatesEnabled(true);
+    selectedProp = nullptr;
+}
+
+void TfrmSelectAtion::LoadTargetPropList()
+{
+    Iot::SResDevUiDB* device =
+        selectedNode != nullptr && NodeImageIndex(selectedNode) != 0 ? NodeRecord<Iot::SResDevUiDB>(selectedNode)
+                                                                      : nullptr;
+    if (device == nullptr) {
+        ClearPropList();
+        return;
+    }
+    Iot::ListUiProp props;
+    Iot::CErrorMsg error;
+    if (client->GetUiPropList(device, &props, &error) != 0) {
+        ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+        // The rows shown belong to another device: none of them may become
+        // the target of this one.
+        ForgetTarget();
+        return;
+    }
+    FillTargetPropList(&props);
+}
+
+void TfrmSelectAtion::FillTargetPropList(Iot::ListUiProp* props)
+{
+    lvProp->setUpdatesEnabled(false);
+    {
+        const QSignalBlocker block(lvProp);
+        lvProp->clear();
+        selectedProp = nullptr;
+        for (const Iot::SUiProp& prop : *props) {
+            if (!IsPropWritable(prop.prop_type))
+                continue;
+            auto* item = new QTreeWidgetItem(lvProp);
+            item->setText(0, QStringLiteral("[%1] %2").arg(IntToStr(prop.ui_prop_id), HostText(prop.ui_prop_name)));
+            item->setSizeHint(0, QSize(0, kPropRowHeight));
+        }
+    }
+    lvProp->setUpdatesEnabled(true);
+}
+
+void TfrmSelectAtion::ForgetTarget()
+{
+    ClearPropList();
+    targetDevId = 0;
+    targetPropId = 0;
+    paramDefs.clear();
+    HideParamEdits();
+    btnOk->setEnabled(false);
+}
+
+void TfrmSelectAtion::HideParamEdits()
+{
+    lbUnit1->setVisible(false);
+    lbUnit2->setVisible(false);
+    ledParam1->setVisible(false);
+    ledParam2->setVisible(false);
+    ledParam1->clear();
+    ledParam2->clear();
+}
+
+// ---- The target property -----------------------------------------------------------
+
+void TfrmSelectAtion::lvPropChange()
+{
+    RunGuarded([&] {
+        QTreeWidgetItem* item = SelectedItem(lvProp);
+        if (item == selectedProp)
+            return;
+        selectedProp = item;
+        SelectTargetProp();
+    });
+}
+
+void TfrmSelectAtion::SelectTargetProp()
+{
+    btnOk->setEnabled(false);
+    if (selectedProp == nullptr)
+        return;
+    const Iot::SResDevUiDB* device = NodeRecord<Iot::SResDevUiDB>(selectedNode);
+    if (device == nullptr || NodeImageIndex(selectedNode) == 0)
+        return;
+    targetDevId = device->ui_dev_id;
+    targetPropId = ParseBracketId(selectedProp->text(0));
+    if (LoadTargetParams() == 0)
+        btnOk->setEnabled(true);
+}
+
+int TfrmSelectAtion::LoadTargetParams()
+{
+    Iot::SResDevUiPropDB request;
+    request.SetUiDevId(targetDevId);
+    request.SetUiPropId(targetPropId);
+    Iot::ListDefPropParamDB defs;
+    Iot::CErrorMsg error;
+    if (client->GetUiPropParamList(&request, &defs, &error) != 0) {
+        ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+        return -1;
+    }
+    HideParamEdits();
+    // At most two parameters get an edit.
+    if (defs.size() >= 1) {
+        ledParam1->SetLabelText(HostText(defs[0].param_name) + QStringLiteral("："));
+        ledParam1->setVisible(true);
+        lbUnit1->setText(HostText(defs[0].unit));
+        lbUnit1->adjustSize();
+        lbUnit1->setVisible(true);
+    }
+    if (defs.size() >= 2) {
+        ledParam2->SetLabelText(HostText(defs[1].param_name) + QStringLiteral("："));
+        ledParam2->setVisible(true);
+        lbUnit2->setText(HostText(defs[1].unit));
+        lbUnit2->adjustSize();
+        lbUnit2->setVisible(true);
+    }
+    paramDefs = defs;
+    return 0;
+}
+
+// ---- The condition -----------------------------------------------------------------
+
+void TfrmSelectAtion::cmbPropCondChange()
+{
+    // "[7] 范围内" and "[8] 范围外" use the second value; its text stays.
+    lbPropValue2->setVisible(cmbPropCond->currentIndex() > 5);
+}
+
+// ---- Adding the rule ---------------------------------------------------------------
+
+void TfrmSelectAtion::btnOkClick()
+{
+    RunGuarded([&] {
+        if (selectedNode == nullptr || NodeImageIndex(selectedNode) == 0 || SelectedItem(lvProp) == nullptr)
+            return;
+
+        std::string value1;
+        if (!ToGbkField(QStringLiteral("条件值1"), TrimText(lbPropValue1->text()), value1))
+            return;
+        if (value1.empty()) {
+            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("条件值1不能为空"), mtInformation, mbOK, 0);
+            FocusIfPossible(lbPropValue1);
+            return;
+        }
+        std::string value2;
+        if (!ToGbkField(QStringLiteral("条件值2"), TrimText(lbPropValue2->text()), value2))
+            return;
+        if (lbPropValue2->isVisibleTo(this) && value2.empty()) {
+            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("条件值2不能为空"), mtInformation, mbOK, 0);
+            FocusIfPossible(lbPropValue2);
+            return;
+        }
+        // The interval: empty is 0 seconds; a text that is no whole number
+        // (pasted past the digit filter) is refused, never sent as 0.
+        const QString intervalText = TrimText(LedInterval->text());
+        int interval = 0;
+        if (!intervalText.isEmpty()) {
+            try {
+                interval = StrToInt(intervalText);
+            } catch (const EConvertError&) {
+                ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("联动间隔必须是整数"), mtInformation, mbOK, 0);
+                FocusIfPossible(LedInterval);
+                return;
+            }
+        }
+
+        link.SetPropCond(cmbPropCond->currentIndex() + 1);
+        link.SetPropValue1(value1);
+        link.SetPropValue2(value2);
+        link.SetDesUiDevId(targetDevId);
+        link.SetDesUiPropId(targetPropId);
+        link.SetLinkInterval(interval);
+
+        std::string params;
+        TLabeledEdit* const edits[] = {ledParam1, ledParam2};
+        for (int i = 0; i < 2; ++i) {
+            TLabeledEdit* edit = edits[i];
+            if (!edit->isVisibleTo(this))
+                continue;
+            const QString name = static_cast<int>(paramDefs.size()) > i ? HostText(paramDefs[i].param_name)
+                                                                         : edit->EditLabel()->text();
+            std::string value;
+            if (!ToGbkField(name, TrimText(edit->text()), value))
+                return;
+            if (value.empty()) {
+                ShowMessageDlg(QStringLiteral("提示"), name + QStringLiteral("不能为空."), mtInformation, mbOK, 0);
+                FocusIfPossible(edit);
+                return;
+            }
+            params += value;
+            params += ',';
+        }
+        if (!params.empty())
+            params.pop_back();
+
+        Iot::CErrorMsg checkError;
+        if (!CheckPropParams(&paramDefs, params, &checkError)) {
+            ShowMessageDlg(QStringLiteral("错误"), checkError.GetMsg(), mtInformation, mbOK, 0);
+            return;
+        }
+        link.SetDesPropValue(params);
+
+        Iot::CErrorMsg error;
+        if (client->AddLink(&link, &error) != 0) {
+            ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+            return;
+        }
+        done(mrOk);
+    });
+}

@@ -1,0 +1,60 @@
+#include "ViewMappings.h"
+
+#include "GbkQt.h"
+
+namespace {
+
+// "正常" in GBK: the UPS reports a healthy battery with exactly these bytes.
+const char kNormalGbk[] = "\xD5\xFD\xB3\xA3";
+
+QString ValueText(const Iot::ListUiPropValue& values, int position)
+{
+    return FromGbk(values[static_cast<size_t>(position)].prop_value);
+}
+
+} // namespace
+
+std::optional<SUpsTexts> MapUpsValues(const Iot::ListUiPropValue& values)
+{
+    if (values.size() < static_cast<size_t>(kUpsValueCount))
+        return std::nullopt;
+    SUpsTexts texts;
+    for (int k = 0; k < 9; ++k)
+        texts.outCells.push_back({k / 3, kPhaseA + k % 3, ValueText(values, k)});
+    texts.outCells.push_back({3, kPhaseB, FixedFrequencyText()});
+
+    texts.powerCells = {
+        {0, 1, ValueText(values, 12)},
+        {0, 3, ValueText(values, 10)},
+        {1, 1, ValueText(values, 9)},
+        {1, 3, ValueText(values, 11)},
+    };
+    texts.hp = ValueText(values, 13);
+    texts.lowBatteryLamp = values[14].prop_value == kNormalGbk ? 0 : 1;
+    texts.sideSts = ValueText(values, 15);
+    texts.upsSts = ValueText(values, 16);
+    return texts;
+}
+
+std::optional<std::vector<SCellText>> MapVoltValues(const Iot::ListUiPropValue& values)
+{
+    if (values.size() < static_cast<size_t>(kVoltValueCount))
+        return std::nullopt;
+    std::vector<SCellText> cells;
+    for (int k = 0; k < 12; ++k)
+        cells.push_back({k % 4, kPhaseA + k / 4, ValueText(values, k)});
+    cells.push_back({4, kPhaseB, FixedFrequencyText()});
+    return cells;
+}
+
+std::optional<SBatTexts> MapBatValues(const Iot::ListUiPropValue& values)
+{
+    if (values.size() < static_cast<size_t>(kBatValueCount))
+        return std::nullopt;
+    SBatTexts texts;
+    for (int i = 0; i < kBatCellCount; ++i)
+        texts.cells << ValueText(values, i);
+    for (int k = 0; k < 6; ++k)
+        texts.sumCells.push_back({k / 2, k % 2 == 0 ? 1 : 3, ValueText(values, kBatCellCount + k)});
+    return texts;
+}

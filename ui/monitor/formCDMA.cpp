@@ -1,0 +1,192 @@
+#include "formCDMA.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <cstdint>
+
+#include "FormUtils.h"
+#include "GbkQt.h"
+#include "LimitedEdit.h"
+#include "ViewLook.h"
+
+namespace {
+
+constexpr int kPhoneMaxLength = 15;
+constexpr int kSmsMaxLength = 25;
+constexpr int kSmsMinPhoneBytes = 5;
+
+bool IsAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The phone edit: typing lets through the digits and "+" only; pasted text
+// is checked when it is used.
+class CPhoneEdit : public TLabeledEdit {
+public:
+    using TLabeledEdit::TLabeledEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool command = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+        if (!command) {
+            for (QChar c : event->text()) {
+                if (c.isPrint() && !IsAsciiDigit(c) && c != QLatin1Char('+')) {
+                    event->accept();
+                    return;
+                }
+            }
+        }
+        TLabeledEdit::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+bool IsPhoneNumberText(const QString& text)
+{
+    const int start = text.startsWith(QLatin1Char('+')) ? 1 : 0;
+    if (text.size() <= start)
+        return false;
+    for (int i = start; i < text.size(); ++i) {
+        if (!IsAsciiDigit(text[i]))
+            return false;
+    }
+    return true;
+}
+
+TfrmCDMA::TfrmCDMA(QWidget* owner) : TfrmIotDev(owner)
+{
+    setObjectName(QStringLiteral("frmCDMA"));
+    setWindowTitle(QStringLiteral("frmCDMA"));
+    setFont(TahomaFont(11));
+    resize(797, 394);
+
+    Label1 = new QLabel(QStringLiteral("信号：?分贝"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(TahomaCellFont(14));
+    Label1->setGeometry(40, 60, 240, 20);
+
+    btnRefresh = MakeSpeedButton(this, QStringLiteral("btnRefresh"), QStringLiteral("刷新"), TViewIcon::Refresh,
+                                 QRect(40, 92, 70, 41));
+
+    edPhoneDo = new CPhoneEdit(this, QStringLiteral("手机号码"));
+    edPhoneDo->setObjectName(QStringLiteral("edPhoneDo"));
+    edPhoneDo->setGeometry(420, 58, 257, 21);
+    edPhoneDo->SetMaxLength(kPhoneMaxLength);
+    edSMSDo = new TLabeledEdit(this, QStringLiteral("短信内容"));
+    edSMSDo->setObjectName(QStringLiteral("edSMSDo"));
+    edSMSDo->setGeometry(420, 96, 257, 21);
+    edSMSDo->SetMaxLength(kSmsMaxLength);
+
+    btnSendSMS = new QPushButton(ViewIcon(TViewIcon::Sms), QStringLiteral("发送短信"), this);
+    btnSendSMS->setObjectName(QStringLiteral("btnSendSMS"));
+    btnSendSMS->setGeometry(420, 136, 97, 25);
+    btnSendSMS->setIconSize(QSize(16, 16));
+    btnSendSMS->setAutoDefault(false);
+    btnCall = new QPushButton(ViewIcon(TViewIcon::Call), QStringLiteral("拨打电话"), this);
+    btnCall->setObjectName(QStringLiteral("btnCall"));
+    btnCall->setGeometry(530, 136, 97, 25);
+    btnCall->setIconSize(QSize(16, 16));
+    btnCall->setAutoDefault(false);
+
+    setTabOrder(edPhoneDo, edSMSDo);
+    setTabOrder(edSMSDo, btnSendSMS);
+    setTabOrder(btnSendSMS, btnCall);
+
+    connect(btnRefresh, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnRefreshClick(); }); });
+    connect(btnSendSMS, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSendSMSClick(); }); });
+    connect(btnCall, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnCallClick(); }); });
+}
+
+TfrmCDMA::~TfrmCDMA() = default;
+
+void TfrmCDMA::ShowSignal(signed char level)
+{
+    if (level >= 1 && level <= 31)
+        Label1->setText(QStringLiteral("信号：") + QString::number(level) + QStringLiteral("分贝"));
+    else
+        Label1->setText(QStringLiteral("没有信号"));
+}
+
+void TfrmCDMA::btnRefreshClick()
+{
+    std::string value;
+    if (!ReadDevProp(2, value))
+        return;
+    // A text that is no integer throws the conversion error here; the
+    // guard of the handler shows it and the label stays as it was.
+    const int level = StrToInt(FromGbk(value));
+    // The low byte, read as a signed number.
+    ShowSignal(static_cast<signed char>(static_cast<int8_t>(level & 0xFF)));
+}
+
+void TfrmCDMA::FocusEdit(TLabeledEdit* edit)
+{
+    if (edit->isVisible() && edit->isEnabled())
+        edit->setFocus();
+}
+
+bool TfrmCDMA::TakePhone(int minBytes, const QString& shortText, std::string& phone)
+{
+    const QString text = TrimText(edPhoneDo->text());
+    if (!ToGbkField(QStringLiteral("手机号码"), text, phone)) {
+        FocusEdit(edPhoneDo);
+        return false;
+    }
+    if (phone.empty() || phone.size() < static_cast<size_t>(minBytes)) {
+        ShowOwnMessage(QStringLiteral("提示"), shortText);
+        FocusEdit(edPhoneDo);
+        return false;
+    }
+    // Only digits go to the modem, so a "," can never split the
+    // "phone,text" of a message.
+    if (!IsPhoneNumberText(text)) {
+        ShowOwnMessage(QStringLiteral("提示"),
+                       QStringLiteral("手机号码只能由数字组成，开头可以有一个“+”."));
+        FocusEdit(edPhoneDo);
+        return false;
+    }
+    return true;
+}
+
+void TfrmCDMA::btnSendSMSClick()
+{
+    std::string phone;
+    if (!TakePhone(kSmsMinPhoneBytes, QStringLiteral("手机号码不能为空或者小于5位."), phone))
+        return;
+
+    std::string sms;
+    if (!ToGbkField(QStringLiteral("短信内容"), TrimText(edSMSDo->text()), sms)) {
+        FocusEdit(edSMSDo);
+        return;
+    }
+    if (sms.empty()) {
+        ShowOwnMessage(QStringLiteral("提示"), QStringLiteral("短信内容不能为空."));
+        FocusEdit(edSMSDo);
+        return;
+    }
+    // The limit counts characters, not bytes.
+    if (FromGbk(sms).size() > kSmsMaxLength) {
+        ShowOwnMessage(QStringLiteral("提示"), QStringLiteral("最多支持25个字."));
+        return;
+    }
+
+    if (!WriteDevProp(0, phone + "," + sms))
+        return;
+    ShowOwnMessage(QStringLiteral("成功"), QStringLiteral("发送短信完成."));
+}
+
+void TfrmCDMA::btnCallClick()
+{
+    std::string phone;
+    if (!TakePhone(1, QStringLiteral("手机号码不能为空."), phone))
+        return;
+    if (!WriteDevProp(1, phone))
+        return;
+    ShowOwnMessage(QStringLiteral("成功"), QStringLiteral("发送拨打电话命令完成."));
+}
