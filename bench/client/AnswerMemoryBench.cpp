@@ -23,6 +23,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "BenchHost.h"
 #include "FakeHost.h"
 #include "GbkText.h"
 #include "IotClient.h"
@@ -218,12 +219,9 @@ BENCHMARK(BM_ManyMembersWithinTheLimit_ListResDevDB)->Iterations(1)->Unit(benchm
 [[noreturn]] void RunHost(int ready, int quit) {
     FakeHost::SHostOptions options;
     options.extraServices = false;
-    std::string error;
-    auto host = FakeHost::CFakeHost::StartOnFreeAddress(190, 209, options, &error);
-    if (!host) {
-        std::fprintf(stderr, "no fake host: %s\n", error.c_str());
+    auto host = Bench::StartFakeHost(190, 209, options);
+    if (!host)
         _exit(1);
-    }
     host->Script(kEmptyObjectsUiProp, FakeHost::SReply::Ok(EmptyObjects()));
     host->Script(kEmptyObjectsDevs, FakeHost::SReply::Ok(EmptyObjects()));
     host->Script(kRealUiProps, FakeHost::SReply::Ok(Records(UiProp)));

@@ -3,18 +3,16 @@
 // both against the fake host on a loopback address. Goal: each ratio <= 1.3.
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "BenchHost.h"
 #include "FakeHost.h"
 #include "IotClient.h"
 #include "Records.h"
@@ -28,32 +26,9 @@ const std::string& Addr() { return gHost->Address(); }
 
 // connect, send the bytes in the given pieces, read the 8-byte answer header
 // and its text, close.
-bool BareExchange(int port, const std::vector<std::pair<const char*, size_t>>& pieces) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    inet_pton(AF_INET, Addr().c_str(), &a.sin_addr);
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    for (const auto& [data, size] : pieces) {
-        size_t sent = 0;
-        while (ok && sent < size) {
-            ssize_t r = send(fd, data + sent, size - sent, MSG_NOSIGNAL);
-            ok = r > 0;
-            if (ok) sent += static_cast<size_t>(r);
-        }
-    }
-    char head[8];
-    ok = ok && recv(fd, head, 8, MSG_WAITALL) == 8;
-    int32_t length = 0;
-    if (ok) std::memcpy(&length, head + 4, 4);
-    if (ok && length > 0) {
-        std::string text(static_cast<size_t>(length), '\0');
-        ok = recv(fd, text.data(), text.size(), MSG_WAITALL) == length;
-    }
-    close(fd);
-    return ok;
+bool BareExchange(int port, std::initializer_list<std::string_view> pieces) {
+    Bench::SBareAnswer answer;
+    return Bench::BareExchange(Addr(), port, pieces, &answer);
 }
 
 void BM_CallRoundTrip(benchmark::State& state) {
@@ -131,14 +106,10 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string error;
     FakeHost::SHostOptions options;
     options.extraServices = false;
-    gHost = FakeHost::CFakeHost::StartOnFreeAddress(10, 29, options, &error);
-    if (!gHost) {
-        std::fprintf(stderr, "no fake host: %s\n", error.c_str());
-        return 1;
-    }
+    gHost = Bench::StartFakeHost(10, 29, options);
+    if (!gHost) return 1;
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

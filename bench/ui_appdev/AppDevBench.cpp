@@ -7,11 +7,6 @@
 // Runs on Qt's offscreen platform against a fake host on 127.0.0.110..129.
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QTreeWidget>
 
@@ -22,9 +17,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "BenchHost.h"
 #include "FakeHost.h"
 #include "FakeUiLists.h"
 #include "GbkQt.h"
@@ -137,24 +134,10 @@ QTreeWidget* BareBuild(const std::string& deviceText, const std::string& areaTex
 // plain socket calls: what the wire alone costs.
 bool BareTransfer(int number)
 {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(FakeHost::kRequestPort);
-    inet_pton(AF_INET, gHost->Address().c_str(), &address.sin_addr);
     const int32_t header[2] = {number, 0};
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-              send(fd, header, sizeof header, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof header);
-    int32_t answer[2] = {0, 0};
-    ok = ok && recv(fd, answer, sizeof answer, MSG_WAITALL) == static_cast<ssize_t>(sizeof answer);
-    if (ok && answer[1] > 0) {
-        std::string text(static_cast<size_t>(answer[1]), '\0');
-        ok = recv(fd, text.data(), text.size(), MSG_WAITALL) == answer[1];
-    }
-    close(fd);
-    return ok;
+    Bench::SBareAnswer answer;
+    return Bench::BareExchange(gHost->Address(), FakeHost::kRequestPort,
+                               {std::string_view(reinterpret_cast<const char*>(header), sizeof header)}, &answer);
 }
 
 double Ms(Clock::duration d)
@@ -284,14 +267,11 @@ int main(int argc, char** argv)
     CScriptedPrompt prompt;
     CScopedPrompt usePrompt(prompt);
 
-    std::string error;
     FakeHost::SHostOptions options;
     options.extraServices = false;
-    gHost = FakeHost::CFakeHost::StartOnFreeAddress(110, 129, options, &error);
-    if (!gHost) {
-        std::fprintf(stderr, "no fake host: %s\n", error.c_str());
+    gHost = Bench::StartFakeHost(110, 129, options);
+    if (!gHost)
         return 1;
-    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

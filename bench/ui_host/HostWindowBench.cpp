@@ -7,11 +7,6 @@
 // Runs on Qt's offscreen platform; neither side is shown.
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QTreeWidget>
 
@@ -24,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchHost.h"
 #include "FakeHost.h"
 #include "FakeUiLists.h"
 #include "GbkQt.h"
@@ -99,36 +95,13 @@ void FillHost()
     gHost->Script(202, FakeHost::SReply::Ok(gDevAnswer));
 }
 
-// connect, send header and body, read the answer header and its text.
-bool BareExchange(int32_t number, const std::string& body, std::string& answer)
+// Header and body sent as one piece; true when the host answered success.
+bool BareExchange(int32_t number, const std::string& body, Bench::SBareAnswer& answer)
 {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(FakeHost::kRequestPort);
-    inet_pton(AF_INET, gHost->Address().c_str(), &a.sin_addr);
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     const int32_t header[2] = {number, static_cast<int32_t>(body.size())};
     std::string request(reinterpret_cast<const char*>(header), 8);
     request += body;
-    size_t sent = 0;
-    while (ok && sent < request.size()) {
-        ssize_t r = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-        ok = r > 0;
-        if (ok)
-            sent += static_cast<size_t>(r);
-    }
-    int32_t head[2] = {0, 0};
-    ok = ok && recv(fd, head, 8, MSG_WAITALL) == 8;
-    answer.clear();
-    if (ok && head[1] > 0) {
-        answer.resize(static_cast<size_t>(head[1]));
-        ok = recv(fd, answer.data(), answer.size(), MSG_WAITALL) == head[1];
-    }
-    close(fd);
-    return ok && head[0] == 0;
+    return Bench::BareExchange(gHost->Address(), FakeHost::kRequestPort, {request}, &answer) && answer.result == 0;
 }
 
 // A client after the login sequence (not timed).
@@ -177,11 +150,11 @@ bool MakeBareContext(SBareContext& context)
 // record list, the same texts in plain tree widgets.
 bool BareSameWorkOnce(SBareContext& context)
 {
-    std::string answer;
+    Bench::SBareAnswer answer;
     if (!BareExchange(202, "{\"intf_id\":0,\"only_unused\":0}", answer))
         return false;
     Iot::ListResDevDB devs;
-    devs.FromJsonString(answer);
+    devs.FromJsonString(answer.text);
 
     auto tree = std::make_unique<QTreeWidget>();
     for (const Iot::SResIntfDB& intf : context.modules) {
@@ -211,7 +184,7 @@ bool BareSameWorkOnce(SBareContext& context)
     if (!BareExchange(522, "{\"param_key\":\"DB_VER\",\"param_value\":\"\",\"remark\":\"\"}", answer))
         return false;
     Iot::SSysParamDB version;
-    version.FromJsonString(answer);
+    version.FromJsonString(answer.text);
     benchmark::DoNotOptimize(version.param_value);
     list.reset();
     tree.reset();
@@ -322,14 +295,11 @@ int main(int argc, char** argv)
     CScriptedPrompt prompt;
     CScopedPrompt usePrompt(prompt);
 
-    std::string error;
     FakeHost::SHostOptions options;
     options.extraServices = false;
-    gHost = FakeHost::CFakeHost::StartOnFreeAddress(70, 89, options, &error);
-    if (!gHost) {
-        std::fprintf(stderr, "no fake host: %s\n", error.c_str());
+    gHost = Bench::StartFakeHost(70, 89, options);
+    if (!gHost)
         return 1;
-    }
     FillHost();
 
     benchmark::Initialize(&argc, argv);

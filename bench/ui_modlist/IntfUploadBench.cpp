@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchHost.h"
 #include "FakeHost.h"
 #include "FakeHttp.h"
 #include "IntfUpload.h"
@@ -111,12 +112,8 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string error;
-    gHost = FakeHost::CFakeHost::StartOnFreeAddress(90, 109, {}, &error);
-    if (!gHost) {
-        std::fprintf(stderr, "no fake host: %s\n", error.c_str());
-        return 1;
-    }
+    gHost = Bench::StartFakeHost(90, 109, {});
+    if (!gHost) return 1;
     FakeHost::SetHttpKeepBytes(*gHost, false); // the service counts and hashes only
     char dir[] = "/tmp/tarn-fwbench-XXXXXX";
     if (!mkdtemp(dir)) return 1;

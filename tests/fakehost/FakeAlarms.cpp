@@ -2,13 +2,10 @@
 // (current alarms) and 520 (confirm an alarm).
 #include "FakeAlarms.h"
 
-#include <json/reader.h>
-#include <json/value.h>
-
 #include <algorithm>
-#include <memory>
 
 #include "FakeHost.h"
+#include "JsonIn.h"
 #include "JsonOut.h"
 
 namespace FakeHost {
@@ -65,26 +62,6 @@ void FillSampleAlarms(SAlarmTables& tables)
 
 namespace {
 
-Json::Value ParseBody(const std::string& body)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    if (!reader->parse(body.data(), body.data() + body.size(), &value, &errors))
-        return Json::Value();
-    return value;
-}
-
-bool IntOf(const Json::Value& v, const char* key, int32_t* out)
-{
-    const Json::Value& m = v.isObject() ? v[key] : Json::Value::nullSingleton();
-    if (!m.isInt())
-        return false;
-    *out = m.asInt();
-    return true;
-}
-
 HandlerRegistrar r517(517, [](CFakeHost& h, const SRequest&) {
     std::vector<std::string> rows;
     for (const std::string& phone : h.State<SAlarmTables>().phones)
@@ -95,7 +72,7 @@ HandlerRegistrar r517(517, [](CFakeHost& h, const SRequest&) {
 HandlerRegistrar r518(518, [](CFakeHost& h, const SRequest& q) {
     const Json::Value body = ParseBody(q.body);
     int32_t opType = -1;
-    if (!IntOf(body, "op_type", &opType) || (opType != 0 && opType != 1))
+    if (!ReadInt(body, "op_type", &opType) || (opType != 0 && opType != 1))
         return SReply::Error(1, 1, "bad op_type");
     const Json::Value& list = body["phones"];
     if (!list.isArray())
@@ -128,7 +105,7 @@ HandlerRegistrar r520(520, [](CFakeHost& h, const SRequest& q) {
     const Json::Value body = ParseBody(q.body);
     int32_t alarmId = 0;
     int32_t userId = 0;
-    if (!IntOf(body, "alarm_id", &alarmId) || !IntOf(body, "user_id", &userId))
+    if (!ReadInt(body, "alarm_id", &alarmId) || !ReadInt(body, "user_id", &userId))
         return SReply::Error(1, 1, "alarm_id and user_id wanted");
     SAlarmTables& tables = h.State<SAlarmTables>();
     const auto user = tables.users.find(userId);

@@ -2,48 +2,16 @@
 // devices (301 add, 302 types of a raw device, 303 change, 304 delete),
 // against the tables of FakeUiLists.h. New areas and devices get the next
 // id above the largest one in their table.
-#include <json/reader.h>
-#include <json/value.h>
-
 #include <algorithm>
-#include <memory>
 
 #include "FakeHost.h"
 #include "FakeUiLists.h"
+#include "JsonIn.h"
 #include "JsonOut.h"
 
 namespace FakeHost {
 
 namespace {
-
-Json::Value Parse(const std::string& body)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    if (!reader->parse(body.data(), body.data() + body.size(), &value, &errors) || !value.isObject())
-        return Json::Value();
-    return value;
-}
-
-int32_t Int(const Json::Value& object, const char* key)
-{
-    const Json::Value& member = object[key];
-    return member.isNumeric() ? member.asInt() : 0;
-}
-
-float Float(const Json::Value& object, const char* key)
-{
-    const Json::Value& member = object[key];
-    return member.isNumeric() ? member.asFloat() : 0.0f;
-}
-
-std::string Str(const Json::Value& object, const char* key)
-{
-    const Json::Value& member = object[key];
-    return member.isString() ? member.asString() : std::string();
-}
 
 SReply BadRequest()
 {
@@ -52,7 +20,7 @@ SReply BadRequest()
 
 // 307: the new area with the id the host gave it.
 HandlerRegistrar r307(307, [](CFakeHost& h, const SRequest& q) {
-    const Json::Value in = Parse(q.body);
+    const Json::Value in = ParseBody(q.body);
     if (in.isNull())
         return BadRequest();
     SUiLists& lists = h.State<SUiLists>();
@@ -60,23 +28,23 @@ HandlerRegistrar r307(307, [](CFakeHost& h, const SRequest& q) {
     row.area_id = 1;
     for (const SAreaRow& area : lists.areas)
         row.area_id = std::max(row.area_id, area.area_id + 1);
-    row.area_name = Str(in, "area_name");
-    row.parent_area_id = Int(in, "parent_area_id");
-    row.file_path = Str(in, "file_path");
-    row.area_x = Float(in, "area_x");
-    row.area_y = Float(in, "area_y");
+    row.area_name = TextOf(in, "area_name");
+    row.parent_area_id = IntOf(in, "parent_area_id");
+    row.file_path = TextOf(in, "file_path");
+    row.area_x = FloatOf(in, "area_x");
+    row.area_y = FloatOf(in, "area_y");
     lists.areas.push_back(row);
     return SReply::Ok(AreaRowJson(row));
 });
 
 // 308: the area as stored.
 HandlerRegistrar r308(308, [](CFakeHost& h, const SRequest& q) {
-    const Json::Value in = Parse(q.body);
+    const Json::Value in = ParseBody(q.body);
     if (in.isNull())
         return BadRequest();
     for (SAreaRow& area : h.State<SUiLists>().areas) {
-        if (area.area_id == Int(in, "area_id")) {
-            area.area_name = Str(in, "area_name");
+        if (area.area_id == IntOf(in, "area_id")) {
+            area.area_name = TextOf(in, "area_name");
             return SReply::Ok(AreaRowJson(area));
         }
     }
@@ -85,11 +53,11 @@ HandlerRegistrar r308(308, [](CFakeHost& h, const SRequest& q) {
 
 // 309: no answer record.
 HandlerRegistrar r309(309, [](CFakeHost& h, const SRequest& q) {
-    const Json::Value in = Parse(q.body);
+    const Json::Value in = ParseBody(q.body);
     if (in.isNull())
         return BadRequest();
     auto& areas = h.State<SUiLists>().areas;
-    const int32_t id = Int(in, "area_id");
+    const int32_t id = IntOf(in, "area_id");
     auto it = std::find_if(areas.begin(), areas.end(), [id](const SAreaRow& area) { return area.area_id == id; });
     if (it == areas.end())
         return SReply::Error(1, 2, Gbk("区域不存在"));
@@ -99,7 +67,7 @@ HandlerRegistrar r309(309, [](CFakeHost& h, const SRequest& q) {
 
 // 301: the new application device as stored.
 HandlerRegistrar r301(301, [](CFakeHost& h, const SRequest& q) {
-    const Json::Value in = Parse(q.body);
+    const Json::Value in = ParseBody(q.body);
     if (in.isNull())
         return BadRequest();
     SUiLists& lists = h.State<SUiLists>();
@@ -107,23 +75,23 @@ HandlerRegistrar r301(301, [](CFakeHost& h, const SRequest& q) {
     row.ui_dev_id = 1;
     for (const SUiDevRow& device : lists.uiDevs)
         row.ui_dev_id = std::max(row.ui_dev_id, device.ui_dev_id + 1);
-    row.dev_id = Int(in, "dev_id");
-    row.ui_dev_name = Str(in, "ui_dev_name");
-    row.area_id = Int(in, "area_id");
-    row.ui_dev_type = Int(in, "ui_dev_type");
-    row.remark = Str(in, "remark");
+    row.dev_id = IntOf(in, "dev_id");
+    row.ui_dev_name = TextOf(in, "ui_dev_name");
+    row.area_id = IntOf(in, "area_id");
+    row.ui_dev_type = IntOf(in, "ui_dev_type");
+    row.remark = TextOf(in, "remark");
     lists.uiDevs.push_back(row);
     return SReply::Ok(UiDevRowJson(row));
 });
 
 // 302: the types that the raw device's dev_type can carry.
 HandlerRegistrar r302(302, [](CFakeHost& h, const SRequest& q) {
-    const Json::Value in = Parse(q.body);
+    const Json::Value in = ParseBody(q.body);
     if (in.isNull())
         return BadRequest();
     const SUiLists& lists = h.State<SUiLists>();
     std::vector<std::string> rows;
-    auto it = lists.uiDevTypesByDevType.find(Int(in, "dev_type"));
+    auto it = lists.uiDevTypesByDevType.find(IntOf(in, "dev_type"));
     if (it != lists.uiDevTypesByDevType.end()) {
         for (const SUiDevTypeRow& type : it->second)
             rows.push_back(UiDevTypeRowJson(type));
@@ -133,12 +101,12 @@ HandlerRegistrar r302(302, [](CFakeHost& h, const SRequest& q) {
 
 // 303: no answer record; the host takes the name.
 HandlerRegistrar r303(303, [](CFakeHost& h, const SRequest& q) {
-    const Json::Value in = Parse(q.body);
+    const Json::Value in = ParseBody(q.body);
     if (in.isNull())
         return BadRequest();
     for (SUiDevRow& device : h.State<SUiLists>().uiDevs) {
-        if (device.ui_dev_id == Int(in, "ui_dev_id")) {
-            device.ui_dev_name = Str(in, "ui_dev_name");
+        if (device.ui_dev_id == IntOf(in, "ui_dev_id")) {
+            device.ui_dev_name = TextOf(in, "ui_dev_name");
             return SReply::Ok();
         }
     }
@@ -147,11 +115,11 @@ HandlerRegistrar r303(303, [](CFakeHost& h, const SRequest& q) {
 
 // 304: no answer record; the device's properties go with it.
 HandlerRegistrar r304(304, [](CFakeHost& h, const SRequest& q) {
-    const Json::Value in = Parse(q.body);
+    const Json::Value in = ParseBody(q.body);
     if (in.isNull())
         return BadRequest();
     SUiLists& lists = h.State<SUiLists>();
-    const int32_t id = Int(in, "ui_dev_id");
+    const int32_t id = IntOf(in, "ui_dev_id");
     auto it = std::find_if(lists.uiDevs.begin(), lists.uiDevs.end(),
                            [id](const SUiDevRow& device) { return device.ui_dev_id == id; });
     if (it == lists.uiDevs.end())

@@ -3,52 +3,50 @@
 // (delete a rule).
 #include "FakeLinks.h"
 
-#include <json/reader.h>
-#include <json/value.h>
-
 #include <algorithm>
-#include <memory>
+#include <initializer_list>
 
 #include "FakeHost.h"
 #include "FakeUiLists.h"
+#include "JsonIn.h"
 #include "JsonOut.h"
 
 namespace FakeHost {
 
 namespace {
 
-Json::Value ParseBody(const std::string& body)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    if (!reader->parse(body.data(), body.data() + body.size(), &value, &errors))
-        return Json::Value();
-    return value;
-}
-
-bool IntOf(const Json::Value& v, const char* key, int32_t* out)
-{
-    const Json::Value& m = v.isObject() ? v[key] : Json::Value::nullSingleton();
-    if (!m.isInt())
-        return false;
-    *out = m.asInt();
-    return true;
-}
-
-bool TextOf(const Json::Value& v, const char* key, std::string* out)
-{
-    const Json::Value& m = v.isObject() ? v[key] : Json::Value::nullSingleton();
-    if (!m.isString())
-        return false;
-    *out = m.asString();
-    return true;
-}
-
 SReply MissingKey(const char* key)
 {
     return SReply::Error(1, 1, std::string("missing or mistyped key ") + key);
+}
+
+// Keys that a request must carry, each with the field it is read into.
+struct SIntKey {
+    const char* key;
+    int32_t* field;
+};
+struct STextKey {
+    const char* key;
+    std::string* field;
+};
+
+// Reads the keys in order; the first one that is missing or of another type
+// (the fields before it are read), null when every one was read.
+const char* FirstMissing(const Json::Value& body, std::initializer_list<SIntKey> keys)
+{
+    for (const SIntKey& k : keys) {
+        if (!ReadInt(body, k.key, k.field))
+            return k.key;
+    }
+    return nullptr;
+}
+const char* FirstMissing(const Json::Value& body, std::initializer_list<STextKey> keys)
+{
+    for (const STextKey& k : keys) {
+        if (!ReadText(body, k.key, k.field))
+            return k.key;
+    }
+    return nullptr;
 }
 
 std::string DevName(const SUiLists& lists, int32_t id)
@@ -73,24 +71,13 @@ HandlerRegistrar r311(311, [](CFakeHost& h, const SRequest& q) {
     const Json::Value body = ParseBody(q.body);
     int32_t devId = 0;
     int32_t propId = 0;
-    if (!IntOf(body, "ui_dev_id", &devId))
-        return MissingKey("ui_dev_id");
-    if (!IntOf(body, "ui_prop_id", &propId))
-        return MissingKey("ui_prop_id");
+    if (const char* missing = FirstMissing(body, {{"ui_dev_id", &devId}, {"ui_prop_id", &propId}}))
+        return MissingKey(missing);
     std::vector<std::string> rows;
     for (const SUiPropParamRow& row : h.State<SLinkTables>().params) {
         if (row.ui_dev_id != devId || row.ui_prop_id != propId)
             continue;
-        rows.push_back(JsonObject()
-                           .Int("dev_type", row.dev_type)
-                           .Int("prop_id", row.prop_id)
-                           .Int("param_id", row.param_id)
-                           .Str("param_name", row.param_name)
-                           .Str("data_type", row.data_type)
-                           .Str("max_value", row.max_value)
-                           .Str("min_value", row.min_value)
-                           .Str("unit", row.unit)
-                           .Text());
+        rows.push_back(PropParamRowJson(row));
     }
     return SReply::Ok(JsonArray(rows));
 });
@@ -99,10 +86,8 @@ HandlerRegistrar r320(320, [](CFakeHost& h, const SRequest& q) {
     const Json::Value body = ParseBody(q.body);
     int32_t devId = 0;
     int32_t propId = 0;
-    if (!IntOf(body, "ui_dev_id", &devId))
-        return MissingKey("ui_dev_id");
-    if (!IntOf(body, "ui_prop_id", &propId))
-        return MissingKey("ui_prop_id");
+    if (const char* missing = FirstMissing(body, {{"ui_dev_id", &devId}, {"ui_prop_id", &propId}}))
+        return MissingKey(missing);
     const SUiLists& lists = h.State<SUiLists>();
     std::vector<std::string> rows;
     for (const SLinkRow& row : h.State<SLinkTables>().links) {
@@ -131,28 +116,17 @@ HandlerRegistrar r320(320, [](CFakeHost& h, const SRequest& q) {
 HandlerRegistrar r321(321, [](CFakeHost& h, const SRequest& q) {
     const Json::Value body = ParseBody(q.body);
     SLinkRow row;
-    struct SIntKey {
-        const char* key;
-        int32_t* field;
-    };
-    const SIntKey ints[] = {{"ui_dev_id", &row.ui_dev_id},         {"ui_prop_id", &row.ui_prop_id},
-                            {"prop_cond", &row.prop_cond},         {"des_ui_dev_id", &row.des_ui_dev_id},
-                            {"des_ui_prop_id", &row.des_ui_prop_id}, {"link_interval", &row.link_interval}};
-    for (const SIntKey& k : ints) {
-        if (!IntOf(body, k.key, k.field))
-            return MissingKey(k.key);
-    }
-    struct STextKey {
-        const char* key;
-        std::string* field;
-    };
-    const STextKey texts[] = {{"prop_value1", &row.prop_value1},
-                              {"prop_value2", &row.prop_value2},
-                              {"des_prop_value", &row.des_prop_value}};
-    for (const STextKey& k : texts) {
-        if (!TextOf(body, k.key, k.field))
-            return MissingKey(k.key);
-    }
+    if (const char* missing = FirstMissing(body, {{"ui_dev_id", &row.ui_dev_id},
+                                                  {"ui_prop_id", &row.ui_prop_id},
+                                                  {"prop_cond", &row.prop_cond},
+                                                  {"des_ui_dev_id", &row.des_ui_dev_id},
+                                                  {"des_ui_prop_id", &row.des_ui_prop_id},
+                                                  {"link_interval", &row.link_interval}}))
+        return MissingKey(missing);
+    if (const char* missing = FirstMissing(body, {{"prop_value1", &row.prop_value1},
+                                                  {"prop_value2", &row.prop_value2},
+                                                  {"des_prop_value", &row.des_prop_value}}))
+        return MissingKey(missing);
     SLinkTables& tables = h.State<SLinkTables>();
     row.link_id = tables.nextLinkId++;
     tables.links.push_back(row);
@@ -162,7 +136,7 @@ HandlerRegistrar r321(321, [](CFakeHost& h, const SRequest& q) {
 HandlerRegistrar r323(323, [](CFakeHost& h, const SRequest& q) {
     const Json::Value body = ParseBody(q.body);
     int32_t linkId = 0;
-    if (!IntOf(body, "link_id", &linkId))
+    if (!ReadInt(body, "link_id", &linkId))
         return MissingKey("link_id");
     std::vector<SLinkRow>& links = h.State<SLinkTables>().links;
     const auto end = std::remove_if(links.begin(), links.end(),

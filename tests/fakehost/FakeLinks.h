@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "FakeRawDevs.h"
+
 namespace FakeHost {
 
 struct SLinkRow {
@@ -23,18 +25,11 @@ struct SLinkRow {
     int32_t link_interval = 0;
 };
 
-// One parameter definition of one application-device property.
-struct SUiPropParamRow {
+// One parameter definition of one application-device property: the
+// definition of the raw-device property behind it.
+struct SUiPropParamRow : SPropParamRow {
     int32_t ui_dev_id = 0;
     int32_t ui_prop_id = 0;
-    int32_t dev_type = 0;
-    int32_t prop_id = 0;
-    int32_t param_id = 0;
-    std::string param_name;
-    std::string data_type = "int";
-    std::string max_value;
-    std::string min_value;
-    std::string unit;
 };
 
 struct SLinkTables {

@@ -3,14 +3,11 @@
 // rate) and 118 (normal/upgrade mode).
 #include "FakeModules.h"
 
-#include <json/reader.h>
-#include <json/value.h>
-
 #include <cstdio>
 #include <ctime>
-#include <memory>
 
 #include "FakeHost.h"
+#include "JsonIn.h"
 #include "JsonOut.h"
 
 namespace FakeHost {
@@ -56,25 +53,6 @@ std::string BusModuleJson(const SBusModule& m) {
 
 namespace {
 
-Json::Value Parse(const std::string& body) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    if (!reader->parse(body.data(), body.data() + body.size(), &value, &errors)) return Json::Value();
-    return value;
-}
-
-int32_t IntOf(const Json::Value& v, const char* key) {
-    const Json::Value& m = v.isObject() ? v[key] : Json::Value::nullSingleton();
-    return m.isNumeric() ? m.asInt() : 0;
-}
-
-std::string TextOf(const Json::Value& v, const char* key) {
-    const Json::Value& m = v.isObject() ? v[key] : Json::Value::nullSingleton();
-    return m.isString() ? m.asString() : std::string();
-}
-
 SReply NoModule() { return SReply::Error(1, 1, Gbk("模块不存在")); }
 
 SBusModule* FindByAddr(SBusState& bus, int32_t addr) {
@@ -118,7 +96,7 @@ std::string ClockText(long long offset) {
 
 HandlerRegistrar r102(102, [](CFakeHost& h, const SRequest& q) {
     SBusState& bus = Bus(h);
-    const int32_t type = IntOf(Parse(q.body), "type");
+    const int32_t type = IntOf(ParseBody(q.body), "type");
     bus.searchTypes.push_back(type);
     std::vector<std::string> rows;
     for (const auto& m : bus.modules) {
@@ -134,7 +112,7 @@ HandlerRegistrar r102(102, [](CFakeHost& h, const SRequest& q) {
 
 // 105: the module is the one with this random number and serial number.
 HandlerRegistrar r105(105, [](CFakeHost& h, const SRequest& q) {
-    const Json::Value v = Parse(q.body);
+    const Json::Value v = ParseBody(q.body);
     SBusState& bus = Bus(h);
     const int32_t addr = IntOf(v, "intf_addr");
     for (auto& m : bus.modules) {
@@ -149,7 +127,7 @@ HandlerRegistrar r105(105, [](CFakeHost& h, const SRequest& q) {
 
 // 106: the module is the one with this random number and bus address.
 HandlerRegistrar r106(106, [](CFakeHost& h, const SRequest& q) {
-    const Json::Value v = Parse(q.body);
+    const Json::Value v = ParseBody(q.body);
     for (auto& m : Bus(h).modules) {
         if (m.intf_rand != IntOf(v, "intf_rand") || m.intf_addr != IntOf(v, "intf_addr")) continue;
         m.intf_sn = IntOf(v, "intf_sn");
@@ -160,7 +138,7 @@ HandlerRegistrar r106(106, [](CFakeHost& h, const SRequest& q) {
 
 // 118: the module must match in random number, address and serial number.
 HandlerRegistrar r118(118, [](CFakeHost& h, const SRequest& q) {
-    const Json::Value v = Parse(q.body);
+    const Json::Value v = ParseBody(q.body);
     for (auto& m : Bus(h).modules) {
         if (m.intf_rand != IntOf(v, "intf_rand") || m.intf_addr != IntOf(v, "intf_addr") ||
             m.intf_sn != IntOf(v, "intf_sn"))
@@ -172,7 +150,7 @@ HandlerRegistrar r118(118, [](CFakeHost& h, const SRequest& q) {
 });
 
 HandlerRegistrar r109(109, [](CFakeHost& h, const SRequest& q) {
-    const Json::Value v = Parse(q.body);
+    const Json::Value v = ParseBody(q.body);
     SBusModule* m = FindByAddr(Bus(h), IntOf(v, "intf_addr"));
     if (!m) return NoModule();
     std::tm tm{};
@@ -182,7 +160,7 @@ HandlerRegistrar r109(109, [](CFakeHost& h, const SRequest& q) {
 });
 
 HandlerRegistrar r110(110, [](CFakeHost& h, const SRequest& q) {
-    const Json::Value v = Parse(q.body);
+    const Json::Value v = ParseBody(q.body);
     SBusModule* m = FindByAddr(Bus(h), IntOf(v, "intf_addr"));
     if (!m) return NoModule();
     return SReply::Ok(JsonObject()
@@ -193,7 +171,7 @@ HandlerRegistrar r110(110, [](CFakeHost& h, const SRequest& q) {
 });
 
 HandlerRegistrar r111(111, [](CFakeHost& h, const SRequest& q) {
-    const Json::Value v = Parse(q.body);
+    const Json::Value v = ParseBody(q.body);
     SBusModule* m = FindByAddr(Bus(h), IntOf(v, "intf_addr"));
     if (!m) return NoModule();
     const int32_t port = IntOf(v, "port");
@@ -203,7 +181,7 @@ HandlerRegistrar r111(111, [](CFakeHost& h, const SRequest& q) {
 });
 
 HandlerRegistrar r112(112, [](CFakeHost& h, const SRequest& q) {
-    const Json::Value v = Parse(q.body);
+    const Json::Value v = ParseBody(q.body);
     SBusModule* m = FindByAddr(Bus(h), IntOf(v, "intf_addr"));
     if (!m) return NoModule();
     const int32_t port = IntOf(v, "port");

@@ -3,14 +3,11 @@
 // devices built on one of them (327).
 #include "FakeRawDevs.h"
 
-#include <json/reader.h>
-#include <json/value.h>
-
 #include <algorithm>
-#include <memory>
 
 #include "FakeHost.h"
 #include "FakeUiLists.h"
+#include "JsonIn.h"
 #include "JsonOut.h"
 
 namespace FakeHost {
@@ -37,42 +34,33 @@ SRawDevProps::SRawDevProps()
     };
 }
 
+std::string PropParamRowJson(const SPropParamRow& row)
+{
+    return JsonObject()
+        .Int("dev_type", row.dev_type)
+        .Int("prop_id", row.prop_id)
+        .Int("param_id", row.param_id)
+        .Str("param_name", row.param_name)
+        .Str("data_type", row.data_type)
+        .Str("max_value", row.max_value)
+        .Str("min_value", row.min_value)
+        .Str("unit", row.unit)
+        .Text();
+}
+
 namespace {
-
-Json::Value Parse(const std::string& body)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    if (!reader->parse(body.data(), body.data() + body.size(), &value, &errors) || !value.isObject())
-        return Json::Value();
-    return value;
-}
-
-int32_t Int(const Json::Value& object, const char* key)
-{
-    const Json::Value& member = object.isObject() ? object[key] : Json::Value::nullSingleton();
-    return member.isNumeric() ? member.asInt() : 0;
-}
-
-std::string Text(const Json::Value& object, const char* key)
-{
-    const Json::Value& member = object.isObject() ? object[key] : Json::Value::nullSingleton();
-    return member.isString() ? member.asString() : std::string();
-}
 
 SRawDevRow RowOf(const Json::Value& object)
 {
     SRawDevRow row;
-    row.dev_id = Int(object, "dev_id");
-    row.dev_type = Int(object, "dev_type");
-    row.mf_id = Int(object, "mf_id");
-    row.dev_name = Text(object, "dev_name");
-    row.intf_id = Int(object, "intf_id");
-    row.intf_sub = Int(object, "intf_sub");
-    row.dev_addr = Text(object, "dev_addr");
-    row.remark = Text(object, "remark");
+    row.dev_id = IntOf(object, "dev_id");
+    row.dev_type = IntOf(object, "dev_type");
+    row.mf_id = IntOf(object, "mf_id");
+    row.dev_name = TextOf(object, "dev_name");
+    row.intf_id = IntOf(object, "intf_id");
+    row.intf_sub = IntOf(object, "intf_sub");
+    row.dev_addr = TextOf(object, "dev_addr");
+    row.remark = TextOf(object, "remark");
     return row;
 }
 
@@ -93,16 +81,12 @@ SRawDevRow* FindDev(SUiLists& lists, int32_t id)
 // The name of an application-device type from the login table (300).
 std::string UiDevTypeName(CFakeHost& host, int32_t uiDevType)
 {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value types;
-    std::string errors;
-    const std::string& text = host.Tables().uiDevTypes;
-    if (!reader->parse(text.data(), text.data() + text.size(), &types, &errors) || !types.isArray())
+    const Json::Value types = ParseJson(host.Tables().uiDevTypes);
+    if (!types.isArray())
         return std::string();
     for (const Json::Value& type : types) {
-        if (Int(type, "ui_dev_type") == uiDevType)
-            return Text(type, "ui_dev_type_name");
+        if (IntOf(type, "ui_dev_type") == uiDevType)
+            return TextOf(type, "ui_dev_type_name");
     }
     return std::string();
 }
@@ -110,7 +94,7 @@ std::string UiDevTypeName(CFakeHost& host, int32_t uiDevType)
 HandlerRegistrar r203(203, [](CFakeHost& h, const SRequest& q) {
     SUiLists& lists = h.State<SUiLists>();
     SRawDevProps& state = h.State<SRawDevProps>();
-    SRawDevRow row = RowOf(Parse(q.body));
+    SRawDevRow row = RowOf(ParseBody(q.body));
     while (FindDev(lists, state.nextDevId) != nullptr)
         ++state.nextDevId;
     row.dev_id = state.nextDevId++;
@@ -119,7 +103,7 @@ HandlerRegistrar r203(203, [](CFakeHost& h, const SRequest& q) {
 });
 
 HandlerRegistrar r204(204, [](CFakeHost& h, const SRequest& q) {
-    const SRawDevRow row = RowOf(Parse(q.body));
+    const SRawDevRow row = RowOf(ParseBody(q.body));
     SRawDevRow* stored = FindDev(h.State<SUiLists>(), row.dev_id);
     if (stored == nullptr)
         return NoDevice(row.dev_id);
@@ -130,7 +114,7 @@ HandlerRegistrar r204(204, [](CFakeHost& h, const SRequest& q) {
 });
 
 HandlerRegistrar r205(205, [](CFakeHost& h, const SRequest& q) {
-    const int32_t id = Int(Parse(q.body), "dev_id");
+    const int32_t id = IntOf(ParseBody(q.body), "dev_id");
     auto& devs = h.State<SUiLists>().devs;
     auto it = std::find_if(devs.begin(), devs.end(), [id](const SRawDevRow& row) { return row.dev_id == id; });
     if (it == devs.end())
@@ -140,7 +124,7 @@ HandlerRegistrar r205(205, [](CFakeHost& h, const SRequest& q) {
 });
 
 HandlerRegistrar r206(206, [](CFakeHost& h, const SRequest& q) {
-    const int32_t id = Int(Parse(q.body), "dev_id");
+    const int32_t id = IntOf(ParseBody(q.body), "dev_id");
     const SRawDevRow* dev = FindDev(h.State<SUiLists>(), id);
     if (dev == nullptr)
         return NoDevice(id);
@@ -161,9 +145,9 @@ HandlerRegistrar r206(206, [](CFakeHost& h, const SRequest& q) {
 });
 
 HandlerRegistrar r207(207, [](CFakeHost& h, const SRequest& q) {
-    const Json::Value request = Parse(q.body);
-    const int32_t id = Int(request, "dev_id");
-    const int32_t propId = Int(request, "prop_id");
+    const Json::Value request = ParseBody(q.body);
+    const int32_t id = IntOf(request, "dev_id");
+    const int32_t propId = IntOf(request, "prop_id");
     const SRawDevRow* dev = FindDev(h.State<SUiLists>(), id);
     if (dev == nullptr)
         return NoDevice(id);
@@ -171,24 +155,15 @@ HandlerRegistrar r207(207, [](CFakeHost& h, const SRequest& q) {
     for (const SPropParamRow& param : h.State<SRawDevProps>().params) {
         if (param.dev_type != dev->dev_type || param.prop_id != propId)
             continue;
-        rows.push_back(JsonObject()
-                           .Int("dev_type", param.dev_type)
-                           .Int("prop_id", param.prop_id)
-                           .Int("param_id", param.param_id)
-                           .Str("param_name", param.param_name)
-                           .Str("data_type", param.data_type)
-                           .Str("max_value", param.max_value)
-                           .Str("min_value", param.min_value)
-                           .Str("unit", param.unit)
-                           .Text());
+        rows.push_back(PropParamRowJson(param));
     }
     return SReply::Ok(JsonArray(rows));
 });
 
 HandlerRegistrar r208(208, [](CFakeHost& h, const SRequest& q) {
-    const Json::Value request = Parse(q.body);
+    const Json::Value request = ParseBody(q.body);
     SRawDevProps& state = h.State<SRawDevProps>();
-    const SPropValueRow asked{Int(request, "dev_id"), Int(request, "prop_id"), Text(request, "params")};
+    const SPropValueRow asked{IntOf(request, "dev_id"), IntOf(request, "prop_id"), TextOf(request, "params")};
     state.reads.push_back(asked);
     if (FindDev(h.State<SUiLists>(), asked.dev_id) == nullptr)
         return NoDevice(asked.dev_id);
@@ -201,9 +176,9 @@ HandlerRegistrar r208(208, [](CFakeHost& h, const SRequest& q) {
 });
 
 HandlerRegistrar r209(209, [](CFakeHost& h, const SRequest& q) {
-    const Json::Value request = Parse(q.body);
+    const Json::Value request = ParseBody(q.body);
     SRawDevProps& state = h.State<SRawDevProps>();
-    const SPropValueRow written{Int(request, "dev_id"), Int(request, "prop_id"), Text(request, "prop_value")};
+    const SPropValueRow written{IntOf(request, "dev_id"), IntOf(request, "prop_id"), TextOf(request, "prop_value")};
     if (FindDev(h.State<SUiLists>(), written.dev_id) == nullptr)
         return NoDevice(written.dev_id);
     state.writes.push_back(written);
@@ -218,7 +193,7 @@ HandlerRegistrar r209(209, [](CFakeHost& h, const SRequest& q) {
 });
 
 HandlerRegistrar r327(327, [](CFakeHost& h, const SRequest& q) {
-    const int32_t id = Int(Parse(q.body), "dev_id");
+    const int32_t id = IntOf(ParseBody(q.body), "dev_id");
     const SUiLists& lists = h.State<SUiLists>();
     std::vector<std::string> rows;
     for (const SUiDevRow& uiDev : lists.uiDevs) {

@@ -59,4 +59,7 @@ struct SRawDevProps {
     int32_t nextDevId = 1000;
 };
 
+// The JSON object of one parameter definition, as 207 and 311 answer it.
+std::string PropParamRowJson(const SPropParamRow& row);
+
 } // namespace FakeHost

@@ -162,7 +162,7 @@ void FillSampleHost(CFakeHost& host)
                             "10.1", "2.2", "50.0", "0.98", "6.7"});
     std::vector<std::string> battery;
     for (int i = 0; i < 50; ++i)
-        battery.push_back("2." + std::to_string(20 + i % 10));
+        battery.push_back(std::string("2.").append(std::to_string(20 + i % 10)));
     for (const char* total : {"110.5", "110.7", "3.2", "3.1", "25", "26"})
         battery.push_back(total);
     SetLiveValues(host, 4, battery);

@@ -2,49 +2,18 @@
 // 330/331 (digital-input meanings) and 502/501 (arming schedule).
 #include "FakeSettings.h"
 
-#include <json/reader.h>
-#include <json/value.h>
-
 #include <algorithm>
-#include <memory>
+#include <map>
 #include <set>
 #include <vector>
 
 #include "FakeHost.h"
 #include "FakeUiLists.h"
+#include "JsonIn.h"
 #include "JsonOut.h"
 
 namespace FakeHost {
 namespace {
-
-Json::Value Parse(const std::string& body)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    if (!reader->parse(body.data(), body.data() + body.size(), &value, &errors) || !value.isObject())
-        return Json::Value();
-    return value;
-}
-
-int32_t IntOf(const Json::Value& v, const char* key)
-{
-    const Json::Value& m = v.isObject() ? v[key] : Json::Value::nullSingleton();
-    return m.isNumeric() ? m.asInt() : 0;
-}
-
-float FloatOf(const Json::Value& v, const char* key)
-{
-    const Json::Value& m = v.isObject() ? v[key] : Json::Value::nullSingleton();
-    return m.isNumeric() ? m.asFloat() : 0.0f;
-}
-
-std::string TextOf(const Json::Value& v, const char* key)
-{
-    const Json::Value& m = v.isObject() ? v[key] : Json::Value::nullSingleton();
-    return m.isString() ? m.asString() : std::string();
-}
 
 std::set<std::string> Keys(const Json::Value& v)
 {
@@ -73,8 +42,24 @@ bool KnownDevice(CFakeHost& h, int32_t id)
     return std::any_of(devs.begin(), devs.end(), [id](const SUiDevRow& row) { return row.ui_dev_id == id; });
 }
 
+// A device may be read and written when it has an entry in `rows` or when
+// the host knows it; any other ui_dev_id is refused.
+template <class Row>
+bool HasSettings(CFakeHost& h, const std::map<int32_t, Row>& rows, int32_t id)
+{
+    return rows.count(id) != 0 || KnownDevice(h, id);
+}
+
+// The device's entry; a new one (zeros, empty texts) when it has none.
+template <class Row>
+Row EntryOf(const std::map<int32_t, Row>& rows, int32_t id)
+{
+    const auto found = rows.find(id);
+    return found == rows.end() ? Row{} : found->second;
+}
+
 HandlerRegistrar r325(325, [](CFakeHost& h, const SRequest& q) {
-    const Json::Value v = Parse(q.body);
+    const Json::Value v = ParseBody(q.body);
     const std::set<std::string> keys = Keys(v);
     const bool display = keys == kDisplayKeys;
     if (!display && keys != kAllKeys)
@@ -105,12 +90,11 @@ HandlerRegistrar r325(325, [](CFakeHost& h, const SRequest& q) {
 });
 
 HandlerRegistrar r328(328, [](CFakeHost& h, const SRequest& q) {
-    const int32_t id = IntOf(Parse(q.body), "ui_dev_id");
-    auto& rows = h.State<SSettings>().aiTrans;
-    const auto found = rows.find(id);
-    if (found == rows.end() && !KnownDevice(h, id))
+    const int32_t id = IntOf(ParseBody(q.body), "ui_dev_id");
+    const auto& rows = h.State<SSettings>().aiTrans;
+    if (!HasSettings(h, rows, id))
         return NoDevice(id);
-    const SAiTransRow row = found == rows.end() ? SAiTransRow{} : found->second;
+    const SAiTransRow row = EntryOf(rows, id);
     return SReply::Ok(JsonObject()
                           .Int("ui_dev_id", id)
                           .Int("input_min", row.input_min)
@@ -122,10 +106,10 @@ HandlerRegistrar r328(328, [](CFakeHost& h, const SRequest& q) {
 });
 
 HandlerRegistrar r329(329, [](CFakeHost& h, const SRequest& q) {
-    const Json::Value v = Parse(q.body);
+    const Json::Value v = ParseBody(q.body);
     const int32_t id = IntOf(v, "ui_dev_id");
     auto& rows = h.State<SSettings>().aiTrans;
-    if (rows.find(id) == rows.end() && !KnownDevice(h, id))
+    if (!HasSettings(h, rows, id))
         return NoDevice(id);
     rows[id] = SAiTransRow{IntOf(v, "input_min"), IntOf(v, "input_max"), IntOf(v, "m_min"), IntOf(v, "m_max"),
                            TextOf(v, "unit")};
@@ -133,12 +117,11 @@ HandlerRegistrar r329(329, [](CFakeHost& h, const SRequest& q) {
 });
 
 HandlerRegistrar r330(330, [](CFakeHost& h, const SRequest& q) {
-    const int32_t id = IntOf(Parse(q.body), "ui_dev_id");
-    auto& rows = h.State<SSettings>().diTrans;
-    const auto found = rows.find(id);
-    if (found == rows.end() && !KnownDevice(h, id))
+    const int32_t id = IntOf(ParseBody(q.body), "ui_dev_id");
+    const auto& rows = h.State<SSettings>().diTrans;
+    if (!HasSettings(h, rows, id))
         return NoDevice(id);
-    const SDiTransRow row = found == rows.end() ? SDiTransRow{} : found->second;
+    const SDiTransRow row = EntryOf(rows, id);
     return SReply::Ok(JsonObject()
                           .Int("ui_dev_id", id)
                           .Str("zero_value", row.zero_value)
@@ -147,22 +130,21 @@ HandlerRegistrar r330(330, [](CFakeHost& h, const SRequest& q) {
 });
 
 HandlerRegistrar r331(331, [](CFakeHost& h, const SRequest& q) {
-    const Json::Value v = Parse(q.body);
+    const Json::Value v = ParseBody(q.body);
     const int32_t id = IntOf(v, "ui_dev_id");
     auto& rows = h.State<SSettings>().diTrans;
-    if (rows.find(id) == rows.end() && !KnownDevice(h, id))
+    if (!HasSettings(h, rows, id))
         return NoDevice(id);
     rows[id] = SDiTransRow{TextOf(v, "zero_value"), TextOf(v, "one_value")};
     return SReply::Ok();
 });
 
 HandlerRegistrar r502(502, [](CFakeHost& h, const SRequest& q) {
-    const int32_t id = IntOf(Parse(q.body), "ui_dev_id");
-    auto& rows = h.State<SSettings>().places;
-    const auto found = rows.find(id);
-    if (found == rows.end() && !KnownDevice(h, id))
+    const int32_t id = IntOf(ParseBody(q.body), "ui_dev_id");
+    const auto& rows = h.State<SSettings>().places;
+    if (!HasSettings(h, rows, id))
         return NoDevice(id);
-    const SPlaceRow row = found == rows.end() ? SPlaceRow{} : found->second;
+    const SPlaceRow row = EntryOf(rows, id);
     return SReply::Ok(JsonObject()
                           .Int("ui_dev_id", id)
                           .Int("place_type", row.place_type)
@@ -173,10 +155,10 @@ HandlerRegistrar r502(502, [](CFakeHost& h, const SRequest& q) {
 });
 
 HandlerRegistrar r501(501, [](CFakeHost& h, const SRequest& q) {
-    const Json::Value v = Parse(q.body);
+    const Json::Value v = ParseBody(q.body);
     const int32_t id = IntOf(v, "ui_dev_id");
     auto& rows = h.State<SSettings>().places;
-    if (rows.find(id) == rows.end() && !KnownDevice(h, id))
+    if (!HasSettings(h, rows, id))
         return NoDevice(id);
     rows[id] = SPlaceRow{IntOf(v, "place_type"), TextOf(v, "place_begin_time"), TextOf(v, "place_end_time"),
                          TextOf(v, "place_week_day")};

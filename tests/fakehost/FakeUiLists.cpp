@@ -1,13 +1,10 @@
 // Requests 202 (raw devices), 305 (application devices) and 310 (areas).
 #include "FakeUiLists.h"
 
-#include <json/reader.h>
-#include <json/value.h>
-
 #include <cstdio>
-#include <memory>
 
 #include "FakeHost.h"
+#include "JsonIn.h"
 #include "JsonOut.h"
 
 namespace FakeHost {
@@ -106,21 +103,10 @@ std::string UiPropRowJson(const SUiPropRow& row)
 
 namespace {
 
-int32_t IntMember(const std::string& body, const char* key)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    if (!reader->parse(body.data(), body.data() + body.size(), &value, &errors) || !value.isObject())
-        return 0;
-    const Json::Value& member = value[key];
-    return member.isNumeric() ? member.asInt() : 0;
-}
-
 HandlerRegistrar r202(202, [](CFakeHost& h, const SRequest& q) {
-    const int32_t intf = IntMember(q.body, "intf_id");
-    const bool onlyUnused = IntMember(q.body, "only_unused") != 0;
+    const Json::Value body = ParseBody(q.body);
+    const int32_t intf = IntOf(body, "intf_id");
+    const bool onlyUnused = IntOf(body, "only_unused") != 0;
     const SUiLists& lists = h.State<SUiLists>();
     auto used = [&lists](const SRawDevRow& row) {
         if (row.used)
@@ -157,7 +143,7 @@ HandlerRegistrar r310(310, [](CFakeHost& h, const SRequest&) {
 });
 
 HandlerRegistrar r306(306, [](CFakeHost& h, const SRequest& q) {
-    const int32_t id = IntMember(q.body, "ui_dev_id");
+    const int32_t id = IntOf(ParseBody(q.body), "ui_dev_id");
     std::vector<std::string> rows;
     for (const SUiPropRow& row : h.State<SUiLists>().uiProps) {
         if (row.ui_dev_id == id)
@@ -167,7 +153,7 @@ HandlerRegistrar r306(306, [](CFakeHost& h, const SRequest& q) {
 });
 
 HandlerRegistrar r314(314, [](CFakeHost& h, const SRequest& q) {
-    const int32_t id = IntMember(q.body, "ui_dev_id");
+    const int32_t id = IntOf(ParseBody(q.body), "ui_dev_id");
     std::vector<std::string> rows;
     for (const SUiPropRow& row : h.State<SUiLists>().uiProps) {
         if (row.ui_dev_id == id) {

@@ -2,40 +2,13 @@
 // lists of request 314 and the demo set of the live views.
 #include "FakeViews.h"
 
-#include <json/reader.h>
-#include <json/value.h>
-
-#include <memory>
-
 #include "FakeUiLists.h"
+#include "JsonIn.h"
 #include "JsonOut.h"
 
 namespace FakeHost {
 
 namespace {
-
-Json::Value ParseBody(const std::string& body)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    if (!reader->parse(body.data(), body.data() + body.size(), &value, &errors) || !value.isObject())
-        return Json::Value();
-    return value;
-}
-
-int32_t IntOf(const Json::Value& object, const char* key)
-{
-    const Json::Value& member = object.isObject() ? object[key] : Json::Value::nullSingleton();
-    return member.isNumeric() ? member.asInt() : 0;
-}
-
-std::string TextOf(const Json::Value& object, const char* key)
-{
-    const Json::Value& member = object.isObject() ? object[key] : Json::Value::nullSingleton();
-    return member.isString() ? member.asString() : std::string();
-}
 
 const SUiPropRow* FindRow(const SUiLists& lists, const UiPropKey& key)
 {
@@ -100,7 +73,7 @@ std::vector<std::string> NumberedValues(int count)
 {
     std::vector<std::string> values;
     for (int i = 0; i < count; ++i)
-        values.push_back("v" + std::to_string(i));
+        values.push_back(std::string("v").append(std::to_string(i)));
     return values;
 }
 
@@ -145,7 +118,7 @@ void AddLiveViewDemo(CFakeHost& host)
                              "380.8", "10.1", "2.2", "50.0", "0.98", "6.7"});
     std::vector<std::string> battery;
     for (int i = 0; i < 50; ++i)
-        battery.push_back("2." + std::to_string(20 + i % 10));
+        battery.push_back(std::string("2.").append(std::to_string(20 + i % 10)));
     for (const char* total : {"110.5", "110.7", "3.2", "3.1", "25", "26"})
         battery.push_back(total);
     SetLiveValues(host, 36, battery);

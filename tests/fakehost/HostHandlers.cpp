@@ -1,14 +1,11 @@
 // Built-in handlers of the request service: the login set (101, 201, 212,
 // 103, 300), the host requests (1, 3, 4, 5, 7, 8, 10, 11, 213, 522, 903, 904)
 // and the module table (104, 107, 108).
-#include <json/reader.h>
-#include <json/value.h>
-
 #include <ctime>
-#include <memory>
 #include <sstream>
 
 #include "FakeHost.h"
+#include "JsonIn.h"
 #include "JsonOut.h"
 
 namespace FakeHost {
@@ -49,26 +46,6 @@ SHostTables::SHostTables() {
 
 namespace {
 
-// The request body as JSON; null when it does not parse.
-Json::Value Parse(const std::string& body) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    if (!reader->parse(body.data(), body.data() + body.size(), &value, &errors)) return Json::Value();
-    return value;
-}
-
-int32_t IntOf(const Json::Value& v, const char* key) {
-    const Json::Value& m = v.isObject() ? v[key] : Json::Value::nullSingleton();
-    return m.isNumeric() ? m.asInt() : 0;
-}
-
-std::string TextOf(const Json::Value& v, const char* key) {
-    const Json::Value& m = v.isObject() ? v[key] : Json::Value::nullSingleton();
-    return m.isString() ? m.asString() : std::string();
-}
-
 std::string NowText() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
@@ -93,7 +70,7 @@ SIntfRow RowOf(const Json::Value& v) {
 }
 
 HandlerRegistrar r101(101, [](CFakeHost& h, const SRequest& q) {
-    h.Tables().clientVer = TextOf(Parse(q.body), "ver");
+    h.Tables().clientVer = TextOf(ParseBody(q.body), "ver");
     return SReply::Ok(h.Tables().intfTypes);
 });
 HandlerRegistrar r201(201, [](CFakeHost& h, const SRequest&) { return SReply::Ok(h.Tables().devTypes); });
@@ -119,7 +96,7 @@ HandlerRegistrar r3(3, [](CFakeHost& h, const SRequest&) {
     return SReply::Ok(JsonObject().Str("date_time", t.dateTime.empty() ? NowText() : t.dateTime).Text());
 });
 HandlerRegistrar r4(4, [](CFakeHost& h, const SRequest& q) {
-    h.Tables().dateTime = TextOf(Parse(q.body), "date_time");
+    h.Tables().dateTime = TextOf(ParseBody(q.body), "date_time");
     return SReply::Ok();
 });
 HandlerRegistrar r5(5, [](CFakeHost& h, const SRequest&) {
@@ -128,12 +105,12 @@ HandlerRegistrar r5(5, [](CFakeHost& h, const SRequest&) {
         JsonObject().Str("ver", t.ver).Str("compile_time", t.compileTime).Int("room_type", t.roomType).Text());
 });
 HandlerRegistrar r7(7, [](CFakeHost& h, const SRequest& q) {
-    h.Tables().dateTime = TextOf(Parse(q.body), "date_time");
+    h.Tables().dateTime = TextOf(ParseBody(q.body), "date_time");
     h.Tables().hwClockEnabled++;
     return SReply::Ok();
 });
 HandlerRegistrar r8(8, [](CFakeHost& h, const SRequest& q) {
-    h.Tables().roomType = IntOf(Parse(q.body), "room_type");
+    h.Tables().roomType = IntOf(ParseBody(q.body), "room_type");
     return SReply::Ok();
 });
 HandlerRegistrar r10(10, [](CFakeHost& h, const SRequest&) {
@@ -141,15 +118,15 @@ HandlerRegistrar r10(10, [](CFakeHost& h, const SRequest&) {
     return SReply::Ok();
 });
 HandlerRegistrar r11(11, [](CFakeHost& h, const SRequest& q) {
-    h.Tables().logLevel = IntOf(Parse(q.body), "log_level");
+    h.Tables().logLevel = IntOf(ParseBody(q.body), "log_level");
     return SReply::Ok();
 });
 HandlerRegistrar r213(213, [](CFakeHost& h, const SRequest& q) {
-    h.Tables().polling = IntOf(Parse(q.body), "enable");
+    h.Tables().polling = IntOf(ParseBody(q.body), "enable");
     return SReply::Ok();
 });
 HandlerRegistrar r522(522, [](CFakeHost& h, const SRequest& q) {
-    const std::string key = TextOf(Parse(q.body), "param_key");
+    const std::string key = TextOf(ParseBody(q.body), "param_key");
     if (key != "DB_VER") return SReply::Error(1, 1, "unknown parameter " + key);
     return SReply::Ok(
         JsonObject().Str("param_key", "DB_VER").Str("param_value", h.Tables().dbVersion).Str("remark", "").Text());
@@ -159,18 +136,18 @@ HandlerRegistrar r903(903, [](CFakeHost& h, const SRequest&) {
     return SReply::Ok();
 });
 HandlerRegistrar r904(904, [](CFakeHost& h, const SRequest& q) {
-    h.Tables().sqls.push_back(TextOf(Parse(q.body), "sqls"));
+    h.Tables().sqls.push_back(TextOf(ParseBody(q.body), "sqls"));
     return SReply::Ok();
 });
 
 HandlerRegistrar r104(104, [](CFakeHost& h, const SRequest& q) {
-    SIntfRow row = RowOf(Parse(q.body));
+    SIntfRow row = RowOf(ParseBody(q.body));
     row.intf_id = h.Tables().nextIntfId++;
     h.Tables().intfs.push_back(row);
     return SReply::Ok(IntfRowJson(row));
 });
 HandlerRegistrar r107(107, [](CFakeHost& h, const SRequest& q) {
-    SIntfRow row = RowOf(Parse(q.body));
+    SIntfRow row = RowOf(ParseBody(q.body));
     for (auto& stored : h.Tables().intfs) {
         if (stored.intf_id == row.intf_id) {
             stored = row;
@@ -180,7 +157,7 @@ HandlerRegistrar r107(107, [](CFakeHost& h, const SRequest& q) {
     return NoModule(row.intf_id);
 });
 HandlerRegistrar r108(108, [](CFakeHost& h, const SRequest& q) {
-    const int32_t id = IntOf(Parse(q.body), "intf_id");
+    const int32_t id = IntOf(ParseBody(q.body), "intf_id");
     auto& rows = h.Tables().intfs;
     for (auto it = rows.begin(); it != rows.end(); ++it) {
         if (it->intf_id == id) {

@@ -15,8 +15,10 @@
 #include "FakeAlarms.h"
 #include "FakeHost.h"
 #include "FakeHostCommands.h"
+#include "HostFixture.h"
 #include "IotClient.h"
 #include "JsonOut.h"
+#include "ListTexts.h"
 #include "Prompt.h"
 #include "ReportList.h"
 #include "frameAlarm.h"
@@ -66,28 +68,24 @@ FakeHost::SAlarmRow Alarm(int id, int confirmType, const char* devName)
     return row;
 }
 
-class AlarmFrame : public ::testing::Test {
+class AlarmFrame : public THostFixture<CSnapshotPrompt> {
 protected:
+    AlarmFrame() : THostFixture(kFirstHost, kLastHost) {}
+
     void SetUp() override
     {
-        std::string error;
-        host = FakeHost::CFakeHost::StartOnFreeAddress(kFirstHost, kLastHost, {}, &error);
-        ASSERT_TRUE(host) << error;
-        client = std::make_unique<Iot::CIotClient>(host->Address());
+        THostFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         frame = std::make_unique<TfrmeAlarm>(nullptr, client.get());
         prompt.snapshot = [this] {
-            QStringList rows;
-            for (int i = 0; i < frame->lvAlarm->topLevelItemCount(); ++i)
-                rows << frame->lvAlarm->topLevelItem(i)->text(TfrmeAlarm::colConfirmType);
-            return rows.join(QLatin1Char(','));
+            return ColumnTexts(frame->lvAlarm, TfrmeAlarm::colConfirmType).join(QLatin1Char(','));
         };
     }
     void TearDown() override
     {
         frame.reset();
-        client.reset();
-        if (host)
-            host->Stop();
+        THostFixture::TearDown();
     }
 
     void SetAlarms(std::vector<FakeHost::SAlarmRow> rows)
@@ -105,27 +103,8 @@ protected:
         auto lock = host->Lock();
         return host->State<FakeHost::SAlarmTables>().phones;
     }
-    static QStringList Column(QTreeWidget* list, int column)
-    {
-        QStringList texts;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            texts << list->topLevelItem(i)->text(column);
-        return texts;
-    }
-    static QStringList Row(QTreeWidget* list, int row)
-    {
-        QStringList texts;
-        QTreeWidgetItem* item = list->topLevelItem(row);
-        for (int c = 0; item && c < list->columnCount(); ++c)
-            texts << item->text(c);
-        return texts;
-    }
 
-    std::unique_ptr<FakeHost::CFakeHost> host;
-    std::unique_ptr<Iot::CIotClient> client;
     std::unique_ptr<TfrmeAlarm> frame;
-    CSnapshotPrompt prompt;
-    CScopedPrompt usePrompt{prompt};
 };
 
 } // namespace
@@ -176,15 +155,15 @@ TEST_F(AlarmFrame, RefreshListsTheAlarmsAsTheHostSentThem)
     EXPECT_EQ(host->Numbers(), std::vector<int32_t>{519});
     EXPECT_TRUE(FakeHost::LastBody(*host, 519).empty());
     ASSERT_EQ(frame->lvAlarm->topLevelItemCount(), 2);
-    EXPECT_EQ(Row(frame->lvAlarm, 0),
+    EXPECT_EQ(RowTexts(frame->lvAlarm, 0),
               (QStringList{"17", "2024-05-06 07:08:09", "一号空调", "温度", "38.5", "未确认", "", "3", "-4", "2",
                            "温度过高"}));
-    EXPECT_EQ(Row(frame->lvAlarm, 1),
+    EXPECT_EQ(RowTexts(frame->lvAlarm, 1),
               (QStringList{"3", "2024-05-06 07:08:09", "UPS", "温度", "38.5", "客户端", "op", "3", "5", "2",
                            "温度过高"}));
     // The ids other than alarm_id and had_send_count appear nowhere.
     for (int r = 0; r < 2; ++r) {
-        for (const QString& cell : Row(frame->lvAlarm, r)) {
+        for (const QString& cell : RowTexts(frame->lvAlarm, r)) {
             for (const char* hidden : {"6100", "7100", "8100", "9100"})
                 EXPECT_FALSE(cell.contains(QLatin1String(hidden))) << cell.toStdString();
         }
@@ -206,7 +185,7 @@ TEST_F(AlarmFrame, ConfirmTypeWords)
     QStringList expected;
     for (const auto& c : cases)
         expected << QString::fromUtf8(c.word);
-    EXPECT_EQ(Column(frame->lvAlarm, TfrmeAlarm::colConfirmType), expected);
+    EXPECT_EQ(ColumnTexts(frame->lvAlarm, TfrmeAlarm::colConfirmType), expected);
 }
 
 TEST_F(AlarmFrame, AnEmptyAnswerEmptiesTheListAndAFailureKeepsIt)
@@ -221,7 +200,7 @@ TEST_F(AlarmFrame, AnEmptyAnswerEmptiesTheListAndAFailureKeepsIt)
     EXPECT_EQ(prompt.Records()[0].text, QStringLiteral("数据库忙"));
     EXPECT_EQ(prompt.Records()[0].type, mtInformation);
     EXPECT_EQ(prompt.Records()[0].buttons, static_cast<TMsgDlgButtons>(mbOK));
-    EXPECT_EQ(Column(frame->lvAlarm, TfrmeAlarm::colAlarmId), (QStringList{"1", "2"}));
+    EXPECT_EQ(ColumnTexts(frame->lvAlarm, TfrmeAlarm::colAlarmId), (QStringList{"1", "2"}));
 
     // A failure without a body shows an empty text; the rows stay.
     host->Script(519, SReply::ErrorNoBody(1), 1);
@@ -272,7 +251,7 @@ TEST_F(AlarmFrame, ConfirmSendsTheIdWithUserOneThenReloadsThenTells)
     EXPECT_EQ(prompt.Records()[0].text, QStringLiteral("确认告警完成."));
     EXPECT_EQ(prompt.Records()[0].type, mtInformation);
     EXPECT_EQ(prompt.shots[0], QStringLiteral("未确认,客户端"));
-    EXPECT_EQ(Row(frame->lvAlarm, 1)[TfrmeAlarm::colConfirmUser], QStringLiteral("admin"));
+    EXPECT_EQ(RowTexts(frame->lvAlarm, 1)[TfrmeAlarm::colConfirmUser], QStringLiteral("admin"));
 }
 
 TEST_F(AlarmFrame, FailedConfirmKeepsTheListAndFailedReloadComesFirst)
@@ -285,14 +264,14 @@ TEST_F(AlarmFrame, FailedConfirmKeepsTheListAndFailedReloadComesFirst)
     frame->popConfirmAlarm->trigger();
     EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{519, 520}));
     ASSERT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("无权确认")});
-    EXPECT_EQ(Column(frame->lvAlarm, TfrmeAlarm::colConfirmType), QStringList{QStringLiteral("未确认")});
+    EXPECT_EQ(ColumnTexts(frame->lvAlarm, TfrmeAlarm::colConfirmType), QStringList{QStringLiteral("未确认")});
 
     // Confirmed on the host, but the reload fails: its box first, then the success.
     prompt.Clear();
     host->Script(519, SReply::Error(1, 5, "reload failed"), 1);
     frame->popConfirmAlarm->trigger();
     EXPECT_EQ(prompt.MessageTexts(), (QStringList{"reload failed", QStringLiteral("确认告警完成.")}));
-    EXPECT_EQ(Column(frame->lvAlarm, TfrmeAlarm::colConfirmType), QStringList{QStringLiteral("未确认")});
+    EXPECT_EQ(ColumnTexts(frame->lvAlarm, TfrmeAlarm::colConfirmType), QStringList{QStringLiteral("未确认")});
 }
 
 // ---- Phone numbers -------------------------------------------------------------------
@@ -302,16 +281,16 @@ TEST_F(AlarmFrame, ReadListsThePhonesAndAFailureKeepsThem)
     SetPhones({"13800000001", "13800000002"});
     frame->btnGetPhoneList->click();
     EXPECT_EQ(host->Numbers(), std::vector<int32_t>{517});
-    EXPECT_EQ(Column(frame->lvPhone, 0), (QStringList{"13800000001", "13800000002"}));
+    EXPECT_EQ(ColumnTexts(frame->lvPhone, 0), (QStringList{"13800000001", "13800000002"}));
 
     host->Script(517, SReply::Error(1, 2, Gbk("读取失败")), 1);
     frame->btnGetPhoneList->click();
     EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("读取失败")});
-    EXPECT_EQ(Column(frame->lvPhone, 0), (QStringList{"13800000001", "13800000002"}));
+    EXPECT_EQ(ColumnTexts(frame->lvPhone, 0), (QStringList{"13800000001", "13800000002"}));
 
     SetPhones({"139"});
     frame->btnGetPhoneList->click();
-    EXPECT_EQ(Column(frame->lvPhone, 0), QStringList{"139"});
+    EXPECT_EQ(ColumnTexts(frame->lvPhone, 0), QStringList{"139"});
 }
 
 TEST_F(AlarmFrame, AddSendsTheTrimmedNumberAndAppendsIt)
@@ -327,7 +306,7 @@ TEST_F(AlarmFrame, AddSendsTheTrimmedNumberAndAppendsIt)
     EXPECT_EQ(prompt.Records()[0].text, QStringLiteral("请输入的手机号码"));
     EXPECT_EQ(prompt.Records()[0].initial, QString());
     EXPECT_EQ(FakeHost::LastBody(*host, 518), R"({"op_type":0,"phones":[{"phone":"13800138000"}]})");
-    EXPECT_EQ(Column(frame->lvPhone, 0), (QStringList{"13900000000", "13800138000"}));
+    EXPECT_EQ(ColumnTexts(frame->lvPhone, 0), (QStringList{"13900000000", "13800138000"}));
     EXPECT_EQ(HostPhones(), (std::vector<std::string>{"13900000000", "13800138000"}));
     // No reload, no message.
     EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{517, 518}));
@@ -398,11 +377,11 @@ TEST_F(AlarmFrame, DeleteSendsTheSelectedNumberAndRemovesOnlyItsRow)
     host->Script(518, SReply::Error(1, 3, "locked"), 1);
     frame->popDelPhone->trigger();
     EXPECT_EQ(prompt.MessageTexts(), QStringList{"locked"});
-    EXPECT_EQ(Column(frame->lvPhone, 0), (QStringList{"111", "222", "333"}));
+    EXPECT_EQ(ColumnTexts(frame->lvPhone, 0), (QStringList{"111", "222", "333"}));
 
     frame->popDelPhone->trigger();
     EXPECT_EQ(FakeHost::LastBody(*host, 518), R"({"op_type":1,"phones":[{"phone":"222"}]})");
-    EXPECT_EQ(Column(frame->lvPhone, 0), (QStringList{"111", "333"}));
+    EXPECT_EQ(ColumnTexts(frame->lvPhone, 0), (QStringList{"111", "333"}));
     EXPECT_EQ(SelectedItem(frame->lvPhone), nullptr);
     EXPECT_EQ(HostPhones(), (std::vector<std::string>{"111", "333"}));
     EXPECT_EQ(prompt.MessageTexts().size(), 1);

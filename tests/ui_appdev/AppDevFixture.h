@@ -23,6 +23,7 @@
 #include "FakeHost.h"
 #include "FakeUiLists.h"
 #include "FormUtils.h"
+#include "HostFixture.h"
 #include "IotClient.h"
 #include "JsonOut.h"
 #include "LimitedEdit.h"
@@ -55,14 +56,25 @@ public:
     static inline int lastDeviceId = 0;
 };
 
-class AppDevFixture : public ::testing::Test {
+// One name typed into a name prompt and what follows it: the information
+// box `message` with nothing sent, or (no message) the name sent as the GBK
+// text `sent`.
+struct SNameCase {
+    const char* name;
+    QString typed;
+    QString message;
+    std::string sent;
+};
+
+class AppDevFixture : public THostFixture<> {
 protected:
+    AppDevFixture() : THostFixture(kFirstHost, kLastHost) {}
+
     void SetUp() override
     {
-        std::string error;
-        host = FakeHost::CFakeHost::StartOnFreeAddress(kFirstHost, kLastHost, {}, &error);
-        ASSERT_TRUE(host) << error;
-        client = std::make_unique<Iot::CIotClient>(host->Address());
+        THostFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         // The cached types of the login (request 300).
         struct SType {
             int id;
@@ -84,9 +96,7 @@ protected:
     {
         frame.reset();
         TfrmeDevUiInfo::SetDevViewFactory({});
-        client.reset();
-        if (host)
-            host->Stop();
+        THostFixture::TearDown();
     }
 
     FakeHost::SUiLists& Lists() { return host->State<FakeHost::SUiLists>(); }
@@ -178,6 +188,33 @@ protected:
         return opened;
     }
 
+    // The operator's command from the tree's menu on the node `text`: a
+    // right click on the node, then the command; the log is emptied in
+    // between.
+    void OnNode(const char* text, void (TfrmeDevUiInfo::*command)())
+    {
+        QTreeWidgetItem* node = Node(QString::fromUtf8(text));
+        ASSERT_NE(node, nullptr) << text;
+        ASSERT_TRUE(RightClick(node));
+        host->ClearLog();
+        (frame.get()->*command)();
+    }
+
+    // After a name was typed: without a `message`, request `number` alone
+    // was sent and no box shown; with one, nothing was sent and that one
+    // information box shown (SNameCase).
+    void ExpectSentOrRefused(const QString& message, int number) const
+    {
+        if (message.isEmpty()) {
+            EXPECT_EQ(Numbers(), (std::vector<int32_t>{number}));
+            EXPECT_TRUE(Boxes().empty());
+        } else {
+            EXPECT_TRUE(host->Log().empty());
+            ASSERT_EQ(Boxes().size(), 1u);
+            EXPECT_EQ(Boxes()[0], std::make_tuple(message, int(mtInformation), TMsgDlgButtons(mbOK)));
+        }
+    }
+
     // Captions of the enabled items of the tree's menu.
     QStringList EnabledItems() const
     {
@@ -187,25 +224,6 @@ protected:
                 captions << action->text();
         }
         return captions;
-    }
-
-    // Request numbers the host took, in order.
-    std::vector<int32_t> Numbers() const { return host->Numbers(); }
-    int Count(int number) const
-    {
-        int n = 0;
-        for (int32_t value : host->Numbers())
-            n += value == number ? 1 : 0;
-        return n;
-    }
-    std::string LastBody(int number) const
-    {
-        std::string body;
-        for (const FakeHost::SRequest& request : host->Log(FakeHost::kRequestPort)) {
-            if (request.number == number)
-                body = request.body;
-        }
-        return body;
     }
 
     // The message boxes shown, as (text, type, buttons).
@@ -219,9 +237,5 @@ protected:
         return boxes;
     }
 
-    std::unique_ptr<FakeHost::CFakeHost> host;
-    std::unique_ptr<Iot::CIotClient> client;
-    CScriptedPrompt prompt;
-    CScopedPrompt usePrompt{prompt};
     std::unique_ptr<TfrmeDevUiInfo> frame;
 };

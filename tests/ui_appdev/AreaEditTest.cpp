@@ -17,15 +17,12 @@ protected:
         host->ClearLog();
     }
 
-    // The operator's menu command on `node`, answering the prompts queued.
+    // The operator's menu command on `node`, answering the prompts queued;
+    // the tree is expanded first.
     void OnNode(const char* text, void (TfrmeDevUiInfo::*command)())
     {
         frame->tvDevUi->expandAll();
-        QTreeWidgetItem* node = Node(QString::fromUtf8(text));
-        ASSERT_NE(node, nullptr) << text;
-        ASSERT_TRUE(RightClick(node));
-        host->ClearLog();
-        (frame.get()->*command)();
+        AppDevFixture::OnNode(text, command);
     }
 };
 
@@ -87,13 +84,7 @@ TEST_F(AreaEdit, AddingSelectsTheNewAreaAndEmptiesTheDeviceSide)
 TEST_F(AreaEdit, NameChecks)
 {
     const QString fifteen = QStringLiteral("一二三四五六七八九十甲乙丙丁戊");
-    struct Case {
-        const char* name;
-        QString typed;
-        QString message; // empty: sent
-        std::string sent;
-    };
-    const Case cases[] = {
+    const SNameCase cases[] = {
         {"30 bytes", fifteen, {}, Gbk("一二三四五六七八九十甲乙丙丁戊")},
         {"30 ASCII", QString(30, QLatin1Char('a')), {}, std::string(30, 'a')},
         {"31 bytes", fifteen + QStringLiteral("x"), QStringLiteral("区域名称太长."), {}},
@@ -106,19 +97,14 @@ TEST_F(AreaEdit, NameChecks)
         {"a character GBK lacks", QStringLiteral("机房😀"),
          QStringLiteral("区域名称中的字符“😀”无法发送到主机，请修改。"), {}},
     };
-    for (const Case& c : cases) {
+    for (const SNameCase& c : cases) {
         SCOPED_TRACE(c.name);
         prompt.Clear();
         prompt.QueueInput(true, c.typed);
         OnNode("总部", &TfrmeDevUiInfo::popAddAreaClick);
+        ExpectSentOrRefused(c.message, 307);
         if (c.message.isEmpty()) {
-            EXPECT_EQ(Numbers(), (std::vector<int32_t>{307}));
             EXPECT_EQ(LastBody(307), AddBody(c.sent));
-            EXPECT_TRUE(Boxes().empty());
-        } else {
-            EXPECT_TRUE(host->Log().empty());
-            ASSERT_EQ(Boxes().size(), 1u);
-            EXPECT_EQ(Boxes()[0], std::make_tuple(c.message, int(mtInformation), TMsgDlgButtons(mbOK)));
         }
     }
 }
@@ -180,14 +166,7 @@ TEST_F(AreaEdit, RenameChecksAndSends)
         prompt.Clear();
         prompt.QueueInput(true, c.typed);
         OnNode("Room A", &TfrmeDevUiInfo::popModAreaClick);
-        if (c.message.isEmpty()) {
-            EXPECT_EQ(Numbers(), (std::vector<int32_t>{308}));
-            EXPECT_TRUE(Boxes().empty());
-        } else {
-            EXPECT_TRUE(host->Log().empty());
-            ASSERT_EQ(Boxes().size(), 1u);
-            EXPECT_EQ(Boxes()[0], std::make_tuple(c.message, int(mtInformation), TMsgDlgButtons(mbOK)));
-        }
+        ExpectSentOrRefused(c.message, 308);
     }
     ASSERT_EQ(prompt.Records().size(), 1u);
     EXPECT_EQ(prompt.Records()[0].caption, QStringLiteral("修改区域名称"));

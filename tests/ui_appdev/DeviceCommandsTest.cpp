@@ -39,15 +39,6 @@ protected:
         frame->tvDevUi->expandAll();
     }
 
-    void OnNode(const char* text, void (TfrmeDevUiInfo::*command)())
-    {
-        QTreeWidgetItem* node = Node(QString::fromUtf8(text));
-        ASSERT_NE(node, nullptr) << text;
-        ASSERT_TRUE(RightClick(node));
-        host->ClearLog();
-        (frame.get()->*command)();
-    }
-
     // The 303 body of device 11 with `gbkName`.
     static std::string RenameBody(const std::string& gbkName)
     {
@@ -63,13 +54,7 @@ protected:
 TEST_F(DeviceCommands, RenameChecksTheName)
 {
     const QString fifteen = QStringLiteral("一二三四五六七八九十甲乙丙丁戊");
-    struct Case {
-        const char* name;
-        QString typed;
-        QString message; // empty: sent
-        std::string sent;
-    };
-    const Case cases[] = {
+    const SNameCase cases[] = {
         {"the same name", QStringLiteral("温湿度甲"), QStringLiteral("设备名称没有改变."), {}},
         {"the same name with blanks", QStringLiteral(" 温湿度甲\t "), QStringLiteral("设备名称没有改变."), {}},
         {"blanks only", QStringLiteral("  "), QStringLiteral("设备名称不能为空."), {}},
@@ -77,20 +62,15 @@ TEST_F(DeviceCommands, RenameChecksTheName)
         {"31 ASCII characters", QString(31, QLatin1Char('d')), QStringLiteral("设备名称太长."), {}},
         {"15 Chinese characters", fifteen, {}, Gbk("一二三四五六七八九十甲乙丙丁戊")},
     };
-    for (const Case& c : cases) {
+    for (const SNameCase& c : cases) {
         SCOPED_TRACE(c.name);
         prompt.Clear();
         prompt.QueueInput(true, c.typed);
         const QString current = frame->tvDevUi->topLevelItem(0)->child(0)->child(0)->text(0);
         OnNode(current.toUtf8().constData(), &TfrmeDevUiInfo::popModDevUiClick);
+        ExpectSentOrRefused(c.message, 303);
         if (c.message.isEmpty()) {
-            EXPECT_EQ(Numbers(), (std::vector<int32_t>{303}));
             EXPECT_EQ(LastBody(303), RenameBody(c.sent));
-            EXPECT_TRUE(Boxes().empty());
-        } else {
-            EXPECT_TRUE(host->Log().empty());
-            ASSERT_EQ(Boxes().size(), 1u);
-            EXPECT_EQ(Boxes()[0], std::make_tuple(c.message, int(mtInformation), TMsgDlgButtons(mbOK)));
         }
     }
     QTreeWidgetItem* node = Node(fifteen);

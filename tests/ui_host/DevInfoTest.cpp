@@ -58,7 +58,6 @@ protected:
     void TearDown() override
     {
         dialog.reset();
-        client.reset();
         HostTest::TearDown();
     }
     void Open()
@@ -91,7 +90,6 @@ protected:
         return Props().writes;
     }
 
-    std::unique_ptr<Iot::CIotClient> client;
     Iot::SResDevDB device;
     std::unique_ptr<TfrmDevInfo> dialog;
 };
@@ -121,8 +119,8 @@ TEST_F(DevInfoTest, ThePropertyListRequest)
 {
     dialog = std::make_unique<TfrmDevInfo>(nullptr, client.get(), device);
     EXPECT_EQ(Numbers(), std::vector<int32_t>{206});
-    EXPECT_EQ(Body(206), "{\"dev_addr\":\"\",\"dev_id\":21,\"dev_name\":\"\",\"dev_type\":0,\"intf_id\":0,\"intf_sub\":0,"
-                         "\"mf_id\":0,\"remark\":\"\"}");
+    EXPECT_EQ(LastBody(206), "{\"dev_addr\":\"\",\"dev_id\":21,\"dev_name\":\"\",\"dev_type\":0,\"intf_id\":0,\"intf_sub\":0,"
+                             "\"mf_id\":0,\"remark\":\"\"}");
 }
 
 TEST_F(DevInfoTest, ShowingSelectsTheFirstPropertyOnce)
@@ -131,7 +129,7 @@ TEST_F(DevInfoTest, ShowingSelectsTheFirstPropertyOnce)
     dialog->show();
     EXPECT_EQ(SelectedItem(dialog->lvProp), dialog->lvProp->topLevelItem(rowTemp));
     EXPECT_EQ(Numbers(), std::vector<int32_t>{207});
-    EXPECT_EQ(Body(207), "{\"dev_id\":21,\"params\":\"\",\"prop_id\":1}");
+    EXPECT_EQ(LastBody(207), "{\"dev_id\":21,\"params\":\"\",\"prop_id\":1}");
     SelectRow(rowTemp); // the row already selected: nothing
     EXPECT_EQ(Count(207), 1);
     dialog->hide();
@@ -209,7 +207,7 @@ TEST_F(DevInfoTest, WriteJoinsTheVisibleParameters)
         dialog->btnWriteClick();
         EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("写属性完成.")});
         const std::string propId = dialog->lvProp->topLevelItem(c.row)->text(0).toStdString();
-        EXPECT_EQ(Body(209), "{\"dev_id\":21,\"prop_id\":" + propId + ",\"prop_value\":\"" + c.sent + "\"}");
+        EXPECT_EQ(LastBody(209), "{\"dev_id\":21,\"prop_id\":" + propId + ",\"prop_value\":\"" + c.sent + "\"}");
         EXPECT_EQ(Edit(0)->text(), c.typed.value(0)); // the edits keep their texts
     }
 }
@@ -223,7 +221,7 @@ TEST_F(DevInfoTest, WriteWithoutDefinitionsSendsAnEmptyValue)
     Open();
     SelectRow(rowTemp);
     dialog->btnWriteClick();
-    EXPECT_EQ(Body(209), "{\"dev_id\":21,\"prop_id\":1,\"prop_value\":\"\"}");
+    EXPECT_EQ(LastBody(209), "{\"dev_id\":21,\"prop_id\":1,\"prop_value\":\"\"}");
 }
 
 TEST_F(DevInfoTest, WriteRefusesEmptyParametersAndCommas)
@@ -262,7 +260,7 @@ TEST_F(DevInfoTest, WriteRefusesEmptyParametersAndCommas)
     Edit(1)->setText("2");
     Edit(2)->setText("3");
     dialog->btnWriteClick();
-    EXPECT_EQ(Body(209), "{\"dev_id\":21,\"prop_id\":2,\"prop_value\":\"" + Gbk("1，5") + ",2,3\"}");
+    EXPECT_EQ(LastBody(209), "{\"dev_id\":21,\"prop_id\":2,\"prop_value\":\"" + Gbk("1，5") + ",2,3\"}");
     dialog->hide();
 }
 
@@ -273,7 +271,7 @@ TEST_F(DevInfoTest, ReadFillsTheFirstEditOrShowsTheValue)
     Edit(0)->setText("typed");
     Edit(1)->setText("kept");
     dialog->btnReadClick();
-    EXPECT_EQ(Body(208), "{\"dev_id\":21,\"params\":\"\",\"prop_id\":2}");
+    EXPECT_EQ(LastBody(208), "{\"dev_id\":21,\"params\":\"\",\"prop_id\":2}");
     EXPECT_EQ(Edit(0)->text(), QStringLiteral("30"));
     EXPECT_EQ(Edit(1)->text(), QStringLiteral("kept"));
     EXPECT_TRUE(prompt.Records().empty());
@@ -281,7 +279,7 @@ TEST_F(DevInfoTest, ReadFillsTheFirstEditOrShowsTheValue)
     // Without parameter definitions the value is shown in a box, not dropped.
     SelectRow(rowTemp);
     dialog->btnReadClick();
-    EXPECT_EQ(Body(208), "{\"dev_id\":21,\"params\":\"\",\"prop_id\":1}");
+    EXPECT_EQ(LastBody(208), "{\"dev_id\":21,\"params\":\"\",\"prop_id\":1}");
     ASSERT_EQ(prompt.Records().size(), 1u);
     EXPECT_EQ(prompt.Records()[0].type, mtInformation);
     EXPECT_EQ(prompt.Records()[0].text, QStringLiteral("属性值：23.5"));
@@ -365,7 +363,7 @@ TEST_F(DevInfoTest, AFailedParameterLoadBlocksReadAndWriteUntilTheRowLoads)
     for (int i = 0; i < 3; ++i)
         Edit(i)->setText(QString::number(i));
     dialog->btnWriteClick();
-    EXPECT_EQ(Body(209), "{\"dev_id\":21,\"prop_id\":4,\"prop_value\":\"0,1,2\"}");
+    EXPECT_EQ(LastBody(209), "{\"dev_id\":21,\"prop_id\":4,\"prop_value\":\"0,1,2\"}");
 }
 
 TEST_F(DevInfoTest, NoPropertiesOrAFailedList)

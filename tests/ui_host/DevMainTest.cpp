@@ -51,8 +51,8 @@ TEST_F(DevMainTest, OpeningAsksForTheDevicesThenTheDatabaseVersion)
             host->Script(522, SReply::Error(1, 2, "no such key"), 1);
         auto window = Open();
         EXPECT_EQ(Numbers(), (std::vector<int32_t>{202, 522}));
-        EXPECT_EQ(Body(202), "{\"intf_id\":0,\"only_unused\":0}");
-        EXPECT_NE(Body(522).find("\"param_key\":\"DB_VER\""), std::string::npos);
+        EXPECT_EQ(LastBody(202), "{\"intf_id\":0,\"only_unused\":0}");
+        EXPECT_NE(LastBody(522).find("\"param_key\":\"DB_VER\""), std::string::npos);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("主机[") + Host() + QStringLiteral("]") + c.suffix);
         EXPECT_TRUE(prompt.Records().empty()); // a missing version is not reported
         EXPECT_EQ(window->pageMain->currentWidget(), window->sheetIntf);

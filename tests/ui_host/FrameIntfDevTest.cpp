@@ -35,7 +35,6 @@ protected:
     void TearDown() override
     {
         frame.reset();
-        client.reset();
         HostTest::TearDown();
     }
 
@@ -88,7 +87,6 @@ protected:
         EXPECT_EQ(PendingModalActions(), 0);
     }
 
-    std::unique_ptr<Iot::CIotClient> client;
     std::unique_ptr<TfrmeIntf> frame;
 };
 
@@ -161,8 +159,8 @@ TEST_F(FrameIntfDevTest, AddingUnderASerialPort)
 {
     Select(Port(1, 2));
     AddThroughDialog("[32]", "[12]", "5", QStringLiteral("新设备"));
-    EXPECT_EQ(Body(203), "{\"dev_addr\":\"5\",\"dev_id\":0,\"dev_name\":\"" + FakeHost::Gbk("新设备") +
-                             "\",\"dev_type\":32,\"intf_id\":2,\"intf_sub\":2,\"mf_id\":12,\"remark\":\"\"}");
+    EXPECT_EQ(LastBody(203), "{\"dev_addr\":\"5\",\"dev_id\":0,\"dev_name\":\"" + FakeHost::Gbk("新设备") +
+                                 "\",\"dev_type\":32,\"intf_id\":2,\"intf_sub\":2,\"mf_id\":12,\"remark\":\"\"}");
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{203, 202}));
     EXPECT_EQ(LastMessage(), QStringLiteral("添加设备完成."));
     ASSERT_NE(DevRow("1000"), nullptr); // the host's new id, from the reloaded list
@@ -211,13 +209,13 @@ TEST_F(FrameIntfDevTest, AddingUnderTheIpModuleAndUnderTheSerialModuleItself)
 {
     Select(Root(0));
     AddThroughDialog("[256]", QString(), "10.0.0.9", QStringLiteral("摄像机2"));
-    EXPECT_EQ(Body(203), "{\"dev_addr\":\"10.0.0.9\",\"dev_id\":0,\"dev_name\":\"" + FakeHost::Gbk("摄像机2") +
-                             "\",\"dev_type\":256,\"intf_id\":1,\"intf_sub\":0,\"mf_id\":0,\"remark\":\"\"}");
+    EXPECT_EQ(LastBody(203), "{\"dev_addr\":\"10.0.0.9\",\"dev_id\":0,\"dev_name\":\"" + FakeHost::Gbk("摄像机2") +
+                                 "\",\"dev_type\":256,\"intf_id\":1,\"intf_sub\":0,\"mf_id\":0,\"remark\":\"\"}");
 
     // The serial module's own node adds on port index 0.
     Select(Root(1));
     AddThroughDialog("[33]", "[21]", "7", "U2");
-    EXPECT_NE(Body(203).find("\"intf_id\":2,\"intf_sub\":0,"), std::string::npos) << Body(203);
+    EXPECT_NE(LastBody(203).find("\"intf_id\":2,\"intf_sub\":0,"), std::string::npos) << LastBody(203);
 }
 
 TEST_F(FrameIntfDevTest, OtherModuleTypesRefuseAddAndDelete)
@@ -253,8 +251,8 @@ TEST_F(FrameIntfDevTest, DeletingADevice)
 
     SelectDev("23");
     frame->popDelDevClick();
-    EXPECT_EQ(Body(205), "{\"dev_addr\":\"01\",\"dev_id\":23,\"dev_name\":\"" + FakeHost::Gbk("配电温湿度") +
-                             "\",\"dev_type\":32,\"intf_id\":2,\"intf_sub\":2,\"mf_id\":99,\"remark\":\"\"}");
+    EXPECT_EQ(LastBody(205), "{\"dev_addr\":\"01\",\"dev_id\":23,\"dev_name\":\"" + FakeHost::Gbk("配电温湿度") +
+                                 "\",\"dev_type\":32,\"intf_id\":2,\"intf_sub\":2,\"mf_id\":99,\"remark\":\"\"}");
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{205, 202}));
     EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("删除设备完成.")});
     EXPECT_EQ(DevRow("23"), nullptr);
@@ -303,8 +301,8 @@ TEST_F(FrameIntfDevTest, Renaming)
             EXPECT_EQ(DevRow("21")->text(colDevName), QStringLiteral("机房温湿度"));
         }
     }
-    EXPECT_EQ(Body(204), "{\"dev_addr\":\"1\",\"dev_id\":21,\"dev_name\":\"" + FakeHost::Gbk("一号温湿度") +
-                             "\",\"dev_type\":32,\"intf_id\":2,\"intf_sub\":0,\"mf_id\":11,\"remark\":\"\"}");
+    EXPECT_EQ(LastBody(204), "{\"dev_addr\":\"1\",\"dev_id\":21,\"dev_name\":\"" + FakeHost::Gbk("一号温湿度") +
+                                 "\",\"dev_type\":32,\"intf_id\":2,\"intf_sub\":0,\"mf_id\":11,\"remark\":\"\"}");
     EXPECT_EQ(DevRow("21")->text(colDevName), QStringLiteral("一号温湿度"));
     EXPECT_EQ(ItemRecord<Iot::SResDevDB>(DevRow("21"))->dev_name, FakeHost::Gbk("一号温湿度"));
 
@@ -371,5 +369,5 @@ TEST_F(FrameIntfDevTest, RelatedApplicationDevicesOfTheRow)
         "TfrmUiDevByDev");
     frame->popUiDevClick();
     EXPECT_EQ(rows, 0);
-    EXPECT_NE(Body(327).find(",\"dev_id\":22,"), std::string::npos) << Body(327);
+    EXPECT_NE(LastBody(327).find(",\"dev_id\":22,"), std::string::npos) << LastBody(327);
 }

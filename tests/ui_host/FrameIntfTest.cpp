@@ -31,7 +31,6 @@ protected:
     void TearDown() override
     {
         frame.reset();
-        client.reset();
         HostTest::TearDown();
     }
 
@@ -76,7 +75,6 @@ protected:
             "TfrmSearchIntf");
     }
 
-    std::unique_ptr<Iot::CIotClient> client;
     std::unique_ptr<TfrmeIntf> frame;
 };
 
@@ -211,8 +209,8 @@ TEST_F(FrameIntfTest, ModuleAddressLimits)
             EXPECT_EQ(prompt.Records()[0].text, c.message);
         }
         if (c.sent) {
-            EXPECT_EQ(Body(107), "{\"intf_addr\":" + c.typed.toStdString() + ",\"intf_id\":1,\"intf_sn\":1001,\"intf_type\":1,\"remark\":\"" +
-                                     FakeHost::Gbk("机房") + "\"}");
+            EXPECT_EQ(LastBody(107), "{\"intf_addr\":" + c.typed.toStdString() + ",\"intf_id\":1,\"intf_sn\":1001,\"intf_type\":1,\"remark\":\"" +
+                                         FakeHost::Gbk("机房") + "\"}");
         }
     }
 }
@@ -225,8 +223,8 @@ TEST_F(FrameIntfTest, ChangingAddressAndRemark)
     frame->edIntfAddr->setText("7");
     frame->edRemark->setText(QStringLiteral("  新备注\t "));
     frame->btnModClick();
-    EXPECT_EQ(Body(107), "{\"intf_addr\":7,\"intf_id\":2,\"intf_sn\":1003,\"intf_type\":3,\"remark\":\"" +
-                             FakeHost::Gbk("新备注") + "\"}");
+    EXPECT_EQ(LastBody(107), "{\"intf_addr\":7,\"intf_id\":2,\"intf_sn\":1003,\"intf_type\":3,\"remark\":\"" +
+                                 FakeHost::Gbk("新备注") + "\"}");
     EXPECT_EQ(LastMessage(), QStringLiteral("修改模块信息完成"));
     EXPECT_EQ(Root(1)->text(0), QStringLiteral("[7] RS232/485模块"));
     EXPECT_EQ(client->GetIntfList()[1].intf_addr, 7);
@@ -236,7 +234,7 @@ TEST_F(FrameIntfTest, ChangingAddressAndRemark)
     // Only the remark: the address goes unchanged and the node keeps its text.
     frame->edRemark->setText(QStringLiteral("B"));
     frame->btnModClick();
-    EXPECT_EQ(Body(107), "{\"intf_addr\":7,\"intf_id\":2,\"intf_sn\":1003,\"intf_type\":3,\"remark\":\"B\"}");
+    EXPECT_EQ(LastBody(107), "{\"intf_addr\":7,\"intf_id\":2,\"intf_sn\":1003,\"intf_type\":3,\"remark\":\"B\"}");
     EXPECT_EQ(Root(1)->text(0), QStringLiteral("[7] RS232/485模块"));
 
     // A refusal changes nothing.
@@ -258,8 +256,8 @@ TEST_F(FrameIntfTest, AddingAndDeletingModulesKeepsTreeAndCacheTogether)
         PickModuleInSearch(3, 20 + i, 5000 + i);
         frame->popAddIntfClick();
         EXPECT_EQ(PendingModalActions(), 0);
-        EXPECT_EQ(Body(104), "{\"intf_addr\":" + std::to_string(20 + i) + ",\"intf_id\":0,\"intf_sn\":" +
-                                 std::to_string(5000 + i) + ",\"intf_type\":3,\"remark\":\"\"}");
+        EXPECT_EQ(LastBody(104), "{\"intf_addr\":" + std::to_string(20 + i) + ",\"intf_id\":0,\"intf_sn\":" +
+                                     std::to_string(5000 + i) + ",\"intf_type\":3,\"remark\":\"\"}");
         EXPECT_EQ(Count(202), 1);
         ASSERT_EQ(Tree()->topLevelItemCount(), 6 + i);
         EXPECT_EQ(frame->RememberedNode(), Root(5 + i)); // the new module, last
@@ -277,7 +275,7 @@ TEST_F(FrameIntfTest, AddingAndDeletingModulesKeepsTreeAndCacheTogether)
         const int count = Tree()->topLevelItemCount();
         Select(Root(index));
         frame->popDelIntfClick();
-        EXPECT_NE(Body(108).find("\"intf_id\":" + std::to_string(id) + ","), std::string::npos);
+        EXPECT_NE(LastBody(108).find("\"intf_id\":" + std::to_string(id) + ","), std::string::npos);
         EXPECT_EQ(Numbers(), std::vector<int32_t>{108});
         EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("删除模块完成")});
         ASSERT_EQ(Tree()->topLevelItemCount(), count - 1);
@@ -290,8 +288,8 @@ TEST_F(FrameIntfTest, AddingAndDeletingModulesKeepsTreeAndCacheTogether)
     const int id = TfrmeIntf::NodeIntfId(Root(2));
     frame->edIntfAddr->setText("321");
     frame->btnModClick();
-    EXPECT_NE(Body(107).find(",\"intf_id\":" + std::to_string(id) + ","), std::string::npos);
-    EXPECT_NE(Body(107).find("{\"intf_addr\":321,"), std::string::npos);
+    EXPECT_NE(LastBody(107).find(",\"intf_id\":" + std::to_string(id) + ","), std::string::npos);
+    EXPECT_NE(LastBody(107).find("{\"intf_addr\":321,"), std::string::npos);
     ExpectTreeMatchesCache();
 }
 
@@ -372,8 +370,8 @@ TEST_F(FrameIntfTest, BitRateDialogGetsThePortIndex)
     frame->popBitRateClick();
     EXPECT_TRUE(opened);
     // The dialog asks for the rate of its port when it is shown.
-    EXPECT_NE(Body(112).find("\"port\":2"), std::string::npos) << Body(112);
-    EXPECT_NE(Body(112).find("\"intf_id\":2,"), std::string::npos) << Body(112);
+    EXPECT_NE(LastBody(112).find("\"port\":2"), std::string::npos) << LastBody(112);
+    EXPECT_NE(LastBody(112).find("\"intf_id\":2,"), std::string::npos) << LastBody(112);
 
     // On a module node nothing opens.
     host->ClearLog();

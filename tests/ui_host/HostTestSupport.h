@@ -19,6 +19,7 @@
 #include "FakeHostCommands.h"
 #include "FakeRawDevs.h"
 #include "FakeUiLists.h"
+#include "HostFixture.h"
 #include "IotClient.h"
 #include "JsonOut.h"
 #include "Prompt.h"
@@ -60,15 +61,18 @@ inline std::vector<std::vector<QString>> RowTexts(const QTreeWidget* list)
     return rows;
 }
 
-class HostTest : public ::testing::Test {
+// `client` stays null until a suite logs one in (Login).
+class HostTest : public THostFixture<> {
 protected:
+    HostTest() : THostFixture(kFirstHost, kLastHost) {}
+
     void SetUp() override
     {
-        std::string error;
         FakeHost::SHostOptions options;
         options.extraServices = false;
-        host = FakeHost::CFakeHost::StartOnFreeAddress(kFirstHost, kLastHost, options, &error);
-        ASSERT_TRUE(host) << error;
+        StartHost(options);
+        if (HasFatalFailure())
+            return;
         auto lock = host->Lock();
         SetIntfTypes({{1, "内置IP模块"}, {3, "RS232/485模块"}, {4, "无端口模块"}, {5, "AI/DI模块"}});
         SetDevTypes({{10, "十号类型"},
@@ -100,12 +104,6 @@ protected:
             {99, 32, 0, FakeHost::Gbk("无模块"), 77, 0, "1", "", false},
         };
     }
-    void TearDown() override
-    {
-        if (host)
-            host->Stop();
-    }
-
     void SetIntfTypes(const std::vector<SNamed>& types)
     {
         std::vector<std::string> rows;
@@ -141,32 +139,11 @@ protected:
     // A client that has run the login sequence; the log starts empty after it.
     std::unique_ptr<Iot::CIotClient> Login()
     {
-        auto client = std::make_unique<Iot::CIotClient>(host->Address());
-        Iot::CErrorMsg error;
-        EXPECT_EQ(client->Init("1.0.0.1", &error), 0) << error.GetMsg();
-        host->ClearLog();
-        return client;
+        std::unique_ptr<Iot::CIotClient> loggedIn = NewClient();
+        EXPECT_TRUE(LogIn(*loggedIn));
+        return loggedIn;
     }
 
-    std::string Body(int number) const { return FakeHost::LastBody(*host, number); }
-    std::vector<int32_t> Numbers() const { return host->Numbers(); }
-    int Count(int number) const
-    {
-        int n = 0;
-        for (int32_t got : host->Numbers())
-            n += got == number;
-        return n;
-    }
     FakeHost::SUiLists& Lists() { return host->State<FakeHost::SUiLists>(); }
     FakeHost::SRawDevProps& Props() { return host->State<FakeHost::SRawDevProps>(); }
-    QStringList Messages() const { return prompt.MessageTexts(); }
-    QString LastMessage() const
-    {
-        const QStringList texts = prompt.MessageTexts();
-        return texts.isEmpty() ? QString() : texts.last();
-    }
-
-    std::unique_ptr<FakeHost::CFakeHost> host;
-    CScriptedPrompt prompt;
-    CScopedPrompt usePrompt{prompt};
 };

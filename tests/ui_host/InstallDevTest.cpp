@@ -26,7 +26,6 @@ protected:
             items << combo->itemText(i);
         return items;
     }
-    std::unique_ptr<Iot::CIotClient> client;
 };
 
 } // namespace

@@ -84,7 +84,7 @@ TEST_F(LoginTest, SuccessOpensTheHostWindowWhichDeletesTheClientOnce)
     EXPECT_EQ(caption, QStringLiteral("主机[") + QString::fromStdString(host->Address()) +
                            QStringLiteral("]   数据库版本：1.0.7"));
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{101, 201, 212, 103, 300, 202, 522}));
-    EXPECT_NE(Body(101).find("\"ver\":\"" + form->ClientVersion + "\""), std::string::npos);
+    EXPECT_NE(LastBody(101).find("\"ver\":\"" + form->ClientVersion + "\""), std::string::npos);
     EXPECT_TRUE(prompt.Records().empty());
     EXPECT_EQ(Rows(), rowsBefore);
 }

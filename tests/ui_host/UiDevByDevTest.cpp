@@ -29,7 +29,6 @@ protected:
         }
         client = Login();
     }
-    std::unique_ptr<Iot::CIotClient> client;
 };
 
 } // namespace
@@ -48,8 +47,8 @@ TEST_F(UiDevByDevTest, ListsTheApplicationDevicesOfTheRawDevice)
     EXPECT_EQ(dialog.lvUiDev->header()->sectionResizeMode(1), QHeaderView::Stretch);
     EXPECT_EQ(dialog.lvUiDev->columnWidth(3), 110);
 
-    EXPECT_EQ(Body(327), "{\"dev_addr\":\"\",\"dev_id\":21,\"dev_name\":\"\",\"dev_type\":0,\"intf_id\":0,\"intf_sub\":0,"
-                         "\"mf_id\":0,\"remark\":\"\"}");
+    EXPECT_EQ(LastBody(327), "{\"dev_addr\":\"\",\"dev_id\":21,\"dev_name\":\"\",\"dev_type\":0,\"intf_id\":0,\"intf_sub\":0,"
+                             "\"mf_id\":0,\"remark\":\"\"}");
     // Two devices in one area, in the host's order; GBK names unaltered.
     EXPECT_EQ(RowTexts(dialog.lvUiDev),
               (Rows{{"51", QStringLiteral("机房温湿度甲"), "1", QStringLiteral("温湿度"), "7", QStringLiteral("一号机房")},

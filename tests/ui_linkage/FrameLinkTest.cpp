@@ -99,7 +99,7 @@ TEST_F(FrameLink, ListsOnlyReadablePropertiesWithNothingSelected)
     EXPECT_EQ(Numbers(), std::vector<int32_t>{306});
     // A fresh record with the device's id: the other values of the node's record stay home.
     EXPECT_EQ(FakeHost::LastBody(*host, 306), k306Body);
-    EXPECT_EQ(Column(frame->lvProp, 0), (QStringList{"[1] 温度", "[2] 湿度", "[6] late"}));
+    EXPECT_EQ(ColumnTexts(frame->lvProp, 0), (QStringList{"[1] 温度", "[2] 湿度", "[6] late"}));
     EXPECT_EQ(frame->lvProp->topLevelItem(0)->sizeHint(0).height(), 20);
     EXPECT_EQ(SelectedItem(frame->lvProp), nullptr);
     EXPECT_EQ(frame->lvLink->topLevelItemCount(), 0);
@@ -129,19 +129,19 @@ TEST_F(FrameLink, SelectingAPropertyLoadsItsRulesOnce)
     for (int c = 0; c < 7; ++c)
         first << frame->lvLink->topLevelItem(0)->text(c);
     EXPECT_EQ(first, (QStringList{"4", "大于", "V1", "", "UPS", "开关", "1"}));
-    EXPECT_EQ(Column(frame->lvLink, TfrmeLink::colValue2), (QStringList{"", "V2"}));
-    EXPECT_EQ(Column(frame->lvLink, TfrmeLink::colDesDev), (QStringList{"UPS", "空调"}));
+    EXPECT_EQ(ColumnTexts(frame->lvLink, TfrmeLink::colValue2), (QStringList{"", "V2"}));
+    EXPECT_EQ(ColumnTexts(frame->lvLink, TfrmeLink::colDesDev), (QStringList{"UPS", "空调"}));
     EXPECT_FALSE(frame->lvLink->topLevelItem(0)->icon(0).isNull());
     EXPECT_EQ(SelectedItem(frame->lvLink), nullptr);
 
     // The same selection again sends nothing.
     SelectItem(frame->lvProp, frame->lvProp->topLevelItem(1));
-    EXPECT_EQ(Count(320), 1u);
+    EXPECT_EQ(Count(320), 1);
 
     // Another property: its rules, once.
     SelectProp(0);
-    EXPECT_EQ(Count(320), 2u);
-    EXPECT_EQ(Column(frame->lvLink, 0), QStringList{"5"});
+    EXPECT_EQ(Count(320), 2);
+    EXPECT_EQ(ColumnTexts(frame->lvLink, 0), QStringList{"5"});
 
     // A click on the empty area below the rows: no selection, no rules, no request.
     frame->show();
@@ -149,10 +149,10 @@ TEST_F(FrameLink, SelectingAPropertyLoadsItsRulesOnce)
                       QPoint(10, frame->lvProp->viewport()->height() - 3));
     EXPECT_EQ(SelectedItem(frame->lvProp), nullptr);
     EXPECT_EQ(frame->lvLink->topLevelItemCount(), 0);
-    EXPECT_EQ(Count(320), 2u);
+    EXPECT_EQ(Count(320), 2);
     // Selecting the same property again loads its rules again.
     SelectProp(0);
-    EXPECT_EQ(Count(320), 3u);
+    EXPECT_EQ(Count(320), 3);
     EXPECT_EQ(frame->lvLink->topLevelItemCount(), 1);
 }
 
@@ -235,10 +235,10 @@ TEST_F(FrameLink, WithoutADeviceOrPropertyAddTellsAndDeleteDoesNothing)
     Iot::SResDevUiDB ups;
     ups.ui_dev_id = kUpsDev;
     frame->SetUiDev(&ups);
-    EXPECT_EQ(Column(frame->lvProp, 0), (QStringList{"[6] 电压", "[7] 模式"}));
+    EXPECT_EQ(ColumnTexts(frame->lvProp, 0), (QStringList{"[6] 电压", "[7] 模式"}));
     frame->popAddLink->trigger();
     EXPECT_EQ(prompt.MessageTexts().size(), 2);
-    EXPECT_EQ(Count(320), 1u);
+    EXPECT_EQ(Count(320), 1);
     frame->SetUiDev(nullptr);
 }
 
@@ -248,23 +248,23 @@ TEST_F(FrameLink, DeleteRemovesEveryRowOfTheIdWithoutAsking)
     SetLinks({Rule(3, 1, kUpsDev, 5), Rule(5, 2, kUpsDev, 5), Rule(7, 3, kAcDev, 8), Rule(5, 4, kAcDev, 8)});
     frame->SetUiDev(device.get());
     SelectProp(1);
-    ASSERT_EQ(Column(frame->lvLink, 0), (QStringList{"3", "5", "7", "5"}));
+    ASSERT_EQ(ColumnTexts(frame->lvLink, 0), (QStringList{"3", "5", "7", "5"}));
 
     SelectItem(frame->lvLink, frame->lvLink->topLevelItem(3));
     host->Script(323, SReply::Error(1, 4, "in use"), 1);
     frame->popDelLink->trigger();
     EXPECT_EQ(prompt.MessageTexts(), QStringList{"in use"});
-    EXPECT_EQ(Column(frame->lvLink, 0), (QStringList{"3", "5", "7", "5"}));
+    EXPECT_EQ(ColumnTexts(frame->lvLink, 0), (QStringList{"3", "5", "7", "5"}));
 
     frame->popDelLink->trigger();
     EXPECT_EQ(FakeHost::LastBody(*host, 323),
               R"({"des_dev_id":0,"des_prop_id":0,"des_prop_value":"","dev_id":0,"is_alarm":0,"link_id":5,)"
               R"("link_interval":0,"prop_cond":0,"prop_id":0,"prop_value1":"","prop_value2":""})");
-    EXPECT_EQ(Column(frame->lvLink, 0), (QStringList{"3", "7"}));
-    EXPECT_EQ(Column(frame->lvLink, TfrmeLink::colCond), (QStringList{"大于", "小于"}));
+    EXPECT_EQ(ColumnTexts(frame->lvLink, 0), (QStringList{"3", "7"}));
+    EXPECT_EQ(ColumnTexts(frame->lvLink, TfrmeLink::colCond), (QStringList{"大于", "小于"}));
     EXPECT_EQ(prompt.MessageTexts().size(), 1);
     // No reload; the property stays selected.
-    EXPECT_EQ(Count(320), 1u);
+    EXPECT_EQ(Count(320), 1);
     EXPECT_EQ(SelectedItem(frame->lvProp), frame->lvProp->topLevelItem(1));
     EXPECT_EQ(HostLinks().size(), 2u);
 }
@@ -273,14 +273,14 @@ TEST_F(FrameLink, AddOpensTheDialogAndReloadsAfterOk)
 {
     frame->SetUiDev(device.get());
     SelectProp(1);
-    ASSERT_EQ(Count(320), 1u);
+    ASSERT_EQ(Count(320), 1);
 
     // Closed without OK: nothing sent, nothing reloaded.
     ActOnNextModal([](QWidget* dialog) { dialog->close(); }, "TfrmSelectAtion");
     frame->popAddLink->trigger();
     EXPECT_EQ(PendingModalActions(), 0);
-    EXPECT_EQ(Count(321), 0u);
-    EXPECT_EQ(Count(320), 1u);
+    EXPECT_EQ(Count(321), 0);
+    EXPECT_EQ(Count(320), 1);
 
     ActOnNextModal(
         [this](QWidget* widget) {
@@ -297,7 +297,7 @@ TEST_F(FrameLink, AddOpensTheDialogAndReloadsAfterOk)
     EXPECT_EQ(FakeHost::LastBody(*host, 321),
               R"({"des_prop_value":"","des_ui_dev_id":11,"des_ui_prop_id":5,"link_interval":0,"prop_cond":1,)"
               R"("prop_value1":"30","prop_value2":"","ui_dev_id":10,"ui_prop_id":2})");
-    EXPECT_EQ(Count(320), 2u);
+    EXPECT_EQ(Count(320), 2);
     ASSERT_EQ(frame->lvLink->topLevelItemCount(), 1);
     EXPECT_EQ(frame->lvLink->topLevelItem(0)->text(TfrmeLink::colDesDev), QStringLiteral("UPS"));
     EXPECT_EQ(frame->lvLink->topLevelItem(0)->text(TfrmeLink::colValue1), QStringLiteral("30"));

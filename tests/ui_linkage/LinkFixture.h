@@ -16,8 +16,10 @@
 #include "FakeHostCommands.h"
 #include "FakeLinks.h"
 #include "FakeUiLists.h"
+#include "HostFixture.h"
 #include "IotClient.h"
 #include "JsonOut.h"
+#include "ListTexts.h"
 #include "Prompt.h"
 #include "frameDevUi.h"
 
@@ -31,14 +33,15 @@ inline constexpr int kHtDev = 10;
 inline constexpr int kUpsDev = 11;
 inline constexpr int kAcDev = 12;
 
-class LinkFixture : public ::testing::Test {
+class LinkFixture : public THostFixture<> {
 protected:
+    LinkFixture() : THostFixture(kFirstHost, kLastHost) {}
+
     void SetUp() override
     {
-        std::string error;
-        host = FakeHost::CFakeHost::StartOnFreeAddress(kFirstHost, kLastHost, {}, &error);
-        ASSERT_TRUE(host) << error;
-        client = std::make_unique<Iot::CIotClient>(host->Address());
+        THostFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         auto lock = host->Lock();
         FakeHost::SUiLists& lists = host->State<FakeHost::SUiLists>();
         lists.areas = {{1, FakeHost::Gbk("机房"), -1}, {2, FakeHost::Gbk("配电间"), 1}};
@@ -50,13 +53,6 @@ protected:
                          Prop(kUpsDev, 6, "电压", "r"),     Prop(kUpsDev, 7, "模式", "rw"),
                          Prop(kAcDev, 8, "设定温度", "rw")};
     }
-    void TearDown() override
-    {
-        client.reset();
-        if (host)
-            host->Stop();
-    }
-
     static FakeHost::SUiPropRow Prop(int dev, int id, const char* name, const char* type)
     {
         FakeHost::SUiPropRow row;
@@ -100,22 +96,6 @@ protected:
         return row;
     }
 
-    std::vector<int32_t> Numbers() const { return host->Numbers(); }
-    size_t Count(int number) const
-    {
-        size_t n = 0;
-        for (int32_t got : host->Numbers())
-            n += got == number;
-        return n;
-    }
-
-    static QStringList Column(const QTreeWidget* list, int column)
-    {
-        QStringList texts;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            texts << list->topLevelItem(i)->text(column);
-        return texts;
-    }
     static QTreeWidgetItem* RowWithText(QTreeWidget* list, const QString& text)
     {
         QTreeWidgetItem* found = nullptr;
@@ -125,9 +105,4 @@ protected:
         });
         return found;
     }
-
-    std::unique_ptr<FakeHost::CFakeHost> host;
-    std::unique_ptr<Iot::CIotClient> client;
-    CScriptedPrompt prompt;
-    CScopedPrompt usePrompt{prompt};
 };

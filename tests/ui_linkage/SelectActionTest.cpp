@@ -128,7 +128,7 @@ TEST_F(SelectAction, TheTreeShowsAreasAndDevicesAndAnAreaAsksNothing)
               R"("remark":"","ui_dev_id":10,"ui_dev_name":")" +
                   Gbk("温湿度1") + R"(","ui_dev_type":1})");
     // The source device itself may be the target: its writable properties.
-    EXPECT_EQ(Column(dialog->lvProp, 0), (QStringList{"[2] 湿度", "[3] 告警输出"}));
+    EXPECT_EQ(ColumnTexts(dialog->lvProp, 0), (QStringList{"[2] 湿度", "[3] 告警输出"}));
     EXPECT_EQ(SelectedItem(dialog->lvProp), nullptr);
 
     // Back to an area: the list empties without a request.
@@ -142,7 +142,7 @@ TEST_F(SelectAction, OnlyWritablePropertiesAreListed)
     SetProps({Prop(kUpsDev, 1, "r", "r"), Prop(kUpsDev, 2, "rw", "rw"), Prop(kUpsDev, 3, "w", "w"),
               Prop(kUpsDev, 4, "empty", ""), Prop(kUpsDev, 5, "upper", "W"), Prop(kUpsDev, 6, "wr", "wr")});
     PickNode(QStringLiteral("UPS"));
-    EXPECT_EQ(Column(dialog->lvProp, 0), (QStringList{"[2] rw", "[3] w", "[6] wr"}));
+    EXPECT_EQ(ColumnTexts(dialog->lvProp, 0), (QStringList{"[2] rw", "[3] w", "[6] wr"}));
     EXPECT_EQ(dialog->lvProp->topLevelItem(0)->sizeHint(0).height(), 20);
 }
 
@@ -188,7 +188,7 @@ TEST_F(SelectAction, ParameterEditsFollowTheDefinitions)
     dialog->ledParam2->setText(QStringLiteral("5"));
     dialog->btnOk->click();
     EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("该属性需要3个参数")});
-    EXPECT_EQ(Count(321), 0u);
+    EXPECT_EQ(Count(321), 0);
 }
 
 TEST_F(SelectAction, OkButtonStates)
@@ -220,11 +220,11 @@ TEST_F(SelectAction, OkButtonStates)
     ASSERT_TRUE(Shown(dialog->ledParam1));
     PickNode(QStringLiteral("空调"));
     EXPECT_TRUE(dialog->btnOk->isEnabled());
-    EXPECT_EQ(Column(dialog->lvProp, 0), QStringList{"[8] 设定温度"});
+    EXPECT_EQ(ColumnTexts(dialog->lvProp, 0), QStringList{"[8] 设定温度"});
     EXPECT_TRUE(Shown(dialog->ledParam1));
     // ... but with no property selected "确定" does nothing.
     dialog->btnOk->click();
-    EXPECT_EQ(Count(321), 0u);
+    EXPECT_EQ(Count(321), 0);
     EXPECT_EQ(prompt.MessageTexts().size(), 1);
 }
 
@@ -247,7 +247,7 @@ TEST_F(SelectAction, AFailedPropertyListForgetsTheTarget)
     EXPECT_EQ(dialog->TargetPropId(), 0);
     EXPECT_TRUE(dialog->ParamDefs().empty());
     dialog->btnOk->click();
-    EXPECT_EQ(Count(321), 0u);
+    EXPECT_EQ(Count(321), 0);
 
     // Picking the device again lists it and a property makes OK usable again.
     PickNode(QStringLiteral("UPS"));
@@ -344,7 +344,7 @@ TEST_F(SelectAction, RefusalsKeepTheDialogOpen)
         if (c.focus) {
             EXPECT_EQ(dialog->focusWidget(), c.focus);
         }
-        EXPECT_EQ(Count(321), 0u);
+        EXPECT_EQ(Count(321), 0);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->ledParam1->text(), c.param1);
     }
@@ -362,7 +362,7 @@ TEST_F(SelectAction, RefusalsKeepTheDialogOpen)
     EXPECT_TRUE(dialog->isVisible());
     const std::string first = FakeHost::LastBody(*host, 321);
     dialog->btnOk->click();
-    EXPECT_EQ(Count(321), 2u);
+    EXPECT_EQ(Count(321), 2);
     EXPECT_EQ(FakeHost::LastBody(*host, 321), first);
     EXPECT_EQ(dialog->result(), static_cast<int>(mrOk));
     EXPECT_EQ(HostLinks().size(), 1u);

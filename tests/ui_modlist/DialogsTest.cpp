@@ -11,6 +11,7 @@
 #include <QTreeWidgetItem>
 
 #include "LimitedEdit.h"
+#include "ListTexts.h"
 #include "ModListFixture.h"
 #include "ModalAction.h"
 #include "ReportList.h"
@@ -30,14 +31,6 @@ Iot::SResIntfDB ListModule(int addr)
     return intf;
 }
 
-QStringList Column(const QTreeWidget* list, int column)
-{
-    QStringList texts;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        texts << list->topLevelItem(i)->text(column);
-    return texts;
-}
-
 } // namespace
 
 // ---- 添加新模块 ---------------------------------------------------------------------
@@ -49,11 +42,11 @@ TEST_F(SearchIntfTest, ListsTheFoundModulesButType65535)
     SetModules({Module(1, 11, 101, 1), Module(65535, 12, 102, 2), Module(65534, 13, 103, 3), Module(7, 14, 104, 4)});
     TfrmSearchIntf dialog(nullptr, client.get());
     EXPECT_EQ(Bodies(102), std::vector<std::string>{R"({"type":0})"});
-    EXPECT_EQ(Column(dialog.lvIntf, 0),
+    EXPECT_EQ(ColumnTexts(dialog.lvIntf, 0),
               (QStringList{QStringLiteral("[1] RS232/RS485模块"), QStringLiteral("65534"), QStringLiteral("7")}));
-    EXPECT_EQ(Column(dialog.lvIntf, 1), (QStringList{"1", "1", "1"}));
-    EXPECT_EQ(Column(dialog.lvIntf, 2), (QStringList{"11", "13", "14"}));
-    EXPECT_EQ(Column(dialog.lvIntf, 3), (QStringList{"101", "103", "104"}));
+    EXPECT_EQ(ColumnTexts(dialog.lvIntf, 1), (QStringList{"1", "1", "1"}));
+    EXPECT_EQ(ColumnTexts(dialog.lvIntf, 2), (QStringList{"11", "13", "14"}));
+    EXPECT_EQ(ColumnTexts(dialog.lvIntf, 3), (QStringList{"101", "103", "104"}));
     EXPECT_TRUE(prompt.Records().empty());
 }
 

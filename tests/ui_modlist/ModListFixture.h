@@ -17,6 +17,7 @@
 #include "FakeHost.h"
 #include "FakeHttp.h"
 #include "FakeModules.h"
+#include "HostFixture.h"
 #include "IotClient.h"
 #include "JsonOut.h"
 #include "Prompt.h"
@@ -25,23 +26,22 @@
 inline constexpr int kFirstHost = 90;
 inline constexpr int kLastHost = 109;
 
-class ModFixture : public ::testing::Test {
+class ModFixture : public THostFixture<> {
 protected:
-    void SetUp() override { StartHost({}); }
+    ModFixture() : THostFixture(kFirstHost, kLastHost) {}
+
+    void SetUp() override { StartLoggedIn({}); }
     void TearDown() override {
-        client.reset();
         SetAccessCodePath(std::string());
-        if (host) host->Stop();
+        THostFixture::TearDown();
     }
 
-    void StartHost(FakeHost::SHostOptions options) {
-        std::string error;
-        host = FakeHost::CFakeHost::StartOnFreeAddress(kFirstHost, kLastHost, options, &error);
-        ASSERT_TRUE(host) << error;
-        client = std::make_unique<Iot::CIotClient>(host->Address());
-        Iot::CErrorMsg err;
-        ASSERT_EQ(client->Init("1.0.0.1", &err), 0) << err.GetMsg();
-        host->ClearLog();
+    // A host with these services and `client` logged in to it.
+    void StartLoggedIn(FakeHost::SHostOptions options) {
+        StartHost(options);
+        if (HasFatalFailure()) return;
+        client = NewClient();
+        ASSERT_TRUE(LogIn(*client));
     }
 
     // Replaces the modules on the host's buses.
@@ -65,20 +65,6 @@ protected:
         return FakeHost::Bus(*host).modules;
     }
 
-    // Bodies of the requests of one number, in order.
-    std::vector<std::string> Bodies(int number) const {
-        std::vector<std::string> bodies;
-        for (const auto& request : host->Log(FakeHost::kRequestPort))
-            if (request.number == number) bodies.push_back(request.body);
-        return bodies;
-    }
-    int Count(int number) const { return static_cast<int>(Bodies(number).size()); }
-
-    QString LastMessage() const {
-        const QStringList texts = prompt.MessageTexts();
-        return texts.isEmpty() ? QString() : texts.last();
-    }
-
     void ConfigureAccessCode(const std::string& code) {
         ASSERT_TRUE(codeDir.isValid());
         SetAccessCodePath((codeDir.path() + QStringLiteral("/access-code")).toStdString());
@@ -87,9 +73,5 @@ protected:
         ASSERT_TRUE(WriteAccessCodeFile(AccessCodePath(), code, &error)) << error;
     }
 
-    std::unique_ptr<FakeHost::CFakeHost> host;
-    std::unique_ptr<Iot::CIotClient> client;
-    CScriptedPrompt prompt;
-    CScopedPrompt usePrompt{prompt};
     QTemporaryDir codeDir;
 };

@@ -54,6 +54,18 @@ protected:
         ASSERT_TRUE(row) << addr;
         SelectItem(form->lvIntf, row);
     }
+    // "设置序列号" through its dialog: the access code, then the batch and
+    // the number typed and OK pressed.
+    void SetSerialNumber(const QString& batch, const QString& number) {
+        prompt.QueueInput(true, "Tarn-42");
+        ActOnNextModal([=](QWidget* dialog) {
+            auto* sn = static_cast<TfrmSN*>(dialog);
+            sn->ledBatch->setText(batch);
+            sn->ledNO->setText(number);
+            sn->btnOK->click();
+        }, "TfrmSN");
+        form->tbSetSnClick();
+    }
     QString StatusText() const { return form->StatusBar1->Panels[0]->text(); }
     std::vector<CScriptedPrompt::SRecord> Prompts(CScriptedPrompt::Kind kind) const {
         std::vector<CScriptedPrompt::SRecord> found;
@@ -267,14 +279,7 @@ TEST_F(ModuleListTest, SerialNumberIsBatchAndFourDigitNumber)
         Open();
         Select(12);
         prompt.Clear();
-        prompt.QueueInput(true, "Tarn-42");
-        ActOnNextModal([&](QWidget* dialog) {
-            auto* sn = static_cast<TfrmSN*>(dialog);
-            sn->ledBatch->setText(c.batch);
-            sn->ledNO->setText(c.number);
-            sn->btnOK->click();
-        }, "TfrmSN");
-        form->tbSetSnClick();
+        SetSerialNumber(c.batch, c.number);
         EXPECT_EQ(Bodies(106), std::vector<std::string>{
             R"({"intf_addr":12,"intf_rand":)" + std::to_string(rand) + R"(,"intf_sn":)" +
             std::to_string(c.serial) + R"(,"intf_type":3,"intf_type_name":"M","intf_ver":"1.0","net_id":1})"});
@@ -291,14 +296,7 @@ TEST_F(ModuleListTest, LaterRequestsCarryTheNewSerialNumber)
     SetModules({Module(3, 12, 1001, 77)});
     Open();
     Select(12);
-    prompt.QueueInput(true, "Tarn-42");
-    ActOnNextModal([](QWidget* dialog) {
-        auto* sn = static_cast<TfrmSN*>(dialog);
-        sn->ledBatch->setText("2");
-        sn->ledNO->setText("5");
-        sn->btnOK->click();
-    }, "TfrmSN");
-    form->tbSetSnClick();
+    SetSerialNumber("2", "5");
     ASSERT_EQ(Modules()[0].intf_sn, 20005);
 
     // The module is known by its number now: the address change still finds it.
@@ -324,14 +322,7 @@ TEST_F(ModuleListTest, SerialNumberDialogClosedSendsNothing)
     EXPECT_TRUE(prompt.MessageTexts().isEmpty());
 
     host->Script(106, SReply::Error(1, 1, FakeHost::Gbk("写入失败")), 1);
-    prompt.QueueInput(true, "Tarn-42");
-    ActOnNextModal([](QWidget* dialog) {
-        auto* sn = static_cast<TfrmSN*>(dialog);
-        sn->ledBatch->setText("2");
-        sn->ledNO->setText("5");
-        sn->btnOK->click();
-    }, "TfrmSN");
-    form->tbSetSnClick();
+    SetSerialNumber("2", "5");
     EXPECT_EQ(LastMessage(), QStringLiteral("写入失败"));
     EXPECT_EQ(prompt.Records().back().type, mtError);
     EXPECT_EQ(Row(12)->text(colIntfSn), "1001");

@@ -216,7 +216,7 @@ TEST_F(UploadTest, RefusedConnection)
     host->Stop();
     FakeHost::SHostOptions options;
     options.extraServices = false; // no HTTP service: port 8002 refuses
-    StartHost(options);
+    StartLoggedIn(options);
     SetModules({Module(3, 12, 1001, 77)});
     Open();
     const QString message = Upload();

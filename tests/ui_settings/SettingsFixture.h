@@ -14,6 +14,7 @@
 #include "FakeHost.h"
 #include "FakeSettings.h"
 #include "FakeUiLists.h"
+#include "HostFixture.h"
 #include "IotClient.h"
 #include "JsonOut.h"
 #include "Prompt.h"
@@ -22,32 +23,10 @@
 inline constexpr int kFirstHost = 130;
 inline constexpr int kLastHost = 149;
 
-class SettingsFixture : public ::testing::Test {
+class SettingsFixture : public THostFixture<> {
 protected:
-    void SetUp() override
-    {
-        std::string error;
-        host = FakeHost::CFakeHost::StartOnFreeAddress(kFirstHost, kLastHost, {}, &error);
-        ASSERT_TRUE(host) << error;
-        client = std::make_unique<Iot::CIotClient>(host->Address());
-    }
-    void TearDown() override
-    {
-        client.reset();
-        if (host)
-            host->Stop();
-    }
+    SettingsFixture() : THostFixture(kFirstHost, kLastHost) {}
 
-    // The bodies of every request `number` the host took, in order.
-    std::vector<std::string> Bodies(int number) const
-    {
-        std::vector<std::string> bodies;
-        for (const FakeHost::SRequest& request : host->Log(FakeHost::kRequestPort)) {
-            if (request.number == number)
-                bodies.push_back(request.body);
-        }
-        return bodies;
-    }
     // The one body of request `number`; fails the test unless exactly one.
     std::string OnlyBody(int number) const
     {
@@ -78,14 +57,6 @@ protected:
         auto lock = host->Lock();
         f(host->State<FakeHost::SSettings>());
     }
-
-    // The texts of the message boxes shown since the last Clear.
-    QStringList Messages() const { return prompt.MessageTexts(); }
-
-    std::unique_ptr<FakeHost::CFakeHost> host;
-    std::unique_ptr<Iot::CIotClient> client;
-    CScriptedPrompt prompt;
-    CScopedPrompt usePrompt{prompt};
 };
 
 // GBK bytes of a UTF-8 literal (as a host sends and our records hold them).

@@ -55,7 +55,7 @@ TEST_F(BaseView, RefreshSendsTheDeviceRecordAndGivesShowValuesTheHostsList)
                          "\"offline_sms\":0,\"place_begin_time\":\"00:00:00\",\"place_end_time\":\"00:00:00\","
                          "\"place_type\":0,\"place_week_day\":\"\",\"remark\":\"\",\"ui_dev_id\":7,"
                          "\"ui_dev_name\":\"" + Gbk("机房温湿度") + "\",\"ui_dev_type\":132}");
-    EXPECT_TRUE(script.Records().empty());
+    EXPECT_TRUE(prompt.Records().empty());
 }
 
 TEST_F(BaseView, AnEmptyAnswerStillReachesShowValues)
@@ -66,7 +66,7 @@ TEST_F(BaseView, AnEmptyAnswerStillReachesShowValues)
     view.Refresh(true);
     EXPECT_EQ(view.calls, 1);
     EXPECT_TRUE(view.got.empty());
-    EXPECT_TRUE(script.Records().empty());
+    EXPECT_TRUE(prompt.Records().empty());
 }
 
 TEST_F(BaseView, AFailedRefreshShowsOnePlainBoxAndNoValues)
@@ -83,19 +83,19 @@ TEST_F(BaseView, AFailedRefreshShowsOnePlainBoxAndNoValues)
     };
     for (const Case& c : cases) {
         host->Script(314, c.reply, 1);
-        script.Clear();
+        prompt.Clear();
         CRecordingView view;
         view.SetClient(client.get());
         view.SetUiDev(device.get());
         view.Refresh(true);
         EXPECT_EQ(view.calls, 0);
-        ASSERT_EQ(script.Records().size(), 1u);
-        EXPECT_EQ(script.Records()[0].kind, CScriptedPrompt::Kind::ShowMessage);
+        ASSERT_EQ(prompt.Records().size(), 1u);
+        EXPECT_EQ(prompt.Records()[0].kind, CScriptedPrompt::Kind::ShowMessage);
         if (c.transport)
-            EXPECT_TRUE(script.Records()[0].text.startsWith(QStringLiteral("<IOT>")))
-                << script.Records()[0].text.toStdString();
+            EXPECT_TRUE(prompt.Records()[0].text.startsWith(QStringLiteral("<IOT>")))
+                << prompt.Records()[0].text.toStdString();
         else
-            EXPECT_EQ(script.Records()[0].text, c.text);
+            EXPECT_EQ(prompt.Records()[0].text, c.text);
     }
 }
 
@@ -107,16 +107,16 @@ TEST_F(BaseView, AFailedRefreshWithoutShowErrorIsSilent)
     view.SetUiDev(device.get());
     view.Refresh(false);
     EXPECT_EQ(view.calls, 0);
-    EXPECT_TRUE(script.Records().empty());
+    EXPECT_TRUE(prompt.Records().empty());
 }
 
 TEST_F(BaseView, TheMessageBoxShowsTheTextAloneWhateverItIsGiven)
 {
     TfrmIotDev view(nullptr);
     EXPECT_EQ(view.ShowMessageDlg(Gbk("警告"), Gbk("主机忙"), mtConfirmation, mbYesNoCancel, 7), mrOk);
-    ASSERT_EQ(script.Records().size(), 1u);
-    EXPECT_EQ(script.Records()[0].kind, CScriptedPrompt::Kind::ShowMessage);
-    EXPECT_EQ(script.Records()[0].text, QStringLiteral("主机忙"));
+    ASSERT_EQ(prompt.Records().size(), 1u);
+    EXPECT_EQ(prompt.Records()[0].kind, CScriptedPrompt::Kind::ShowMessage);
+    EXPECT_EQ(prompt.Records()[0].text, QStringLiteral("主机忙"));
 }
 
 TEST_F(BaseView, TheStartUpInstanceHasNoClientNoDeviceAndIsNeverShown)
@@ -127,7 +127,7 @@ TEST_F(BaseView, TheStartUpInstanceHasNoClientNoDeviceAndIsNeverShown)
     EXPECT_FALSE(base->isVisible());
     base->Refresh(true); // nothing to ask: no request, no box
     EXPECT_EQ(Requests(), 0u);
-    EXPECT_TRUE(script.Records().empty());
+    EXPECT_TRUE(prompt.Records().empty());
 }
 
 // As the application-device frame does: dock the view, show it, delete it
@@ -155,7 +155,7 @@ TEST_F(BaseView, ADockedViewFreesNeitherTheClientNorTheDevice)
     Iot::ListUiPropValue values;
     Iot::CErrorMsg error;
     EXPECT_EQ(client->GetUiPropValueList(device.get(), &values, &error), 0);
-    EXPECT_TRUE(script.Records().empty());
+    EXPECT_TRUE(prompt.Records().empty());
 }
 
 TEST_F(BaseView, AViewStillDockedGoesWithItsSheet)
@@ -217,7 +217,7 @@ TEST_F(BaseView, ViewsLoadWhenTheirSheetIsOpened)
                 EXPECT_EQ(number, c.request) << c.devType;
         }
     }
-    EXPECT_TRUE(script.Records().empty());
+    EXPECT_TRUE(prompt.Records().empty());
 }
 
 TEST_F(BaseView, AViewShownInTheOpenSheetLoadsAtOnce)

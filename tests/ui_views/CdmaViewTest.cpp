@@ -19,6 +19,12 @@ protected:
         ViewFixture::SetUp();
         view = MakeView<TfrmCDMA>();
     }
+    // The view goes before the client it was given.
+    void TearDown() override
+    {
+        view.reset();
+        ViewFixture::TearDown();
+    }
 
     // The request bodies of 313 as the host got them.
     std::vector<std::string> Writes() const { return Bodies(313); }
@@ -86,7 +92,7 @@ TEST_F(CdmaView, TheSignalLevelIsTheLowByteOfTheAnswerReadAsSigned)
     const auto bodies = Bodies(312);
     ASSERT_EQ(bodies.size(), std::size(cases));
     EXPECT_EQ(bodies[0], "{\"params\":\"\",\"ui_dev_id\":7,\"ui_prop_id\":2}");
-    EXPECT_TRUE(script.Records().empty());
+    EXPECT_TRUE(prompt.Records().empty());
 }
 
 // A text that is no integer shows the conversion error and leaves the label;
@@ -96,14 +102,14 @@ TEST_F(CdmaView, ASignalTextThatIsNoIntegerShowsTheConversionError)
     SetReadValue(2, "12");
     view->btnRefresh->click();
     for (const char* value : {"abc", "", "12dB", "1.5", "99999999999"}) {
-        script.Clear();
+        prompt.Clear();
         SetReadValue(2, value);
         view->btnRefresh->click();
         EXPECT_EQ(view->Label1->text(), QStringLiteral("信号：12分贝")) << value;
-        ASSERT_EQ(script.Records().size(), 1u) << value;
-        EXPECT_EQ(script.Records()[0].type, mtError);
-        EXPECT_TRUE(script.Records()[0].text.contains(QStringLiteral("is not a valid integer value")))
-            << script.Records()[0].text.toStdString();
+        ASSERT_EQ(prompt.Records().size(), 1u) << value;
+        EXPECT_EQ(prompt.Records()[0].type, mtError);
+        EXPECT_TRUE(prompt.Records()[0].text.contains(QStringLiteral("is not a valid integer value")))
+            << prompt.Records()[0].text.toStdString();
     }
 }
 
@@ -152,7 +158,7 @@ TEST_F(CdmaView, TextMessagesAreCheckedThenSentAsPhoneCommaText)
          QStringLiteral("短信内容中的字符“😀”无法发送到主机，请修改。"), {}},
     };
     for (const Case& c : cases) {
-        script.Clear();
+        prompt.Clear();
         host->ClearLog();
         view->edPhoneDo->setText(c.phone);
         view->edSMSDo->setText(c.sms);
@@ -190,7 +196,7 @@ TEST_F(CdmaView, CallsNeedANumberOfDigitsOnly)
     };
     view->edSMSDo->setText(QStringLiteral("not used"));
     for (const Case& c : cases) {
-        script.Clear();
+        prompt.Clear();
         host->ClearLog();
         view->edPhoneDo->setText(c.phone);
         view->btnCall->click();

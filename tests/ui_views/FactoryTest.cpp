@@ -51,7 +51,7 @@ TEST_F(ViewFactory, PicksTheViewByDevType)
     }
     // Making a view asks the host nothing.
     EXPECT_EQ(Requests(), 0u);
-    EXPECT_TRUE(script.Records().empty());
+    EXPECT_TRUE(prompt.Records().empty());
 }
 
 // Every device of the demo set shows its view with the host's values, as the
@@ -99,7 +99,7 @@ TEST_F(ViewFactory, EveryDemoDeviceShowsItsValues)
         default: ADD_FAILURE() << devType;
         }
     }
-    EXPECT_TRUE(script.Records().empty()) << Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(prompt.Records().empty()) << Messages().join(QLatin1Char('\n')).toStdString();
     auto lock = host->Lock();
     ASSERT_EQ(Views().writes.size(), 1u);
     EXPECT_EQ(Views().writes[0].body, "{\"prop_value\":\"1\",\"ui_dev_id\":31,\"ui_prop_id\":0}");

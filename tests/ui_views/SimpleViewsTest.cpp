@@ -44,7 +44,7 @@ TEST_F(SimpleViews, AnalogAndDigitalInputsShowTheValueOfProperty0)
     for (const std::string& body : Bodies(312))
         EXPECT_EQ(body, kRead0);
     EXPECT_EQ(Bodies(312).size(), 8u);
-    EXPECT_TRUE(script.Records().empty());
+    EXPECT_TRUE(prompt.Records().empty());
 }
 
 TEST_F(SimpleViews, AFailedReadShowsOneBoxAndKeepsTheLabel)
@@ -89,7 +89,7 @@ TEST_F(SimpleViews, TheOutputIsSwitchedWithoutQuestionAndWithoutReadingIt)
                                "{\"prop_value\":\"1\",\"ui_dev_id\":7,\"ui_prop_id\":0}",
                            }));
     EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{313, 313, 313}));
-    EXPECT_TRUE(script.Records().empty());
+    EXPECT_TRUE(prompt.Records().empty());
 }
 
 TEST_F(SimpleViews, AFailedSwitchShowsTheHostsText)
@@ -128,7 +128,7 @@ TEST_F(SimpleViews, TemperatureAndHumidityTakeProperties0And1InTheirOrder)
         EXPECT_EQ(view->lbT->text(), c.t);
         EXPECT_EQ(view->lbH->text(), c.h);
     }
-    EXPECT_TRUE(script.Records().empty());
+    EXPECT_TRUE(prompt.Records().empty());
 }
 
 TEST_F(SimpleViews, TemperatureLabelsKeepTheirTextsAfterAFailure)

@@ -129,7 +129,7 @@ TEST_F(TableViews, UpsValuesOfEveryLength)
         const SLamps lamps = Lamps(*fresh);
         EXPECT_TRUE(lamps.lowRed && lamps.othersGreen) << count;
     }
-    EXPECT_TRUE(script.Records().empty());
+    EXPECT_TRUE(prompt.Records().empty());
 }
 
 TEST_F(TableViews, TheLowBatteryLampFollowsValue14)
@@ -216,7 +216,7 @@ TEST_F(TableViews, ThePowerMeterNeedsFifteenValuesAndShowsTwelve)
         fresh->btnRefresh->click();
         EXPECT_EQ(Cells(fresh->lvOut), filled) << count;
     }
-    EXPECT_TRUE(script.Records().empty());
+    EXPECT_TRUE(prompt.Records().empty());
 }
 
 TEST_F(TableViews, TheBatteryShowsFiftyCellsAndSixTotalsHoweverOftenRefreshed)
@@ -270,5 +270,5 @@ TEST_F(TableViews, TheBatteryShowsFiftyCellsAndSixTotalsHoweverOftenRefreshed)
     FakeHost::SetLiveValues(*host, kDevId, FakeHost::NumberedValues(3));
     view->btnRefresh->click();
     EXPECT_EQ(row->text(1), QStringLiteral("v0"));
-    EXPECT_TRUE(script.Records().empty());
+    EXPECT_TRUE(prompt.Records().empty());
 }

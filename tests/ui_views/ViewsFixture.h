@@ -16,6 +16,7 @@
 #include "FakeUiLists.h"
 #include "FakeViews.h"
 #include "GbkText.h"
+#include "HostFixture.h"
 #include "IotClient.h"
 #include "JsonOut.h"
 #include "Prompt.h"
@@ -27,14 +28,15 @@ inline constexpr int kLastHost = 169;
 // The device of the tests.
 inline constexpr int kDevId = 7;
 
-class ViewFixture : public ::testing::Test {
+class ViewFixture : public THostFixture<> {
 protected:
+    ViewFixture() : THostFixture(kFirstHost, kLastHost) {}
+
     void SetUp() override
     {
-        std::string error;
-        host = FakeHost::CFakeHost::StartOnFreeAddress(kFirstHost, kLastHost, {}, &error);
-        ASSERT_TRUE(host) << error;
-        client = std::make_unique<Iot::CIotClient>(host->Address());
+        THostFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         device = std::make_unique<Iot::SResDevUiDB>();
         device->ui_dev_id = kDevId;
         device->ui_dev_type = 132;
@@ -42,12 +44,6 @@ protected:
         device->area_id = 1;
         device->dev_id = 9;
     }
-    void TearDown() override
-    {
-        if (host)
-            host->Stop();
-    }
-
     // Gives a view the client and the device, as the factory does.
     template <class View>
     std::unique_ptr<View> MakeView()
@@ -58,16 +54,6 @@ protected:
         return view;
     }
 
-    // The request bodies of one request number, in order.
-    std::vector<std::string> Bodies(int number) const
-    {
-        std::vector<std::string> bodies;
-        for (const FakeHost::SRequest& request : host->Log(FakeHost::kRequestPort)) {
-            if (request.number == number)
-                bodies.push_back(request.body);
-        }
-        return bodies;
-    }
     size_t Requests() const { return host->Log(FakeHost::kRequestPort).size(); }
 
     FakeHost::SViewTables& Views() { return host->State<FakeHost::SViewTables>(); }
@@ -100,23 +86,17 @@ protected:
         return row;
     }
 
-    // The texts of every message box and plain message shown so far.
-    QStringList Messages() const { return script.MessageTexts(); }
     // Only plain boxes (the views' own message box) were shown.
     bool OnlyPlainBoxes() const
     {
-        for (const auto& record : script.Records()) {
+        for (const auto& record : prompt.Records()) {
             if (record.kind != CScriptedPrompt::Kind::ShowMessage)
                 return false;
         }
         return true;
     }
 
-    std::unique_ptr<FakeHost::CFakeHost> host;
-    std::unique_ptr<Iot::CIotClient> client;
     std::unique_ptr<Iot::SResDevUiDB> device;
-    CScriptedPrompt script;
-    CScopedPrompt usePrompt{script};
 };
 
 // GBK bytes of a UTF-8 literal.

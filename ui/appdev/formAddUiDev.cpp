@@ -132,8 +132,7 @@ void TfrmAddUiDev::btnOKClick()
             return;
         if (name.empty()) {
             ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("应用设备名称不能为空."), mtInformation, mbOK, 0);
-            if (ledUiDevName->isEnabled() && ledUiDevName->isVisible())
-                ledUiDevName->setFocus();
+            FocusIfPossible(ledUiDevName);
             return;
         }
         if (cmbUiDevType->count() == 0) {

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "DialogEdits.h"
 #include "DialogPlace.h"
 #include "FormUtils.h"
 #include "GbkQt.h"
@@ -12,14 +13,10 @@
 
 namespace {
 
+// The edits are 121 x 21 and take at most 5 characters.
 TLabeledEdit* MakeEdit(QWidget* parent, const char* name, const QString& label, int left, int top, bool digitsOnly)
 {
-    auto* edit = new TLabeledEdit(parent, label);
-    edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(left, top, 121, 21);
-    edit->SetMaxLength(5);
-    edit->SetDigitsOnly(digitsOnly);
-    return edit;
+    return MakeDialogEdit(parent, name, label, QRect(left, top, 121, 21), 5, digitsOnly);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "DialogEdits.h"
 #include "DialogPlace.h"
 #include "FormUtils.h"
 #include "GbkQt.h"
@@ -15,37 +16,12 @@
 
 namespace {
 
-TLabeledEdit* MakeEdit(QWidget* parent, const char* name, const QString& label, QRect place,
-                       int maxLength, bool digitsOnly)
-{
-    auto* edit = new TLabeledEdit(parent, label);
-    edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(place);
-    edit->SetMaxLength(maxLength);
-    edit->SetDigitsOnly(digitsOnly);
-    return edit;
-}
-
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->move(left, top);
     return label;
-}
-
-// One required edit: its trimmed GBK text, or false after the message
-// (empty text, or a character GBK cannot hold).
-bool RequiredText(TLabeledEdit* edit, const QString& field, const QString& emptyMessage, std::string& text)
-{
-    if (!ToGbkField(field, TrimText(edit->text()), text))
-        return false;
-    if (text.empty()) {
-        ShowMessageDlg(QStringLiteral("提示"), emptyMessage, mtInformation, mbOK, 0);
-        edit->setFocus();
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -71,17 +47,18 @@ TfrmAlarmCond::TfrmAlarmCond(QWidget* owner, Iot::CIotClient* client, const Iot:
                             QStringLiteral("[3] 小于"), QStringLiteral("[4] 小于等于"), QStringLiteral("[5] 等于"),
                             QStringLiteral("[6] 不等于")});
     cmbAlarmCond->setCurrentIndex(1);
-    lbAlarmValue = MakeEdit(this, "lbAlarmValue", QStringLiteral("条件值："), QRect(290, 19, 110, 21), 5, false);
+    lbAlarmValue = MakeDialogEdit(this, "lbAlarmValue", QStringLiteral("条件值："), QRect(290, 19, 110, 21), 5, false);
 
-    lbPreTime = MakeEdit(this, "lbPreTime", QStringLiteral("预警时间："), QRect(100, 58, 110, 21), 9, true);
+    lbPreTime = MakeDialogEdit(this, "lbPreTime", QStringLiteral("预警时间："), QRect(100, 58, 110, 21), 9, true);
     Label2 = MakeLabel(this, "Label2", QStringLiteral("秒"), 214, 62);
 
-    lbSendTimes = MakeEdit(this, "lbSendTimes", QStringLiteral("发送次数："), QRect(100, 97, 110, 21), 5, true);
-    lbSendInterval = MakeEdit(this, "lbSendInterval", QStringLiteral("发送间隔："), QRect(290, 97, 110, 21), 9, true);
+    lbSendTimes = MakeDialogEdit(this, "lbSendTimes", QStringLiteral("发送次数："), QRect(100, 97, 110, 21), 5, true);
+    lbSendInterval =
+        MakeDialogEdit(this, "lbSendInterval", QStringLiteral("发送间隔："), QRect(290, 97, 110, 21), 9, true);
     Label3 = MakeLabel(this, "Label3", QStringLiteral("分钟"), 403, 101);
 
     ledCustomAlarmInfo =
-        MakeEdit(this, "ledCustomAlarmInfo", QStringLiteral("自定义告警内容："), QRect(100, 136, 300, 21), 55, false);
+        MakeDialogEdit(this, "ledCustomAlarmInfo", QStringLiteral("自定义告警内容："), QRect(100, 136, 300, 21), 55, false);
     Label4 = MakeLabel(this, "Label4", QStringLiteral("提示：如果留空，发生告警时，系统将自动生成告警信息"), 100, 162);
     QFont italic = Label4->font();
     italic.setItalic(true);

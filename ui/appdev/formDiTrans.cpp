@@ -4,37 +4,12 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "DialogEdits.h"
 #include "DialogPlace.h"
 #include "FormUtils.h"
 #include "GbkQt.h"
 #include "LimitedEdit.h"
 #include "Prompt.h"
-
-namespace {
-
-TLabeledEdit* MakeEdit(QWidget* parent, const char* name, const QString& label, int top)
-{
-    auto* edit = new TLabeledEdit(parent, label);
-    edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(90, top, 140, 21);
-    edit->SetMaxLength(12);
-    return edit;
-}
-
-// The trimmed GBK text of a meaning, or false after the message.
-bool MeaningText(TLabeledEdit* edit, const QString& field, const QString& emptyMessage, std::string& text)
-{
-    if (!ToGbkField(field, TrimText(edit->text()), text))
-        return false;
-    if (text.empty()) {
-        ShowMessageDlg(QStringLiteral("提示"), emptyMessage, mtInformation, mbOK, 0);
-        edit->setFocus();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 TfrmDiTrans::TfrmDiTrans(QWidget* owner, Iot::CIotClient* client, int uiDevId)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -48,8 +23,8 @@ TfrmDiTrans::TfrmDiTrans(QWidget* owner, Iot::CIotClient* client, int uiDevId)
     tahoma.setPixelSize(11);
     setFont(tahoma);
 
-    ledZeroValue = MakeEdit(this, "ledZeroValue", QStringLiteral("0值含义："), 18);
-    ledOneValue = MakeEdit(this, "ledOneValue", QStringLiteral("1值含义："), 54);
+    ledZeroValue = MakeDialogEdit(this, "ledZeroValue", QStringLiteral("0值含义："), QRect(90, 18, 140, 21), 12);
+    ledOneValue = MakeDialogEdit(this, "ledOneValue", QStringLiteral("1值含义："), QRect(90, 54, 140, 21), 12);
 
     btnSet = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("设置"), this);
     btnSet->setObjectName(QStringLiteral("btnSet"));
@@ -86,10 +61,10 @@ void TfrmDiTrans::btnSetClick()
 {
     RunGuarded([this] {
         std::string zero;
-        if (!MeaningText(ledZeroValue, QStringLiteral("0值含义"), QStringLiteral("0值含义不能为空"), zero))
+        if (!RequiredText(ledZeroValue, QStringLiteral("0值含义"), QStringLiteral("0值含义不能为空"), zero))
             return;
         std::string one;
-        if (!MeaningText(ledOneValue, QStringLiteral("1值含义"), QStringLiteral("1值含义不能为空"), one))
+        if (!RequiredText(ledOneValue, QStringLiteral("1值含义"), QStringLiteral("1值含义不能为空"), one))
             return;
 
         Iot::SResDiTransDB trans;

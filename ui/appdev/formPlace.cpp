@@ -11,6 +11,7 @@
 #include <locale>
 #include <sstream>
 
+#include "DateTimePickers.h"
 #include "DialogPlace.h"
 #include "FormUtils.h"
 #include "GbkQt.h"
@@ -29,29 +30,13 @@ namespace {
 
 const char16_t* const kDayNames[7] = {u"星期天", u"星期一", u"星期二", u"星期三", u"星期四", u"星期五", u"星期六"};
 
-bool IsTimeOfDay(const Iot::CTime& time)
-{
-    return time.hour >= 0 && time.hour <= 23 && time.minute >= 0 && time.minute <= 59 && time.second >= 0 &&
-           time.second <= 59;
-}
-
-Iot::CTime TimeOf(const QTimeEdit* picker)
-{
-    const QTime shown = picker->time();
-    Iot::CTime time;
-    time.hour = shown.hour();
-    time.minute = shown.minute();
-    time.second = shown.second();
-    return time;
-}
-
 // Puts a stored time into its picker. A stored value that is no time of day
 // cannot be shown: the picker keeps its default and the operator is told,
 // so the schedule is never written back changed unseen.
 void ShowTime(QTimeEdit* picker, const Iot::CTime& time, const QString& name)
 {
     if (IsTimeOfDay(time)) {
-        picker->setTime(QTime(time.hour, time.minute, time.second, 0));
+        picker->setTime(ToQTime(time));
         return;
     }
     ShowMessageDlg(QStringLiteral("提示"),
@@ -111,12 +96,12 @@ TfrmPlace::TfrmPlace(QWidget* owner, Iot::CIotClient* client, int uiDevId)
     dtpBeginTime = new QTimeEdit(GroupBox3);
     dtpBeginTime->setObjectName(QStringLiteral("dtpBeginTime"));
     dtpBeginTime->setGeometry(16, 26, 96, 21);
-    dtpBeginTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    SetUpTimePicker(dtpBeginTime);
     dtpBeginTime->setTime(QTime(0, 0, 0));
     dtpEndTime = new QTimeEdit(GroupBox3);
     dtpEndTime->setObjectName(QStringLiteral("dtpEndTime"));
     dtpEndTime->setGeometry(130, 26, 96, 21);
-    dtpEndTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    SetUpTimePicker(dtpEndTime);
     dtpEndTime->setTime(QTime(23, 59, 59));
 
     btnSet = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("设置"), this);
@@ -180,7 +165,9 @@ void TfrmPlace::btnSetClick()
             days[day] = lvDay->item(day)->checkState() == Qt::Checked;
 
         Iot::SPlaceUi place;
-        if (!Iot::FillPlaceForm(place, uiDevId, mode, days, TimeOf(dtpBeginTime), TimeOf(dtpEndTime))) {
+        const Iot::CTime begin = ToIotTime(dtpBeginTime->time());
+        const Iot::CTime end = ToIotTime(dtpEndTime->time());
+        if (!Iot::FillPlaceForm(place, uiDevId, mode, days, begin, end)) {
             ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请勾选布防的星期"), mtInformation, mbOK, 0);
             return;
         }

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "DialogEdits.h"
 #include "DialogPlace.h"
 #include "FormUtils.h"
 #include "GbkQt.h"
@@ -12,13 +13,10 @@
 
 namespace {
 
+// The edits stand in one column, 147 x 21.
 TLabeledEdit* MakeEdit(QWidget* parent, const char* name, const QString& label, int top, int maxLength)
 {
-    auto* edit = new TLabeledEdit(parent, label);
-    edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(120, top, 147, 21);
-    edit->SetMaxLength(maxLength);
-    return edit;
+    return MakeDialogEdit(parent, name, label, QRect(120, top, 147, 21), maxLength);
 }
 
 } // namespace
@@ -73,13 +71,8 @@ void TfrmUiPropCfg::btnOkClick()
 {
     RunGuarded([this] {
         std::string name;
-        if (!ToGbkField(QStringLiteral("属性名称"), TrimText(ledUiPropName->text()), name))
+        if (!RequiredText(ledUiPropName, QStringLiteral("属性名称"), QStringLiteral("应该属性名称不能为空."), name))
             return;
-        if (name.empty()) {
-            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("应该属性名称不能为空."), mtInformation, mbOK, 0);
-            ledUiPropName->setFocus();
-            return;
-        }
         float base = 0;
         if (!TryStrToSingle(TrimText(ledUiBase->text()), base)) {
             ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("基值不是有效的数值"), mtInformation, mbOK, 0);

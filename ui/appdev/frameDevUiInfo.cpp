@@ -14,9 +14,6 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <unordered_map>
-#include <unordered_set>
-#include <vector>
 
 #include "FormUtils.h"
 #include "GbkQt.h"
@@ -38,48 +35,7 @@ TfrmeDevUiInfo::TDevViewFactory& ViewFactory()
     return factory;
 }
 
-QTreeWidgetItem* NewAreaNode(const Iot::SResAreaDB& area)
-{
-    auto* node = new QTreeWidgetItem;
-    node->setText(0, FromGbk(area.area_name));
-    SetNodeImageIndex(node, 0);
-    SetNodeData(node, new Iot::SResAreaDB(area));
-    return node;
-}
-
-QTreeWidgetItem* NewDeviceNode(const Iot::SResDevUiDB& device)
-{
-    auto* node = new QTreeWidgetItem;
-    node->setText(0, FromGbk(device.ui_dev_name));
-    SetNodeData(node, new Iot::SResDevUiDB(device));
-    SetNodeImageIndex(node, 1);
-    return node;
-}
-
 } // namespace
-
-// The area list and the device list grouped by parent and by area, so that
-// the build visits each record once; and the areas already placed.
-struct TfrmeDevUiInfo::STreeIndex {
-    std::unordered_map<int, std::vector<const Iot::SResAreaDB*>> childAreas;
-    std::unordered_map<int, std::vector<const Iot::SResDevUiDB*>> areaDevices;
-    std::unordered_set<int> placed;
-
-    STreeIndex(const Iot::ListResAreaDB& areas, const Iot::ListResDevUiDB& devices)
-    {
-        for (const Iot::SResAreaDB& area : areas)
-            childAreas[area.parent_area_id].push_back(&area);
-        for (const Iot::SResDevUiDB& device : devices)
-            areaDevices[device.area_id].push_back(&device);
-    }
-    const std::vector<const Iot::SResAreaDB*>* Children(int areaId) const
-    {
-        auto it = childAreas.find(areaId);
-        return it == childAreas.end() ? nullptr : &it->second;
-    }
-    // True the first time an area id is placed.
-    bool Place(int areaId) { return placed.insert(areaId).second; }
-};
 
 void TfrmeDevUiInfo::SetDevViewFactory(TDevViewFactory factory)
 {
@@ -323,61 +279,8 @@ void TfrmeDevUiInfo::LoadTree()
         tvDevUi->clear();
     }
 
-    // The nodes are built apart from the tree and handed over at once.
-    STreeIndex index(areas, UiDevs);
-    QList<QTreeWidgetItem*> roots;
-    for (const Iot::SResAreaDB& area : areas) {
-        if (area.parent_area_id != -1 || !index.Place(area.area_id))
-            continue;
-        QTreeWidgetItem* node = NewAreaNode(area);
-        roots.append(node);
-        AddAreaChildren(node, area.area_id, index);
-    }
-    tvDevUi->addTopLevelItems(roots);
-    if (QTreeWidgetItem* first = tvDevUi->topLevelItem(0))
-        first->setExpanded(true);
+    AddAreaTree(tvDevUi, areas, UiDevs);
     tvDevUi->setUpdatesEnabled(true);
-}
-
-void TfrmeDevUiInfo::AddAreaChildren(QTreeWidgetItem* parent, int areaId, STreeIndex& index)
-{
-    if (parent == nullptr)
-        return;
-    // Depth first without recursion: a long chain of sub-areas cannot
-    // exhaust the stack.
-    struct SLevel {
-        QTreeWidgetItem* node;
-        const std::vector<const Iot::SResAreaDB*>* children;
-        size_t next;
-    };
-    AddAreaDevices(parent, areaId, index);
-    std::vector<SLevel> stack{{parent, index.Children(areaId), 0}};
-    while (!stack.empty()) {
-        SLevel& level = stack.back();
-        if (level.children == nullptr || level.next >= level.children->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const Iot::SResAreaDB* area = (*level.children)[level.next++];
-        if (!index.Place(area->area_id))
-            continue;
-        QTreeWidgetItem* node = NewAreaNode(*area);
-        level.node->addChild(node);
-        AddAreaDevices(node, area->area_id, index);
-        stack.push_back({node, index.Children(area->area_id), 0});
-    }
-}
-
-void TfrmeDevUiInfo::AddAreaDevices(QTreeWidgetItem* parent, int areaId, const STreeIndex& index)
-{
-    auto it = index.areaDevices.find(areaId);
-    if (parent == nullptr || it == index.areaDevices.end())
-        return;
-    QList<QTreeWidgetItem*> nodes;
-    nodes.reserve(static_cast<qsizetype>(it->second.size()));
-    for (const Iot::SResDevUiDB* device : it->second)
-        nodes.append(NewDeviceNode(*device));
-    parent->addChildren(nodes);
 }
 
 void TfrmeDevUiInfo::ShowContextMenu(const QPoint& viewportPos, bool fromMouse)

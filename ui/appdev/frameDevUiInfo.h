@@ -165,13 +165,6 @@ protected:
 private:
     void BuildLayout();
     void BuildMenus();
-    // The area and device lists grouped for the tree build.
-    struct STreeIndex;
-    // Places an area's devices and, depth first, its sub-areas (each area
-    // at most once) under `parent`.
-    void AddAreaChildren(QTreeWidgetItem* parent, int areaId, STreeIndex& index);
-    // Places the application devices of one area under `parent`.
-    void AddAreaDevices(QTreeWidgetItem* parent, int areaId, const STreeIndex& index);
     // Removes the docked view, if any.
     void FreeDockedView();
     void ClearDeviceEdits();

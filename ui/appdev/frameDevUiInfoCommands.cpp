@@ -10,6 +10,7 @@
 #include "ReportList.h"
 #include "TreeNodes.h"
 #include "formAddUiDev.h"
+#include "frameDevUi.h"
 #include "frameDevUiInfo.h"
 #include "frameLink.h"
 
@@ -179,11 +180,7 @@ void TfrmeDevUiInfo::popAddDevUiClick()
         }
         // The new device comes after every child the area has; the area
         // keeps its state and the selection stays on it.
-        auto* child = new QTreeWidgetItem;
-        child->setText(0, FromGbk(device.ui_dev_name));
-        SetNodeData(child, new Iot::SResDevUiDB(device));
-        SetNodeImageIndex(child, 1);
-        node->addChild(child);
+        node->addChild(NewDeviceNode(device));
     });
 }
 

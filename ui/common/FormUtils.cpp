@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "ErrorMsg.h"
 #include "FileVersion.h"
 #include "GbkQt.h"
+#include "LimitedEdit.h"
 #include "NumberText.h"
 
 #include <QLocale>
@@ -43,6 +45,34 @@ int ShowMessageDlg(const QString& caption, const std::string& gbkText, TMsgDlgTy
                    TMsgDlgButtons buttons, int helpContext)
 {
     return ShowMessageDlg(caption, FromGbk(gbkText), type, buttons, helpContext);
+}
+
+void ShowInfo(const QString& text)
+{
+    ShowMessageDlg(QStringLiteral("提示"), text, mtInformation, mbOK, 0);
+}
+
+void ShowError(const Iot::CErrorMsg& error)
+{
+    ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+}
+
+void FocusIfPossible(QWidget* widget)
+{
+    if (widget->isVisible() && widget->isEnabled())
+        widget->setFocus();
+}
+
+bool RequiredText(TLabeledEdit* edit, const QString& field, const QString& emptyMessage, std::string& gbk)
+{
+    if (!ToGbkField(field, TrimText(edit->text()), gbk))
+        return false;
+    if (gbk.empty()) {
+        ShowInfo(emptyMessage);
+        edit->setFocus();
+        return false;
+    }
+    return true;
 }
 
 int ParseBracketId(const QString& text)

@@ -8,6 +8,12 @@
 
 #include "Prompt.h"
 
+class QWidget;
+class TLabeledEdit;
+namespace Iot {
+class CErrorMsg;
+}
+
 // The conversion error of ParseBracketId (a text that is no 32-bit integer).
 class EConvertError : public std::runtime_error {
 public:
@@ -28,6 +34,21 @@ int ShowMessageDlg(const QString& caption, const QString& text, TMsgDlgType type
                    TMsgDlgButtons buttons, int helpContext = 0);
 int ShowMessageDlg(const QString& caption, const std::string& gbkText, TMsgDlgType type,
                    TMsgDlgButtons buttons, int helpContext = 0);
+
+// ShowMessageDlg("提示", text) with the information icon and OK.
+void ShowInfo(const QString& text);
+// ShowMessageDlg("错误", the text of a failed request) with the
+// information icon and OK.
+void ShowError(const Iot::CErrorMsg& error);
+
+// Gives `widget` the focus when it can take it (visible and enabled).
+void FocusIfPossible(QWidget* widget);
+
+// A field the operator must fill: the edit's trimmed text in GBK, or false
+// after telling why: a character GBK cannot hold (the message names
+// `field`), or an empty text (`emptyMessage` under "提示", and the edit
+// takes the focus).
+bool RequiredText(TLabeledEdit* edit, const QString& field, const QString& emptyMessage, std::string& gbk);
 
 // The integer between the first "[" and the first "]" of a combo item
 // such as "[12] 温度"; 0 when either bracket is missing. Throws

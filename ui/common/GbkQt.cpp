@@ -10,6 +10,11 @@ QString FromGbk(std::string_view gbk)
     return QString::fromStdU16String(text);
 }
 
+QString HostText(const std::string& gbk)
+{
+    return FromGbk(gbk.c_str());
+}
+
 bool ToGbk(const QString& text, std::string& gbk, QString* badChar)
 {
     const QByteArray utf8 = text.toUtf8();

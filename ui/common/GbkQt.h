@@ -7,6 +7,8 @@
 
 // Host text (GBK) to QString; invalid bytes become U+FFFD.
 QString FromGbk(std::string_view gbk);
+// FromGbk of a record's text up to its first zero byte.
+QString HostText(const std::string& gbk);
 
 // Typed text to GBK. Returns false, and sets *badChar to the first
 // character that GBK cannot hold, when the text cannot be sent as it is.

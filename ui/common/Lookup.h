@@ -182,7 +182,7 @@ public:
             if (Key(record) == key) {
                 const std::string name = (record.*nameGetter)();
                 std::memset(textBuffer, 0, sizeof textBuffer);
-                std::strncpy(textBuffer, FormatItem(key, name.c_str()), kBufferSize - 1);
+                std::snprintf(textBuffer, sizeof textBuffer, "%s", FormatItem(key, name.c_str()));
                 break;
             }
         }
@@ -195,7 +195,7 @@ public:
         for (const auto& record : this->list) {
             if (Key(record) == key) {
                 const std::string name = (record.*nameGetter)();
-                std::strncpy(keyNameBuffer, FormatName(name.c_str()), kBufferSize - 1);
+                std::snprintf(keyNameBuffer, sizeof keyNameBuffer, "%s", FormatName(name.c_str()));
                 break;
             }
         }

@@ -29,6 +29,20 @@ void ForEachChildNode(QTreeWidgetItem* node, const TNodeFunction& function);
 // application-device record otherwise) and clears its Data.
 void FreeNodeData(QTreeWidgetItem* node);
 
+// A node of an area (image index 0) or of an application device (image
+// index 1) named after its record and holding a heap copy of it; it
+// belongs to no tree yet.
+QTreeWidgetItem* NewAreaNode(const Iot::SResAreaDB& area);
+QTreeWidgetItem* NewDeviceNode(const Iot::SResDevUiDB& device);
+
+// Adds the area tree to `tree`: a top-level node per area without a parent
+// (parent_area_id -1), and under each area first its devices, then its
+// sub-areas built the same way, both in the order of their lists. Each
+// area id is placed at most once, so a repeated id or a cycle in the
+// parent links cannot repeat or loop. The nodes are built apart from the
+// tree and handed over at once; the first top-level area is expanded.
+void AddAreaTree(QTreeWidget* tree, const Iot::ListResAreaDB& areas, const Iot::ListResDevUiDB& devices);
+
 class TfrmeDevUi : public QFrame {
     Q_OBJECT
 public:
@@ -45,11 +59,5 @@ public:
     QTreeWidget* tvDevUi = nullptr;
 
 private:
-    void AddAreaChildren(QTreeWidget* tree, QTreeWidgetItem* parent, int areaId,
-                         const Iot::ListResAreaDB& areas);
-    void AddAreaDevices(QTreeWidgetItem* parent, int areaId);
     void FreeTree();
-
-    Iot::ListResDevUiDB devices;
-    std::vector<int> placedAreas;
 };

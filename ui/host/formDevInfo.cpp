@@ -20,14 +20,24 @@ namespace {
 
 constexpr int kShownParams = 3;
 
-void ShowInfo(const QString& text)
+// Before reading or writing: a property is selected, its parameters are
+// loaded, and its access letters allow the action (`allowed`). Otherwise
+// the operator is told (`refusal` when the access is wanting) and false
+// comes back.
+bool PropAllows(QTreeWidget* list, bool paramsLoaded, bool (*allowed)(std::string), const QString& refusal)
 {
-    ShowMessageDlg(QStringLiteral("提示"), text, mtInformation, mbOK, 0);
-}
-
-void ShowError(const Iot::CErrorMsg& error)
-{
-    ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+    QTreeWidgetItem* row = SelectedItem(list);
+    if (row == nullptr || !paramsLoaded) {
+        ShowInfo(QStringLiteral("请先选择属性."));
+        return false;
+    }
+    std::string access;
+    ToGbk(row->text(colPropType), access);
+    if (!allowed(access)) {
+        ShowInfo(refusal);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -164,8 +174,7 @@ void TfrmDevInfo::FormShow()
 {
     if (lvProp->topLevelItemCount() > 0)
         SelectItem(lvProp, lvProp->topLevelItem(0));
-    if (ledParam1->isVisible() && ledParam1->isEnabled())
-        ledParam1->setFocus();
+    FocusIfPossible(ledParam1);
 }
 
 void TfrmDevInfo::lvPropChange()
@@ -216,24 +225,14 @@ int TfrmDevInfo::LoadPropParams(int propId)
 
 void TfrmDevInfo::lvPropClick()
 {
-    if (ledParam1->isVisible() && ledParam1->isEnabled())
-        ledParam1->setFocus();
+    FocusIfPossible(ledParam1);
 }
 
 void TfrmDevInfo::btnReadClick()
 {
     RunGuarded([this] {
-        QTreeWidgetItem* row = SelectedItem(lvProp);
-        if (row == nullptr || !ParamsLoaded) {
-            ShowInfo(QStringLiteral("请先选择属性."));
+        if (!PropAllows(lvProp, ParamsLoaded, IsPropReadable, QStringLiteral("该属性不可读.")))
             return;
-        }
-        std::string access;
-        ToGbk(row->text(colPropType), access);
-        if (!IsPropReadable(access)) {
-            ShowInfo(QStringLiteral("该属性不可读."));
-            return;
-        }
         Iot::SReadProp request;
         request.SetDevId(Dev.dev_id);
         request.SetPropId(ParamPropId);
@@ -253,17 +252,8 @@ void TfrmDevInfo::btnReadClick()
 void TfrmDevInfo::btnWriteClick()
 {
     RunGuarded([this] {
-        QTreeWidgetItem* row = SelectedItem(lvProp);
-        if (row == nullptr || !ParamsLoaded) {
-            ShowInfo(QStringLiteral("请先选择属性."));
+        if (!PropAllows(lvProp, ParamsLoaded, IsPropWritable, QStringLiteral("该属性不可写.")))
             return;
-        }
-        std::string access;
-        ToGbk(row->text(colPropType), access);
-        if (!IsPropWritable(access)) {
-            ShowInfo(QStringLiteral("该属性不可写."));
-            return;
-        }
         std::string value;
         for (int i = 0; i < kShownParams; ++i) {
             TLabeledEdit* edit = ParamEdit(i);
@@ -271,13 +261,8 @@ void TfrmDevInfo::btnWriteClick()
                 continue;
             const QString name = QStringLiteral("参数%1").arg(i + 1);
             std::string text;
-            if (!ToGbkField(name, TrimText(edit->text()), text))
+            if (!RequiredText(edit, name, name + QStringLiteral("不能为空."), text))
                 return;
-            if (text.empty()) {
-                ShowInfo(name + QStringLiteral("不能为空."));
-                edit->setFocus();
-                return;
-            }
             // The host splits the value at each ",": one inside a value
             // would turn it into two parameters.
             if (text.find(',') != std::string::npos) {

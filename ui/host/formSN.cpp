@@ -8,16 +8,6 @@
 #include "LimitedEdit.h"
 #include "Prompt.h"
 
-namespace {
-
-void FocusIfPossible(QWidget* widget)
-{
-    if (widget->isVisible() && widget->isEnabled())
-        widget->setFocus();
-}
-
-} // namespace
-
 TfrmSN::TfrmSN(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmSN"));

@@ -32,16 +32,6 @@ constexpr int kModuleImage = 2;
 constexpr int kPortImage = 7;
 constexpr int kMaxIntfAddr = 65534;
 
-void ShowInfo(const QString& text)
-{
-    ShowMessageDlg(QStringLiteral("提示"), text, mtInformation, mbOK, 0);
-}
-
-void ShowError(const Iot::CErrorMsg& error)
-{
-    ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
-}
-
 QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption, int image)
 {
     QAction* action = menu->addAction(caption);

@@ -15,16 +15,6 @@
 
 namespace {
 
-void ShowInfo(const QString& text)
-{
-    ShowMessageDlg(QStringLiteral("提示"), text, mtInformation, mbOK, 0);
-}
-
-void ShowError(const Iot::CErrorMsg& error)
-{
-    ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
-}
-
 // Devices are added and deleted by hand only under these module types.
 bool TakesManualDevices(int intfType)
 {

@@ -14,6 +14,7 @@
 #include "FormUtils.h"
 #include "GbkQt.h"
 #include "LimitedEdit.h"
+#include "PropRows.h"
 #include "Prompt.h"
 #include "ReportList.h"
 #include "TreeNodes.h"
@@ -27,19 +28,6 @@ constexpr int kCondHeight = 73;   // GroupBox3, top
 constexpr int kOpHeight = 59;     // grpOp, bottom
 constexpr int kLeftWidth = 225;   // pnLeft
 constexpr int kParamHeight = 86;  // GroupBox2, bottom of the centre
-constexpr int kPropRowHeight = 20;
-
-QString HostText(const std::string& gbk)
-{
-    return FromGbk(gbk.c_str());
-}
-
-// Gives `edit` the focus when it can take it.
-void FocusIfPossible(QWidget* edit)
-{
-    if (edit->isVisible() && edit->isEnabled())
-        edit->setFocus();
-}
 
 } // namespace
 
@@ -235,20 +223,8 @@ void TfrmSelectAtion::LoadTargetPropList()
 
 void TfrmSelectAtion::FillTargetPropList(Iot::ListUiProp* props)
 {
-    lvProp->setUpdatesEnabled(false);
-    {
-        const QSignalBlocker block(lvProp);
-        lvProp->clear();
-        selectedProp = nullptr;
-        for (const Iot::SUiProp& prop : *props) {
-            if (!IsPropWritable(prop.prop_type))
-                continue;
-            auto* item = new QTreeWidgetItem(lvProp);
-            item->setText(0, QStringLiteral("[%1] %2").arg(IntToStr(prop.ui_prop_id), HostText(prop.ui_prop_name)));
-            item->setSizeHint(0, QSize(0, kPropRowHeight));
-        }
-    }
-    lvProp->setUpdatesEnabled(true);
+    FillPropRows(lvProp, *props, IsPropWritable);
+    selectedProp = nullptr;
 }
 
 void TfrmSelectAtion::ForgetTarget()

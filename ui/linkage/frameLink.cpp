@@ -13,21 +13,15 @@
 #include "GridLines.h"
 #include "ImageLists.h"
 #include "PpmHelper.h"
+#include "PropRows.h"
 #include "Prompt.h"
 #include "ReportList.h"
 #include "formSelectAction.h"
 
 namespace {
 
-// Rows of the property list are 20 pixels high, like the rule rows.
-constexpr int kPropRowHeight = 20;
 // The picture of a rule row in ImageList20.
 constexpr int kRuleImage = 8;
-
-QString HostText(const std::string& gbk)
-{
-    return FromGbk(gbk.c_str());
-}
 
 void SetWhiteBackground(QWidget* list)
 {
@@ -160,20 +154,8 @@ void TfrmeLink::LoadPropList()
         ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
         props.clear();
     }
-    lvProp->setUpdatesEnabled(false);
-    {
-        const QSignalBlocker block(lvProp);
-        lvProp->clear();
-        selectedProp = nullptr;
-        for (const Iot::SUiProp& prop : props) {
-            if (!IsPropReadable(prop.prop_type))
-                continue;
-            auto* item = new QTreeWidgetItem(lvProp);
-            item->setText(0, QStringLiteral("[%1] %2").arg(IntToStr(prop.ui_prop_id), HostText(prop.ui_prop_name)));
-            item->setSizeHint(0, QSize(0, kPropRowHeight));
-        }
-    }
-    lvProp->setUpdatesEnabled(true);
+    FillPropRows(lvProp, props, IsPropReadable);
+    selectedProp = nullptr;
 }
 
 void TfrmeLink::lvPropChange()

@@ -11,11 +11,9 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QStyledItemDelegate>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
@@ -33,6 +31,7 @@
 #include "StatusBar.h"
 #include "FormUtils.h"
 #include "GbkQt.h"
+#include "GridLines.h"
 #include "IotClient.h"
 #include "formDevMain.h"
 #include "formIP.h"
@@ -54,21 +53,6 @@ const QColor kToolBarColour(153, 180, 209);
 
 // The record of a row lives in the row's data under this role.
 constexpr int kRecordRole = Qt::UserRole + 1;
-
-// Draws the grid lines of the host list.
-class CGridDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        painter->save();
-        painter->setPen(QColor(208, 215, 229));
-        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        painter->restore();
-    }
-};
 
 // The user's long time format: hours, minutes and seconds as the regional
 // settings write them, without the time zone that Qt's long format adds.
@@ -235,7 +219,7 @@ void TfrmMain::BuildLayout()
     lvDevServer = new TReportList(Panel3);
     lvDevServer->setObjectName(QStringLiteral("lvDevServer"));
     lvDevServer->setIconSize(QSize(20, 20));
-    lvDevServer->setItemDelegate(new CGridDelegate(lvDevServer));
+    SetGridLines(lvDevServer);
     lvDevServer->setHeaderLabels({QStringLiteral("IP地址"), QStringLiteral("主机类型"), QStringLiteral("版本"),
                                   QStringLiteral("编译日期"), QStringLiteral("子网掩码"), QStringLiteral("网关"),
                                   QStringLiteral("MAC地址"), QStringLiteral("工作模式")});

@@ -343,12 +343,12 @@ void TfrmUpdate::btnUpdateClick() {
         if (path.empty() || !std::filesystem::exists(std::filesystem::path(path), ec)) {
             ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("文件") + PathText(path) + QStringLiteral("不存在"), mtInformation,
                            mbOK, 0);
-            if (item.edit->isEnabled() && item.edit->isVisible()) item.edit->setFocus();
+            FocusIfPossible(item.edit);
             return;
         }
         if (!SizeAcceptable(GetLocalFileSize(path))) {
             ShowMessageDlg(QStringLiteral("提示"), SizeFaultText(path), mtInformation, mbOK, 0);
-            if (item.edit->isEnabled() && item.edit->isVisible()) item.edit->setFocus();
+            FocusIfPossible(item.edit);
             return;
         }
         *item.path = path;

@@ -326,6 +326,28 @@ QToolButton* MakeSpeedButton(QWidget* parent, const QString& name, const QString
     return button;
 }
 
+SValueViewControls MakeValueViewControls(QWidget* view, const QString& name, const QString& title,
+                                         const QString& subtitle, const QString& valueText)
+{
+    view->setObjectName(name);
+    view->setWindowTitle(title);
+    view->setFont(TahomaFont(11));
+    view->resize(560, 300);
+
+    SValueViewControls controls;
+    controls.title = MakeTitleLabel(view, QStringLiteral("lbTitle"), title, 24, 16);
+    controls.subtitle = MakeSubtitleLabel(view, QStringLiteral("lbSubtitle"), subtitle, 28, 60);
+
+    controls.value = new QLabel(valueText, view);
+    controls.value->setObjectName(QStringLiteral("Label1"));
+    controls.value->setFont(TahomaCellFont(32));
+    controls.value->setGeometry(40, 110, 500, 40);
+
+    controls.refresh = MakeSpeedButton(view, QStringLiteral("btnRefresh"), QStringLiteral("刷新"), TViewIcon::Refresh,
+                                       QRect(40, 176, 111, 41));
+    return controls;
+}
+
 QPixmap LampPicture(int index)
 {
     switch (index) {

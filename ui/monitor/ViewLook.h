@@ -48,6 +48,20 @@ QIcon ViewIcon(TViewIcon kind);
 QToolButton* MakeSpeedButton(QWidget* parent, const QString& name, const QString& caption, TViewIcon icon,
                              const QRect& geometry);
 
+// The controls of a view that shows one value in large type: the title and
+// subtitle, the value label and "刷新" below it.
+struct SValueViewControls {
+    QLabel* title = nullptr;
+    QLabel* subtitle = nullptr;
+    QLabel* value = nullptr; // "Label1"
+    QToolButton* refresh = nullptr; // "btnRefresh"
+};
+// Gives `view` its object name, its caption (the title), the views' font and
+// its size (560 x 300), and makes those controls on it; the value label
+// starts with `valueText`.
+SValueViewControls MakeValueViewControls(QWidget* view, const QString& name, const QString& title,
+                                         const QString& subtitle, const QString& valueText);
+
 // The 16 x 16 lamps on a transparent background: 0 green (normal),
 // 1 red (alarm); any other index gives a null picture.
 QPixmap LampPicture(int index);

@@ -16,21 +16,13 @@
 
 TfrmAI::TfrmAI(QWidget* owner) : TfrmIotDev(owner)
 {
-    setObjectName(QStringLiteral("frmAI"));
-    setWindowTitle(QStringLiteral("模拟输入"));
-    setFont(TahomaFont(11));
-    resize(560, 300);
-
-    lbTitle = MakeTitleLabel(this, QStringLiteral("lbTitle"), QStringLiteral("模拟输入"), 24, 16);
-    lbSubtitle = MakeSubtitleLabel(this, QStringLiteral("lbSubtitle"), QStringLiteral("Analog Input"), 28, 60);
-
-    Label1 = new QLabel(QStringLiteral("实际测量值：?"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(TahomaCellFont(32));
-    Label1->setGeometry(40, 110, 500, 40);
-
-    btnRefresh = MakeSpeedButton(this, QStringLiteral("btnRefresh"), QStringLiteral("刷新"), TViewIcon::Refresh,
-                                 QRect(40, 176, 111, 41));
+    const SValueViewControls controls =
+        MakeValueViewControls(this, QStringLiteral("frmAI"), QStringLiteral("模拟输入"), QStringLiteral("Analog Input"),
+                              QStringLiteral("实际测量值：?"));
+    lbTitle = controls.title;
+    lbSubtitle = controls.subtitle;
+    Label1 = controls.value;
+    btnRefresh = controls.refresh;
     connect(btnRefresh, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnRefreshClick(); }); });
     SetOnShow([this] { FormShow(); }, false);
 }

@@ -125,22 +125,16 @@ void TfrmCDMA::btnRefreshClick()
     ShowSignal(static_cast<signed char>(static_cast<int8_t>(level & 0xFF)));
 }
 
-void TfrmCDMA::FocusEdit(TLabeledEdit* edit)
-{
-    if (edit->isVisible() && edit->isEnabled())
-        edit->setFocus();
-}
-
 bool TfrmCDMA::TakePhone(int minBytes, const QString& shortText, std::string& phone)
 {
     const QString text = TrimText(edPhoneDo->text());
     if (!ToGbkField(QStringLiteral("手机号码"), text, phone)) {
-        FocusEdit(edPhoneDo);
+        FocusIfPossible(edPhoneDo);
         return false;
     }
     if (phone.empty() || phone.size() < static_cast<size_t>(minBytes)) {
         ShowOwnMessage(QStringLiteral("提示"), shortText);
-        FocusEdit(edPhoneDo);
+        FocusIfPossible(edPhoneDo);
         return false;
     }
     // Only digits go to the modem, so a "," can never split the
@@ -148,7 +142,7 @@ bool TfrmCDMA::TakePhone(int minBytes, const QString& shortText, std::string& ph
     if (!IsPhoneNumberText(text)) {
         ShowOwnMessage(QStringLiteral("提示"),
                        QStringLiteral("手机号码只能由数字组成，开头可以有一个“+”."));
-        FocusEdit(edPhoneDo);
+        FocusIfPossible(edPhoneDo);
         return false;
     }
     return true;
@@ -162,12 +156,12 @@ void TfrmCDMA::btnSendSMSClick()
 
     std::string sms;
     if (!ToGbkField(QStringLiteral("短信内容"), TrimText(edSMSDo->text()), sms)) {
-        FocusEdit(edSMSDo);
+        FocusIfPossible(edSMSDo);
         return;
     }
     if (sms.empty()) {
         ShowOwnMessage(QStringLiteral("提示"), QStringLiteral("短信内容不能为空."));
-        FocusEdit(edSMSDo);
+        FocusIfPossible(edSMSDo);
         return;
     }
     // The limit counts characters, not bytes.

@@ -37,7 +37,6 @@ private:
     // with the focus on the edit) when it is refused. `minBytes` is the
     // shortest number allowed, `shortText` the message for a shorter one.
     bool TakePhone(int minBytes, const QString& shortText, std::string& phone);
-    void FocusEdit(TLabeledEdit* edit);
 };
 
 // True for a phone number the modem can dial: ASCII digits, with one

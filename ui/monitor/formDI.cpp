@@ -9,21 +9,13 @@
 
 TfrmDI::TfrmDI(QWidget* owner) : TfrmIotDev(owner)
 {
-    setObjectName(QStringLiteral("frmDI"));
-    setWindowTitle(QStringLiteral("数字输入"));
-    setFont(TahomaFont(11));
-    resize(560, 300);
-
-    lbTitle = MakeTitleLabel(this, QStringLiteral("lbTitle"), QStringLiteral("数字输入"), 24, 16);
-    lbSubtitle = MakeSubtitleLabel(this, QStringLiteral("lbSubtitle"), QStringLiteral("Digital Input"), 28, 60);
-
-    Label1 = new QLabel(QStringLiteral("状态：?"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(TahomaCellFont(32));
-    Label1->setGeometry(40, 110, 500, 40);
-
-    btnRefresh = MakeSpeedButton(this, QStringLiteral("btnRefresh"), QStringLiteral("刷新"), TViewIcon::Refresh,
-                                 QRect(40, 176, 111, 41));
+    const SValueViewControls controls =
+        MakeValueViewControls(this, QStringLiteral("frmDI"), QStringLiteral("数字输入"), QStringLiteral("Digital Input"),
+                              QStringLiteral("状态：?"));
+    lbTitle = controls.title;
+    lbSubtitle = controls.subtitle;
+    Label1 = controls.value;
+    btnRefresh = controls.refresh;
     connect(btnRefresh, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnRefreshClick(); }); });
     SetOnShow([this] { FormShow(); }, false);
 }

@@ -23,12 +23,6 @@ constexpr int kListLeft = 2;
 constexpr int kListTop = 15;
 constexpr int kListHeight = 442;
 
-// Host text up to its first zero byte.
-QString HostText(const std::string& gbk)
-{
-    return FromGbk(gbk.c_str());
-}
-
 } // namespace
 
 QString ConfirmTypeText(int confirmType)

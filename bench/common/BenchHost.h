@@ -1,0 +1,33 @@
+// What the benchmarks against the fake host share: starting the host, and
+// the bare socket exchange, the floor of the wire that the client's own
+// work is measured against.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "FakeHost.h"
+
+namespace Bench {
+
+// A fake host on the first free address 127.0.0.first .. 127.0.0.last; null
+// (and the reason on stderr) when none became free.
+std::unique_ptr<FakeHost::CFakeHost> StartFakeHost(int first, int last, FakeHost::SHostOptions options);
+
+// The result field of an answer's header, and the text that follows it.
+struct SBareAnswer {
+    int32_t result = 0;
+    std::string text;
+};
+
+// One exchange with plain socket calls: connect to `address`:`port`, send
+// the pieces in order (each with as many send calls as it takes), read the
+// 8-byte answer header and the text it announces into `answer`, close.
+// False when a step failed.
+bool BareExchange(const std::string& address, int port, std::initializer_list<std::string_view> pieces,
+                  SBareAnswer* answer);
+
+} // namespace Bench

@@ -1,0 +1,80 @@
+#include "DateTimePickers.h"
+
+#include <QDateEdit>
+#include <QDateTime>
+#include <QTimeEdit>
+
+#include "Prompt.h"
+
+bool IsCalendarDate(const Iot::CDate& date)
+{
+    return date.year >= 1 && date.year <= 9999 && QDate::isValid(date.year, date.month, date.day);
+}
+
+bool IsTimeOfDay(const Iot::CTime& time)
+{
+    return time.hour >= 0 && time.hour < 24 && time.minute >= 0 && time.minute < 60 && time.second >= 0 &&
+           time.second < 60;
+}
+
+QTime ToQTime(const Iot::CTime& time)
+{
+    return QTime(time.hour, time.minute, time.second, 0);
+}
+
+Iot::CTime ToIotTime(const QTime& time)
+{
+    Iot::CTime value;
+    value.hour = time.hour();
+    value.minute = time.minute();
+    value.second = time.second();
+    value.reserved = 0;
+    return value;
+}
+
+void SetUpDatePicker(QDateEdit* picker)
+{
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    picker->setMinimumDate(QDate(1, 1, 1));
+    picker->setMaximumDate(QDate(9999, 12, 31));
+}
+
+void SetUpTimePicker(QTimeEdit* picker)
+{
+    picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+}
+
+void ShowPcClock(QDateEdit* datePicker, QTimeEdit* timePicker)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    datePicker->setDate(now.date());
+    timePicker->setTime(now.time());
+}
+
+bool ShowClockTime(QDateEdit* datePicker, QTimeEdit* timePicker, const Iot::CDateTime& value)
+{
+    if (!IsCalendarDate(value.date)) {
+        ShowMessage(QStringLiteral("日期转化失败."));
+        return false;
+    }
+    if (!IsTimeOfDay(value.time)) {
+        ShowMessage(QStringLiteral("时间转化失败."));
+        return false;
+    }
+    datePicker->setDate(QDate(value.date.year, value.date.month, value.date.day));
+    timePicker->setTime(ToQTime(value.time));
+    return true;
+}
+
+Iot::CDateTime PickedDateTime(const QDateEdit* datePicker, const QTimeEdit* timePicker)
+{
+    const QDate date = datePicker->date();
+    Iot::CDateTime value;
+    value.date.year = date.year();
+    value.date.month = date.month();
+    value.date.day = date.day();
+    value.date.weekday = 0;
+    value.time = ToIotTime(timePicker->time());
+    return value;
+}

@@ -1,0 +1,43 @@
+// The date and time pickers of the clock dialogs and the schedules, and the
+// conversions between what they show and the records' dates and times.
+//
+//   SetUpDatePicker(dtpDate);                 // 0001-01-01 .. 9999-12-31, "yyyy-MM-dd"
+//   SetUpTimePicker(dtpTime);                 // "HH:mm:ss"
+//   ShowClockTime(dtpDate, dtpTime, record.date_time);
+//   record.SetDateTime(PickedDateTime(dtpDate, dtpTime));
+#pragma once
+
+#include <QDate>
+#include <QTime>
+
+#include "IotDate.h"
+
+class QDateEdit;
+class QTimeEdit;
+
+// A calendar date of the years 1 to 9999 (Gregorian leap years).
+bool IsCalendarDate(const Iot::CDate& date);
+// A time of day: hours 0 to 23, minutes and seconds 0 to 59.
+bool IsTimeOfDay(const Iot::CTime& time);
+
+// The picker's value for a record's time (whole seconds); the caller
+// checks IsTimeOfDay first.
+QTime ToQTime(const Iot::CTime& time);
+// A picker's time as a record's time; the milliseconds are dropped and
+// `reserved` is 0.
+Iot::CTime ToIotTime(const QTime& time);
+
+// A date picker with a calendar pop-up, "yyyy-MM-dd", that takes the dates
+// of the years 1 to 9999.
+void SetUpDatePicker(QDateEdit* picker);
+// A time picker showing "HH:mm:ss".
+void SetUpTimePicker(QTimeEdit* picker);
+
+// Shows the PC's date and time in the two pickers.
+void ShowPcClock(QDateEdit* datePicker, QTimeEdit* timePicker);
+// Shows a clock's date-time in the two pickers. A date that is no calendar
+// date or a time that is no time of day changes neither picker: the
+// operator is told "日期转化失败." or "时间转化失败." and false comes back.
+bool ShowClockTime(QDateEdit* datePicker, QTimeEdit* timePicker, const Iot::CDateTime& value);
+// The date-time the two pickers show, in whole seconds (weekday 0).
+Iot::CDateTime PickedDateTime(const QDateEdit* datePicker, const QTimeEdit* timePicker);

@@ -1,0 +1,30 @@
+#include "PropRows.h"
+
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+#include "FormUtils.h"
+#include "GbkQt.h"
+
+namespace {
+
+constexpr int kPropRowHeight = 20;
+
+} // namespace
+
+void FillPropRows(QTreeWidget* list, const Iot::ListUiProp& props, bool (*wanted)(std::string))
+{
+    list->setUpdatesEnabled(false);
+    {
+        const QSignalBlocker block(list);
+        list->clear();
+        for (const Iot::SUiProp& prop : props) {
+            if (!wanted(prop.prop_type))
+                continue;
+            auto* item = new QTreeWidgetItem(list);
+            item->setText(0, QStringLiteral("[%1] %2").arg(IntToStr(prop.ui_prop_id), HostText(prop.ui_prop_name)));
+            item->setSizeHint(0, QSize(0, kPropRowHeight));
+        }
+    }
+    list->setUpdatesEnabled(true);
+}

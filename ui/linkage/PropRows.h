@@ -1,0 +1,13 @@
+// The property lists of the linkage windows: one row "[id] name" per
+// property, 20 pixels high like the rule rows.
+#pragma once
+
+#include <string>
+
+#include "IotClient.h"
+
+class QTreeWidget;
+
+// Replaces the rows of `list` (its drawing paused and its signals blocked)
+// with the properties whose access letters `wanted` accepts, in their order.
+void FillPropRows(QTreeWidget* list, const Iot::ListUiProp& props, bool (*wanted)(std::string));
