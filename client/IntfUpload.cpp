@@ -247,15 +247,7 @@ std::string CutGbk(const std::string& text, size_t maxBytes)
 {
     if (text.size() <= maxBytes)
         return text;
-    size_t i = 0;
-    while (i < maxBytes) {
-        const unsigned char ch = static_cast<unsigned char>(text[i]);
-        const size_t width = (ch >= 0x81 && ch <= 0xFE) ? 2 : 1;
-        if (i + width > maxBytes)
-            break;
-        i += width;
-    }
-    return text.substr(0, i);
+    return text.substr(0, GbkCutLength(text, maxBytes));
 }
 
 bool JudgeIntfUploadReply(const std::string& reply, std::string* message)

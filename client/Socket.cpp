@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdint>
 
 namespace Iot {
@@ -91,22 +90,12 @@ long long RecvTimeoutMs(int socket) {
 // Waits until the socket is readable, for at most its own receive time-out
 // and never beyond `deadline`. False (errno EAGAIN) when either passed.
 bool WaitReadableBy(int socket, std::chrono::steady_clock::time_point deadline, long long ownTimeoutMs) {
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    const auto own = ownTimeoutMs > 0 ? start + std::chrono::milliseconds(ownTimeoutMs) : deadline;
-    const auto until = std::min(own, deadline);
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
-        if (left <= 0) {
-            errno = EAGAIN;
-            return false;
-        }
-        pollfd p{socket, POLLIN, 0};
-        const int r = poll(&p, 1, static_cast<int>(std::min<long long>(left, INT32_MAX)));
-        if (r < 0 && errno == EINTR) continue;
-        if (r == 0) errno = EAGAIN;
-        return r > 0;
-    }
+    const auto now = std::chrono::steady_clock::now();
+    const auto own = ownTimeoutMs > 0 ? now + std::chrono::milliseconds(ownTimeoutMs) : deadline;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::min(own, deadline) - now).count();
+    const int r = left > 0 ? WaitFor(socket, POLLIN, static_cast<int>(std::min<long long>(left, INT32_MAX))) : 0;
+    if (r == 0) errno = EAGAIN;
+    return r > 0;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ErrorMsg.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <stdexcept>
@@ -50,19 +51,22 @@ void CErrorMsg::FormatMsg(const char* format, ...) {
     }
     size_t len = 0;
     while (len < sizeof buf - 1 && buf[len] != 0) ++len;
-    if (full > static_cast<int>(len) && len == sizeof buf - 1) {
-        // The text was cut: never keep the lead byte of a two-byte GBK
-        // character without its second byte.
-        size_t i = 0;
-        while (i < len) {
-            unsigned char c = static_cast<unsigned char>(buf[i]);
-            size_t width = (c >= 0x81 && c <= 0xFE) ? 2 : 1;
-            if (i + width > len) break;
-            i += width;
-        }
-        len = i;
-    }
+    // The text was cut: never keep the lead byte of a two-byte GBK
+    // character without its second byte.
+    if (full > static_cast<int>(len) && len == sizeof buf - 1) len = GbkCutLength(std::string_view(buf, len), len);
     error_msg.assign(buf, len);
+}
+
+size_t GbkCutLength(std::string_view text, size_t maxBytes) {
+    const size_t limit = std::min(maxBytes, text.size());
+    size_t i = 0;
+    while (i < limit) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t width = (c >= 0x81 && c <= 0xFE) ? 2 : 1;
+        if (i + width > limit) break;
+        i += width;
+    }
+    return i;
 }
 
 } // namespace Iot

@@ -1,8 +1,10 @@
 // The outcome of a failed operation: a code and a text for the operator.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "IotObject.h"
 
@@ -30,5 +32,10 @@ public:
     int32_t error_code = 0;
     std::string error_msg;
 };
+
+// The length of the longest start of `text`, at most `maxBytes` bytes, that
+// does not end inside a two-byte GBK character (a byte 0x81..0xFE leads
+// one): where a message is cut.
+size_t GbkCutLength(std::string_view text, size_t maxBytes);
 
 } // namespace Iot

@@ -31,6 +31,19 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 
+// Appends a field to `vars` unless a field of its name (letters compared
+// without case) is there already; the field's modified bit follows from its
+// place. True when it was added.
+bool AppendVar(std::vector<SVar>& vars, int keyFlag, const char* name, void* address, int type) {
+    std::string key = name ? name : "";
+    for (const SVar& var : vars)
+        if (EqualNoCase(var.name, key)) return false;
+    const size_t n = vars.size();
+    const uint64_t bit = n < 64 ? (uint64_t{1} << n) : 0;
+    vars.emplace_back(keyFlag, std::move(key), address, type, bit);
+    return true;
+}
+
 // The first word of a text (leading white space skipped), as a stream's
 // string extraction gives it; `pos` moves past it.
 std::string_view NextWord(std::string_view text, size_t& pos) {
@@ -266,13 +279,16 @@ bool FromJsonStringChecked(IObject& object, const std::string& text) {
 // ---- the registry ------------------------------------------------------------
 
 void CFieldLayout::Add(const IIotObject* object, int keyFlag, const char* name, const void* address, int type) {
-    std::string key = name ? name : "";
-    for (const SVar& var : vars)
-        if (EqualNoCase(var.name, key)) return;
-    const size_t n = vars.size();
-    const uint64_t bit = n < 64 ? (uint64_t{1} << n) : 0;
-    vars.emplace_back(keyFlag, std::move(key), nullptr, type, bit);
-    offsets.push_back(static_cast<const char*>(address) - reinterpret_cast<const char*>(object));
+    if (AppendVar(vars, keyFlag, name, nullptr, type))
+        offsets.push_back(static_cast<const char*>(address) - reinterpret_cast<const char*>(object));
+}
+
+std::vector<SVar> IIotObject::SRegistry::Entries() const {
+    std::vector<SVar> entries;
+    entries.reserve(size);
+    for (size_t i = 0; i < size; ++i)
+        entries.emplace_back(vars[i].keyFlag, vars[i].name, Address(i), vars[i].type, vars[i].bit);
+    return entries;
 }
 
 IIotObject::SRegistry IIotObject::Registry() const {
@@ -304,14 +320,7 @@ void IIotObject::UseLayout(const CFieldLayout& fields) {
 
 std::vector<SVar>& IIotObject::OwnVars() {
     if (!ownVars) {
-        auto own = std::make_unique<std::vector<SVar>>();
-        const SRegistry registry = Registry();
-        own->reserve(registry.size);
-        for (size_t i = 0; i < registry.size; ++i) {
-            const SVar& var = registry.vars[i];
-            own->emplace_back(var.keyFlag, var.name, registry.Address(i), var.type, var.bit);
-        }
-        ownVars = std::move(own);
+        ownVars = std::make_unique<std::vector<SVar>>(Registry().Entries());
         layout = nullptr;
     }
     return *ownVars;
@@ -434,14 +443,7 @@ void IIotObject::CopyFrom(IIotObject& other, bool takeMask) {
     if (&other == this) {
         // Iterate over a copy of the entries: SetVar may be overridden to
         // register more fields.
-        std::vector<SVar> own;
-        const SRegistry registry = Registry();
-        own.reserve(registry.size);
-        for (size_t i = 0; i < registry.size; ++i) {
-            const SVar& var = registry.vars[i];
-            own.emplace_back(var.keyFlag, var.name, registry.Address(i), var.type, var.bit);
-        }
-        SetVars(own);
+        SetVars(Registry().Entries());
     } else {
         SetVars(other.GetVars());
     }
@@ -527,13 +529,7 @@ std::string IIotObject::Dump() {
 }
 
 void IIotObject::AddVar(int keyFlag, const char* name, void* address, int type) {
-    std::vector<SVar>& vars = OwnVars();
-    std::string key = name ? name : "";
-    for (const SVar& var : vars)
-        if (EqualNoCase(var.name, key)) return;
-    size_t n = vars.size();
-    uint64_t bit = n < 64 ? (uint64_t{1} << n) : 0;
-    vars.emplace_back(keyFlag, std::move(key), address, type, bit);
+    AppendVar(OwnVars(), keyFlag, name, address, type);
 }
 
 } // namespace Iot

@@ -165,6 +165,8 @@ protected:
         size_t size = 0;
         char* base = nullptr;
         void* Address(size_t i) const { return offsets != nullptr ? base + offsets[i] : vars[i].address; }
+        // The entries with their addresses in this object.
+        std::vector<SVar> Entries() const;
     };
     SRegistry Registry() const;
 

@@ -124,19 +124,14 @@ void TfrmAddUiDev::btnOKClick()
 {
     RunGuarded([this] {
         if (SelectedRawDevice() == nullptr) {
-            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请选择关联的原始设备."), mtInformation, mbOK, 0);
+            ShowInfo(QStringLiteral("请选择关联的原始设备."));
             return;
         }
         std::string name;
-        if (!ToGbkField(QStringLiteral("应用设备名称"), TrimText(ledUiDevName->text()), name))
+        if (!RequiredText(ledUiDevName, QStringLiteral("应用设备名称"), QStringLiteral("应用设备名称不能为空."), name))
             return;
-        if (name.empty()) {
-            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("应用设备名称不能为空."), mtInformation, mbOK, 0);
-            FocusIfPossible(ledUiDevName);
-            return;
-        }
         if (cmbUiDevType->count() == 0) {
-            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("可选的应用设备类型为空."), mtInformation, mbOK, 0);
+            ShowInfo(QStringLiteral("可选的应用设备类型为空."));
             return;
         }
         done(mrOk);

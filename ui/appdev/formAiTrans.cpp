@@ -60,7 +60,7 @@ TfrmAiTrans::TfrmAiTrans(QWidget* owner, Iot::CIotClient* client, int uiDevId)
     Iot::SResAiTransDB trans;
     Iot::CErrorMsg err;
     if (client->GetAiTrans(&request, &trans, &err) != 0) {
-        ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
+        ShowError(err);
         return;
     }
     ledInputMin->setText(IntToStr(trans.input_min));
@@ -92,7 +92,7 @@ void TfrmAiTrans::btnSetClick()
         };
         for (const SNumber& number : numbers) {
             if (TrimText(number.edit->text()).isEmpty()) {
-                ShowMessageDlg(QStringLiteral("提示"), QString::fromUtf16(number.message), mtInformation, mbOK, 0);
+                ShowInfo(QString::fromUtf16(number.message));
                 number.edit->setFocus();
                 return;
             }
@@ -111,10 +111,10 @@ void TfrmAiTrans::btnSetClick()
 
         Iot::CErrorMsg err;
         if (client->SetAiTrans(&trans, &err) != 0) {
-            ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
+            ShowError(err);
             return;
         }
-        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("修改成功"), mtInformation, mbOK, 0);
+        ShowInfo(QStringLiteral("修改成功"));
         done(mrOk);
     });
 }

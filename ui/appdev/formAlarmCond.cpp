@@ -138,7 +138,7 @@ void TfrmAlarmCond::btnOkClick()
             ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtWarning, mbOK, 0);
             return;
         }
-        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("修改告警条件信息完成"), mtInformation, mbOK, 0);
+        ShowInfo(QStringLiteral("修改告警条件信息完成"));
         done(mrOk);
     });
 }

@@ -43,7 +43,7 @@ TfrmDiTrans::TfrmDiTrans(QWidget* owner, Iot::CIotClient* client, int uiDevId)
     Iot::SResDiTransDB trans;
     Iot::CErrorMsg err;
     if (client->GetDiTrans(&request, &trans, &err) != 0) {
-        ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
+        ShowError(err);
         return;
     }
     ledZeroValue->setText(FromGbk(trans.zero_value));
@@ -73,10 +73,10 @@ void TfrmDiTrans::btnSetClick()
         trans.SetOneValue(one);
         Iot::CErrorMsg err;
         if (client->SetDiTrans(&trans, &err) != 0) {
-            ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
+            ShowError(err);
             return;
         }
-        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("修改成功"), mtInformation, mbOK, 0);
+        ShowInfo(QStringLiteral("修改成功"));
         done(mrOk);
     });
 }

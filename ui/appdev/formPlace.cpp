@@ -39,10 +39,8 @@ void ShowTime(QTimeEdit* picker, const Iot::CTime& time, const QString& name)
         picker->setTime(ToQTime(time));
         return;
     }
-    ShowMessageDlg(QStringLiteral("提示"),
-                   QStringLiteral("%1%2不是有效的时间，显示为%3。")
-                       .arg(name, QString::fromStdString(time.Format()), picker->time().toString(QStringLiteral("HH:mm:ss"))),
-                   mtInformation, mbOK, 0);
+    ShowInfo(QStringLiteral("%1%2不是有效的时间，显示为%3。")
+                 .arg(name, QString::fromStdString(time.Format()), picker->time().toString(QStringLiteral("HH:mm:ss"))));
 }
 
 } // namespace
@@ -117,7 +115,7 @@ TfrmPlace::TfrmPlace(QWidget* owner, Iot::CIotClient* client, int uiDevId)
     Iot::SPlaceUi place;
     Iot::CErrorMsg err;
     if (client->GetPlace(&request, &place, &err) != 0) {
-        ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
+        ShowError(err);
         // A schedule that could not be read is never overwritten from here.
         btnSet->setEnabled(false);
         return;
@@ -168,15 +166,15 @@ void TfrmPlace::btnSetClick()
         const Iot::CTime begin = ToIotTime(dtpBeginTime->time());
         const Iot::CTime end = ToIotTime(dtpEndTime->time());
         if (!Iot::FillPlaceForm(place, uiDevId, mode, days, begin, end)) {
-            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请勾选布防的星期"), mtInformation, mbOK, 0);
+            ShowInfo(QStringLiteral("请勾选布防的星期"));
             return;
         }
         Iot::CErrorMsg err;
         if (client->SetPlace(&place, &err) != 0) {
-            ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
+            ShowError(err);
             return;
         }
-        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("修改成功"), mtInformation, mbOK, 0);
+        ShowInfo(QStringLiteral("修改成功"));
         done(mrOk);
     });
 }

@@ -75,13 +75,13 @@ void TfrmUiPropCfg::btnOkClick()
             return;
         float base = 0;
         if (!TryStrToSingle(TrimText(ledUiBase->text()), base)) {
-            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("基值不是有效的数值"), mtInformation, mbOK, 0);
+            ShowInfo(QStringLiteral("基值不是有效的数值"));
             ledUiBase->setFocus();
             return;
         }
         float scale = 0;
         if (!TryStrToSingle(TrimText(ledUiScale->text()), scale)) {
-            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("比列不是有效的数值"), mtInformation, mbOK, 0);
+            ShowInfo(QStringLiteral("比列不是有效的数值"));
             ledUiScale->setFocus();
             return;
         }

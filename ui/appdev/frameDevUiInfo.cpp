@@ -53,7 +53,7 @@ TfrmeDevUiInfo::TfrmeDevUiInfo(QWidget* owner, Iot::CIotClient* client) : QFrame
         Iot::CErrorMsg error;
         if (client->GetUiDevList(&UiDevs, &error) != 0) {
             UiDevs.clear();
-            ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+            ShowError(error);
         }
         LoadTree();
         frmeLink1->SetClient(client);
@@ -77,11 +77,7 @@ TfrmeDevUiInfo::~TfrmeDevUiInfo()
     lvProp->removeEventFilter(this);
     lvProp->viewport()->removeEventFilter(this);
 
-    // The view and the linkage frame hold node records: let go of them first.
-    FreeDockedView();
-    frmeLink1->SetUiDev(nullptr);
-    lastNode = nullptr;
-    ForEachTreeNode(tvDevUi, FreeNodeData);
+    FreeTreeRecords();
     lvProp->clear();
     Props.clear();
     UiDevTypeLookup.reset();
@@ -265,17 +261,14 @@ void TfrmeDevUiInfo::LoadTree()
     Iot::ListResAreaDB areas;
     Iot::CErrorMsg error;
     if (client->GetAreaList(&areas, &error) != 0) {
-        ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+        ShowError(error);
         return;
     }
 
     tvDevUi->setUpdatesEnabled(false);
     {
         const QSignalBlocker blocker(tvDevUi);
-        FreeDockedView();
-        frmeLink1->SetUiDev(nullptr);
-        lastNode = nullptr;
-        ForEachTreeNode(tvDevUi, FreeNodeData);
+        FreeTreeRecords();
         tvDevUi->clear();
     }
 
@@ -343,6 +336,7 @@ void TfrmeDevUiInfo::RemoveNode(QTreeWidgetItem* node)
 {
     if (node == nullptr)
         return;
+    ReleaseShownDevice();
     {
         // The tree picks another node while this one goes; the selection
         // handling runs once the node is gone, not while it goes.
@@ -375,6 +369,19 @@ void TfrmeDevUiInfo::FreeDockedView()
     dockedView = nullptr;
 }
 
+void TfrmeDevUiInfo::ReleaseShownDevice()
+{
+    FreeDockedView();
+    frmeLink1->SetUiDev(nullptr);
+}
+
+void TfrmeDevUiInfo::FreeTreeRecords()
+{
+    ReleaseShownDevice();
+    lastNode = nullptr;
+    ForEachTreeNode(tvDevUi, FreeNodeData);
+}
+
 void TfrmeDevUiInfo::ClearDeviceEdits()
 {
     ledUiDevId->clear();
@@ -386,8 +393,7 @@ void TfrmeDevUiInfo::LoadUiDevInfo()
 {
     FreeDockedView();
 
-    QTreeWidgetItem* node = SelectedNode();
-    auto* device = NodeImageIndex(node) == 1 ? NodeRecord<Iot::SResDevUiDB>(node) : nullptr;
+    Iot::SResDevUiDB* device = SelectedUiDev();
     if (device == nullptr) {
         frmeLink1->SetUiDev(nullptr);
         lvProp->clear();
@@ -399,7 +405,7 @@ void TfrmeDevUiInfo::LoadUiDevInfo()
     Iot::CErrorMsg error;
     if (client->GetUiPropList(device, &props, &error) != 0) {
         props.clear();
-        ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+        ShowError(error);
     }
     FillPropList(&props);
 
@@ -470,7 +476,7 @@ void TfrmeDevUiInfo::btnReadClick()
     Iot::ListUiPropValue values;
     Iot::CErrorMsg error;
     if (client->GetUiPropValueList(&request, &values, &error) != 0) {
-        ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+        ShowError(error);
         return;
     }
     for (const Iot::SUiPropValue& value : values) {

@@ -167,6 +167,12 @@ private:
     void BuildMenus();
     // Removes the docked view, if any.
     void FreeDockedView();
+    // The docked view and the linkage frame hold the shown device's node
+    // record: both let go of it (before a node record is freed).
+    void ReleaseShownDevice();
+    // Releases the shown device, forgets the last node and frees every
+    // node's record; the nodes stay.
+    void FreeTreeRecords();
     void ClearDeviceEdits();
     // Frees a node's record and removes the node; the selection handling
     // then runs for whatever the tree selects afterwards.

@@ -12,7 +12,6 @@
 #include "formAddUiDev.h"
 #include "frameDevUi.h"
 #include "frameDevUiInfo.h"
-#include "frameLink.h"
 
 namespace {
 
@@ -26,11 +25,11 @@ bool CheckName(const QString& field, const QString& typed, const QString& emptyT
     if (!ToGbkField(field, TrimText(typed), name))
         return false;
     if (name.empty()) {
-        ShowMessageDlg(QStringLiteral("提示"), emptyText, mtInformation, mbOK, 0);
+        ShowInfo(emptyText);
         return false;
     }
     if (name.size() > kMaxNameBytes) {
-        ShowMessageDlg(QStringLiteral("提示"), longText, mtInformation, mbOK, 0);
+        ShowInfo(longText);
         return false;
     }
     return true;
@@ -113,7 +112,7 @@ void TfrmeDevUiInfo::popModAreaClick()
         if (!CheckAreaName(typed, name))
             return;
         if (name == area.area_name) {
-            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("区域名称没有改变."), mtInformation, mbOK, 0);
+            ShowInfo(QStringLiteral("区域名称没有改变."));
             return;
         }
         area.SetAreaName(name);
@@ -135,9 +134,7 @@ void TfrmeDevUiInfo::popDelAreaClick()
         if (record == nullptr)
             return;
         if (node->childCount() > 0) {
-            ShowMessageDlg(QStringLiteral("提示"),
-                           QStringLiteral("区域[") + node->text(0) + QStringLiteral("]存在子区域或者设备，不允许删除."),
-                           mtInformation, mbOK, 0);
+            ShowInfo(QStringLiteral("区域[") + node->text(0) + QStringLiteral("]存在子区域或者设备，不允许删除."));
             return;
         }
         Iot::SResAreaDB area(*record);
@@ -200,7 +197,7 @@ void TfrmeDevUiInfo::popModDevUiClick()
                        QStringLiteral("设备名称太长."), name))
             return;
         if (name == device.ui_dev_name) {
-            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("设备名称没有改变."), mtInformation, mbOK, 0);
+            ShowInfo(QStringLiteral("设备名称没有改变."));
             return;
         }
         device.SetUiDevName(name);
@@ -230,11 +227,6 @@ void TfrmeDevUiInfo::popDelDevUiClick()
             ShowFailure(error);
             return;
         }
-        // The view and the linkage frame hold the node's record: they let
-        // go of it before the record goes.
-        FreeDockedView();
-        frmeLink1->SetUiDev(nullptr);
-        ClearDeviceEdits();
         RemoveNode(node);
     });
 }

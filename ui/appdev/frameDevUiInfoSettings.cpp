@@ -119,7 +119,7 @@ void TfrmeDevUiInfo::popModShowLevelClick()
         try {
             level = StrToIntWithHex(typed);
         } catch (const EConvertError&) {
-            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请输入有效的数字"), mtInformation, mbOK, 0);
+            ShowInfo(QStringLiteral("请输入有效的数字"));
             return;
         }
 
@@ -135,7 +135,7 @@ void TfrmeDevUiInfo::popModShowLevelClick()
             return;
         }
         row->setText(colShowLevel, IntToStr(level));
-        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("修改显示级别完成"), mtInformation, mbOK, 0);
+        ShowInfo(QStringLiteral("修改显示级别完成"));
     });
 }
 
@@ -146,7 +146,7 @@ void TfrmeDevUiInfo::popDiTransClick()
         if (device == nullptr)
             return;
         if (client->GetUiDevTypeDevType(device->ui_dev_type) != kDigitalInput) {
-            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("该设备不属于DI类型的设备"), mtInformation, mbOK, 0);
+            ShowInfo(QStringLiteral("该设备不属于DI类型的设备"));
             return;
         }
         auto dialog = std::make_unique<TfrmDiTrans>(this, client, device->ui_dev_id);
@@ -161,7 +161,7 @@ void TfrmeDevUiInfo::popAiTransClick()
         if (device == nullptr)
             return;
         if (client->GetUiDevTypeDevType(device->ui_dev_type) != kAnalogInput) {
-            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("该设备不属于AI类型的设备"), mtInformation, mbOK, 0);
+            ShowInfo(QStringLiteral("该设备不属于AI类型的设备"));
             return;
         }
         auto dialog = std::make_unique<TfrmAiTrans>(this, client, device->ui_dev_id);

@@ -11,8 +11,7 @@ namespace {
 
 void ShowNotConfigured()
 {
-    ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("未设置认证码，此操作不可用. 请由安装人员设置认证码."),
-                   mtInformation, mbOK, 0);
+    ShowInfo(QStringLiteral("未设置认证码，此操作不可用. 请由安装人员设置认证码."));
 }
 
 } // namespace
@@ -36,6 +35,6 @@ bool PromptAccessCode()
     case AccessCheck::Wrong:
         break;
     }
-    ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("对不起，认证失败."), mtInformation, mbOK, 0);
+    ShowInfo(QStringLiteral("对不起，认证失败."));
     return false;
 }

@@ -1,5 +1,7 @@
 #include "DialogPlace.h"
 
+#include <QApplication>
+#include <QMainWindow>
 #include <QWidget>
 
 void CentreOnOwnerForm(QWidget* dialog, QWidget* owner)
@@ -13,4 +15,13 @@ void CentreOnOwnerForm(QWidget* dialog, QWidget* owner)
     }
     const QRect area = form->frameGeometry();
     dialog->move(area.center() - dialog->rect().center());
+}
+
+QWidget* ShownMainWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow*>(widget) != nullptr && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
 }

@@ -8,3 +8,7 @@ class QWidget;
 // `owner` when that is a window, else on the top window of the owner's
 // chain of windows, the application's main window. Null owner: nothing.
 void CentreOnOwnerForm(QWidget* dialog, QWidget* owner);
+
+// The application's main window (the host list) while it is shown, else
+// null: where a window without an owner opens.
+QWidget* ShownMainWindow();

@@ -12,26 +12,13 @@
 
 namespace {
 
-bool StrToIntStrict(const QString& text, int& value)
-{
-    return Tarn::StrToIntStrict(text.toStdString(), value);
-}
-
 int StrToIntDef(const QString& text, int fallback)
 {
     int value = 0;
-    return StrToIntStrict(text, value) ? value : fallback;
+    return TryStrToInt(text, value) ? value : fallback;
 }
 
 QChar g_separatorOverride;
-
-QChar DecimalSeparator()
-{
-    if (!g_separatorOverride.isNull())
-        return g_separatorOverride;
-    const QString point = QLocale::system().decimalPoint();
-    return point.size() == 1 ? point[0] : QLatin1Char('.');
-}
 
 } // namespace
 
@@ -82,11 +69,7 @@ int ParseBracketId(const QString& text)
     if (open < 0 || close < 0)
         return 0;
     const int count = close - open - 1;
-    const QString inner = count > 0 ? text.mid(open + 1, count) : QString();
-    int value = 0;
-    if (!StrToIntStrict(inner, value))
-        throw EConvertError(Tarn::InvalidIntegerText(inner.toStdString()));
-    return value;
+    return StrToInt(count > 0 ? text.mid(open + 1, count) : QString());
 }
 
 bool IsValidIp(std::string ipText)
@@ -144,10 +127,15 @@ bool RunGuarded(const std::function<void()>& body)
     return false;
 }
 
+bool TryStrToInt(const QString& text, int& value)
+{
+    return Tarn::StrToIntStrict(text.toStdString(), value);
+}
+
 int StrToInt(const QString& text)
 {
     int value = 0;
-    if (!Tarn::StrToIntStrict(text.toStdString(), value))
+    if (!TryStrToInt(text, value))
         throw EConvertError(Tarn::InvalidIntegerText(text.toStdString()));
     return value;
 }
@@ -167,7 +155,10 @@ QString IntToStr(long long value)
 
 QChar SystemDecimalSeparator()
 {
-    return DecimalSeparator();
+    if (!g_separatorOverride.isNull())
+        return g_separatorOverride;
+    const QString point = QLocale::system().decimalPoint();
+    return point.size() == 1 ? point[0] : QLatin1Char('.');
 }
 
 void SetDecimalSeparatorOverride(QChar separator)

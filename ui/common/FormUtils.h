@@ -61,6 +61,9 @@ int ParseBracketId(const QString& text);
 // EConvertError ("'<text>' is not a valid integer value") otherwise; a
 // handler under RunGuarded then shows that text and stops.
 int StrToInt(const QString& text);
+// StrToInt without the exception: false (and `value` untouched) for a text
+// that is no such integer.
+bool TryStrToInt(const QString& text, int& value);
 // StrToInt that also takes "$1F", "0x1F" and "x1F" (32 unsigned bits).
 int StrToIntWithHex(const QString& text);
 // The decimal text of an integer (no grouping).

@@ -112,7 +112,6 @@ QIcon ToolIcon(int index)
     return QIcon(pm);
 }
 
-// A small tile with a glyph, for the lists of small pictures.
 } // namespace
 
 QIcon SmallIcon(int size, QColor colour, const QString& glyph)

@@ -16,11 +16,9 @@
 // moves, shows and hides with it and takes the edit's enabled state.
 #pragma once
 
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
-
-class QLabel;
 
 class TLimitedEdit : public QLineEdit {
     Q_OBJECT

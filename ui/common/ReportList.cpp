@@ -5,10 +5,6 @@
 
 #include "TreeNodes.h"
 
-namespace {
-constexpr int kItemDataRole = Qt::UserRole + 102;
-}
-
 void SetUpReportList(QTreeWidget* list, const std::vector<TReportColumn>& columns)
 {
     if (list == nullptr)
@@ -62,18 +58,15 @@ void SelectItem(QTreeWidget* list, QTreeWidgetItem* item)
     list->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+// A row carries its pointer as a tree node carries its Data.
 void* ItemData(const QTreeWidgetItem* item)
 {
-    if (item == nullptr)
-        return nullptr;
-    return reinterpret_cast<void*>(item->data(0, kItemDataRole).value<quintptr>());
+    return NodeData(item);
 }
 
 void SetItemData(QTreeWidgetItem* item, void* data)
 {
-    if (item == nullptr)
-        return;
-    item->setData(0, kItemDataRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
+    SetNodeData(item, data);
 }
 
 TReportList::TReportList(QWidget* parent, const std::vector<TReportColumn>& columns) : QTreeWidget(parent)

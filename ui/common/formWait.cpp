@@ -4,12 +4,12 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QMainWindow>
 #include <QScreen>
 #include <deque>
 #include <thread>
 
 #include "Assets.h"
+#include "DialogPlace.h"
 #include "Lock.h"
 
 // The event queue between the worker and the window. Shared by both, so
@@ -81,13 +81,7 @@ bool StartDetachedThread(std::function<void()> body)
 
 QWidget* MainWindowOf(QWidget* owner)
 {
-    if (owner)
-        return owner->window();
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow*>(widget) && widget->isVisible())
-            return widget;
-    }
-    return nullptr;
+    return owner ? owner->window() : ShownMainWindow();
 }
 
 } // namespace

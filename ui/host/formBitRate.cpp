@@ -58,12 +58,18 @@ void TfrmBitRate::showEvent(QShowEvent* event)
         FormShow();
 }
 
-void TfrmBitRate::FormShow()
+Iot::SBitRateUi TfrmBitRate::PortRecord() const
 {
     Iot::SBitRateUi rate;
     rate.SetIntfId(intf.intf_id);
     rate.SetIntfAddr(intf.intf_addr);
     rate.SetPort(port);
+    return rate;
+}
+
+void TfrmBitRate::FormShow()
+{
+    Iot::SBitRateUi rate = PortRecord();
     Iot::CErrorMsg err;
     if (client->GetBitRate(&rate, &err) != 0) {
         ShowMessage(FromGbk(err.GetMsg()));
@@ -81,10 +87,7 @@ void TfrmBitRate::FormShow()
 void TfrmBitRate::btnSetClick()
 {
     const int bitRate = StrToInt(cmbBitRate->currentText());
-    Iot::SBitRateUi rate;
-    rate.SetIntfId(intf.intf_id);
-    rate.SetIntfAddr(intf.intf_addr);
-    rate.SetPort(port);
+    Iot::SBitRateUi rate = PortRecord();
     rate.SetBitRate(bitRate);
     Iot::CErrorMsg err;
     if (client->SetBitRate(&rate, &err) != 0) {

@@ -32,6 +32,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The request of both directions, naming the module and the port.
+    Iot::SBitRateUi PortRecord() const;
+
     Iot::CIotClient* client;
     Iot::SResIntfDB intf;
     int port;

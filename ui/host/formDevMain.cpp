@@ -1,9 +1,7 @@
 #include "formDevMain.h"
 
-#include <QApplication>
 #include <QFont>
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -40,16 +38,6 @@ void PlaceOnSheet(QWidget* frame, QWidget* sheet)
 {
     sheet->layout()->addWidget(frame);
     frame->show();
-}
-
-// The application's main window (the host list), or null.
-QWidget* MainWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow*>(widget) != nullptr && widget->isVisible())
-            return widget;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -140,7 +128,7 @@ TfrmDevMain::~TfrmDevMain()
 int TfrmDevMain::ShowModal()
 {
     if (parentWidget() == nullptr)
-        CentreOnOwnerForm(this, MainWindow());
+        CentreOnOwnerForm(this, ShownMainWindow());
     return exec() == mrOk ? mrOk : mrCancel;
 }
 

@@ -26,7 +26,6 @@ class TFixedWidthTabBar : public QTabBar {
 public:
     using QTabBar::QTabBar;
     void SetTabWidth(int width);
-    int TabWidth() const { return tabWidth; }
 
 protected:
     QSize tabSizeHint(int index) const override;

@@ -57,20 +57,19 @@ constexpr int kModePauseMs = 1000;
 // Colour of an active caption, the colour of the tool-bar panel.
 const QColor kCaptionColour(153, 180, 209);
 
-void ShowNoModuleSelected()
+// Asks (InputQuery, starting with `text`) until the operator gives a whole
+// number in [low, high], refusing every other answer with `refusal` under
+// "提示"; false when the prompt is cancelled.
+bool PromptNumber(const QString& caption, const QString& prompt, QString text, int low, int high,
+                  const QString& refusal, int& value)
 {
-    ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请先选择要操作的模块."), mtInformation, mbOK, 0);
-}
-
-// A whole number in [low, high], or false.
-bool ReadNumber(const QString& text, int low, int high, int& value)
-{
-    try {
-        value = StrToInt(text);
-    } catch (const EConvertError&) {
-        return false;
+    for (;;) {
+        if (!InputQuery(caption, prompt, text))
+            return false;
+        if (TryStrToInt(text, value) && value >= low && value <= high)
+            return true;
+        ShowInfo(refusal);
     }
-    return value >= low && value <= high;
 }
 
 // The module record that the bit-rate and clock dialogs receive: only the
@@ -157,7 +156,6 @@ TfrmIntf::TfrmIntf(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), cl
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(564, 302);
-    g_client = client;
     ImageListTool = ToolPictures();
     const TImageLists& shared = SharedImageLists();
 
@@ -253,11 +251,7 @@ TfrmIntf::TfrmIntf(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), cl
     ppmPopup = std::make_unique<CPpmHelper>(PopupMenu1);
 }
 
-TfrmIntf::~TfrmIntf()
-{
-    ppmPopup.reset();
-    intfTypes.reset();
-}
+TfrmIntf::~TfrmIntf() = default;
 
 int TfrmIntf::ShowModal()
 {
@@ -271,7 +265,7 @@ Iot::SIntfSearch* TfrmIntf::SelectedModule(QTreeWidgetItem** row)
         *row = selected;
     auto* record = ItemRecord<Iot::SIntfSearch>(selected);
     if (!record)
-        ShowNoModuleSelected();
+        ShowInfo(QStringLiteral("请先选择要操作的模块."));
     return record;
 }
 
@@ -314,15 +308,10 @@ void TfrmIntf::tbIntfAddrClick()
     Iot::SIntfSearch* found = SelectedModule();
     if (!found)
         return;
-    QString text;
     int address = 0;
-    for (;;) {
-        if (!InputQuery(QStringLiteral("设置模块地址"), QStringLiteral("请输入1到65535之间的数值"), text))
-            return;
-        if (ReadNumber(text, 1, 65534, address))
-            break;
-        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请输入1到65535之间的数值."), mtInformation, mbOK, 0);
-    }
+    if (!PromptNumber(QStringLiteral("设置模块地址"), QStringLiteral("请输入1到65535之间的数值"), QString(), 1, 65534,
+                      QStringLiteral("请输入1到65535之间的数值."), address))
+        return;
     Iot::SIntfSearch module = *found;
     module.SetIntfAddr(address);
     Iot::CErrorMsg err;
@@ -340,18 +329,13 @@ void TfrmIntf::tbBitRateClick()
     if (!found)
         return;
     if (found->intf_type != kSerialIntfType) {
-        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("该模块不是RS232/RS485."), mtInformation, mbOK, 0);
+        ShowInfo(QStringLiteral("该模块不是RS232/RS485."));
         return;
     }
-    QString text = QStringLiteral("1");
     int port = 0;
-    for (;;) {
-        if (!InputQuery(QStringLiteral("端口号"), QStringLiteral("请选择1到4的端口号"), text))
-            return;
-        if (ReadNumber(text, 1, 4, port))
-            break;
-        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请输入1到4的值."), mtInformation, mbOK, 0);
-    }
+    if (!PromptNumber(QStringLiteral("端口号"), QStringLiteral("请选择1到4的端口号"), QStringLiteral("1"), 1, 4,
+                      QStringLiteral("请输入1到4的值."), port))
+        return;
     auto dialog = std::make_unique<TfrmBitRate>(this, client, DialogModule(*found), port - 1);
     dialog->ShowModal();
 }
@@ -427,8 +411,8 @@ void TfrmIntf::SwitchMode()
                        mtConfirmation, mbYesNo, 0) != mrYes)
         return;
     Iot::CErrorMsg err;
-    if (g_client->SwitchIntfMode(record, &err) != 0) {
-        ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
+    if (client->SwitchIntfMode(record, &err) != 0) {
+        ShowError(err);
         return;
     }
     ShowMessageDlg(QStringLiteral("成功"), QStringLiteral("切换完成."), mtInformation, mbOK, 0);

@@ -64,11 +64,17 @@ int TfrmIntfTime::ShowModal()
     return exec() == QDialog::Accepted ? mrOk : mrCancel;
 }
 
-void TfrmIntfTime::btnReadTimeClick()
+Iot::SIntfTimeUi TfrmIntfTime::ModuleRecord() const
 {
     Iot::SIntfTimeUi record;
     record.SetIntfId(intf.intf_id);
     record.SetIntfAddr(intf.intf_addr);
+    return record;
+}
+
+void TfrmIntfTime::btnReadTimeClick()
+{
+    Iot::SIntfTimeUi record = ModuleRecord();
     Iot::CErrorMsg err;
     if (client->GetIntfTime(&record, &err) != 0) {
         ShowMessage(FromGbk(err.GetMsg()));
@@ -79,9 +85,7 @@ void TfrmIntfTime::btnReadTimeClick()
 
 void TfrmIntfTime::btnModTimeClick()
 {
-    Iot::SIntfTimeUi record;
-    record.SetIntfId(intf.intf_id);
-    record.SetIntfAddr(intf.intf_addr);
+    Iot::SIntfTimeUi record = ModuleRecord();
     record.SetDateTime(PickedDateTime(dtpDate, dtpTime));
     Iot::CErrorMsg err;
     if (client->SetIntfTime(&record, &err) != 0)

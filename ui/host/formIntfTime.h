@@ -32,6 +32,9 @@ public slots:
     void btnModTimeClick();
 
 private:
+    // The request of both buttons, naming the module.
+    Iot::SIntfTimeUi ModuleRecord() const;
+
     Iot::CIotClient* client;
     Iot::SResIntfDB intf;
 };

@@ -47,25 +47,25 @@ void TfrmSN::btnOKClick()
 {
     const QString batchText = TrimText(ledBatch->text());
     if (batchText.isEmpty()) {
-        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请输入批次号."), mtInformation, mbOK, 0);
+        ShowInfo(QStringLiteral("请输入批次号."));
         FocusIfPossible(ledBatch);
         return;
     }
     const QString numberText = TrimText(ledNO->text());
     if (numberText.isEmpty()) {
-        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请输入序号."), mtInformation, mbOK, 0);
+        ShowInfo(QStringLiteral("请输入序号."));
         FocusIfPossible(ledNO);
         return;
     }
     batch = StrToInt(batchText);
     number = StrToInt(numberText);
     if (batch <= 0) {
-        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("批次号要大于0."), mtInformation, mbOK, 0);
+        ShowInfo(QStringLiteral("批次号要大于0."));
         FocusIfPossible(ledBatch);
         return;
     }
     if (number <= 0) {
-        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("序号要大于0."), mtInformation, mbOK, 0);
+        ShowInfo(QStringLiteral("序号要大于0."));
         FocusIfPossible(ledNO);
         return;
     }

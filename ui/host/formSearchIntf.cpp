@@ -135,7 +135,7 @@ void TfrmSearchIntf::btnAddClick()
     QTreeWidgetItem* selected = SelectedItem(lvIntf);
     auto* record = ItemRecord<Iot::SIntfSearch>(selected);
     if (!record) {
-        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请选择接口模块"), mtInformation, mbOK, 0);
+        ShowInfo(QStringLiteral("请选择接口模块"));
         return;
     }
     Intf.SetIntfType(record->intf_type);

@@ -39,7 +39,7 @@ TfrmUiDevByDev::TfrmUiDevByDev(QWidget* owner, Iot::CIotClient* client, int devI
     Iot::ListUiDevByDevRet uiDevs;
     Iot::CErrorMsg error;
     if (client->GetUiDevByDev(&dev, &uiDevs, &error) != 0) {
-        ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+        ShowError(error);
     } else {
         QList<QTreeWidgetItem*> rows;
         for (const Iot::SUiDevByDevRet& uiDev : uiDevs) {

@@ -100,9 +100,7 @@ void TfrmeIntf::FillDevList()
 
 void TfrmeIntf::lvDevChange()
 {
-    QTreeWidgetItem* selected = SelectedItem(lvDev);
-    if (selected != devItem)
-        devItem = selected;
+    devItem = SelectedItem(lvDev);
 }
 
 void TfrmeIntf::lvDevContextPopup()

@@ -212,7 +212,7 @@ void TfrmSelectAtion::LoadTargetPropList()
     Iot::ListUiProp props;
     Iot::CErrorMsg error;
     if (client->GetUiPropList(device, &props, &error) != 0) {
-        ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+        ShowError(error);
         // The rows shown belong to another device: none of them may become
         // the target of this one.
         ForgetTarget();
@@ -282,7 +282,7 @@ int TfrmSelectAtion::LoadTargetParams()
     Iot::ListDefPropParamDB defs;
     Iot::CErrorMsg error;
     if (client->GetUiPropParamList(&request, &defs, &error) != 0) {
-        ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+        ShowError(error);
         return -1;
     }
     HideParamEdits();
@@ -325,7 +325,7 @@ void TfrmSelectAtion::btnOkClick()
         if (!ToGbkField(QStringLiteral("条件值1"), TrimText(lbPropValue1->text()), value1))
             return;
         if (value1.empty()) {
-            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("条件值1不能为空"), mtInformation, mbOK, 0);
+            ShowInfo(QStringLiteral("条件值1不能为空"));
             FocusIfPossible(lbPropValue1);
             return;
         }
@@ -333,7 +333,7 @@ void TfrmSelectAtion::btnOkClick()
         if (!ToGbkField(QStringLiteral("条件值2"), TrimText(lbPropValue2->text()), value2))
             return;
         if (lbPropValue2->isVisibleTo(this) && value2.empty()) {
-            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("条件值2不能为空"), mtInformation, mbOK, 0);
+            ShowInfo(QStringLiteral("条件值2不能为空"));
             FocusIfPossible(lbPropValue2);
             return;
         }
@@ -345,7 +345,7 @@ void TfrmSelectAtion::btnOkClick()
             try {
                 interval = StrToInt(intervalText);
             } catch (const EConvertError&) {
-                ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("联动间隔必须是整数"), mtInformation, mbOK, 0);
+                ShowInfo(QStringLiteral("联动间隔必须是整数"));
                 FocusIfPossible(LedInterval);
                 return;
             }
@@ -370,7 +370,7 @@ void TfrmSelectAtion::btnOkClick()
             if (!ToGbkField(name, TrimText(edit->text()), value))
                 return;
             if (value.empty()) {
-                ShowMessageDlg(QStringLiteral("提示"), name + QStringLiteral("不能为空."), mtInformation, mbOK, 0);
+                ShowInfo(name + QStringLiteral("不能为空."));
                 FocusIfPossible(edit);
                 return;
             }
@@ -382,14 +382,14 @@ void TfrmSelectAtion::btnOkClick()
 
         Iot::CErrorMsg checkError;
         if (!CheckPropParams(&paramDefs, params, &checkError)) {
-            ShowMessageDlg(QStringLiteral("错误"), checkError.GetMsg(), mtInformation, mbOK, 0);
+            ShowError(checkError);
             return;
         }
         link.SetDesPropValue(params);
 
         Iot::CErrorMsg error;
         if (client->AddLink(&link, &error) != 0) {
-            ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+            ShowError(error);
             return;
         }
         done(mrOk);

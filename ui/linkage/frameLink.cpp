@@ -151,7 +151,7 @@ void TfrmeLink::LoadPropList()
     Iot::ListUiProp props;
     Iot::CErrorMsg error;
     if (client->GetUiPropList(&request, &props, &error) != 0) {
-        ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+        ShowError(error);
         props.clear();
     }
     FillPropRows(lvProp, props, IsPropReadable);
@@ -187,7 +187,7 @@ void TfrmeLink::LoadLinkList(int uiPropId)
         request.SetUiDevId(device->ui_dev_id);
         request.SetUiPropId(uiPropId);
         if (client->GetLinkList(&request, &links, &error) != 0) {
-            ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+            ShowError(error);
             links.clear();
         }
     }
@@ -217,7 +217,7 @@ void TfrmeLink::popAddLinkClick()
 {
     RunGuarded([&] {
         if (selectedProp == nullptr || device == nullptr) {
-            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请先选择源设备的属性."), mtInformation, mbOK, 0);
+            ShowInfo(QStringLiteral("请先选择源设备的属性."));
             return;
         }
         const int uiPropId = ParseBracketId(selectedProp->text(0));
@@ -243,7 +243,7 @@ void TfrmeLink::popDelLinkClick()
         request.SetLinkId(linkId);
         Iot::CErrorMsg error;
         if (client->DelLink(&request, &error) != 0) {
-            ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+            ShowError(error);
             return;
         }
         for (int i = lvLink->topLevelItemCount() - 1; i >= 0; --i) {

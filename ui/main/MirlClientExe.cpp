@@ -7,11 +7,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
-#include <QLinearGradient>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainterPath>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTime>
@@ -24,9 +22,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "AccessCode.h"
 #include "AccessPrompt.h"
-#include "Assets.h"
 #include "ImageLists.h"
 #include "StatusBar.h"
 #include "FormUtils.h"
@@ -50,9 +46,6 @@ std::vector<SSearchInfo> g_searchResult;
 
 // Colour of the tool bar and its panel (red 153, green 180, blue 209).
 const QColor kToolBarColour(153, 180, 209);
-
-// The record of a row lives in the row's data under this role.
-constexpr int kRecordRole = Qt::UserRole + 1;
 
 // The user's long time format: hours, minutes and seconds as the regional
 // settings write them, without the time zone that Qt's long format adds.
@@ -272,15 +265,12 @@ void TfrmMain::BuildLayout()
 
 QTreeWidgetItem* TfrmMain::SelectedRow() const
 {
-    const QList<QTreeWidgetItem*> rows = lvDevServer->selectedItems();
-    return rows.isEmpty() ? nullptr : rows.first();
+    return SelectedItem(lvDevServer);
 }
 
 SSearchInfo* TfrmMain::RowHost(const QTreeWidgetItem* row)
 {
-    if (!row)
-        return nullptr;
-    return reinterpret_cast<SSearchInfo*>(row->data(0, kRecordRole).value<quintptr>());
+    return ItemRecord<SSearchInfo>(row);
 }
 
 SSearchInfo* TfrmMain::SelectedHost() const
@@ -332,7 +322,7 @@ void TfrmMain::FillHostList()
         row->setText(colMac, FromGbk(MacToString(info.mac)));
         row->setText(colWorkMode, FromGbk(WorkModeText(info.work_mode)));
         row->setText(colIp, FromGbk(IpToString(info.ip)));
-        row->setData(0, kRecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(record.get())));
+        SetItemData(row, record.get());
     }
     lvDevServer->setUpdatesEnabled(true);
 }
@@ -382,11 +372,6 @@ void ShowNoHostSelected()
 
 // ---- Broadcast commands ------------------------------------------------------------
 
-bool AskAccessCode()
-{
-    return PromptAccessCode();
-}
-
 void TfrmMain::tbSetIPClick()
 {
     SSearchInfo* host = SelectedHost();
@@ -432,7 +417,7 @@ void TfrmMain::btMacClick()
                        QStringLiteral("为安全起见，强烈建议您用网线将电脑和主机直连起来！再进行操作，是否已经直连?"),
                        mtConfirmation, mbYesNo, 0) != mrYes)
         return;
-    if (!AskAccessCode())
+    if (!PromptAccessCode())
         return;
     QString macText;
     if (!InputQuery(QStringLiteral("设置MAC地址"), QStringLiteral("格式：46:E4:88:E4:6F:DE"), macText))
@@ -566,7 +551,7 @@ void TfrmMain::tbIntfClick()
     auto client = std::make_unique<Iot::CIotClient>(SelectedHostAddress());
     Iot::CErrorMsg err;
     if (client->Init(ClientVersion, &err) != 0) {
-        ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
+        ShowError(err);
         return;
     }
     // The module list leaves the client alone; it goes after the list.

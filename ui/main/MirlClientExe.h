@@ -1,10 +1,7 @@
 // The main window: the host list from which every other window is reached.
 #pragma once
 
-#include <QIcon>
-#include <QList>
 #include <QMainWindow>
-#include <QSize>
 #include <QString>
 #include <memory>
 #include <string>
@@ -164,9 +161,3 @@ void SearchHostProc(TfrmWait* window);
 // The search result of the last search (read on the main thread after the
 // busy window closed).
 const std::vector<SSearchInfo>& LastSearchResult();
-
-// Asks for the access code (masked prompt "认证"/"请输入认证码") and checks it
-// against the installation's setting. True only when it matches; on a wrong
-// code shows "对不起，认证失败.", when no code is configured says so without
-// asking; false on cancel.
-bool AskAccessCode();

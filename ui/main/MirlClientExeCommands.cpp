@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "AccessPrompt.h"
 #include "ErrorMsg.h"
 #include "FormUtils.h"
 #include "GbkQt.h"
@@ -172,7 +173,7 @@ void TfrmMain::popModRoomTypeClick() {
         return;
     }
     const std::string address = IpToString(RowHost(row)->ip);
-    if (!AskAccessCode()) return;
+    if (!PromptAccessCode()) return;
     QString text;
     if (!InputQuery(QStringLiteral("设置主机类型"), QStringLiteral("0:5100 1:5016 2:5100S"), text)) return;
     int type = 0;

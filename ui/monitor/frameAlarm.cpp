@@ -23,6 +23,25 @@ constexpr int kListLeft = 2;
 constexpr int kListTop = 15;
 constexpr int kListHeight = 442;
 
+// Request 518 for one phone number (GBK): op_type 0 adds it, 1 removes it.
+// False after showing the error.
+bool SendPhone(Iot::CIotClient* client, int opType, const std::string& gbkPhone)
+{
+    Iot::SResPhoneDB phone;
+    phone.SetPhone(gbkPhone);
+    Iot::ListResPhoneDB phones;
+    phones.push_back(phone);
+    Iot::SOpPhoneParam param;
+    param.SetOpType(opType);
+    param.SetPhones(phones);
+    Iot::CErrorMsg error;
+    if (client->OpPhone(&param, &error) != 0) {
+        ShowError(error);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString ConfirmTypeText(int confirmType)
@@ -146,7 +165,7 @@ void TfrmeAlarm::LoadCurrentAlarms()
     Iot::ListCurrentAlarm alarms;
     Iot::CErrorMsg error;
     if (client->GetCurrentAlarmList(&alarms, &error) != 0) {
-        ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+        ShowError(error);
         return;
     }
     lvAlarm->setUpdatesEnabled(false);
@@ -187,11 +206,11 @@ void TfrmeAlarm::popConfirmAlarmClick()
         param.SetUserId(1);
         Iot::CErrorMsg error;
         if (client->ConfirmAlarm(&param, &error) != 0) {
-            ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+            ShowError(error);
             return;
         }
         LoadCurrentAlarms();
-        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("确认告警完成."), mtInformation, mbOK, 0);
+        ShowInfo(QStringLiteral("确认告警完成."));
     });
 }
 
@@ -202,7 +221,7 @@ void TfrmeAlarm::btnGetPhoneListClick()
     Iot::ListResPhoneDB phones;
     Iot::CErrorMsg error;
     if (client->GetPhoneList(&phones, &error) != 0) {
-        ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+        ShowError(error);
         return;
     }
     lvPhone->setUpdatesEnabled(false);
@@ -233,20 +252,11 @@ void TfrmeAlarm::popAddPhoneClick()
         if (!ToGbkField(QStringLiteral("手机号码"), number, gbk))
             return;
         if (gbk.empty()) {
-            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("手机号码不能为空."), mtInformation, mbOK, 0);
+            ShowInfo(QStringLiteral("手机号码不能为空."));
             return;
         }
-        Iot::SResPhoneDB phone;
-        phone.SetPhone(gbk);
-        Iot::ListResPhoneDB list;
-        list.push_back(phone);
-        Iot::SOpPhoneParam param;
-        param.SetPhones(list);
-        Iot::CErrorMsg error;
-        if (client->OpPhone(&param, &error) != 0) {
-            ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+        if (!SendPhone(client, 0, gbk))
             return;
-        }
         auto* row = new QTreeWidgetItem(lvPhone);
         row->setText(0, number);
     });
@@ -261,18 +271,8 @@ void TfrmeAlarm::popDelPhoneClick()
         std::string gbk;
         if (!ToGbkField(QStringLiteral("手机号码"), row->text(0), gbk))
             return;
-        Iot::SOpPhoneParam param;
-        param.SetOpType(1);
-        Iot::SResPhoneDB phone;
-        phone.SetPhone(gbk);
-        Iot::ListResPhoneDB list;
-        list.push_back(phone);
-        param.SetPhones(list);
-        Iot::CErrorMsg error;
-        if (client->OpPhone(&param, &error) != 0) {
-            ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+        if (!SendPhone(client, 1, gbk))
             return;
-        }
         delete row;
     });
 }
