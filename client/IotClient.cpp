@@ -36,6 +36,8 @@ const char kBadUpload[] =
     "\xc9\xcf\xb4\xab\xce\xc4\xbc\xfe\xb2\xce\xca\xfd\xb4\xed\xce\xf3"; // 上传文件参数错误
 const char kTooManyElements[] =
     "\xc1\xd0\xb1\xed\xd4\xaa\xcb\xd8\xb8\xf6\xca\xfd\xb3\xac\xb9\xfd\xc9\xcf\xcf\xde"; // 列表元素个数超过上限
+const char kTreeTooLarge[] = "\xd3\xa6\xb4\xf0\xca\xfd\xbe\xdd\xd5\xb9\xbf\xaa\xcb\xf9\xd0\xe8\xc4\xda\xb4\xe6"
+                             "\xb3\xac\xb9\xfd\xc9\xcf\xcf\xde"; // 应答数据展开所需内存超过上限
 const char kNoIntfId[] = "\xd3\xa6\xb4\xf0\xd6\xd0\xc3\xbb\xd3\xd0\xd0\xc2\xc4\xa3\xbf\xe9\xb5\xc4\xb1\xe0"
                          "\xba\xc5(intf_id)"; // 应答中没有新模块的编号(intf_id)
 
@@ -66,11 +68,15 @@ using Clock = std::chrono::steady_clock;
 // One connection, one request, one answer: the framing that both host
 // services share. Two sends (header, then data when there is any); each
 // receive bounded by recvMs and all of them by the exchange's deadline,
-// deadlineMs after the start; an answer text above maxText is refused before
+// deadlineMs after the start, and the answer by the floor rate; an answer text above maxText is refused before
 // any buffer is made for it.
+int FloorBytesPerSec();
+int FloorWindowMs();
+
 Failure RawExchange(const std::string& host, int port, int connectMs, int sendMs, int recvMs, int deadlineMs,
                     int32_t first, const char* data, int32_t length, size_t maxText, Answer& answer) {
     const CRecvDeadline deadline(Clock::now() + std::chrono::milliseconds(deadlineMs));
+    const CRecvRateFloor floor(FloorBytesPerSec(), FloorWindowMs());
     ISocket* made = nullptr;
     if (CreateSocket(&made, false) != 0 || made == nullptr) return Failure::Connect;
     std::unique_ptr<ISocket> socket(made);
@@ -102,6 +108,23 @@ Failure RawExchange(const std::string& host, int port, int connectMs, int sendMs
     return Failure::None;
 }
 
+// The host's error record, read only when the text holds an object (any
+// other value is no error record).
+class CErrorRecord : public IObject {
+public:
+    void ToJson(Json::Value&, bool) override {}
+    void FromJson(const Json::Value& value) override {
+        isObject = value.isObject();
+        if (isObject) record.FromJson(value);
+    }
+    bool isObject = false;
+    CErrorMsg record;
+};
+
+// The most of a host's own text that a failure shows when the text is no
+// readable error record.
+constexpr size_t kMaxHostTextShown = 255;
+
 template <class T>
 struct IsList : std::false_type {};
 template <class R>
@@ -120,6 +143,8 @@ namespace {
 std::atomic<TExchangeObserver> g_exchangeObserver{nullptr};
 std::atomic<int> g_requestDeadlineMs{0};
 std::atomic<int> g_upgradeDeadlineMs{0};
+std::atomic<int> g_floorBytesPerSec{0};
+std::atomic<int> g_floorWindowMs{0};
 
 int RequestDeadlineMs() {
     const int ms = g_requestDeadlineMs.load();
@@ -129,6 +154,16 @@ int RequestDeadlineMs() {
 int UpgradeDeadlineMs() {
     const int ms = g_upgradeDeadlineMs.load();
     return ms > 0 ? ms : kUpgradeExchangeDeadlineMs;
+}
+
+int FloorBytesPerSec() {
+    const int rate = g_floorBytesPerSec.load();
+    return rate > 0 ? rate : kAnswerFloorBytesPerSec;
+}
+
+int FloorWindowMs() {
+    const int ms = g_floorWindowMs.load();
+    return ms > 0 ? ms : kAnswerFloorWindowMs;
 }
 
 // Tells the observer about one exchange for as long as it lives.
@@ -158,6 +193,11 @@ void SetExchangeObserver(TExchangeObserver observer) { g_exchangeObserver.store(
 void SetExchangeDeadlines(int requestMs, int upgradeMs) {
     g_requestDeadlineMs.store(requestMs > 0 ? requestMs : 0);
     g_upgradeDeadlineMs.store(upgradeMs > 0 ? upgradeMs : 0);
+}
+
+void SetAnswerRateFloor(int bytesPerSec, int windowMs) {
+    g_floorBytesPerSec.store(bytesPerSec > 0 ? bytesPerSec : 0);
+    g_floorWindowMs.store(windowMs > 0 ? windowMs : 0);
 }
 
 int CIotClient::Call(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs) {
@@ -196,22 +236,46 @@ int CIotClient::Exchange(int request, IObject* in, IObject* out, CErrorMsg* erro
         case Failure::None: break;
         }
 
-        // A list longer than any real site's is refused before the text is
-        // parsed: its value tree alone would take far more than its text.
+        // A list longer than any real site's, or a text whose value tree
+        // would take more than its bound, is refused before it is parsed.
         auto tooLong = [&answer] {
             return JsonTopLevelElementCount(answer.text, kMaxListElements) > kMaxListElements;
         };
+        auto tooDeep = [&answer] { return JsonTreeBytes(answer.text, kMaxAnswerTreeBytes) > kMaxAnswerTreeBytes; };
         if (answer.result == 0) {
             if (answer.length <= 0) return needBody ? fail(kReadText) : 0;
             if (out == nullptr) return 0; // without an answer record any text is dropped
             if (tooLong())
                 return fail(std::string(kBadText) + ": " + kTooManyElements + std::to_string(kMaxListElements));
+            if (tooDeep())
+                return fail(std::string(kBadText) + ": " + kTreeTooLarge +
+                            std::to_string(kMaxAnswerTreeBytes >> 20) + "MiB");
             // An answer record that cannot be read from the text is a failure.
             if (!FromJsonStringChecked(*out, answer.text)) return fail(kBadText);
             return 0;
         }
-        // An error record is never a list: such a text is not read.
-        if (answer.length > 0 && !tooLong()) error->FromJsonString(answer.text);
+        if (answer.length > 0) {
+            // The host's error record gives the code and the text. A text that
+            // is no readable error record (not JSON, not an object, beyond the
+            // bounds, members of wrong types) is shown as it came, cut at a
+            // character, under the host's result as the code.
+            CErrorRecord record;
+            bool read = false;
+            if (!tooLong() && !tooDeep()) {
+                try {
+                    read = FromJsonStringChecked(record, answer.text) && record.isObject;
+                } catch (const std::exception&) {
+                    read = false;
+                }
+            }
+            if (read) {
+                error->SetCode(record.record.error_code);
+                error->SetMsg(std::move(record.record.error_msg));
+            } else {
+                error->SetCode(answer.result);
+                error->SetMsg(answer.text.substr(0, GbkCutLength(answer.text, kMaxHostTextShown)));
+            }
+        }
         return answer.result;
     } catch (const std::exception& e) {
         return fail(std::string(kBadText) + ": " + e.what());

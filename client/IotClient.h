@@ -35,12 +35,33 @@ constexpr size_t kMaxUpgradeAnswer = size_t{1} << 20;
 // runs the upload's command, 1 MiB in 8.4 s (138 s).
 constexpr int kRequestExchangeDeadlineMs = 180000;
 constexpr int kUpgradeExchangeDeadlineMs = 150000;
+// Floor rate of an answer, on both services: once its first byte has come,
+// an answer that brings fewer than kAnswerFloorBytesPerSec bytes a second
+// over a window of kAnswerFloorWindowMs fails with the read text at the end
+// of that window (windows follow each other from the first byte). So a host
+// that trickles its answer holds a call for at most two windows (20 s) after
+// it slows down, one window when it trickles from its first byte. The wait
+// before the first byte is not judged (request 7 takes up to 25 s), and an
+// honest slow link of 1 Mbit/s (125,000 bytes a second) is far above it.
+constexpr int kAnswerFloorBytesPerSec = 1024;
+constexpr int kAnswerFloorWindowMs = 10000;
 // A list answer with more elements than this is refused before its records
 // are made. A host holds a few hundred modules and some thousands of devices
 // and properties; its longest list (all application devices, the current
 // alarms) stays far below, and 100,000 records read in well under the
 // memory that a 16 MiB answer may take.
 constexpr size_t kMaxListElements = 100000;
+// Within the answer cap, an answer whose value tree would take more than
+// this is refused before it is parsed. The element limit counts only the
+// top level; a text can nest or repeat small values (millions of empty
+// arrays in one element or member, a record with a million members) whose
+// tree takes some 50 times its length. A cheap walk over the text estimates
+// the tree's heap (JsonTreeBytes) and decides before anything is built, so
+// the reader, the records and the conversion rules stay as they are; the
+// walk takes a few milliseconds for 16 MiB. The largest real answers (a
+// list of records at the cap) estimate at some 170 MiB; with the text and
+// the reader's copy of it a read stays within 256 MiB.
+constexpr size_t kMaxAnswerTreeBytes = size_t{192} << 20;
 // Code of every failure of the client's own transport.
 constexpr int kTransportError = -1001;
 
@@ -60,6 +81,9 @@ void SetExchangeObserver(TExchangeObserver observer);
 // Tests shorten the overall deadlines of the exchanges; 0 restores the
 // service's constant.
 void SetExchangeDeadlines(int requestMs, int upgradeMs);
+// Tests shorten the floor rate's window (and may change its rate); 0 for
+// either restores its constant.
+void SetAnswerRateFloor(int bytesPerSec, int windowMs);
 
 // The 8-byte request header of the upgrade service (host byte order here,
 // little-endian on the wire).

@@ -87,18 +87,84 @@ long long RecvTimeoutMs(int socket) {
     return ms;
 }
 
-// Waits until the socket is readable, for at most its own receive time-out
-// and never beyond `deadline`. False (errno EAGAIN) when either passed.
-bool WaitReadableBy(int socket, std::chrono::steady_clock::time_point deadline, long long ownTimeoutMs) {
-    const auto now = std::chrono::steady_clock::now();
-    const auto own = ownTimeoutMs > 0 ? now + std::chrono::milliseconds(ownTimeoutMs) : deadline;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::min(own, deadline) - now).count();
-    const int r = left > 0 ? WaitFor(socket, POLLIN, static_cast<int>(std::min<long long>(left, INT32_MAX))) : 0;
-    if (r == 0) errno = EAGAIN;
-    return r > 0;
+// The floor rate of the receives on this thread (CRecvRateFloor), if any.
+thread_local CRecvRateFloor::State* t_rateFloor = nullptr;
+
+// Counts `bytes` received toward the floor; the first of them start it.
+void CountTowardFloor(long long bytes) {
+    CRecvRateFloor::State* floor = t_rateFloor;
+    if (floor == nullptr || bytes <= 0) return;
+    if (!floor->started) {
+        floor->started = true;
+        floor->windowStart = std::chrono::steady_clock::now();
+        floor->windowBytes = 0;
+    }
+    floor->windowBytes += bytes;
+}
+
+// Judges the windows of the floor that have ended by `now`: false when one
+// fell short of the floor, else the current window starts.
+bool FloorKept(std::chrono::steady_clock::time_point now) {
+    CRecvRateFloor::State* floor = t_rateFloor;
+    if (floor == nullptr || !floor->started) return true;
+    if (now - floor->windowStart < floor->window) return true;
+    if (floor->windowBytes < floor->minBytes) return false;
+    floor->windowStart = now;
+    floor->windowBytes = 0;
+    return true;
+}
+
+// Waits until the socket is readable, for at most its own receive time-out,
+// never beyond the thread's deadline and never past the end of a window of
+// the floor that falls short. False (errno EAGAIN) when any of them passed.
+// True at once when none applies (the receive then blocks as it would).
+bool WaitReadable(int socket, long long ownTimeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    std::optional<Clock::time_point> limit;
+    if (ownTimeoutMs > 0) limit = start + std::chrono::milliseconds(ownTimeoutMs);
+    if (t_recvDeadline && (!limit || *t_recvDeadline < *limit)) limit = t_recvDeadline;
+    for (;;) {
+        const auto now = Clock::now();
+        if (!FloorKept(now)) {
+            errno = EAGAIN;
+            return false;
+        }
+        auto until = limit;
+        bool windowEnds = false;
+        if (t_rateFloor != nullptr && t_rateFloor->started) {
+            const auto windowEnd = t_rateFloor->windowStart + t_rateFloor->window;
+            if (!until || windowEnd < *until) {
+                until = windowEnd;
+                windowEnds = true;
+            }
+        }
+        if (!until) return true;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now).count();
+        const int r = left > 0 ? WaitFor(socket, POLLIN, static_cast<int>(std::min<long long>(left, INT32_MAX))) : 0;
+        if (r > 0) return true;
+        if (r < 0) return false;
+        if (!windowEnds) {
+            errno = EAGAIN;
+            return false;
+        }
+        // A window of the floor ended while the peer was quiet: judge it.
+    }
 }
 
 } // namespace
+
+CRecvRateFloor::CRecvRateFloor(int bytesPerSec, int windowMs) : previous(t_rateFloor) {
+    if (bytesPerSec <= 0 || windowMs <= 0) {
+        t_rateFloor = nullptr;
+        return;
+    }
+    state.minBytes = static_cast<long long>(bytesPerSec) * windowMs / 1000;
+    state.window = std::chrono::milliseconds(windowMs);
+    t_rateFloor = &state;
+}
+
+CRecvRateFloor::~CRecvRateFloor() { t_rateFloor = previous; }
 
 CRecvDeadline::CRecvDeadline(Clock::time_point deadline) : previous(t_recvDeadline) {
     t_recvDeadline = deadline;
@@ -108,15 +174,17 @@ CRecvDeadline::~CRecvDeadline() { t_recvDeadline = previous; }
 
 int RecvAll(int socket, char* buf, int size) {
     int left = size;
-    const long long ownTimeoutMs = t_recvDeadline && left > 0 ? RecvTimeoutMs(socket) : 0;
+    const bool bounded = t_recvDeadline || t_rateFloor != nullptr;
+    const long long ownTimeoutMs = bounded && left > 0 ? RecvTimeoutMs(socket) : 0;
     while (left > 0) {
-        if (t_recvDeadline && !WaitReadableBy(socket, *t_recvDeadline, ownTimeoutMs)) return SOCKET_ERROR;
+        if (bounded && !WaitReadable(socket, ownTimeoutMs)) return SOCKET_ERROR;
         ssize_t r = recv(socket, buf + (size - left), static_cast<size_t>(left), 0);
         if (r < 0) {
             if (errno == EINTR) continue;
             return SOCKET_ERROR;
         }
         if (r == 0) break;
+        CountTowardFloor(r);
         left -= static_cast<int>(r);
     }
     return size > 0 ? size - left : 0;

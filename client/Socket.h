@@ -121,6 +121,34 @@ private:
     std::optional<Clock::time_point> previous;
 };
 
+// While it lives, the receives that RecvAll makes on the calling thread must
+// keep up a floor rate once the first byte has come: a window of `windowMs`
+// (starting at the first byte, then one after the other) in which fewer than
+// bytesPerSec * windowMs / 1000 bytes arrive makes the receive fail, at the
+// window's end, as one whose time-out expired. Before the first byte only
+// the receives' own time-outs and the deadline count, so a peer may think
+// for long before it answers. The model is libcurl's low-speed limit. A rate
+// or window of 0 or less sets no floor. Scopes nest like CRecvDeadline.
+class CRecvRateFloor {
+public:
+    CRecvRateFloor(int bytesPerSec, int windowMs);
+    ~CRecvRateFloor();
+    CRecvRateFloor(const CRecvRateFloor&) = delete;
+    CRecvRateFloor& operator=(const CRecvRateFloor&) = delete;
+
+    struct State {
+        long long minBytes = 0; // per window
+        std::chrono::steady_clock::duration window{};
+        bool started = false;
+        std::chrono::steady_clock::time_point windowStart{};
+        long long windowBytes = 0;
+    };
+
+private:
+    State state;
+    State* previous;
+};
+
 // The factory of socket objects: E_INVALIDARG for a null out pointer, else 0
 // with a new object (E_FAIL and null when none could be made). The caller
 // owns the object and deletes it, which closes the connection.

@@ -53,67 +53,102 @@ std::string_view NextWord(std::string_view text, size_t& pos) {
     return text.substr(start, pos - start);
 }
 
-// An integer field from a JSON real: the double truncated toward zero when
-// it fits the field; otherwise the field keeps its value.
+// A number that the field's type cannot hold fails the whole conversion,
+// like a value of the wrong type: a field silently left as it was (0 in a
+// fresh record) would make later commands address the wrong row.
+[[noreturn]] void ThrowOutOfRange(const std::string& name) {
+    throw std::runtime_error("Value is out of the range of field '" + name + "'");
+}
+
+// An integer field from a JSON real: the double truncated toward zero.
 template <typename T>
-void TakeTruncated(double d, T& field) {
-    if (!std::isfinite(d)) return;
+void TakeTruncated(double d, T& field, const std::string& name) {
+    if (!std::isfinite(d)) ThrowOutOfRange(name);
     double t = std::trunc(d);
     // Both limits are exact in a double: -2^(n-1) and 2^(n-1).
     constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
     constexpr double hi = -lo;
-    if (t < lo || t >= hi) return;
+    if (t < lo || t >= hi) ThrowOutOfRange(name);
     field = static_cast<T>(t);
 }
 
 template <typename T>
-void ReadInteger(const Json::Value& member, void* address) {
+void ReadInteger(const Json::Value& member, void* address, const std::string& name) {
     T& field = *static_cast<T*>(address);
     switch (member.type()) {
     case Json::realValue:
-        TakeTruncated(member.asDouble(), field);
+        TakeTruncated(member.asDouble(), field, name);
         return;
     case Json::intValue: {
-        // The decimal text of a JSON integer reads back as the integer
-        // itself when it fits the field, and fails (keeping the field)
-        // when it does not: take the value without the text step.
         const Json::Int64 v = member.asInt64();
-        if (v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max()) field = static_cast<T>(v);
+        if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) ThrowOutOfRange(name);
+        field = static_cast<T>(v);
         return;
     }
     case Json::uintValue: {
         const Json::UInt64 v = member.asUInt64();
-        if (v <= static_cast<Json::UInt64>(std::numeric_limits<T>::max())) field = static_cast<T>(v);
+        if (v > static_cast<Json::UInt64>(std::numeric_limits<T>::max())) ThrowOutOfRange(name);
+        field = static_cast<T>(v);
         return;
     }
     default:
-        detail::ScanInteger(JsonValueAsString(member), field);
+        // A text without a number keeps the field; a number text beyond
+        // the type's range fails.
+        if (detail::ScanInteger(JsonValueAsString(member), field) == detail::ScanResult::OutOfRange)
+            ThrowOutOfRange(name);
     }
 }
 
 template <typename T>
-void ReadReal(const Json::Value& member, void* address) {
-    detail::ScanReal(JsonValueAsString(member), *static_cast<T*>(address));
+void ReadReal(const Json::Value& member, void* address, const std::string& name) {
+    if (detail::ScanReal(JsonValueAsString(member), *static_cast<T*>(address)) == detail::ScanResult::OutOfRange)
+        ThrowOutOfRange(name);
 }
 
-void ReadUInt(const Json::Value& member, void* address) {
+// An unsigned field: numbers from 0 to 2^32 - 1 (reals truncated toward
+// zero) and booleans; a number outside fails like the other integer fields,
+// a text or a container fails with the library's own message.
+void ReadUInt(const Json::Value& member, void* address, const std::string& name) {
+    uint32_t& field = *static_cast<uint32_t*>(address);
+    switch (member.type()) {
+    case Json::intValue: {
+        const Json::Int64 v = member.asInt64();
+        if (v < 0 || v > Json::Int64{UINT32_MAX}) ThrowOutOfRange(name);
+        field = static_cast<uint32_t>(v);
+        return;
+    }
+    case Json::uintValue: {
+        const Json::UInt64 v = member.asUInt64();
+        if (v > UINT32_MAX) ThrowOutOfRange(name);
+        field = static_cast<uint32_t>(v);
+        return;
+    }
+    case Json::realValue: {
+        const double d = member.asDouble();
+        if (!(d >= 0 && d <= static_cast<double>(UINT32_MAX))) ThrowOutOfRange(name);
+        field = static_cast<uint32_t>(d);
+        return;
+    }
+    default:
+        break;
+    }
     uint32_t value;
     try {
         value = member.asUInt();
     } catch (const Json::Exception& e) {
         throw std::runtime_error(e.what());
     }
-    *static_cast<uint32_t*>(address) = value;
+    field = value;
 }
 
 // Reads one member into the field of code `type` at `address`; false when
 // nothing was taken.
-bool ReadField(const Json::Value& member, int type, void* address) {
+bool ReadField(const Json::Value& member, int type, void* address, const std::string& name) {
     switch (type) {
-    case Int: ReadInteger<int32_t>(member, address); break;
-    case UInt: ReadUInt(member, address); break;
-    case Int64: ReadInteger<int64_t>(member, address); break;
-    case Short: ReadInteger<int16_t>(member, address); break;
+    case Int: ReadInteger<int32_t>(member, address, name); break;
+    case UInt: ReadUInt(member, address, name); break;
+    case Int64: ReadInteger<int64_t>(member, address, name); break;
+    case Short: ReadInteger<int16_t>(member, address, name); break;
     case Char: {
         std::string text = JsonValueAsString(member);
         size_t pos = 0;
@@ -121,8 +156,8 @@ bool ReadField(const Json::Value& member, int type, void* address) {
         if (pos < text.size()) *static_cast<char*>(address) = text[pos];
         break;
     }
-    case Float: ReadReal<float>(member, address); break;
-    case Double: ReadReal<double>(member, address); break;
+    case Float: ReadReal<float>(member, address, name); break;
+    case Double: ReadReal<double>(member, address, name); break;
     case String: *static_cast<std::string*>(address) = JsonValueAsString(member); break;
     case Date: {
         std::string text = JsonValueAsString(member);
@@ -399,7 +434,7 @@ void IIotObject::FromJson(const Json::Value& value) {
         if (var.type < Int || var.type > List || address == nullptr) continue;
         const Json::Value* member = value.find(var.name.data(), var.name.data() + var.name.size());
         if (member == nullptr || member->isNull()) continue;
-        if (ReadField(*member, var.type, address)) modifiedMask |= var.bit;
+        if (ReadField(*member, var.type, address, var.name)) modifiedMask |= var.bit;
     }
 }
 

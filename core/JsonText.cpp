@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "NumText.h"
 
@@ -96,6 +97,110 @@ size_t JsonTopLevelElementCount(std::string_view text, size_t stopAbove) {
         ++p;
     }
     return count;
+}
+
+namespace {
+
+// The heap blocks of the library's value tree, rounded the way the C
+// library's allocator hands them out (16-byte steps, 32 bytes at least,
+// 8 bytes of its own).
+constexpr size_t HeapBlock(size_t bytes) {
+    const size_t withHead = bytes + 8;
+    const size_t rounded = (withHead + 15) / 16 * 16;
+    return rounded < 32 ? 32 : rounded;
+}
+// An element or member: a tree node holding the key and the value.
+constexpr size_t kTreeNode = HeapBlock(32 + 16 + sizeof(Json::Value));
+// The map of an array or object.
+constexpr size_t kTreeMap = HeapBlock(48);
+
+} // namespace
+
+size_t JsonTreeBytes(std::string_view text, size_t stopAbove) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    // Whether each open container is an object; a key is due after '{' and
+    // after a ',' inside an object.
+    std::vector<bool> inObject;
+    bool keyDue = false;
+    size_t bytes = 0;
+    auto skipComment = [&]() {
+        if (p + 1 == end || *p != '/') return false;
+        if (p[1] == '*') {
+            const char* close = p + 2;
+            while (close != end && !(*close == '*' && close + 1 != end && close[1] == '/')) ++close;
+            p = close == end ? end : close + 2;
+            return true;
+        }
+        if (p[1] == '/') {
+            p += 2;
+            while (p != end && *p != '\n' && *p != '\r') ++p;
+            return true;
+        }
+        return false;
+    };
+    while (p != end) {
+        const char c = *p;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ':') {
+            ++p;
+            continue;
+        }
+        if (c == '/' && skipComment()) continue;
+        if (c == ',') {
+            keyDue = !inObject.empty() && inObject.back();
+            ++p;
+            continue;
+        }
+        if (c == ']' || c == '}') {
+            if (!inObject.empty()) inObject.pop_back();
+            keyDue = false;
+            ++p;
+            continue;
+        }
+        // A value or a member's name. Every one but the root sits in a node
+        // of its container; a member's node comes with its name.
+        const bool isKey = keyDue;
+        keyDue = false;
+        if (!isKey && !inObject.empty() && !inObject.back()) bytes += kTreeNode;
+        if (c == '"') {
+            // To the closing quote: one not preceded by an odd run of
+            // backslashes.
+            const char* q = p + 1;
+            for (;;) {
+                q = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(end - q)));
+                if (q == nullptr) {
+                    q = end;
+                    break;
+                }
+                const char* b = q;
+                while (b != p + 1 && b[-1] == '\\') --b;
+                if ((q - b) % 2 == 0) break;
+                ++q;
+            }
+            const size_t length = static_cast<size_t>(q - p - 1);
+            // A name is copied into its node's key, a string value with a
+            // length prefix.
+            bytes += isKey ? kTreeNode + HeapBlock(length + 1) : HeapBlock(length + 5);
+            p = q == end ? end : q + 1;
+        } else if (c == '[' || c == '{') {
+            bytes += kTreeMap;
+            inObject.push_back(c == '{');
+            keyDue = c == '{';
+            ++p;
+        } else {
+            // A number or a literal: to the next delimiter.
+            ++p;
+            while (p != end) {
+                const char d = *p;
+                if (d == ' ' || d == '\t' || d == '\r' || d == '\n' || d == ',' || d == ':' || d == ']' ||
+                    d == '}' || d == '[' || d == '{' || d == '"' || d == '/')
+                    break;
+                ++p;
+            }
+        }
+        if (bytes > stopAbove) return bytes;
+    }
+    return bytes;
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {

@@ -28,6 +28,16 @@ std::string JsonWriteCompact(const Json::Value& value);
 // what it looks like up to where it breaks.
 size_t JsonTopLevelElementCount(std::string_view text, size_t stopAbove);
 
+// The heap that the library's reader takes for the value tree of a JSON
+// text, estimated by a cheap walk over the text (white space and comments
+// skipped, strings with their escapes) without parsing it: a map node for
+// every element and member, a key copy for every member, a map for every
+// array and object, a copy of every string. However the text nests or
+// repeats, this bounds what a parse would build. The walk stops once the
+// estimate passes `stopAbove` (and returns a value above it). A malformed
+// text gives the estimate of what it looks like.
+size_t JsonTreeBytes(std::string_view text, size_t stopAbove);
+
 // The six-significant-digit text of a real, independent of the locale.
 std::string RealText(double value);
 

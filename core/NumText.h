@@ -17,17 +17,20 @@ inline bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// What a scan of a number text gave: the number (taken), no number at all,
+// or a number beyond the range of the type asked for.
+enum class ScanResult { Taken, NoNumber, OutOfRange };
+
 // Reads an integer the way a classic-locale input stream does: leading white
 // space, an optional sign, one or more digits; the rest of the text is
-// ignored. False (and `out` untouched) when there is no digit or the value
-// does not fit T.
+// ignored. `out` is untouched unless the result is Taken.
 template <typename T>
-bool ScanInteger(std::string_view text, T& out) {
+ScanResult ScanInteger(std::string_view text, T& out) {
     static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
     const char* p = text.data();
     const char* end = p + text.size();
     while (p != end && IsSpace(*p)) ++p;
-    if (p == end) return false;
+    if (p == end) return ScanResult::NoNumber;
     const char* numStart = p;
     if (*p == '+') {
         ++p;
@@ -35,20 +38,22 @@ bool ScanInteger(std::string_view text, T& out) {
     } else if (*p == '-') {
         ++p;
     }
-    if (p == end || *p < '0' || *p > '9') return false;
+    if (p == end || *p < '0' || *p > '9') return ScanResult::NoNumber;
     T value{};
     auto [ptr, ec] = std::from_chars(numStart, end, value);
-    if (ec != std::errc()) return false;
+    if (ec == std::errc::result_out_of_range) return ScanResult::OutOfRange;
+    if (ec != std::errc()) return ScanResult::NoNumber;
     out = value;
-    return true;
+    return ScanResult::Taken;
 }
 
 // Reads a real the way a classic-locale input stream does: leading white
 // space, optional sign, digits with an optional point and fraction (at least
-// one digit), an optional exponent; the rest is ignored. False (and `out`
-// untouched) on a malformed number or one outside T's range.
+// one digit), an optional exponent; the rest is ignored. `out` is untouched
+// unless the result is Taken: NoNumber for a malformed number, OutOfRange for
+// one too large for T (one too small for T reads as zero).
 template <typename T>
-bool ScanReal(std::string_view text, T& out) {
+ScanResult ScanReal(std::string_view text, T& out) {
     static_assert(std::is_floating_point_v<T>);
     size_t i = 0;
     const size_t n = text.size();
@@ -70,7 +75,7 @@ bool ScanReal(std::string_view text, T& out) {
             ++digits;
         }
     }
-    if (digits == 0) return false;
+    if (digits == 0) return ScanResult::NoNumber;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         // A stream takes the exponent mark and fails when no digit follows.
         buf.push_back('e');
@@ -81,7 +86,7 @@ bool ScanReal(std::string_view text, T& out) {
             buf.push_back(text[i++]);
             ++expDigits;
         }
-        if (expDigits == 0) return false;
+        if (expDigits == 0) return ScanResult::NoNumber;
     }
     const char* first = buf.data();
     const char* last = first + buf.size();
@@ -101,14 +106,15 @@ bool ScanReal(std::string_view text, T& out) {
             tiny = mark != last && mark + 1 != last && mark[1] == '-';
             wide = 0;
         }
-        if (!tiny) return false;
+        if (!tiny) return ScanResult::OutOfRange;
         value = std::copysign(static_cast<T>(wide), buf[0] == '-' ? T(-1) : T(1));
         out = value;
-        return true;
+        return ScanResult::Taken;
     }
-    if (ec != std::errc() || ptr != last) return false;
+    if (ec == std::errc::result_out_of_range) return ScanResult::OutOfRange;
+    if (ec != std::errc() || ptr != last) return ScanResult::NoNumber;
     out = value;
-    return true;
+    return ScanResult::Taken;
 }
 
 template <typename T>

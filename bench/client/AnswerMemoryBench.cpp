@@ -1,8 +1,10 @@
 // The peak memory of reading a list answer at the request service's cap
 // (16 MiB of text) through the client, from the fake host on a loopback
-// address (127.0.0.190..209). The worst answer, an array of empty objects,
-// must be refused cleanly or read within 256 MiB; the other answers show
-// what real records and a hostile answer within the element limit take.
+// address (127.0.0.190..209). Every answer, hostile or real, must be read
+// within 256 MiB above the process's size before the read, or refused with
+// a clear text: empty objects, many members, nested arrays in an element and
+// in a member, one record of a million members, one huge string, and real
+// records at the cap.
 //
 // The fake host runs in a child process, so that its copies of the answers
 // do not count; the peak is the client process's resident high-water mark
@@ -14,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +30,7 @@
 #include "FakeHost.h"
 #include "GbkText.h"
 #include "IotClient.h"
+#include "JsonText.h"
 #include "Records.h"
 
 namespace {
@@ -41,7 +45,35 @@ enum : int {
     kRealUiProps = 314,        // read through Call into a ListUiProp
     kRealDevs = 305,           // read through Call into a ListResDevDB
     kManyMembers = 320,        // read through Call into a ListResDevDB
+    kNestedInElement = 310,    // read through Call into a ListResAreaDB
+    kNestedInMember = 502,     // read through Call into an SPlaceUi
+    kMillionMembers = 5,       // read through Call into an SVerInfo
+    kHugeString = 1,           // read through Call into an SVerInfo
 };
+
+// `piece` repeated, comma-separated, between `head` and `tail`, up to the cap.
+std::string Repeated(const std::string& head, const std::string& piece, const std::string& tail) {
+    std::string text = head;
+    text.reserve(kCap);
+    const size_t room = kCap - head.size() - tail.size() - piece.size() - 1;
+    for (bool first = true; text.size() <= room; first = false) {
+        if (!first) text += ',';
+        text += piece;
+    }
+    return text + tail;
+}
+
+std::string MillionMembers() {
+    std::string text = "{\"ver\":\"1\"";
+    for (size_t k = 0; text.size() + 24 < kCap; ++k) {
+        text.append(",\"m");
+        text.append(std::to_string(k));
+        text.append("\":0");
+    }
+    return text + "}";
+}
+
+std::string HugeString() { return "{\"ver\":\"" + std::string(kCap - 12, 'v') + "\"}"; }
 
 std::string EmptyObjects() {
     std::string text = "[{}";
@@ -132,6 +164,15 @@ struct SPeak {
     char outcome[512] = {};
 };
 
+template <class T>
+struct ElementOf {
+    using type = T;
+};
+template <class R>
+struct ElementOf<Iot::IotListObject<R>> {
+    using type = R;
+};
+
 // One read of the answer to `request` into a fresh list of type List, in a
 // child process of its own: the allocator's cache of an earlier read then
 // neither hides nor adds to this one's peak.
@@ -164,8 +205,10 @@ SPeak ReadInChild(int request) {
                     r = client.Call(request, nullptr, &list, &error, 60000);
                 }
                 peak.peakMiB = static_cast<double>(StatusKiB("VmHWM:") - before) / 1024.0;
+                size_t count = 1;
+                if constexpr (std::is_base_of_v<std::vector<typename ElementOf<List>::type>, List>) count = list.size();
                 if (r == 0)
-                    std::snprintf(peak.outcome, sizeof peak.outcome, "%zu records read", list.size());
+                    std::snprintf(peak.outcome, sizeof peak.outcome, "%zu records read", count);
                 else
                     std::snprintf(peak.outcome, sizeof peak.outcome, "refused: %s",
                                   Tarn::GbkToUtf8(error.error_msg).c_str());
@@ -209,6 +252,23 @@ void BM_ManyMembersWithinTheLimit_ListResDevDB(benchmark::State& s) {
     PeakOfRead<Iot::ListResDevDB>(s, "many members within the limit, ListResDevDB", kManyMembers);
 }
 
+void BM_NestedArraysInAnElement_ListResAreaDB(benchmark::State& s) {
+    PeakOfRead<Iot::ListResAreaDB>(s, "nested arrays in an element, ListResAreaDB", kNestedInElement);
+}
+void BM_NestedArraysInAMember_SPlaceUi(benchmark::State& s) {
+    PeakOfRead<Iot::SPlaceUi>(s, "nested arrays in a member, SPlaceUi", kNestedInMember);
+}
+void BM_MillionMembers_SVerInfo(benchmark::State& s) {
+    PeakOfRead<Iot::SVerInfo>(s, "one record of a million members, SVerInfo", kMillionMembers);
+}
+void BM_HugeString_SVerInfo(benchmark::State& s) {
+    PeakOfRead<Iot::SVerInfo>(s, "one huge string, SVerInfo", kHugeString);
+}
+
+BENCHMARK(BM_NestedArraysInAnElement_ListResAreaDB)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NestedArraysInAMember_SPlaceUi)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MillionMembers_SVerInfo)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HugeString_SVerInfo)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyObjectsAtTheCap_ListUiProp)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyObjectsAtTheCap_ListResDevDB)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RealRecordsAtTheCap_ListUiProp)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -227,6 +287,10 @@ BENCHMARK(BM_ManyMembersWithinTheLimit_ListResDevDB)->Iterations(1)->Unit(benchm
     host->Script(kRealUiProps, FakeHost::SReply::Ok(Records(UiProp)));
     host->Script(kRealDevs, FakeHost::SReply::Ok(Records(Device)));
     host->Script(kManyMembers, FakeHost::SReply::Ok(ManyMembers()));
+    host->Script(kNestedInElement, FakeHost::SReply::Ok(Repeated("[[", "[]", "]]")));
+    host->Script(kNestedInMember, FakeHost::SReply::Ok(Repeated("{\"place_type\":[", "[]", "]}")));
+    host->Script(kMillionMembers, FakeHost::SReply::Ok(MillionMembers()));
+    host->Script(kHugeString, FakeHost::SReply::Ok(HugeString()));
     std::string address = host->Address();
     address.push_back('\n');
     (void)!write(ready, address.data(), address.size());
@@ -269,14 +333,28 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    for (const auto& [name, peak] : gPeaks) {
-        const bool worst = name.find("empty objects") != std::string::npos;
-        std::printf("%-52s peak %7.1f MiB%s  %s\n", name.c_str(), peak,
-                    worst ? (peak <= kGoalMiB ? " (goal <= 256 MiB or a clean refusal: met)"
-                                              : " (goal <= 256 MiB or a clean refusal: MISSED)")
-                          : "",
-                    gOutcome[name].c_str());
-    }
+    // Every shape is held to the same goal: read or refused, with the peak
+    // at most 256 MiB above the size before the read.
+    std::printf("goal: every answer within the cap is read or refused with a clear text, peak <= %.0f MiB\n",
+                kGoalMiB);
+    // The estimate of each text's value tree that the client bounds before
+    // it parses (refused above Iot::kMaxAnswerTreeBytes).
+    const std::pair<const char*, std::string> texts[] = {
+        {"empty objects", EmptyObjects()},
+        {"many members within the element limit", ManyMembers()},
+        {"nested arrays in an element", Repeated("[[", "[]", "]]")},
+        {"nested arrays in a member", Repeated("{\"place_type\":[", "[]", "]}")},
+        {"one record of a million members", MillionMembers()},
+        {"one huge string", HugeString()},
+        {"real records, ListUiProp", Records(UiProp)},
+        {"real records, ListResDevDB", Records(Device)},
+    };
+    for (const auto& [label, text] : texts)
+        std::printf("%-46s tree estimate %7.1f MiB (bound %zu MiB)\n", label,
+                    static_cast<double>(Iot::JsonTreeBytes(text, SIZE_MAX)) / 1048576.0, Iot::kMaxAnswerTreeBytes >> 20);
+    for (const auto& [name, peak] : gPeaks)
+        std::printf("%-46s peak %7.1f MiB (goal <= %.0f MiB: %s)  %s\n", name.c_str(), peak, kGoalMiB,
+                    peak <= kGoalMiB ? "met" : "MISSED", gOutcome[name].c_str());
     benchmark::Shutdown();
     close(quitPipe[1]);
     int status = 0;

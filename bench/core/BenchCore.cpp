@@ -1,6 +1,6 @@
 // Writing and reading a large answer: our compact writer beside the
 // library's FastWriter, and reading into records beside the bare parse.
-// Goals: writer ratio <= 1.0, read ratio <= 2.0. Judge them in a release
+// Goals: writer ratio <= 1.0, read ratio <= 1.5. Judge them in a release
 // build without sanitizers.
 #include <cstdio>
 #include <map>
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintRatio(reporter, "BM_JsonWriteCompact", "BM_LibraryFastWriter", 1.0);
-    PrintRatio(reporter, "BM_FromJsonString", "BM_LibraryReaderParse", 2.0);
+    PrintRatio(reporter, "BM_FromJsonString", "BM_LibraryReaderParse", 1.5);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,8 @@
 // A list of 10,000 raw devices read from and written to JSON text, measured
 // against JsonCpp's own parser and writer on the same data. Goals: reading
-// (also with the element count that the client takes before it) takes at
-// most 1.5 times, writing at most twice as long as the bare library
-// operation. And the memory that a list holds per record, for the largest
+// (also with the element count and the tree estimate that the client takes
+// before it) takes at most 1.5 times, writing at most as long as the bare
+// library operation. And the memory that a list holds per record, for the largest
 // record (ListUiProp) and the raw devices (ListResDevDB): at most twice the
 // size of the record's own members and texts.
 #include <benchmark/benchmark.h>
@@ -66,12 +66,14 @@ void BM_FromJsonString(benchmark::State& state) {
     }
 }
 
-// What the client does with a list answer: the element count first (the
-// limit is checked before anything is parsed), then the reading.
+// What the client does with a list answer: the element count and the
+// estimate of the value tree first (both bounds are checked before anything
+// is parsed), then the reading.
 void BM_CountAndFromJsonString(benchmark::State& state) {
     const std::string& text = ListText();
     for (auto _ : state) {
         benchmark::DoNotOptimize(Iot::JsonTopLevelElementCount(text, 100000));
+        benchmark::DoNotOptimize(Iot::JsonTreeBytes(text, size_t{192} << 20));
         Iot::ListResDevDB list;
         list.FromJsonString(text);
         benchmark::DoNotOptimize(list.data());
@@ -249,8 +251,8 @@ public:
     }
     void PrintRatios() const {
         Ratio("FromJsonString / Reader::parse", "BM_FromJsonString", "BM_JsonCppReaderParse", 1.5);
-        Ratio("count + FromJsonString / parse", "BM_CountAndFromJsonString", "BM_JsonCppReaderParse", 1.5);
-        Ratio("ToJsonString / FastWriter::write", "BM_ToJsonString", "BM_JsonCppFastWriter", 2.0);
+        Ratio("scans + FromJsonString / parse", "BM_CountAndFromJsonString", "BM_JsonCppReaderParse", 1.5);
+        Ratio("ToJsonString / FastWriter::write", "BM_ToJsonString", "BM_JsonCppFastWriter", 1.0);
         std::printf("the value-tree path ToJsonString avoids:\n");
         Ratio("  building the Json::Value tree", "BM_ListToJsonTree", "BM_JsonCppFastWriter", 0);
         Ratio("  JsonWriteCompact", "BM_JsonWriteCompact", "BM_JsonCppFastWriter", 0);

@@ -29,6 +29,14 @@ public:
 
 class ExchangeTest : public HostFixture {};
 
+std::string Repeat(const std::string& piece, size_t times) {
+    std::string text;
+    for (size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+std::string EmptyObjects(size_t count) { return "[" + Repeat("{},", count - 1) + "{}]"; }
+
 struct AnswerCase {
     const char* name;
     SReply reply;
@@ -59,8 +67,16 @@ TEST_F(ExchangeTest, AnswerTable) {
         {"result 3 with error record", SReply::Error(3, 3, G("主机忙")), true, 4000, 3, 3, G("主机忙"), "before"},
         {"error text cut at NUL", [] { auto r = SReply::NulInside(R"({"error_code":4,"error_msg":"x"})", "junk"); r.result = 4; return r; }(), true, 4000, 4, 4, "x", "before"},
         {"error result, no body", SReply::ErrorNoBody(7), true, 4000, 7, 99, untouched, "before"},
-        {"error result, non-JSON", SReply::NonJson(8), true, 4000, 8, 99, untouched, "before"},
-        {"error record of wrong types", SReply::ErrorRaw(5, R"({"error_code":[1],"error_msg":"m"})"), true, 4000, -1, -1001, "", "before"},
+        // A text that is no readable error record is shown as it came, under
+        // the host's result as the code.
+        {"error result, non-JSON", SReply::NonJson(8), true, 4000, 8, 8, "this is not json", "before"},
+        {"error record of wrong types", SReply::ErrorRaw(5, R"({"error_code":[1],"error_msg":"m"})"), true, 4000, 5, 5, R"({"error_code":[1],"error_msg":"m"})", "before"},
+        {"error record is an array", SReply::ErrorRaw(6, R"([{"error_code":3,"error_msg":"m"}])"), true, 4000, 6, 6, R"([{"error_code":3,"error_msg":"m"}])", "before"},
+        {"error record is a string", SReply::ErrorRaw(6, R"("busy")"), true, 4000, 6, 6, R"("busy")", "before"},
+        {"error code out of range", SReply::ErrorRaw(4, R"({"error_code":2147483648,"error_msg":"m"})"), true, 4000, 4, 4, R"({"error_code":2147483648,"error_msg":"m"})", "before"},
+        {"long unreadable text cut at a character", SReply::ErrorRaw(9, "a" + Repeat(G("主"), 150)), true, 4000, 9, 9, "a" + Repeat(G("主"), 127), "before"},
+        {"error list over the element limit", SReply::ErrorRaw(7, EmptyObjects(Iot::kMaxListElements + 1)), true, 4000, 7, 7, EmptyObjects(Iot::kMaxListElements + 1).substr(0, 255), "before"},
+        {"answer with a number out of range", SReply::Ok(R"({"room_type":2147483648})"), true, 4000, -1, -1001, kBadText + ": Value is out of the range of field 'room_type'", "before"},
         {"answer of wrong types", SReply::Ok(R"({"room_type":{"a":1}})"), true, 4000, -1, -1001, "", "before"},
         {"close after 4 bytes", SReply::CloseAfter(4, SReply::Ok("{}")), true, 4000, -1, -1001, kReadHead, "before"},
         {"close inside the text", SReply::CloseAfter(12, SReply::Ok(R"({"ver":"12345"})")), true, 4000, -1, -1001, kReadText, "before"},

@@ -32,6 +32,7 @@ protected:
     }
     void TearDown() override {
         Iot::SetExchangeDeadlines(0, 0);
+        Iot::SetAnswerRateFloor(0, 0);
         if (host) host->Stop();
     }
     const std::string& Addr() const { return host->Address(); }
@@ -84,6 +85,72 @@ TEST_F(LimitsTest, SlowAnswerWithinTheDeadlineSucceeds) {
     Iot::SVerInfo info;
     ASSERT_EQ(client.GetHostVerInfo(&info, &error), 0) << error.error_msg;
     EXPECT_EQ(info.ver, "9");
+}
+
+// An answer that has begun but comes slower than the floor rate fails at the
+// end of the first window that falls short, long before the deadline.
+TEST_F(LimitsTest, AnswerBelowTheFloorRateFailsAfterOneWindow) {
+    Iot::SetAnswerRateFloor(1000, 400); // 400 bytes in each 0.4 s
+    // The header and two bytes at once, then 10 bytes every 50 ms.
+    host->Script(5, SReply::Trickle(SReply::Ok(R"({"ver":")" + std::string(300, 'v') + R"("})"), 50, 10));
+    Iot::CIotClient client(Addr());
+    Iot::CErrorMsg error;
+    Iot::SVerInfo info;
+    info.SetVer("mine");
+    const auto start = Clock::now();
+    EXPECT_EQ(client.GetHostVerInfo(&info, &error), -1);
+    const long long took = MsSince(start);
+    EXPECT_GE(took, 350);
+    EXPECT_LT(took, 1500);
+    EXPECT_EQ(error.error_code, -1001);
+    EXPECT_EQ(error.error_msg, kReadText);
+    EXPECT_EQ(info.ver, "mine");
+}
+
+TEST_F(LimitsTest, UpgradeAnswerBelowTheFloorRateFailsAfterOneWindow) {
+    Iot::SetAnswerRateFloor(1000, 400);
+    host->ScriptUpgrade(1, SReply::Trickle(SReply::ErrorRaw(2, std::string(200, 'e')), 50, 10));
+    Iot::CErrorMsg error;
+    const auto start = Clock::now();
+    EXPECT_EQ(Iot::CIotClient::SwitchHostMode(Addr(), true, &error), -1);
+    const long long took = MsSince(start);
+    EXPECT_GE(took, 350);
+    EXPECT_LT(took, 1500);
+    EXPECT_EQ(error.error_code, -1001);
+    EXPECT_EQ(error.error_msg, G("读取处理结果信息失败"));
+}
+
+// The floor judges an answer only once it has begun: a host that thinks for
+// longer than a window before its first byte, then answers at a rate above
+// the floor, is answered in full.
+TEST_F(LimitsTest, WaitBeforeTheAnswerAndARateAboveTheFloorSucceed) {
+    Iot::SetAnswerRateFloor(1000, 300); // 300 bytes in each 0.3 s
+    std::string ver(6000, 'v');
+    SReply reply = SReply::Trickle(SReply::Ok(R"({"ver":")" + ver + R"("})"), 20, 200); // about 10,000 bytes/s
+    reply.delayMs = 700;
+    host->Script(5, reply);
+    Iot::CIotClient client(Addr());
+    Iot::CErrorMsg error;
+    Iot::SVerInfo info;
+    ASSERT_EQ(client.GetHostVerInfo(&info, &error), 0) << error.error_msg;
+    EXPECT_EQ(info.ver, ver);
+}
+
+// The product's floor against the times it must keep: a host that trickles
+// from its first byte (one byte every 2 s) fails within one window, one that
+// slows later within two, both within 30 s of the slow-down; an answer at the
+// cap on a 1 Mbit/s link keeps far above the floor in every window.
+TEST(AnswerFloorTest, ProductConstantsKeepTheirBounds) {
+    constexpr long long window = Iot::kAnswerFloorWindowMs;
+    constexpr long long perWindow = static_cast<long long>(Iot::kAnswerFloorBytesPerSec) * window / 1000;
+    static_assert(2 * window <= 30000);
+    static_assert(window / 2000 + 1 < perWindow); // one byte every 2 s falls short
+    constexpr long long linkBytesPerSec = 1000000 / 8;
+    static_assert(linkBytesPerSec * window / 1000 >= 10 * perWindow);
+    // The whole answer at the cap on that link still ends within the deadline.
+    static_assert(static_cast<long long>(Iot::kMaxRequestAnswer) * 1000 / linkBytesPerSec <
+                  Iot::kRequestExchangeDeadlineMs);
+    SUCCEED();
 }
 
 // The request service's port of a free address of the suite held by a
@@ -151,6 +218,139 @@ TEST_F(LimitsTest, ListAnswerAboveTheElementLimitIsRefused) {
     ASSERT_EQ(client.GetAreaList(&areas, &error), 0) << error.error_msg;
     EXPECT_EQ(areas.size(), Iot::kMaxListElements + 1);
     EXPECT_EQ(areas[0].area_name, "mine");
+}
+
+// Texts of about the answer cap (16 MiB) that nest or repeat small values
+// below the top level: each would build a value tree of close to a gigabyte.
+// Each is refused before it is parsed, and the caller's record stays.
+std::string Repeated(const std::string& head, const std::string& piece, const std::string& tail) {
+    std::string text = head;
+    const size_t room = Iot::kMaxRequestAnswer - head.size() - tail.size() - piece.size();
+    text.reserve(Iot::kMaxRequestAnswer);
+    bool first = true;
+    while (text.size() <= room) {
+        if (!first) text += ',';
+        first = false;
+        text += piece;
+    }
+    return text + tail;
+}
+
+std::string Members(size_t bytes, const std::string& value = "0") {
+    std::string text = "{";
+    text.reserve(bytes);
+    for (size_t k = 0; text.size() + 24 < bytes; ++k) {
+        if (k > 0) text += ',';
+        text += "\"m" + std::to_string(k) + "\":" + value;
+    }
+    return text + "}";
+}
+
+const std::string kTreeTooLarge =
+    "<IOT>" + G("解析处理结果信息失败: 应答数据展开所需内存超过上限") + std::to_string(Iot::kMaxAnswerTreeBytes >> 20) + "MiB";
+
+TEST_F(LimitsTest, DeepOrWideAnswersWithinTheCapAreRefused) {
+    Iot::CIotClient client(Addr());
+    {
+        SCOPED_TRACE("nested empty arrays in one element");
+        const std::string text = Repeated("[[", "[]", "]]");
+        ASSERT_LE(text.size(), Iot::kMaxRequestAnswer);
+        host->Script(310, SReply::Ok(text), 1);
+        Iot::CErrorMsg error;
+        Iot::ListResAreaDB areas;
+        areas.emplace_back().SetAreaName("mine");
+        EXPECT_EQ(client.GetAreaList(&areas, &error), -1);
+        EXPECT_EQ(error.error_code, -1001);
+        EXPECT_EQ(error.error_msg, kTreeTooLarge);
+        ASSERT_EQ(areas.size(), 1u);
+    }
+    {
+        SCOPED_TRACE("nested empty arrays in a member");
+        const std::string text = Repeated("{\"place_type\":[", "[]", "]}");
+        host->Script(502, SReply::Ok(text), 1);
+        Iot::CErrorMsg error;
+        Iot::SPlaceUi request;
+        Iot::SPlaceUi place;
+        place.SetPlaceType(3);
+        EXPECT_EQ(client.GetPlace(&request, &place, &error), -1);
+        EXPECT_EQ(error.error_code, -1001);
+        EXPECT_EQ(error.error_msg, kTreeTooLarge);
+        EXPECT_EQ(place.place_type, 3);
+    }
+    {
+        // (A million members of numbers stay within the bound and are read;
+        // the answer-memory benchmark shows what that takes.)
+        SCOPED_TRACE("one record of a million members holding arrays");
+        host->Script(5, SReply::Ok(Members(Iot::kMaxRequestAnswer, "[]")), 1);
+        Iot::CErrorMsg error;
+        Iot::SVerInfo info;
+        info.SetVer("mine");
+        EXPECT_EQ(client.GetHostVerInfo(&info, &error), -1);
+        EXPECT_EQ(error.error_code, -1001);
+        EXPECT_EQ(error.error_msg, kTreeTooLarge);
+        EXPECT_EQ(info.ver, "mine");
+    }
+    {
+        SCOPED_TRACE("numbers in one element");
+        host->Script(310, SReply::Ok(Repeated("[[", "0", "]]")), 1);
+        Iot::CErrorMsg error;
+        Iot::ListResAreaDB areas;
+        EXPECT_EQ(client.GetAreaList(&areas, &error), -1);
+        EXPECT_EQ(error.error_msg, kTreeTooLarge);
+    }
+    {
+        SCOPED_TRACE("an error record of nested arrays shows its start");
+        const std::string text = Repeated("[[", "[]", "]]");
+        host->Script(310, SReply::ErrorRaw(4, text), 1);
+        Iot::CErrorMsg error;
+        Iot::ListResAreaDB areas;
+        EXPECT_EQ(client.GetAreaList(&areas, &error), -1);
+        EXPECT_EQ(error.error_code, 4);
+        EXPECT_EQ(error.error_msg, text.substr(0, 255));
+    }
+}
+
+// Within the cap, answers whose tree stays small are read: one huge string,
+// a record with some thousands of members, a list of records at the cap.
+TEST_F(LimitsTest, LargeAnswersWithASmallTreeAreRead) {
+    Iot::CIotClient client(Addr());
+    {
+        SCOPED_TRACE("one huge string");
+        const std::string ver(Iot::kMaxRequestAnswer - 16, 'v');
+        host->Script(5, SReply::Ok("{\"ver\":\"" + ver + "\"}"), 1);
+        Iot::CErrorMsg error;
+        Iot::SVerInfo info;
+        ASSERT_EQ(client.GetHostVerInfo(&info, &error), 0) << error.error_msg;
+        EXPECT_EQ(info.ver.size(), ver.size());
+    }
+    {
+        SCOPED_TRACE("a record with many members");
+        std::string text = Members(64 << 10);
+        text.insert(1, "\"ver\":\"7\",");
+        host->Script(5, SReply::Ok(text), 1);
+        Iot::CErrorMsg error;
+        Iot::SVerInfo info;
+        ASSERT_EQ(client.GetHostVerInfo(&info, &error), 0) << error.error_msg;
+        EXPECT_EQ(info.ver, "7");
+    }
+    {
+        SCOPED_TRACE("areas at the cap");
+        std::string text = "[";
+        for (size_t i = 0; i < Iot::kMaxListElements; ++i) {
+            std::string one = "{\"area_id\":" + std::to_string(i + 1) + ",\"area_name\":\"area " + std::to_string(i) +
+                              "\",\"parent_area_id\":" + std::to_string(i) + ",\"remark\":\"some words of remark\"}";
+            if (i > 0) text += ',';
+            text += one;
+        }
+        text += ']';
+        ASSERT_LE(text.size(), Iot::kMaxRequestAnswer);
+        host->Script(310, SReply::Ok(text), 1);
+        Iot::CErrorMsg error;
+        Iot::ListResAreaDB areas;
+        ASSERT_EQ(client.GetAreaList(&areas, &error), 0) << error.error_msg;
+        ASSERT_EQ(areas.size(), Iot::kMaxListElements);
+        EXPECT_EQ(areas.back().area_id, static_cast<int>(Iot::kMaxListElements));
+    }
 }
 
 } // namespace

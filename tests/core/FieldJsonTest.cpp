@@ -56,8 +56,6 @@ TEST(FieldJson, ReaderTable) {
         {"i", "2.75", "2", true},
         {"i", "-2.75", "-2", true},
         {"i", "1000000.0", "1000000", true},
-        {"i", "1e10", "99", true},
-        {"i", "2147483648", "99", true},
         {"i", "true", "99", true},
         {"i", "\"\"", "99", true},
         {"i", "\"abc\"", "99", true},
@@ -65,20 +63,17 @@ TEST(FieldJson, ReaderTable) {
         {"i", "null", "99", false},
         // Short and Int64
         {"s", "-5", "-5", true},
-        {"s", "\"40000\"", "99", true},
         {"s", "\"-32768\"", "-32768", true},
-        {"s", "40000.0", "99", true},
         {"i64", "\"-9223372036854775808\"", "-9223372036854775808", true},
-        {"i64", "\"9223372036854775808\"", "99", true},
         {"i64", "1e15", "1000000000000000", true},
-        // JSON integers outside the field's range keep the value, as their
-        // decimal text would.
-        {"s", "40000", "99", true},
-        {"s", "-32769", "99", true},
+        // The ends of each range are read.
         {"s", "32767", "32767", true},
-        {"i", "-2147483649", "99", true},
+        {"s", "-32768", "-32768", true},
+        {"i", "2147483647", "2147483647", true},
+        {"i", "\"-2147483648\"", "-2147483648", true},
+        {"i", "2147483647.9", "2147483647", true},
+        {"u", "0", "0", true},
         {"i64", "9223372036854775807", "9223372036854775807", true},
-        {"i64", "18446744073709551615", "99", true},
         // UInt: the library's unsigned conversion
         {"u", "7", "7", true},
         {"u", "7.9", "7", true},
@@ -90,7 +85,6 @@ TEST(FieldJson, ReaderTable) {
         {"c", "\" \"", "z", true},
         // Float and Double: through the six-digit text
         {"f", "1.2345678", "1.234570", true},
-        {"f", "\"1e39\"", "9.500000", true},
         {"f", "\"abc\"", "9.500000", true},
         {"f", "\"1e\"", "9.500000", true},
         {"f", "\".5\"", "0.500000", true},
@@ -98,13 +92,11 @@ TEST(FieldJson, ReaderTable) {
         {"d", "\" -2.5xyz\"", "-2.500000", true},
         {"d", "\"1E2\"", "100.000000", true},
         {"d", "\"inf\"", "9.500000", true},
-        // Too large keeps the value; too small for the type reads as zero.
-        {"d", "\"1e400\"", "9.500000", true},
+        // Too small for the type reads as zero.
         {"f", "1e-50", "0.000000", true},
         {"f", "\"-1e-50\"", "-0.000000", true},
         {"d", "\"1e-400\"", "0.000000", true},
         {"d", "\"1e-99999\"", "0.000000", true},
-        {"d", "\"1e99999\"", "9.500000", true},
         // String: the whole text
         {"str", "15", "15", true},
         {"str", "\"  a \"", "  a ", true},
@@ -132,6 +124,73 @@ TEST(FieldJson, ReaderTable) {
             if (var.name == c.field) bit = var.bit;
         EXPECT_EQ(r.GetModifiedMask(), c.marked ? bit : 0u) << text;
     }
+}
+
+// A number beyond the range of its field fails the conversion like a value
+// of the wrong type, whether it comes as a JSON integer, a JSON real or a
+// number text; the field is never left at a made-up value.
+TEST(FieldJson, NumbersOutOfRangeThrow) {
+    struct Case {
+        const char* field;
+        const char* member;
+    };
+    const Case cases[] = {
+        {"i", "2147483648"},
+        {"i", "-2147483649"},
+        {"i", "4294967296"},
+        {"i", "18446744073709551616"},
+        {"i", "1e10"},
+        {"i", "1.7e308"},
+        {"i", "-1.7e308"},
+        {"i", "2147483648.0"},
+        {"i", "\"2147483648\""},
+        {"i", "\" -2147483649\""},
+        {"i", "\"99999999999999999999999\""},
+        {"u", "4294967296"},
+        {"u", "18446744073709551616"},
+        {"u", "-1"},
+        {"u", "1.7e308"},
+        {"i64", "9223372036854775808"},
+        {"i64", "18446744073709551615"},
+        {"i64", "-1e19"},
+        {"i64", "1.7e308"},
+        {"i64", "-9.3e18"},
+        {"i64", "\"9223372036854775808\""},
+        {"i64", "\"-9223372036854775809\""},
+        {"s", "32768"},
+        {"s", "-32769"},
+        {"s", "40000.0"},
+        {"s", "1.7e308"},
+        {"s", "\"40000\""},
+        {"s", "\"-32769\""},
+        {"s", "18446744073709551616"},
+        {"f", "1e39"},
+        {"f", "-1e39"},
+        {"f", "1.7e308"},
+        {"f", "\"1e39\""},
+        {"f", "\"-3.5e38\""},
+        {"d", "\"1e400\""},
+        {"d", "\"-1e400\""},
+        {"d", "\"1e99999\""},
+    };
+    for (const auto& c : cases) {
+        AllTypes r = WithOldValues();
+        const std::string text = std::string("{\"") + c.field + "\":" + c.member + "}";
+        const std::string before = FieldText(r, c.field);
+        try {
+            Iot::FromJsonStringChecked(r, text);
+            ADD_FAILURE() << "no throw: " << text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("'") + c.field + "'"), std::string::npos)
+                << text << ": " << e.what();
+        }
+        EXPECT_EQ(FieldText(r, c.field), before) << text;
+    }
+    // The largest values of the real types are read.
+    AllTypes r;
+    EXPECT_TRUE(Iot::FromJsonStringChecked(r, R"({"f":3.4e38,"d":-1.7e308})"));
+    EXPECT_EQ(r.f, 3.4e38f);
+    EXPECT_EQ(r.d, -1.7e308);
 }
 
 TEST(FieldJson, ConversionErrorsThrowRuntimeError) {

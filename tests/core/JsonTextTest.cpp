@@ -195,4 +195,52 @@ TEST(JsonText, TopLevelElementCount) {
     EXPECT_EQ(Iot::JsonTopLevelElementCount("[1,2]", 2), 2u);
 }
 
+// The estimate of a value tree grows by one node for every element, by a
+// node and a key copy for every member, by a map for every array and object
+// and by a copy for every string; white space, comments and what strings
+// hold do not count.
+TEST(JsonTreeBytes, CountsEveryDepthAndKind) {
+    auto t = [](std::string_view text) { return Iot::JsonTreeBytes(text, SIZE_MAX); };
+    const size_t map = t("[]");
+    ASSERT_GT(map, 0u);
+    EXPECT_EQ(t("{}"), map);
+    const size_t node = t("[0]") - map;
+    ASSERT_GT(node, 0u);
+    EXPECT_EQ(t("[1,-2.5e3,true,null]"), map + 4 * node);
+    EXPECT_EQ(t("[[]]"), 2 * map + node);
+    EXPECT_EQ(t("[[],[],[]]"), 4 * map + 3 * node);
+    EXPECT_EQ(t("[[[[]]]]"), 4 * map + 3 * node);
+    // A member: a node with a copy of its name; its value lives in the node.
+    const size_t member = t(R"({"a":0})") - map;
+    EXPECT_GT(member, node);
+    EXPECT_EQ(t(R"({"a":0,"b":1,"c":true})"), map + 3 * member);
+    EXPECT_EQ(t(R"({"a":[]})"), 2 * map + member);
+    EXPECT_EQ(t(R"({"a":[0,0]})"), 2 * map + member + 2 * node);
+    EXPECT_EQ(t(R"([{"a":0},{"a":0}])"), 3 * map + 2 * node + 2 * member);
+    // A string value costs a copy of its own.
+    const size_t shortString = t(R"([""])") - map - node;
+    EXPECT_GT(shortString, 0u);
+    EXPECT_EQ(t(R"({"a":""})"), map + member + shortString);
+    EXPECT_GT(t("[\"" + std::string(1000, 'x') + "\"]"), map + node + 1000);
+    // Structure inside strings, white space and comments count nothing.
+    EXPECT_EQ(t(R"(["],[{"])"), t(R"(["abcd"])"));
+    EXPECT_EQ(t(R"(["\"],["])"), t(R"(["abcde"])"));
+    EXPECT_EQ(t(" [ 1 , /* [[[ {{ */ 2 ] // [[[\n"), t("[1,2]"));
+    EXPECT_EQ(t("{ \"a\" : 1 ,\r\n\t\"b\" : 2 }"), t(R"({"a":1,"b":2})"));
+    // A member after a nested object is a member again.
+    EXPECT_EQ(t(R"({"a":{"b":0},"c":0})"), 2 * map + 3 * member);
+    // Broken texts: what they look like.
+    EXPECT_EQ(t(""), 0u);
+    EXPECT_EQ(t("[[[[["), 5 * map + 4 * node);
+    EXPECT_EQ(t(R"(["abc)"), map + node + shortString);
+    // The walk stops once past the bound.
+    std::string wide = "[";
+    for (int i = 0; i < 1000; ++i) wide += i == 0 ? "[]" : ",[]";
+    wide += ']';
+    EXPECT_EQ(t(wide), map + 1000 * (node + map));
+    const size_t stopped = Iot::JsonTreeBytes(wide, 10 * map);
+    EXPECT_GT(stopped, 10 * map);
+    EXPECT_LE(stopped, 10 * map + node + map);
+}
+
 } // namespace

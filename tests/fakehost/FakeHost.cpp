@@ -163,8 +163,9 @@ SReply SReply::Reset() {
     return r;
 }
 
-SReply SReply::Trickle(SReply base, int intervalMs) {
+SReply SReply::Trickle(SReply base, int intervalMs, size_t bytesPerStep) {
     base.trickleMs = intervalMs;
+    base.trickleBytes = bytesPerStep > 0 ? bytesPerStep : 1;
     return base;
 }
 
@@ -406,11 +407,12 @@ void CFakeHost::HandleConnection(int port, int fd) {
     if (reply.closeAfter >= 0 && static_cast<size_t>(reply.closeAfter) < wire.size())
         wire.resize(static_cast<size_t>(reply.closeAfter));
     if (reply.trickleMs > 0) {
-        // One byte at a time; a closed peer or the host's stop ends it.
-        for (size_t i = 0; i < wire.size(); ++i) {
-            if (!SendAll(fd, wire.data() + i, 1)) break;
+        // A few bytes at a time; a closed peer or the host's stop ends it.
+        const size_t step = std::max<size_t>(reply.trickleBytes, 1);
+        for (size_t i = 0; i < wire.size(); i += step) {
+            if (!SendAll(fd, wire.data() + i, std::min(step, wire.size() - i))) break;
             pollfd p{wake[0], POLLIN, 0};
-            if (i + 1 < wire.size() && poll(&p, 1, reply.trickleMs) != 0) break;
+            if (i + step < wire.size() && poll(&p, 1, reply.trickleMs) != 0) break;
         }
     } else {
         SendAll(fd, wire.data(), wire.size());

@@ -48,6 +48,7 @@ struct SReply {
     bool reset = false;                // reset the connection (RST) once the header is in, before the body
     int delayMs = 0;                   // wait before answering
     int trickleMs = 0;                 // send one byte, then wait this long, and so on
+    size_t trickleBytes = 1;           // bytes sent at each step of a trickle
 
     static SReply Ok(std::string body = {});
     // An error result with the host's JSON error record as body.
@@ -62,8 +63,8 @@ struct SReply {
     // A header that claims `length` text bytes, then nothing (held open).
     static SReply HugeLength(int32_t length = INT32_MAX);
     static SReply Reset();
-    // `base` sent one byte at a time, `intervalMs` apart.
-    static SReply Trickle(SReply base, int intervalMs);
+    // `base` sent `bytesPerStep` bytes at a time, `intervalMs` apart.
+    static SReply Trickle(SReply base, int intervalMs, size_t bytesPerStep = 1);
 };
 
 class CFakeHost;
