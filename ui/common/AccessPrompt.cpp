@@ -60,7 +60,8 @@ bool PromptAccessCode()
     // An empty or untrusted setting never lets anything through, so do not
     // even ask.
     AccessFileFault fault = AccessFileFault::None;
-    if (RefusedByTheSetting(CheckAccessCode(std::string(), &fault), fault))
+    const AccessCheck setting = CheckAccessCode(std::string(), &fault);
+    if (RefusedByTheSetting(setting, fault))
         return false;
     QString typed;
     if (!InputQuery(QStringLiteral("认证"), QStringLiteral("请输入认证码"), typed, true))
