@@ -76,9 +76,9 @@ protected:
         }
         return names;
     }
-    std::string ReadRaw()
+    std::string ReadRaw(const std::string& path = {})
     {
-        std::ifstream in(path_, std::ios::binary);
+        std::ifstream in(path.empty() ? path_ : path, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -262,10 +262,7 @@ TEST_F(AccessCodeTest, WriterNeverWritesThroughAPlantedLink)
         ASSERT_EQ(0, symlink(victim.c_str(), c.link.c_str()));
         std::string error;
         ASSERT_TRUE(WriteAccessCodeFile(path_, "Tarn-42", &error)) << error;
-        std::ifstream in(victim);
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_EQ("precious\n", text.str());
+        EXPECT_EQ("precious\n", ReadRaw(victim));
         struct stat st {};
         ASSERT_EQ(0, lstat(path_.c_str(), &st));
         EXPECT_TRUE(S_ISREG(st.st_mode));
@@ -311,5 +308,14 @@ TEST_F(AccessCodeTest, InstallerToolSetsTheCode)
     cmd = std::string("printf '\\n' | ") + TARN_SET_ACCESS_CODE_EXE + " --file " + path_ + " 2>/dev/null";
     EXPECT_NE(0, std::system(cmd.c_str()));
     EXPECT_EQ(before, ReadRaw());
+    // A link planted at the file is replaced, the file it points at kept.
+    const std::string victim = dir_ + "/victim";
+    WriteRaw("precious\n", victim);
+    std::remove(path_.c_str());
+    ASSERT_EQ(0, symlink(victim.c_str(), path_.c_str()));
+    cmd = std::string("printf 'Abc123\\n' | ") + TARN_SET_ACCESS_CODE_EXE + " --file " + path_ + " 2>/dev/null";
+    ASSERT_EQ(0, std::system(cmd.c_str()));
+    EXPECT_EQ(AccessCheck::Ok, CheckAccessCode("Abc123"));
+    EXPECT_EQ("precious\n", ReadRaw(victim));
 }
 #endif
