@@ -48,8 +48,11 @@ AccessCheck ReadStoredHash(std::string* hash, AccessFileFault* fault)
     const int fd = Tarn::OpenRegularFile(path, &st, nullptr, true);
     if (fd < 0) {
         struct stat look {};
-        if (::lstat(path.c_str(), &look) != 0)
-            return errno == ENOENT || errno == ENOTDIR ? AccessCheck::NotConfigured : Untrusted(fault, AccessFileFault::Unreadable);
+        if (::lstat(path.c_str(), &look) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return AccessCheck::NotConfigured;
+            return Untrusted(fault, AccessFileFault::Unreadable);
+        }
         return Untrusted(fault, S_ISREG(look.st_mode) ? AccessFileFault::Unreadable : AccessFileFault::NotRegular);
     }
     AccessFileFault found = AccessFileFault::None;
