@@ -1,10 +1,8 @@
 #include "IntfUpload.h"
 
 #include <curl/curl.h>
-#include <sys/stat.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -14,6 +12,7 @@
 #include "ErrorMsg.h"
 #include "GbkText.h"
 #include "IotObject.h"
+#include "RegularFile.h"
 
 namespace Iot {
 
@@ -126,22 +125,12 @@ CIntfFirmwareFile::~CIntfFirmwareFile()
 bool CIntfFirmwareFile::Open(const std::string& nativePath, std::string* error)
 {
     Close();
-    std::FILE* f = std::fopen(nativePath.c_str(), "rb");
-    if (f == nullptr) {
-        if (error)
-            *error = std::strerror(errno);
+    int64_t length = 0;
+    std::FILE* f = Tarn::OpenRegularFileStream(nativePath, &length, error);
+    if (f == nullptr)
         return false;
-    }
-    struct stat st {};
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int reason = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        std::fclose(f);
-        if (error)
-            *error = std::strerror(reason);
-        return false;
-    }
     file = f;
-    size = static_cast<int64_t>(st.st_size);
+    size = length;
     return true;
 }
 

@@ -2,20 +2,29 @@
 
 #include <crypt.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <mutex>
-#include <sstream>
+
+#include "RegularFile.h"
 
 namespace {
 
 std::mutex g_mutex;
 std::string g_path = kDefaultAccessCodePath;
+uid_t g_owner = 0;
+
+AccessCheck Untrusted(AccessFileFault* fault, AccessFileFault why)
+{
+    if (fault)
+        *fault = why;
+    return AccessCheck::Untrusted;
+}
 
 // Strips the line end and blanks around the stored hash.
 std::string TrimLine(const std::string& text)
@@ -29,15 +38,56 @@ std::string TrimLine(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
-bool ReadStoredHash(std::string* hash)
+// Reads the stored line when the file can be trusted. A missing file (or
+// folder) is no setting; anything else that is not a small regular file of
+// root's, writable by root only, is untrusted.
+AccessCheck ReadStoredHash(std::string* hash, AccessFileFault* fault)
 {
-    std::ifstream in(AccessCodePath(), std::ios::binary);
-    if (!in)
-        return false;
-    std::string line;
-    std::getline(in, line);
-    *hash = TrimLine(line);
-    return !hash->empty();
+    const std::string path = AccessCodePath();
+    struct stat st {};
+    const int fd = Tarn::OpenRegularFile(path, &st, nullptr, true);
+    if (fd < 0) {
+        struct stat look {};
+        if (::lstat(path.c_str(), &look) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return AccessCheck::NotConfigured;
+            return Untrusted(fault, AccessFileFault::Unreadable);
+        }
+        return Untrusted(fault, S_ISREG(look.st_mode) ? AccessFileFault::Unreadable : AccessFileFault::NotRegular);
+    }
+    AccessFileFault found = AccessFileFault::None;
+    if (st.st_uid != AccessCodeOwner())
+        found = AccessFileFault::WrongOwner;
+    else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        found = AccessFileFault::WritableByOthers;
+    else if (st.st_size > static_cast<off_t>(kMaxAccessCodeFileBytes))
+        found = AccessFileFault::TooLarge;
+    std::string text;
+    if (found == AccessFileFault::None) {
+        // One byte more than allowed tells a file that grew since fstat.
+        text.resize(kMaxAccessCodeFileBytes + 1);
+        std::size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                found = AccessFileFault::Unreadable;
+                break;
+            }
+            if (n == 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        if (got > kMaxAccessCodeFileBytes)
+            found = AccessFileFault::TooLarge;
+        text.resize(got);
+    }
+    ::close(fd);
+    if (found != AccessFileFault::None)
+        return Untrusted(fault, found);
+    *hash = TrimLine(text.substr(0, text.find('\n')));
+    return hash->empty() ? AccessCheck::NotConfigured : AccessCheck::Ok;
 }
 
 // Compares without stopping at the first difference.
@@ -65,11 +115,26 @@ void SetAccessCodePath(const std::string& path)
     g_path = path.empty() ? std::string(kDefaultAccessCodePath) : path;
 }
 
-AccessCheck CheckAccessCode(const std::string& typed)
+uid_t AccessCodeOwner()
 {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_owner;
+}
+
+void SetAccessCodeOwner(long long uid)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_owner = uid < 0 ? 0 : static_cast<uid_t>(uid);
+}
+
+AccessCheck CheckAccessCode(const std::string& typed, AccessFileFault* fault)
+{
+    if (fault)
+        *fault = AccessFileFault::None;
     std::string stored;
-    if (!ReadStoredHash(&stored))
-        return AccessCheck::NotConfigured;
+    const AccessCheck file = ReadStoredHash(&stored, fault);
+    if (file != AccessCheck::Ok)
+        return file;
     // A stored line that is not a crypt(3) hash cannot be checked.
     if (stored[0] != '$')
         return AccessCheck::NotConfigured;
@@ -100,6 +165,40 @@ std::string HashAccessCode(const std::string& code)
     return hashed;
 }
 
+namespace {
+
+// A name no one can guess: 16 hexadecimal digits from the system's random
+// source.
+bool RandomSuffix(std::string* suffix)
+{
+    unsigned char bytes[8];
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
+        return false;
+    static const char digits[] = "0123456789abcdef";
+    suffix->clear();
+    for (unsigned char b : bytes) {
+        suffix->push_back(digits[b >> 4]);
+        suffix->push_back(digits[b & 15]);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
 bool WriteAccessCodeFile(const std::string& path, const std::string& code, std::string* error)
 {
     std::string line = HashAccessCode(code);
@@ -108,20 +207,50 @@ bool WriteAccessCodeFile(const std::string& path, const std::string& code, std::
         return false;
     }
     line += '\n';
-    std::string temp = path + ".new";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        *error = "cannot write " + temp + ": " + std::strerror(errno);
+
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+        *error = "cannot write " + path + ": no file name";
         return false;
     }
-    ::fchmod(fd, 0644);
-    bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    ok = (::fsync(fd) == 0) && ok;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
         *error = "cannot write " + path + ": " + std::strerror(errno);
-        ::unlink(temp.c_str());
         return false;
     }
+
+    // O_EXCL with O_CREAT never opens an existing name, a symbolic link
+    // included; another random name is tried when one is taken.
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        std::string suffix;
+        if (!RandomSuffix(&suffix))
+            break;
+        temp = "." + name + "." + suffix;
+        fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        *error = "cannot create a temporary file in " + folder + ": " + std::strerror(errno);
+        ::close(dir);
+        return false;
+    }
+    // The mode does not depend on the caller's umask.
+    bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, line) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::renameat(dir, temp.c_str(), dir, name.c_str()) == 0;
+    if (!ok) {
+        *error = "cannot write " + path + ": " + std::strerror(errno);
+        ::unlinkat(dir, temp.c_str(), 0);
+        ::close(dir);
+        return false;
+    }
+    // The new name itself lasts only once the folder is on disk.
+    ::fsync(dir);
+    ::close(dir);
     return true;
 }

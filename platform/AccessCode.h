@@ -3,17 +3,37 @@
 //
 // The code is never part of the program: an installer stores a salted hash
 // of it in a root-owned file (one line in crypt(3) form, see README and the
-// tarn-set-access-code tool). When the file is missing, unreadable or empty
-// every guarded command is refused; an empty typed code never passes.
+// tarn-set-access-code tool). When the file is missing or empty every
+// guarded command is refused; an empty typed code never passes. Whoever can
+// write the file sets the code, so it is trusted only when it is a regular
+// file of a small size, owned by root and writable by nobody else;
+// otherwise everything is refused as well.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <string>
 
 enum class AccessCheck {
     Ok,            // the typed code matches
     Wrong,         // a code is configured and the typed one differs
     NotConfigured, // no usable setting: everything is refused
+    Untrusted,     // the file is there but cannot be trusted: everything is refused
 };
+
+// Why a file that is there is not trusted.
+enum class AccessFileFault {
+    None,
+    NotRegular,       // a symbolic link, named pipe, device or folder
+    WrongOwner,       // not owned by root
+    WritableByOthers, // group or others may write it
+    TooLarge,         // more than kMaxAccessCodeFileBytes
+    Unreadable,       // it cannot be opened or read
+};
+
+// The file holds one short line; a larger one is not read at all.
+inline constexpr std::size_t kMaxAccessCodeFileBytes = 4096;
 
 // The installation file, by default /etc/tarnclient/access-code.
 inline constexpr const char* kDefaultAccessCodePath = "/etc/tarnclient/access-code";
@@ -22,15 +42,25 @@ std::string AccessCodePath();
 // default. Tests use a temporary file.
 void SetAccessCodePath(const std::string& path);
 
+// The owner the file must have: root. Tests, which cannot give a file away
+// to another user and back, set another uid; a negative one restores root.
+uid_t AccessCodeOwner();
+void SetAccessCodeOwner(long long uid);
+
 // Compares the typed code (case-sensitive, its bytes as given) with the
-// stored hash of the current file.
-AccessCheck CheckAccessCode(const std::string& typed);
+// stored hash of the current file. The file is opened without following a
+// symbolic link and without waiting, checked on the opened descriptor and
+// read up to kMaxAccessCodeFileBytes. For Untrusted, `*fault` says why.
+AccessCheck CheckAccessCode(const std::string& typed, AccessFileFault* fault = nullptr);
 
 // Makes the file's line for a code: a fresh random salt and its hash.
 // Returns the empty text for an empty code or when hashing fails.
 std::string HashAccessCode(const std::string& code);
 
 // Writes the hash of `code` into `path` (mode 0644, replacing the file as a
-// whole). False with a reason in *error when the code is empty or the file
-// cannot be written.
+// whole). The line goes into a fresh temporary file of a random name in the
+// same folder, created so that it never follows or reuses an existing name,
+// synced and then renamed over `path`: a symbolic link planted at `path` is
+// replaced, never written through. False with a reason in *error when the
+// code is empty or the file cannot be written.
 bool WriteAccessCodeFile(const std::string& path, const std::string& code, std::string* error);

@@ -1,16 +1,31 @@
 // The installation's access code: a salted hash in a file, refused when the
-// setting is missing or empty.
+// setting is missing or empty, or when the file cannot be trusted.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "AccessCode.h"
+
+// Readable names in failure messages.
+void PrintTo(AccessCheck check, std::ostream* out)
+{
+    static const char* const names[] = {"Ok", "Wrong", "NotConfigured", "Untrusted"};
+    *out << names[static_cast<int>(check)];
+}
+void PrintTo(AccessFileFault fault, std::ostream* out)
+{
+    static const char* const names[] = {"None", "NotRegular", "WrongOwner", "WritableByOthers", "TooLarge", "Unreadable"};
+    *out << names[static_cast<int>(fault)];
+}
 
 namespace {
 
@@ -23,20 +38,47 @@ protected:
         dir_ = tmpl;
         path_ = dir_ + "/access-code";
         SetAccessCodePath(path_);
+        // The files of the test are the running user's own.
+        SetAccessCodeOwner(geteuid());
     }
     void TearDown() override
     {
         SetAccessCodePath("");
-        std::remove(path_.c_str());
+        SetAccessCodeOwner(-1);
+        // The folder and whatever a case left in it.
+        if (DIR* d = opendir(dir_.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name != "." && name != "..")
+                    std::remove((dir_ + "/" + name).c_str()); // also empty folders
+            }
+            closedir(d);
+        }
         rmdir(dir_.c_str());
     }
-    void WriteRaw(const std::string& text)
+    // Writes `text` as the file, mode 0644 whatever the umask.
+    void WriteRaw(const std::string& text, const std::string& path = {})
     {
-        std::ofstream(path_, std::ios::binary) << text;
+        const std::string target = path.empty() ? path_ : path;
+        std::ofstream(target, std::ios::binary) << text;
+        chmod(target.c_str(), 0644);
     }
-    std::string ReadRaw()
+    std::set<std::string> Names() const
     {
-        std::ifstream in(path_, std::ios::binary);
+        std::set<std::string> names;
+        if (DIR* d = opendir(dir_.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name != "." && name != "..")
+                    names.insert(name);
+            }
+            closedir(d);
+        }
+        return names;
+    }
+    std::string ReadRaw(const std::string& path = {})
+    {
+        std::ifstream in(path.empty() ? path_ : path, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -48,10 +90,12 @@ protected:
 
 } // namespace
 
-TEST_F(AccessCodeTest, DefaultPathIsTheInstallationFile)
+TEST_F(AccessCodeTest, DefaultPathIsTheInstallationFileOfRoot)
 {
     SetAccessCodePath("");
     EXPECT_EQ("/etc/tarnclient/access-code", AccessCodePath());
+    SetAccessCodeOwner(-1);
+    EXPECT_EQ(0u, AccessCodeOwner());
 }
 
 TEST_F(AccessCodeTest, MissingOrEmptySettingRefusesEverything)
@@ -115,6 +159,142 @@ TEST_F(AccessCodeTest, ChineseCodeBytesCompareExactly)
     EXPECT_EQ(AccessCheck::Wrong, CheckAccessCode("认证码"));
 }
 
+// Whoever can write the file, or put something else in its place, would set
+// the code: such a file is refused before the typed code is looked at, and
+// reading it never waits or runs without bound.
+TEST_F(AccessCodeTest, OnlyASmallRegularFileOfTheOwnerWritableByItAloneIsTrusted)
+{
+    const std::string good = dir_ + "/good";
+    std::string error;
+    ASSERT_TRUE(WriteAccessCodeFile(good, "Tarn-42", &error)) << error;
+    std::string line;
+    std::getline(std::ifstream(good), line);
+
+    struct Case {
+        const char* name;
+        AccessCheck expected;
+        AccessFileFault fault;
+        void (*make)(const std::string& path, const std::string& good, const std::string& line);
+    };
+    const Case cases[] = {
+        {"mode 0644", AccessCheck::Ok, AccessFileFault::None,
+         [](const std::string& p, const std::string&, const std::string& l) {
+             std::ofstream(p) << l << "\n";
+             chmod(p.c_str(), 0644);
+         }},
+        {"mode 0400", AccessCheck::Ok, AccessFileFault::None,
+         [](const std::string& p, const std::string&, const std::string& l) {
+             std::ofstream(p) << l << "\n";
+             chmod(p.c_str(), 0400);
+         }},
+        {"writable by anybody", AccessCheck::Untrusted, AccessFileFault::WritableByOthers,
+         [](const std::string& p, const std::string&, const std::string& l) {
+             std::ofstream(p) << l << "\n";
+             chmod(p.c_str(), 0666);
+         }},
+        {"writable by the group", AccessCheck::Untrusted, AccessFileFault::WritableByOthers,
+         [](const std::string& p, const std::string&, const std::string& l) {
+             std::ofstream(p) << l << "\n";
+             chmod(p.c_str(), 0664);
+         }},
+        {"empty but writable by anybody", AccessCheck::Untrusted, AccessFileFault::WritableByOthers,
+         [](const std::string& p, const std::string&, const std::string&) {
+             std::ofstream(p) << "";
+             chmod(p.c_str(), 0666);
+         }},
+        {"named pipe", AccessCheck::Untrusted, AccessFileFault::NotRegular,
+         [](const std::string& p, const std::string&, const std::string&) { mkfifo(p.c_str(), 0644); }},
+        {"link to /dev/zero", AccessCheck::Untrusted, AccessFileFault::NotRegular,
+         [](const std::string& p, const std::string&, const std::string&) { (void)!symlink("/dev/zero", p.c_str()); }},
+        {"link to a good file", AccessCheck::Untrusted, AccessFileFault::NotRegular,
+         [](const std::string& p, const std::string& g, const std::string&) { (void)!symlink(g.c_str(), p.c_str()); }},
+        {"folder", AccessCheck::Untrusted, AccessFileFault::NotRegular,
+         [](const std::string& p, const std::string&, const std::string&) { mkdir(p.c_str(), 0755); }},
+        {"larger than the bound", AccessCheck::Untrusted, AccessFileFault::TooLarge,
+         [](const std::string& p, const std::string&, const std::string& l) {
+             std::ofstream(p) << l << "\n" << std::string(kMaxAccessCodeFileBytes, '#');
+             chmod(p.c_str(), 0644);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(path_, good, line);
+        AccessFileFault fault = AccessFileFault::Unreadable;
+        EXPECT_EQ(c.expected, CheckAccessCode("Tarn-42", &fault));
+        EXPECT_EQ(c.fault, fault);
+        // An untrusted file refuses every code, also without one.
+        fault = AccessFileFault::None;
+        EXPECT_EQ(c.expected == AccessCheck::Ok ? AccessCheck::Wrong : c.expected, CheckAccessCode("", &fault));
+        EXPECT_EQ(c.fault, fault);
+        std::remove(path_.c_str());
+    }
+}
+
+TEST_F(AccessCodeTest, FileOfAnotherOwnerIsRefused)
+{
+    std::string error;
+    ASSERT_TRUE(WriteAccessCodeFile(path_, "Tarn-42", &error)) << error;
+    ASSERT_EQ(AccessCheck::Ok, CheckAccessCode("Tarn-42"));
+    // The file belongs to the running user; expect another one.
+    SetAccessCodeOwner(static_cast<long long>(geteuid()) + 1000);
+    AccessFileFault fault = AccessFileFault::None;
+    EXPECT_EQ(AccessCheck::Untrusted, CheckAccessCode("Tarn-42", &fault));
+    EXPECT_EQ(AccessFileFault::WrongOwner, fault);
+}
+
+// A symbolic link planted at the file's name, or at the name the writer
+// used for its temporary file, never makes it write another file.
+TEST_F(AccessCodeTest, WriterNeverWritesThroughAPlantedLink)
+{
+    const std::string victim = dir_ + "/victim";
+    WriteRaw("precious\n", victim);
+    struct Case {
+        const char* name;
+        std::string link;
+    };
+    const Case cases[] = {
+        {"link at the file", path_},
+        {"link at the old temporary name", path_ + ".new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(path_.c_str());
+        ASSERT_EQ(0, symlink(victim.c_str(), c.link.c_str()));
+        std::string error;
+        ASSERT_TRUE(WriteAccessCodeFile(path_, "Tarn-42", &error)) << error;
+        EXPECT_EQ("precious\n", ReadRaw(victim));
+        struct stat st {};
+        ASSERT_EQ(0, lstat(path_.c_str(), &st));
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(AccessCheck::Ok, CheckAccessCode("Tarn-42"));
+        std::remove(c.link.c_str());
+    }
+    // No temporary file is left behind.
+    EXPECT_EQ((std::set<std::string>{"access-code", "victim"}), Names());
+}
+
+TEST_F(AccessCodeTest, WrittenFileHasMode0644WhateverTheUmask)
+{
+    for (mode_t mask : {mode_t(0), mode_t(077)}) {
+        const mode_t saved = umask(mask);
+        std::string error;
+        const bool written = WriteAccessCodeFile(path_, "Tarn-42", &error);
+        umask(saved);
+        ASSERT_TRUE(written) << error;
+        struct stat st {};
+        ASSERT_EQ(0, stat(path_.c_str(), &st));
+        EXPECT_EQ(0644u, st.st_mode & 07777) << "umask " << mask;
+        EXPECT_EQ(AccessCheck::Ok, CheckAccessCode("Tarn-42"));
+    }
+    // A folder in the way is reported, nothing else is touched.
+    std::remove(path_.c_str());
+    ASSERT_EQ(0, mkdir(path_.c_str(), 0755));
+    std::string error;
+    EXPECT_FALSE(WriteAccessCodeFile(path_, "Tarn-42", &error));
+    EXPECT_NE(std::string::npos, error.find(path_)) << error;
+    EXPECT_EQ((std::set<std::string>{"access-code"}), Names());
+}
+
 #ifdef TARN_SET_ACCESS_CODE_EXE
 // The installer's tool writes a file that the client accepts.
 TEST_F(AccessCodeTest, InstallerToolSetsTheCode)
@@ -128,5 +308,14 @@ TEST_F(AccessCodeTest, InstallerToolSetsTheCode)
     cmd = std::string("printf '\\n' | ") + TARN_SET_ACCESS_CODE_EXE + " --file " + path_ + " 2>/dev/null";
     EXPECT_NE(0, std::system(cmd.c_str()));
     EXPECT_EQ(before, ReadRaw());
+    // A link planted at the file is replaced, the file it points at kept.
+    const std::string victim = dir_ + "/victim";
+    WriteRaw("precious\n", victim);
+    std::remove(path_.c_str());
+    ASSERT_EQ(0, symlink(victim.c_str(), path_.c_str()));
+    cmd = std::string("printf 'Abc123\\n' | ") + TARN_SET_ACCESS_CODE_EXE + " --file " + path_ + " 2>/dev/null";
+    ASSERT_EQ(0, std::system(cmd.c_str()));
+    EXPECT_EQ(AccessCheck::Ok, CheckAccessCode("Abc123"));
+    EXPECT_EQ("precious\n", ReadRaw(victim));
 }
 #endif

@@ -3,8 +3,17 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "AccessCode.h"
+#include "AccessPrompt.h"
 #include "FormUtils.h"
 #include "GbkQt.h"
 #include "GbkText.h"
@@ -143,4 +152,58 @@ TEST(Prompt, FieldThatGbkCannotHoldIsRefusedWithItsName)
     EXPECT_EQ(gbk, "\xCE\xC2\xB6\xC8");
     EXPECT_EQ(GbkLength(QStringLiteral("温度a")), 5);
     EXPECT_EQ(TrimText(QStringLiteral("\u3000 a \t")), QStringLiteral("\u3000 a"));
+}
+
+// The access-code prompt: a file that cannot be trusted refuses the command
+// before anything is asked, and the message names the file and the
+// installer's command that replaces it.
+TEST(Prompt, AccessCodeFromAnUntrustedFileIsRefusedWithoutAsking)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = (dir.path() + QStringLiteral("/access-code")).toStdString();
+    SetAccessCodePath(path);
+    SetAccessCodeOwner(geteuid());
+    std::string error;
+    ASSERT_TRUE(WriteAccessCodeFile(path, "Secret", &error)) << error;
+
+    const QString fix = QStringLiteral("，不可信任，此操作不可用. 请由安装人员运行 sudo build/app/tarn-set-access-code 重新设置认证码.");
+    const QString file = QStringLiteral("认证码文件 ") + QString::fromStdString(path) + QLatin1Char(' ');
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        QString message; // empty: the code is asked for and accepted
+    } cases[] = {
+        {"trusted", [] {}, QString()},
+        {"writable by anybody", [&] { ::chmod(path.c_str(), 0666); },
+         file + QStringLiteral("可被root以外的用户修改") + fix},
+        {"another owner", [] { SetAccessCodeOwner(static_cast<long long>(geteuid()) + 1000); },
+         file + QStringLiteral("不属于root") + fix},
+        {"named pipe",
+         [&] {
+             std::remove(path.c_str());
+             ::mkfifo(path.c_str(), 0644);
+         },
+         file + QStringLiteral("不是普通文件") + fix},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        CScriptedPrompt script;
+        CScopedPrompt use(script);
+        script.QueueInput(true, QStringLiteral("Secret"));
+        const bool passed = PromptAccessCode();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(passed);
+            EXPECT_TRUE(script.MessageTexts().isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(passed);
+        ASSERT_EQ(script.MessageTexts().size(), 1);
+        EXPECT_EQ(script.MessageTexts()[0].toStdString(), c.message.toStdString());
+        ASSERT_EQ(script.Records().size(), 1u); // no input prompt came
+        EXPECT_EQ(script.Records()[0].type, mtInformation);
+    }
+    SetAccessCodeOwner(-1);
+    SetAccessCodePath(std::string());
 }

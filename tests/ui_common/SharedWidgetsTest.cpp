@@ -86,6 +86,40 @@ TEST(LimitedEdit, SelectionReplacedByTypingCountsWhatIsRemoved)
     EXPECT_EQ(edit.text(), QStringLiteral("xyz"));
 }
 
+// A program-set text longer than the limit: typing over a selected part
+// replaces it as long as the text grows no longer than it was.
+TEST(LimitedEdit, TypingOverASelectionOfALongProgramText)
+{
+    const struct {
+        int max;
+        bool digits;
+        QString text;
+        int start;
+        int length;
+        QString typed;
+        QString after;
+    } cases[] = {
+        {3, false, QStringLiteral("abcdef"), 2, 2, QStringLiteral("x"), QStringLiteral("abxef")},
+        {3, false, QStringLiteral("abcdef"), 2, 1, QStringLiteral("x"), QStringLiteral("abxdef")},
+        // Each key on its own: after the first the text is as long as before.
+        {3, false, QStringLiteral("abcdef"), 2, 2, QStringLiteral("xyz"), QStringLiteral("abxef")},
+        {3, false, QStringLiteral("abcdef"), 0, 6, QStringLiteral("uvwxyz"), QStringLiteral("uvw")},
+        {3, false, QStringLiteral("abcdef"), 5, 1, QStringLiteral("z"), QStringLiteral("abcdez")},
+        {3, true, QStringLiteral("123456"), 1, 2, QStringLiteral("98"), QStringLiteral("19456")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.text + QLatin1Char('/') + c.typed).toStdString());
+        TLimitedEdit edit;
+        edit.SetMaxLength(c.max);
+        edit.SetDigitsOnly(c.digits);
+        edit.setText(c.text);
+        edit.setFocus();
+        edit.setSelection(c.start, c.length);
+        QTest::keyClicks(&edit, c.typed);
+        EXPECT_EQ(edit.text(), c.after);
+    }
+}
+
 TEST(LabeledEdit, LabelFollowsTheEdit)
 {
     QWidget parent;

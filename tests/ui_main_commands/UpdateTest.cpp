@@ -84,6 +84,10 @@ TEST(ReadWholeFile, OnlyTheAnnouncedSizeWhole) {
     EXPECT_TRUE(data.empty());
     EXPECT_FALSE(ReadWholeFile(path, 4, &data)); // longer than announced
     EXPECT_FALSE(ReadWholeFile(files.Path("missing"), 1, &data));
+    // A named pipe is refused at once, not waited on.
+    const std::string pipe = files.Path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(ReadWholeFile(pipe, 0, &data));
 }
 
 TEST(ReadSqlScript, LinesRunTogetherWithoutLineBreaks) {
@@ -113,6 +117,9 @@ TEST(ReadSqlScript, LinesRunTogetherWithoutLineBreaks) {
     }
     std::string text;
     EXPECT_FALSE(ReadSqlScript(files.Path("missing.sql"), &text));
+    const std::string pipe = files.Path("pipe.sql");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(ReadSqlScript(pipe, &text)); // at once, not waiting for a writer
 }
 
 // ---------------------------------------------------------------- the routine
@@ -241,6 +248,13 @@ TEST_F(UpdateProcTest, FilesThatChangedSinceTheCheck) {
     host->ClearLog();
     g_UpdateDbPath.clear();
     g_UpdateSqlPath = files.Path("gone.sql");
+    EXPECT_EQ(Run().text, QStringLiteral("打开文件") + QString::fromStdString(g_UpdateSqlPath) + QStringLiteral("失败"));
+    EXPECT_TRUE(host->Log().empty());
+
+    // A named pipe put in the script's place fails at once: it is never
+    // opened for reading, which would wait for a writer for ever.
+    g_UpdateSqlPath = files.Path("pipe.sql");
+    ASSERT_EQ(::mkfifo(g_UpdateSqlPath.c_str(), 0600), 0);
     EXPECT_EQ(Run().text, QStringLiteral("打开文件") + QString::fromStdString(g_UpdateSqlPath) + QStringLiteral("失败"));
     EXPECT_TRUE(host->Log().empty());
 }

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTreeWidgetItem>
 
+#include <sys/stat.h>
+
 #include "GbkText.h"
 #include "IntfUpload.h"
 #include "ModListFixture.h"
@@ -177,6 +179,11 @@ TEST_F(UploadTest, RepliesDecideSuccess)
         {SHttpReply::ErrorJson(7, Gbk("模块忙")), QStringLiteral("模块忙"), false},
         {SHttpReply::Text(notJson), QStringLiteral("<p>error_msg: 模块忙</p>"), false},
         {SHttpReply::Status(500, "boom"), QStringLiteral("IdHTTP Post失败(HTTP/1.1 500 Internal Server Error)"), false},
+        // Every status outside 2xx is a failure, whatever its body says.
+        {SHttpReply::Status(400, "upgrade ok"), QStringLiteral("IdHTTP Post失败(HTTP/1.1 400 Bad Request)"), false},
+        {SHttpReply::Status(403), QStringLiteral("IdHTTP Post失败(HTTP/1.1 403 Forbidden)"), false},
+        {SHttpReply::Status(404, "OK"), QStringLiteral("IdHTTP Post失败(HTTP/1.1 404 Not Found)"), false},
+        {SHttpReply::Status(413), QStringLiteral("IdHTTP Post失败(HTTP/1.1 413 Payload Too Large)"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -238,6 +245,16 @@ TEST_F(UploadTest, FileThatCannotBeOpenedSendsNothing)
     prompt.QueueOpenFile(dir.path()); // a folder
     form->tbUpdateInfClick();
     EXPECT_EQ(prompt.MessageTexts().size(), 1);
+
+    // A named pipe is refused at once (it would hold the window for ever).
+    const QString pipe = dir.filePath(QStringLiteral("pipe.bin"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    prompt.Clear();
+    prompt.QueueOpenFile(pipe);
+    form->tbUpdateInfClick();
+    ASSERT_EQ(prompt.MessageTexts().size(), 1);
+    EXPECT_EQ(LastMessage(), QStringLiteral("无法打开文件 \"%1\". not a regular file").arg(pipe));
+    EXPECT_EQ(prompt.Records().back().type, mtError);
 
     prompt.Clear();
     prompt.QueueOpenFile(QString()); // cancelled

@@ -4,6 +4,7 @@
 
 // Asks for the access code (masked prompt "认证"/"请输入认证码") and checks it
 // against the installation's setting. True only when it matches; a wrong
-// code shows "对不起，认证失败."; when no code is configured it says so
-// without asking; cancel gives false without a message.
+// code shows "对不起，认证失败."; when no code is configured, or the file
+// that holds it cannot be trusted, it says so (naming the file and the
+// installer's command) without asking; cancel gives false without a message.
 bool PromptAccessCode();

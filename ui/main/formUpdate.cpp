@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +25,7 @@
 #include "Prompt.h"
 #include "formWait.h"
 #include "GbkQt.h"
+#include "RegularFile.h"
 
 std::string g_UpdateHost;
 std::string g_UpdateSqlPath;
@@ -153,20 +153,16 @@ void SetHostCommandWaitHook(std::function<void(int ms)> hook) {
 }
 
 int64_t GetLocalFileSize(const std::string& path) {
-    // Opened without blocking: a named pipe with no writer would otherwise
-    // hold the caller forever instead of being refused as no regular file.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
     struct stat st {};
-    int64_t size = -1;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) size = int64_t(st.st_size);
+    const int fd = Tarn::OpenRegularFile(path, &st, nullptr);
+    if (fd < 0) return -1;
     ::close(fd);
-    return size;
+    return int64_t(st.st_size);
 }
 
 bool ReadWholeFile(const std::string& path, int64_t size, std::vector<char>* data) {
     if (size < 0) return false;
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = Tarn::OpenRegularFileStream(path, nullptr, nullptr);
     if (file == nullptr) return false;
     data->assign(size_t(size), '\0');
     size_t got = 0;
@@ -183,7 +179,7 @@ bool ReadWholeFile(const std::string& path, int64_t size, std::vector<char>* dat
 }
 
 bool ReadSqlScript(const std::string& path, std::string* text) {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = Tarn::OpenRegularFileStream(path, nullptr, nullptr);
     if (file == nullptr) return false;
     std::string raw;
     char buffer[65536];

@@ -26,14 +26,15 @@ inline constexpr int64_t kMaxUpgradeFileSize = 8378368;
 int64_t GetLocalFileSize(const std::string& path);
 
 // Reads exactly `size` bytes of the file at `path` into `data`. False when
-// the file cannot be opened, yields fewer bytes, or has more than `size`.
+// the file is no regular file or cannot be opened (never waiting on a named
+// pipe), yields fewer bytes, or has more than `size`.
 bool ReadWholeFile(const std::string& path, int64_t size, std::vector<char>* data);
 
 // Reads an SQL script as the host expects it: every line without its line
 // break (LF, or a CR LF pair), the lines run together with nothing between
 // them. Every other byte is kept as it is, however long the line, also on a
-// last line without a line break. False when the file cannot be opened or
-// read.
+// last line without a line break. False when the file is no regular file
+// (never waiting on a named pipe) or cannot be opened or read.
 bool ReadSqlScript(const std::string& path, std::string* text);
 
 // The fixed pauses of the host commands and the upgrade (the host needs time

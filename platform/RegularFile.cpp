@@ -1,0 +1,86 @@
+#include "RegularFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace Tarn {
+
+namespace {
+
+bool Fail(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// A folder keeps the system's own words; every other kind is named alike.
+bool Regular(const struct stat& st, std::string* error)
+{
+    if (S_ISREG(st.st_mode))
+        return true;
+    return Fail(error, S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : kNotARegularFile);
+}
+
+} // namespace
+
+int OpenRegularFile(const std::string& path, struct stat* info, std::string* error, bool noFollow)
+{
+    // Looking first keeps devices from being opened at all (opening some has
+    // effects of its own); the descriptor is checked again below.
+    struct stat st {};
+    const int looked = noFollow ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
+    if (looked != 0) {
+        Fail(error, std::strerror(errno));
+        return -1;
+    }
+    if (!Regular(st, error))
+        return -1;
+
+    int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    if (noFollow)
+        flags |= O_NOFOLLOW;
+    const int fd = ::open(path.c_str(), flags);
+    if (fd < 0) {
+        Fail(error, errno == ELOOP && noFollow ? std::string(kNotARegularFile) : std::string(std::strerror(errno)));
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0) {
+        Fail(error, std::strerror(errno));
+        ::close(fd);
+        return -1;
+    }
+    if (!Regular(st, error)) {
+        ::close(fd);
+        return -1;
+    }
+    // Reads of the regular file block as usual from here on.
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status != -1)
+        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    if (info)
+        *info = st;
+    return fd;
+}
+
+std::FILE* OpenRegularFileStream(const std::string& path, int64_t* size, std::string* error)
+{
+    struct stat st {};
+    const int fd = OpenRegularFile(path, &st, error);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        Fail(error, std::strerror(errno));
+        ::close(fd);
+        return nullptr;
+    }
+    if (size)
+        *size = static_cast<int64_t>(st.st_size);
+    return file;
+}
+
+} // namespace Tarn

@@ -1,0 +1,101 @@
+// Files to send or to trust are opened only when they are regular files,
+// and opening never waits on a named pipe.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "RegularFile.h"
+
+namespace {
+
+class RegularFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/tarn-regular-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(tmpl));
+        dir_ = tmpl;
+        std::ofstream(Path("file"), std::ios::binary) << "abc";
+        ASSERT_EQ(0, mkfifo(Path("pipe").c_str(), 0600));
+        ASSERT_EQ(0, symlink(Path("file").c_str(), Path("link").c_str()));
+        ASSERT_EQ(0, symlink("/dev/zero", Path("zero").c_str()));
+        ASSERT_EQ(0, mkdir(Path("folder").c_str(), 0700));
+    }
+    void TearDown() override
+    {
+        for (const char* name : {"file", "pipe", "link", "zero", "folder"})
+            std::remove(Path(name).c_str());
+        rmdir(dir_.c_str());
+    }
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+    std::string dir_;
+};
+
+} // namespace
+
+TEST_F(RegularFileTest, OnlyRegularFilesOpenAndNothingWaits)
+{
+    struct Case {
+        std::string path;
+        bool noFollow;
+        bool opens;
+        std::string error;
+    };
+    const Case cases[] = {
+        {Path("file"), false, true, ""},
+        {Path("file"), true, true, ""},
+        {Path("link"), false, true, ""},
+        {Path("link"), true, false, Tarn::kNotARegularFile},
+        {Path("pipe"), false, false, Tarn::kNotARegularFile},
+        {Path("pipe"), true, false, Tarn::kNotARegularFile},
+        {Path("zero"), false, false, Tarn::kNotARegularFile},
+        {"/dev/null", false, false, Tarn::kNotARegularFile},
+        {Path("folder"), false, false, "Is a directory"},
+        {Path("missing"), false, false, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + (c.noFollow ? " (no link)" : ""));
+        struct stat st {};
+        std::string error = "untouched";
+        const int fd = Tarn::OpenRegularFile(c.path, &st, &error, c.noFollow);
+        EXPECT_EQ(c.opens, fd >= 0);
+        if (fd < 0) {
+            EXPECT_EQ(c.error, error);
+            continue;
+        }
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(3, st.st_size);
+        // An ordinary descriptor: reads block as usual, closed on exec.
+        EXPECT_EQ(0, fcntl(fd, F_GETFL) & O_NONBLOCK);
+        EXPECT_NE(0, fcntl(fd, F_GETFD) & FD_CLOEXEC);
+        char buffer[8];
+        EXPECT_EQ(3, read(fd, buffer, sizeof buffer));
+        close(fd);
+    }
+}
+
+TEST_F(RegularFileTest, StreamReadsTheBytesAndRefusesAPipe)
+{
+    int64_t size = -1;
+    std::string error;
+    std::FILE* file = Tarn::OpenRegularFileStream(Path("file"), &size, &error);
+    ASSERT_NE(nullptr, file) << error;
+    EXPECT_EQ(3, size);
+    char buffer[8] = {};
+    EXPECT_EQ(3u, std::fread(buffer, 1, sizeof buffer, file));
+    EXPECT_STREQ("abc", buffer);
+    std::fclose(file);
+
+    size = -1;
+    EXPECT_EQ(nullptr, Tarn::OpenRegularFileStream(Path("pipe"), &size, &error));
+    EXPECT_EQ(Tarn::kNotARegularFile, error);
+    EXPECT_EQ(-1, size);
+}
