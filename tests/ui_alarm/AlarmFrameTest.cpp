@@ -40,10 +40,10 @@ public:
     std::vector<QString> shots;
 
     int MessageBox(const QString& caption, const QString& text, TMsgDlgType type,
-                   TMsgDlgButtons buttons) override
+                   TMsgDlgButtons buttons, TMsgDlgButtons defaultButton) override
     {
         shots.push_back(snapshot ? snapshot() : QString());
-        return CScriptedPrompt::MessageBox(caption, text, type, buttons);
+        return CScriptedPrompt::MessageBox(caption, text, type, buttons, defaultButton);
     }
 };
 

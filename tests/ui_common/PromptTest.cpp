@@ -4,6 +4,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -19,6 +22,7 @@
 #include "GbkText.h"
 #include "ModalAction.h"
 #include "Prompt.h"
+#include "QtTranslation.h"
 
 TEST(Prompt, ScriptedPromptRecordsAndAnswersInOrder)
 {
@@ -88,37 +92,153 @@ TEST(Prompt, ScopedPromptRestoresThePreviousOne)
     EXPECT_EQ(&Prompts(), before);
 }
 
-TEST(Prompt, QtMessageBoxShowsTheTitleOfItsTypeNotTheCaption)
+namespace {
+
+// What the real Qt box showed when it opened.
+struct SShownBox {
+    QString title;
+    QString text;
+    QString yesText;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+// Shows a box through the Qt prompt and answers it with `press`, or with
+// the Return key when `press` is NoButton.
+int AnswerQtBox(TMsgDlgType type, TMsgDlgButtons buttons, TMsgDlgButtons defaultButton,
+                QMessageBox::StandardButton press, SShownBox& shown)
+{
+    ActOnNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        shown.title = box->windowTitle();
+        shown.text = box->text();
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+            shown.yesText = yes->text();
+        shown.defaultButton = box->standardButton(box->defaultButton());
+        if (press == QMessageBox::NoButton)
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            box->button(press)->click();
+    });
+    return ShowMessageDlg(QStringLiteral("错误"), QStringLiteral("消息"), type, buttons, 0, defaultButton);
+}
+
+// Qt's Chinese catalogue for one scope, as the application installs it.
+class CChineseQt {
+public:
+    CChineseQt() : translator(InstallQtChineseTranslation(*QApplication::instance())) {}
+    ~CChineseQt()
+    {
+        if (translator != nullptr) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    }
+    CChineseQt(const CChineseQt&) = delete;
+    CChineseQt& operator=(const CChineseQt&) = delete;
+    QTranslator* translator;
+};
+
+} // namespace
+
+TEST(Prompt, QtMessageBoxTitleSpeaksTheLanguageOfItsButtons)
 {
     struct Case {
         TMsgDlgType type;
         TMsgDlgButtons buttons;
         QMessageBox::StandardButton press;
-        QString title;
+        QString chinese;
+        QString english;
         int result;
     };
     const Case cases[] = {
-        {mtInformation, mbOK, QMessageBox::Ok, QStringLiteral("Information"), mrOk},
-        {mtConfirmation, mbYesNo, QMessageBox::Yes, QStringLiteral("Confirm"), mrYes},
-        {mtConfirmation, mbYesNo, QMessageBox::No, QStringLiteral("Confirm"), mrNo},
-        {mtError, mbOK, QMessageBox::Ok, QStringLiteral("Error"), mrOk},
-        {mtWarning, mbOKCancel, QMessageBox::Cancel, QStringLiteral("Warning"), mrCancel},
+        {mtInformation, mbOK, QMessageBox::Ok, QStringLiteral("信息"), QStringLiteral("Information"), mrOk},
+        {mtConfirmation, mbYesNo, QMessageBox::Yes, QStringLiteral("确认"), QStringLiteral("Confirm"), mrYes},
+        {mtConfirmation, mbYesNo, QMessageBox::No, QStringLiteral("确认"), QStringLiteral("Confirm"), mrNo},
+        {mtError, mbOK, QMessageBox::Ok, QStringLiteral("错误"), QStringLiteral("Error"), mrOk},
+        {mtWarning, mbOKCancel, QMessageBox::Cancel, QStringLiteral("警告"), QStringLiteral("Warning"), mrCancel},
+    };
+    for (const bool chinese : {true, false}) {
+        std::unique_ptr<CChineseQt> catalogue;
+        if (chinese) {
+            catalogue = std::make_unique<CChineseQt>();
+            ASSERT_NE(catalogue->translator, nullptr) << "qtbase_zh_CN.qm not found (qt6-translations-l10n)";
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.english.toStdString() + (chinese ? " in Chinese" : " in English"));
+            SShownBox shown;
+            EXPECT_EQ(AnswerQtBox(c.type, c.buttons, 0, c.press, shown), c.result);
+            // Never the caption argument ("错误").
+            EXPECT_EQ(shown.title, chinese ? c.chinese : c.english);
+            EXPECT_EQ(shown.text, QStringLiteral("消息"));
+            if (c.buttons & mbYes) {
+                EXPECT_EQ(shown.yesText.startsWith(QStringLiteral("是")), chinese) << shown.yesText.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(PendingModalActions(), 0);
+}
+
+TEST(Prompt, QtMessageBoxReturnPressesTheDefaultButton)
+{
+    struct Case {
+        const char* name;
+        TMsgDlgButtons buttons;
+        TMsgDlgButtons wanted;
+        QMessageBox::StandardButton shownDefault;
+        int result;
+    };
+    const Case cases[] = {
+        {"question, No wanted", mbYesNo, mbNo, QMessageBox::No, mrNo},
+        {"question, Yes wanted", mbYesNo, mbYes, QMessageBox::Yes, mrYes},
+        {"question, nothing wanted", mbYesNo, 0, QMessageBox::Yes, mrYes},
+        {"OK and Cancel, Cancel wanted", mbOKCancel, mbCancel, QMessageBox::Cancel, mrCancel},
+        {"OK and Cancel, nothing wanted", mbOKCancel, 0, QMessageBox::Ok, mrOk},
+        {"a button the box lacks", mbYesNo, mbCancel, QMessageBox::Yes, mrYes},
     };
     for (const Case& c : cases) {
-        QString title;
-        QString text;
-        ActOnNextModal([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            ASSERT_NE(box, nullptr);
-            title = box->windowTitle();
-            text = box->text();
-            box->button(c.press)->click();
-        });
-        const int result = ShowMessageDlg(QStringLiteral("错误"), QStringLiteral("消息"), c.type, c.buttons, 0);
-        EXPECT_EQ(result, c.result);
-        EXPECT_EQ(title, c.title);
-        EXPECT_EQ(text, QStringLiteral("消息"));
+        SCOPED_TRACE(c.name);
+        SShownBox shown;
+        EXPECT_EQ(AnswerQtBox(mtConfirmation, c.buttons, c.wanted, QMessageBox::NoButton, shown), c.result);
+        EXPECT_EQ(shown.defaultButton, c.shownDefault);
     }
+    EXPECT_EQ(PendingModalActions(), 0);
+}
+
+TEST(Prompt, DefaultButtonOfABox)
+{
+    struct Case {
+        TMsgDlgButtons buttons;
+        TMsgDlgButtons wanted;
+        TMsgDlgBtn expected;
+    };
+    const Case cases[] = {
+        {mbYesNo, mbNo, mbNo},
+        {mbYesNo, 0, mbYes},
+        {mbYesNoCancel, mbCancel, mbCancel},
+        {mbOKCancel, 0, mbOK},
+        {mbOK | mbYes, 0, mbOK},
+        {mbYesNo, mbOK, mbYes},          // not one of the box's buttons
+        {mbYesNo, mbYes | mbNo, mbYes},  // not one button
+        {mbRetry | mbCancel, 0, mbCancel},
+        {mbNo | mbCancel, 0, mbNo},
+        {0, 0, TMsgDlgBtn{}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DefaultButtonOf(c.buttons, c.wanted), c.expected) << c.buttons << " " << c.wanted;
+}
+
+TEST(Prompt, ScriptedPromptRecordsTheDefaultButton)
+{
+    CScriptedPrompt script;
+    CScopedPrompt use(script);
+    ShowMessageDlg(QString(), QStringLiteral("a"), mtConfirmation, mbYesNo, 0, mbNo);
+    ShowMessageDlg(QString(), QStringLiteral("b"), mtConfirmation, mbYesNo);
+    ShowMessageDlg(QString(), QStringLiteral("c"), mtInformation, mbOK);
+    ASSERT_EQ(script.Records().size(), 3u);
+    EXPECT_EQ(script.Records()[0].defaultButton, mbNo);
+    EXPECT_EQ(script.Records()[1].defaultButton, mbYes);
+    EXPECT_EQ(script.Records()[2].defaultButton, mbOK);
 }
 
 TEST(Prompt, QtInputQueryMasksTheEntry)

@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QKeyEvent>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <cstdlib>
 #include <future>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -9,6 +11,7 @@
 
 #include "ModalAction.h"
 #include "Assets.h"
+#include "SapphireKamri.h"
 #include "formWait.h"
 
 namespace {
@@ -226,5 +229,32 @@ TEST(Wait, LayoutAsDesigned)
     EXPECT_EQ(window.lbText->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     EXPECT_EQ(window.size(), QSize(280, 80));
     EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+    window.exec();
+}
+
+// Without a caption bar the window needs a frame of its own: over a dialog
+// its text would otherwise float. Every edge is drawn in a colour far from
+// the window's face, under the program's palette.
+TEST(Wait, TheWindowHasAVisibleFrame)
+{
+    TfrmWait window(nullptr, [](TfrmWait* w) {
+        PostWaitEvent(w, WaitDone, QString());
+    });
+    window.setPalette(SapphireKamriPalette());
+    const QImage image = window.grab().toImage();
+    const int w = image.width();
+    const int h = image.height();
+    ASSERT_EQ(QSize(w, h), window.size());
+    const QColor face = image.pixelColor(w / 2, 8); // above the text, right of the picture
+    for (int inset = 0; inset < TfrmWait::kFrameWidth; ++inset) {
+        for (QPoint edge : {QPoint(inset, h / 2), QPoint(w - 1 - inset, h / 2), QPoint(w / 2, inset),
+                            QPoint(w / 2, h - 1 - inset), QPoint(inset, inset), QPoint(w - 1 - inset, h - 1 - inset)}) {
+            const QColor c = image.pixelColor(edge);
+            const int distance = std::abs(c.red() - face.red()) + std::abs(c.green() - face.green()) +
+                                 std::abs(c.blue() - face.blue());
+            EXPECT_GE(distance, 150) << edge.x() << "," << edge.y() << " " << c.name().toStdString() << " vs "
+                                     << face.name().toStdString();
+        }
+    }
     window.exec();
 }

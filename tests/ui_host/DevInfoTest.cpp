@@ -294,6 +294,84 @@ TEST_F(DevInfoTest, ReadFillsTheFirstEditOrShowsTheValue)
     EXPECT_EQ(Edit(0)->text(), QStringLiteral("mine"));
 }
 
+TEST(DevInfoReadValue, SplitsIntoTheEditsOnlyWhenThePartsFitThem)
+{
+    struct SCase {
+        const char* name;
+        QString value;
+        int edits;
+        QStringList texts;
+    };
+    const SCase cases[] = {
+        {"one part per edit", "35,10,2", 3, {"35", "10", "2"}},
+        {"two edits", "35,10", 2, {"35", "10"}},
+        {"too few parts", "35,10", 3, {"35,10"}},
+        {"too many parts", "35,10,2,1", 3, {"35,10,2,1"}},
+        {"no comma, three edits", "30", 3, {"30"}},
+        {"one edit keeps its commas", "1,2", 1, {"1,2"}},
+        {"one edit, plain", "5", 1, {"5"}},
+        {"empty value", "", 2, {""}},
+        {"empty parts fit too", ",", 2, {"", ""}},
+        {"parts keep their blanks", "1, 2 ,3", 3, {"1", " 2 ", "3"}},
+        {"a full-width comma is no separator", QStringLiteral("1，2,3"), 2, {QStringLiteral("1，2"), "3"}},
+        {"no edits", "1,2", 0, {}},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(ReadValueForEdits(c.value, c.edits), c.texts) << c.name;
+}
+
+TEST_F(DevInfoTest, ReadSplitsAValueThatFitsTheEditsAndAWriteSendsItBack)
+{
+    struct SCase {
+        const char* name;
+        int row;
+        std::string stored;
+        QStringList shown; // the three edits after the read
+        bool writable;     // a write right after the read is sent
+    };
+    const SCase cases[] = {
+        {"three parameters, three parts", rowLimits, "35,10,2", {"35", "10", "2"}, true},
+        {"three parameters, two parts", rowLimits, "35,10", {"35,10", "kept", "kept"}, false},
+        {"four definitions, three edits, three parts", rowFour, "7,8,9", {"7", "8", "9"}, true},
+        {"four definitions, four parts", rowFour, "1,2,3,4", {"1,2,3,4", "kept", "kept"}, false},
+        {"one parameter", rowAddress, "12", {"12", "kept", "kept"}, true},
+    };
+    {
+        auto lock = host->Lock();
+        Props().props[2].prop_type = "rw"; // the address may be read too
+    }
+    Open();
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int propId = dialog->lvProp->topLevelItem(c.row)->text(0).toInt();
+        {
+            auto lock = host->Lock();
+            Props().values = {{21, propId, c.stored}};
+        }
+        SelectRow(c.row);
+        for (int i = 0; i < 3; ++i)
+            Edit(i)->setText("kept");
+        prompt.Clear();
+        dialog->btnReadClick();
+        EXPECT_TRUE(prompt.Records().empty());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Edit(i)->text(), c.shown[i]) << i;
+        host->ClearLog();
+        dialog->btnWriteClick();
+        if (c.writable) {
+            EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("写属性完成.")});
+            EXPECT_EQ(LastBody(209), "{\"dev_id\":21,\"prop_id\":" + std::to_string(propId) +
+                                         ",\"prop_value\":\"" + c.stored + "\"}");
+        } else {
+            // A value that does not fit stays whole in the first edit, and
+            // the write refuses its comma.
+            EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("参数1不能包含逗号\",\".")});
+            EXPECT_EQ(Count(209), 0);
+        }
+        SelectItem(dialog->lvProp, nullptr);
+    }
+}
+
 TEST_F(DevInfoTest, AccessLettersGuardReadAndWrite)
 {
     struct SCase {

@@ -1,7 +1,9 @@
 // The module frame's module side: the tree, the settings panel and the
 // module commands.
 #include <QAction>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QLayout>
 #include <QTest>
 
 #include "HostTestSupport.h"
@@ -125,6 +127,42 @@ TEST_F(FrameIntfTest, SerialModuleHidesTheDeviceListUntilAPortIsChosen)
     EXPECT_EQ(frame->edRemark->text(), QStringLiteral("机房"));
     EXPECT_EQ(frame->lvDev->topLevelItemCount(), 1);
     EXPECT_TRUE(Numbers() == std::vector<int32_t>{202}); // no request for a selection
+}
+
+// The settings panel keeps its place at the top of the right pane whether
+// or not the device list below it is shown.
+TEST_F(FrameIntfTest, TheModulePanelStaysAtTheTop)
+{
+    Open();
+    frame->resize(946, 484);
+    frame->show();
+    struct SCase {
+        const char* name;
+        QTreeWidgetItem* node;
+        bool listShown;
+    };
+    const SCase cases[] = {
+        {"RS232/485 module", Root(1), false},
+        {"its port", Port(1, 0), true},
+        {"IP module", Root(0), true},
+        {"RS232/485 module again", Root(1), false},
+        {"module without ports", Root(3), true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(c.node);
+        QCoreApplication::sendPostedEvents();
+        frame->layout()->activate();
+        frame->pnRight->layout()->activate();
+        EXPECT_EQ(frame->grpDev->isVisible(), c.listShown);
+        EXPECT_EQ(frame->grpIntfInfo->geometry(), QRect(0, 0, frame->pnRight->width(), 65));
+        EXPECT_EQ(frame->pnRight->y(), 0);
+        if (c.listShown) {
+            EXPECT_EQ(frame->grpDev->y(), 65);
+            EXPECT_EQ(frame->grpDev->height(), frame->pnRight->height() - 65);
+        }
+    }
+    frame->hide();
 }
 
 TEST_F(FrameIntfTest, HostWithoutModules)

@@ -5,9 +5,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "LimitedEdit.h"
 #include "LinkFixture.h"
+#include "ModalAction.h"
 #include "ReportList.h"
 #include "TreeNodes.h"
 #include "formSelectAction.h"
@@ -376,4 +378,35 @@ TEST_F(SelectAction, ATransportFailureKeepsTheDialogOpen)
     ASSERT_EQ(prompt.MessageTexts().size(), 1);
     EXPECT_TRUE(prompt.MessageTexts()[0].startsWith(QStringLiteral("<IOT>")));
     EXPECT_NE(dialog->result(), static_cast<int>(mrOk));
+}
+
+// Esc neither closes the dialog nor drops what was typed; the close box
+// still ends it without adding anything.
+TEST_F(SelectAction, EscapeKeepsTheRuleBeingTyped)
+{
+    PickSwitch({Param(kUpsDev, 5, "电压", "int", "0", "400", "V")});
+    host->ClearLog();
+    bool openAfterEscape = false;
+    QStringList kept;
+    ActOnNextModal(
+        [&](QWidget* modal) {
+            ASSERT_EQ(modal, dialog.get());
+            dialog->lbPropValue1->setText(QStringLiteral("35"));
+            dialog->LedInterval->setText(QStringLiteral("60"));
+            dialog->ledParam1->setText(QStringLiteral("220"));
+            dialog->ledParam1->setFocus();
+            for (QWidget* target : {static_cast<QWidget*>(dialog->ledParam1), static_cast<QWidget*>(dialog->lvProp),
+                                    static_cast<QWidget*>(dialog.get())})
+                QTest::keyClick(target, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            openAfterEscape = dialog->isVisible();
+            kept = {dialog->lbPropValue1->text(), dialog->LedInterval->text(), dialog->ledParam1->text()};
+            dialog->close();
+        },
+        "TfrmSelectAtion");
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_TRUE(openAfterEscape);
+    EXPECT_EQ(kept, (QStringList{"35", "60", "220"}));
+    EXPECT_TRUE(host->Log().empty()); // nothing added
 }

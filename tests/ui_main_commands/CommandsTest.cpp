@@ -162,6 +162,8 @@ TEST_F(CommandsTest, ResetDriverService) {
     EXPECT_EQ(prompt.Records()[0].type, mtConfirmation);
     EXPECT_EQ(prompt.Records()[0].buttons, TMsgDlgButtons(mbYes | mbNo));
     EXPECT_EQ(prompt.Records()[0].text, QStringLiteral("重置驱动服务，将删除所有数据，恢复到出厂状态，是否继续?"));
+    // One Return must not wipe the host.
+    EXPECT_EQ(prompt.Records()[0].defaultButton, mbNo);
 
     prompt.Clear();
     prompt.QueueResult(mrYes);
@@ -202,6 +204,7 @@ TEST_F(CommandsTest, RebootAsksFirstAndIgnoresItsResult) {
     form->popRebootClick();
     EXPECT_TRUE(host->Log().empty());
     EXPECT_EQ(prompt.Records().at(0).text, QStringLiteral("确定要重启主板么?"));
+    EXPECT_EQ(prompt.Records().at(0).defaultButton, mbYes);
 
     for (bool hostAnswers : {true, false}) {
         SCOPED_TRACE(hostAnswers);
@@ -351,6 +354,7 @@ TEST_F(CommandsTest, Polling) {
     form->popCloseRollPollingClick();
     EXPECT_TRUE(host->Log().empty());
     EXPECT_EQ(prompt.Records().at(0).text, QStringLiteral("确定要关闭主动轮询么?"));
+    EXPECT_EQ(prompt.Records().at(0).defaultButton, mbYes);
 
     prompt.Clear();
     prompt.QueueResult(mrYes);

@@ -140,7 +140,7 @@ void TfrmeDevUiInfo::popDelAreaClick()
         Iot::SResAreaDB area(*record);
         if (ShowMessageDlg(QStringLiteral("确认"),
                            QStringLiteral("确定删除区域[") + FromGbk(area.area_name) + QStringLiteral("]么"),
-                           mtConfirmation, mbYes | mbNo, 0) != mrYes)
+                           mtConfirmation, mbYes | mbNo, 0, mbYes) != mrYes)
             return;
         area.SetAreaId(area.area_id);
         Iot::CErrorMsg error;

@@ -23,15 +23,15 @@ QChar g_separatorOverride;
 } // namespace
 
 int ShowMessageDlg(const QString& caption, const QString& text, TMsgDlgType type,
-                   TMsgDlgButtons buttons, int /*helpContext*/)
+                   TMsgDlgButtons buttons, int /*helpContext*/, TMsgDlgButtons defaultButton)
 {
-    return Prompts().MessageBox(caption, text, type, buttons);
+    return Prompts().MessageBox(caption, text, type, buttons, defaultButton);
 }
 
 int ShowMessageDlg(const QString& caption, const std::string& gbkText, TMsgDlgType type,
-                   TMsgDlgButtons buttons, int helpContext)
+                   TMsgDlgButtons buttons, int helpContext, TMsgDlgButtons defaultButton)
 {
-    return ShowMessageDlg(caption, FromGbk(gbkText), type, buttons, helpContext);
+    return ShowMessageDlg(caption, FromGbk(gbkText), type, buttons, helpContext, defaultButton);
 }
 
 void ShowInfo(const QString& text)

@@ -23,6 +23,8 @@ public:
 // The one message box of the client. The caption is accepted but not
 // shown: the box's title comes from its type. Returns the modal result
 // (mrOk, mrYes, mrNo, ...). Goes through the prompt seam.
+// `defaultButton` is the button that Return presses (mbNo before a
+// question that destroys data); 0 gives OK, else Yes (DefaultButtonOf).
 //
 // Two forms, so that texts are never decoded the wrong way:
 //  - QString text for the UI's own texts: pass a QString
@@ -31,9 +33,9 @@ public:
 //    (err.GetMsg()), decoded leniently here.
 // A bare string literal as text is ambiguous on purpose: say which it is.
 int ShowMessageDlg(const QString& caption, const QString& text, TMsgDlgType type,
-                   TMsgDlgButtons buttons, int helpContext = 0);
+                   TMsgDlgButtons buttons, int helpContext = 0, TMsgDlgButtons defaultButton = 0);
 int ShowMessageDlg(const QString& caption, const std::string& gbkText, TMsgDlgType type,
-                   TMsgDlgButtons buttons, int helpContext = 0);
+                   TMsgDlgButtons buttons, int helpContext = 0, TMsgDlgButtons defaultButton = 0);
 
 // ShowMessageDlg("提示", text) with the information icon and OK.
 void ShowInfo(const QString& text);

@@ -1,6 +1,7 @@
 #include "Prompt.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -46,33 +47,62 @@ QWidget* DialogParent()
 
 } // namespace
 
+TMsgDlgBtn DefaultButtonOf(TMsgDlgButtons buttons, TMsgDlgButtons wanted)
+{
+    const bool single = wanted != 0 && (wanted & (wanted - 1)) == 0;
+    if (single && (buttons & wanted))
+        return static_cast<TMsgDlgBtn>(wanted);
+    if (buttons & mbOK)
+        return mbOK;
+    if (buttons & mbYes)
+        return mbYes;
+    for (const SButtonMap& map : kButtons) {
+        if (buttons & map.bit)
+            return map.bit;
+    }
+    return TMsgDlgBtn{};
+}
+
+QString MessageBoxTitle(TMsgDlgType type)
+{
+    // The buttons take their texts from Qt's catalogue; the title speaks
+    // the same language as they do.
+    const bool chinese = QCoreApplication::translate("QPlatformTheme", "OK") != QLatin1String("OK");
+    switch (type) {
+    case mtWarning:
+        return chinese ? QStringLiteral("警告") : QStringLiteral("Warning");
+    case mtError:
+        return chinese ? QStringLiteral("错误") : QStringLiteral("Error");
+    case mtInformation:
+        return chinese ? QStringLiteral("信息") : QStringLiteral("Information");
+    case mtConfirmation:
+        return chinese ? QStringLiteral("确认") : QStringLiteral("Confirm");
+    default:
+        return QApplication::applicationDisplayName();
+    }
+}
+
 int CQtPrompt::MessageBox(const QString& /*caption*/, const QString& text, TMsgDlgType type,
-                          TMsgDlgButtons buttons)
+                          TMsgDlgButtons buttons, TMsgDlgButtons defaultButton)
 {
     QMessageBox box(DialogParent());
-    QString title;
     switch (type) {
     case mtWarning:
         box.setIcon(QMessageBox::Warning);
-        title = QStringLiteral("Warning");
         break;
     case mtError:
         box.setIcon(QMessageBox::Critical);
-        title = QStringLiteral("Error");
         break;
     case mtInformation:
         box.setIcon(QMessageBox::Information);
-        title = QStringLiteral("Information");
         break;
     case mtConfirmation:
         box.setIcon(QMessageBox::Question);
-        title = QStringLiteral("Confirm");
         break;
     default:
-        title = QApplication::applicationDisplayName();
         break;
     }
-    box.setWindowTitle(title);
+    box.setWindowTitle(MessageBoxTitle(type));
     box.setText(text);
     QMessageBox::StandardButtons standard;
     for (const SButtonMap& map : kButtons) {
@@ -82,6 +112,13 @@ int CQtPrompt::MessageBox(const QString& /*caption*/, const QString& text, TMsgD
     if (standard == QMessageBox::NoButton)
         standard = QMessageBox::Ok;
     box.setStandardButtons(standard);
+    const TMsgDlgBtn chosen = DefaultButtonOf(buttons ? buttons : TMsgDlgButtons(mbOK), defaultButton);
+    for (const SButtonMap& map : kButtons) {
+        if (map.bit == chosen) {
+            box.setDefaultButton(map.button);
+            break;
+        }
+    }
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
     for (const SButtonMap& map : kButtons) {
@@ -158,7 +195,7 @@ void CScriptedPrompt::Clear()
 }
 
 int CScriptedPrompt::MessageBox(const QString& caption, const QString& text, TMsgDlgType type,
-                                TMsgDlgButtons buttons)
+                                TMsgDlgButtons buttons, TMsgDlgButtons defaultButton)
 {
     SRecord record;
     record.kind = Kind::MessageBox;
@@ -166,6 +203,7 @@ int CScriptedPrompt::MessageBox(const QString& caption, const QString& text, TMs
     record.text = text;
     record.type = type;
     record.buttons = buttons;
+    record.defaultButton = DefaultButtonOf(buttons, defaultButton);
     records.push_back(record);
     if (!results.empty()) {
         const int result = results.front();

@@ -52,6 +52,11 @@ constexpr TMsgDlgButtons mbYesNo = mbYes | mbNo;
 constexpr TMsgDlgButtons mbOKCancel = mbOK | mbCancel;
 constexpr TMsgDlgButtons mbYesNoCancel = mbYes | mbNo | mbCancel;
 
+// The button of a message box that Return presses: `wanted` when it is one
+// of `buttons`, else OK when the box has it, else Yes, else the first
+// button of the box (in the order of TMsgDlgBtn); 0 for no buttons.
+TMsgDlgBtn DefaultButtonOf(TMsgDlgButtons buttons, TMsgDlgButtons wanted = 0);
+
 // Modal results of message boxes and dialogs.
 enum TModalResult : int {
     mrNone = 0,
@@ -75,9 +80,12 @@ public:
 
     // A modal message box of `type` with `buttons`; returns the modal
     // result (mrOk, mrYes, mrNo, ...). The caption is recorded by the
-    // scripted prompt but never shown: the box's title comes from its type.
+    // scripted prompt but never shown: the box's title comes from its type,
+    // in the language of the buttons ("信息", "确认", "警告", "错误" under
+    // Qt's Chinese catalogue). `defaultButton` is the button that Return
+    // presses; 0 leaves the choice to DefaultButtonOf.
     virtual int MessageBox(const QString& caption, const QString& text, TMsgDlgType type,
-                           TMsgDlgButtons buttons) = 0;
+                           TMsgDlgButtons buttons, TMsgDlgButtons defaultButton) = 0;
     // The plain message box: the text and an OK button under the
     // application's title.
     virtual void ShowMessage(const QString& text) = 0;
@@ -94,7 +102,7 @@ public:
 class CQtPrompt : public IPrompt {
 public:
     int MessageBox(const QString& caption, const QString& text, TMsgDlgType type,
-                   TMsgDlgButtons buttons) override;
+                   TMsgDlgButtons buttons, TMsgDlgButtons defaultButton) override;
     void ShowMessage(const QString& text) override;
     bool InputQuery(const QString& caption, const QString& prompt, QString& value,
                     bool masked) override;
@@ -115,6 +123,7 @@ public:
         QString text;     // MessageBox/ShowMessage: text; InputQuery: prompt
         int type = -1;    // MessageBox: TMsgDlgType
         TMsgDlgButtons buttons = 0; // MessageBox
+        TMsgDlgBtn defaultButton{}; // MessageBox: the button Return would press
         bool masked = false;        // InputQuery
         QString initial;  // InputQuery: the initial value
         QString filter;   // OpenFile
@@ -134,7 +143,7 @@ public:
     void Clear();
 
     int MessageBox(const QString& caption, const QString& text, TMsgDlgType type,
-                   TMsgDlgButtons buttons) override;
+                   TMsgDlgButtons buttons, TMsgDlgButtons defaultButton) override;
     void ShowMessage(const QString& text) override;
     bool InputQuery(const QString& caption, const QString& prompt, QString& value,
                     bool masked) override;
@@ -147,6 +156,12 @@ private:
     std::deque<QString> files;
     int unanswered = 0;
 };
+
+// The title of a message box of `type`: "信息", "确认", "警告" or "错误"
+// when Qt's Chinese catalogue is installed (the one that translates the
+// buttons), "Information", "Confirm", "Warning" or "Error" without it; the
+// application's title for mtCustom.
+QString MessageBoxTitle(TMsgDlgType type);
 
 // The prompt in force (the Qt one unless a test installed another).
 IPrompt& Prompts();

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <deque>
 #include <thread>
@@ -198,6 +199,18 @@ void TfrmWait::showEvent(QShowEvent* e)
 {
     FormActivate();
     QDialog::showEvent(e);
+}
+
+void TfrmWait::paintEvent(QPaintEvent* e)
+{
+    QDialog::paintEvent(e);
+    QPainter painter(this);
+    const QColor colour = palette().color(QPalette::Dark);
+    const QRect all = rect();
+    painter.fillRect(QRect(0, 0, all.width(), kFrameWidth), colour);
+    painter.fillRect(QRect(0, all.height() - kFrameWidth, all.width(), kFrameWidth), colour);
+    painter.fillRect(QRect(0, 0, kFrameWidth, all.height()), colour);
+    painter.fillRect(QRect(all.width() - kFrameWidth, 0, kFrameWidth, all.height()), colour);
 }
 
 void TfrmWait::OnWaitEvent()

@@ -68,6 +68,9 @@ public:
     static constexpr int kDesignWidth = 280;
     static constexpr int kDesignHeight = 80;
     static constexpr int kMaxQueuedEvents = 1000;
+    // Width of the frame drawn along the window's edge, in the palette's
+    // dark colour.
+    static constexpr int kFrameWidth = 2;
 
     // How the worker thread is started; returns false when it cannot be.
     // Replaceable by tests.
@@ -86,6 +89,9 @@ protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    // The frame: the window has no caption bar, so over a dialog it would
+    // read as loose text without one.
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     friend void PostWaitEvent(TfrmWait*, int, const QString&);

@@ -42,6 +42,16 @@ bool PropAllows(QTreeWidget* list, bool paramsLoaded, bool (*allowed)(std::strin
 
 } // namespace
 
+QStringList ReadValueForEdits(const QString& value, int edits)
+{
+    if (edits <= 0)
+        return {};
+    const QStringList parts = value.split(QLatin1Char(','));
+    if (parts.size() == edits)
+        return parts;
+    return {value};
+}
+
 TfrmDevInfo::TfrmDevInfo(QWidget* owner, Iot::CIotClient* client, const Iot::SResDevDB& dev)
     : QDialog(owner), Client(client), Dev(dev)
 {
@@ -242,9 +252,15 @@ void TfrmDevInfo::btnReadClick()
             ShowError(error);
             return;
         }
-        if (!ParamList.empty())
-            ledParam1->setText(FromGbk(value.prop_value));
-        else
+        if (!ParamList.empty()) {
+            int shown = 0;
+            for (int i = 0; i < kShownParams; ++i)
+                shown += ParamEdit(i)->isHidden() ? 0 : 1;
+            // At least the first edit takes the value, as before.
+            const QStringList texts = ReadValueForEdits(FromGbk(value.prop_value), std::max(shown, 1));
+            for (int i = 0; i < texts.size(); ++i)
+                ParamEdit(i)->setText(texts[i]);
+        } else
             ShowInfo(QStringLiteral("属性值：") + FromGbk(value.prop_value));
     });
 }

@@ -94,7 +94,8 @@ void TfrmeIntf::BuildLayout()
     grpIntfInfo = new QGroupBox(QStringLiteral("模块信息"), pnRight);
     grpIntfInfo->setObjectName(QStringLiteral("grpIntfInfo"));
     grpIntfInfo->setFixedHeight(65);
-    rightLayout->addWidget(grpIntfInfo);
+    // At the top also while the device list is hidden (an RS232/485 module).
+    rightLayout->addWidget(grpIntfInfo, 0, Qt::AlignTop);
     edIntfAddr = new TLabeledEdit(grpIntfInfo, QStringLiteral("模块地址："));
     edIntfAddr->setObjectName(QStringLiteral("edIntfAddr"));
     edIntfAddr->setGeometry(80, 26, 90, 21);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -174,8 +175,17 @@ int TfrmSelectAtion::ShowModal()
 
 void TfrmSelectAtion::reject()
 {
-    // The close box (and Esc) adds nothing.
+    // The close box adds nothing.
     done(mrCancel);
+}
+
+void TfrmSelectAtion::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 // ---- The target device -------------------------------------------------------------

@@ -16,6 +16,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTreeWidgetItem;
@@ -65,6 +66,11 @@ public slots:
     void cmbPropCondChange();
     void btnOkClick();
     void reject() override;
+
+protected:
+    // Esc does not end the dialog: only its close box does, so the rule
+    // being typed is never thrown away by a stray key.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateControls();
