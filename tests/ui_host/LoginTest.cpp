@@ -1,4 +1,7 @@
 // The login from the host list: "进入主机" and the double-click on a row.
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstring>
@@ -112,16 +115,23 @@ TEST_F(LoginTest, FailedLoginShowsThePlainMessageAndDeletesTheClient)
         host->ClearLog();
         deletions = 0;
         host->Script(c.failing, c.reply, 1);
-        // Closes the host window should it open (it must not).
-        auto opened = std::make_shared<bool>(false);
-        ActOnNextModal(
-            [opened](QWidget* widget) {
-                *opened = true;
-                static_cast<QDialog*>(widget)->reject();
-            },
-            "TfrmDevMain", 500);
+        // Closes the host window should it open (it must not). A watch of
+        // its own rather than ActOnNextModal: an action that never runs
+        // would stay counted by PendingModalActions for later tests.
+        bool opened = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&opened] {
+            if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                window != nullptr && window->inherits("TfrmDevMain")) {
+                opened = true;
+                window->reject();
+            }
+        });
+        watch.start();
         form->tbnLoginClick();
-        EXPECT_FALSE(*opened);
+        watch.stop();
+        EXPECT_FALSE(opened);
         ASSERT_EQ(prompt.Records().size(), 1u);
         EXPECT_EQ(prompt.Records()[0].kind, CScriptedPrompt::Kind::ShowMessage);
         EXPECT_EQ(prompt.Records()[0].text, c.text);
