@@ -7,6 +7,8 @@
 #include <QTimeEdit>
 
 #include "DateTimePickers.h"
+#include "DialogPlace.h"
+#include "FormUtils.h"
 #include "GbkQt.h"
 #include "ImageLists.h"
 #include "Prompt.h"
@@ -14,14 +16,7 @@
 TfrmIntfTime::TfrmIntfTime(QWidget* owner, Iot::CIotClient* client, Iot::SResIntfDB intf)
     : QDialog(owner), client(client), intf(intf)
 {
-    setObjectName(QStringLiteral("frmIntfTime"));
-    setWindowTitle(QStringLiteral("设置时间"));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
-    setFixedSize(211, 158);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    SetUpDialog(this, {.name = "frmIntfTime", .caption = QStringLiteral("设置时间"), .size = {211, 158}});
 
     Label6 = new QLabel(QStringLiteral("日期："), this);
     Label6->setObjectName(QStringLiteral("Label6"));
@@ -51,8 +46,8 @@ TfrmIntfTime::TfrmIntfTime(QWidget* owner, Iot::CIotClient* client, Iot::SResInt
     btnReadTime->setAutoDefault(false);
     btnModTime->setAutoDefault(false);
 
-    connect(btnReadTime, &QPushButton::clicked, this, &TfrmIntfTime::btnReadTimeClick);
-    connect(btnModTime, &QPushButton::clicked, this, &TfrmIntfTime::btnModTimeClick);
+    ConnectGuarded(btnReadTime, &QPushButton::clicked, this, &TfrmIntfTime::btnReadTimeClick);
+    ConnectGuarded(btnModTime, &QPushButton::clicked, this, &TfrmIntfTime::btnModTimeClick);
 
     ShowPcClock(dtpDate, dtpTime);
 }
@@ -61,7 +56,7 @@ TfrmIntfTime::~TfrmIntfTime() = default;
 
 int TfrmIntfTime::ShowModal()
 {
-    return exec() == QDialog::Accepted ? mrOk : mrCancel;
+    return ExecModal(this);
 }
 
 Iot::SIntfTimeUi TfrmIntfTime::ModuleRecord() const

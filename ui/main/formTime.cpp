@@ -7,6 +7,7 @@
 #include <QTimeEdit>
 
 #include "DateTimePickers.h"
+#include "DialogPlace.h"
 #include "ErrorMsg.h"
 #include "IotClient.h"
 #include "FormUtils.h"
@@ -14,11 +15,8 @@
 #include "GbkQt.h"
 
 TfrmTime::TfrmTime(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), client(client) {
-    setObjectName(QStringLiteral("frmTime"));
-    setWindowTitle(QStringLiteral("设置时间"));
-    setFont(QFont(QStringLiteral("Tahoma")));
-    setFixedSize(211, 152);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetUpDialog(this, {.name = "frmTime", .caption = QStringLiteral("设置时间"), .size = {211, 152},
+                       .font = TDialogFont::Tahoma});
 
     Label6 = new QLabel(QStringLiteral("日期："), this);
     Label6->setObjectName(QStringLiteral("Label6"));
@@ -46,8 +44,8 @@ TfrmTime::TfrmTime(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), cl
     btnReadTime->setAutoDefault(false);
     btnModTime->setAutoDefault(false);
 
-    connect(btnReadTime, &QPushButton::clicked, this, &TfrmTime::btnReadTimeClick);
-    connect(btnModTime, &QPushButton::clicked, this, &TfrmTime::btnModTimeClick);
+    ConnectGuarded(btnReadTime, &QPushButton::clicked, this, &TfrmTime::btnReadTimeClick);
+    ConnectGuarded(btnModTime, &QPushButton::clicked, this, &TfrmTime::btnModTimeClick);
 
     // Until "读取" is pressed the pickers show the PC's clock; nothing is sent.
     ShowPcClock(dtpDate, dtpTime);
