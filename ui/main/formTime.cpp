@@ -18,31 +18,7 @@ TfrmTime::TfrmTime(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), cl
     SetUpDialog(this, {.name = "frmTime", .caption = QStringLiteral("设置时间"), .size = {211, 152},
                        .font = TDialogFont::Tahoma});
 
-    Label6 = new QLabel(QStringLiteral("日期："), this);
-    Label6->setObjectName(QStringLiteral("Label6"));
-    Label6->move(30, 35);
-    Label7 = new QLabel(QStringLiteral("时间："), this);
-    Label7->setObjectName(QStringLiteral("Label7"));
-    Label7->move(30, 75);
-
-    dtpDate = new QDateEdit(this);
-    dtpDate->setObjectName(QStringLiteral("dtpDate"));
-    dtpDate->setGeometry(87, 32, 97, 21);
-    SetUpDatePicker(dtpDate);
-
-    dtpTime = new QTimeEdit(this);
-    dtpTime->setObjectName(QStringLiteral("dtpTime"));
-    dtpTime->setGeometry(87, 72, 97, 21);
-    SetUpTimePicker(dtpTime);
-
-    btnReadTime = new QPushButton(QStringLiteral("读取"), this);
-    btnReadTime->setObjectName(QStringLiteral("btnReadTime"));
-    btnReadTime->setGeometry(30, 115, 75, 25);
-    btnModTime = new QPushButton(QStringLiteral("设置"), this);
-    btnModTime->setObjectName(QStringLiteral("btnModTime"));
-    btnModTime->setGeometry(111, 115, 75, 25);
-    btnReadTime->setAutoDefault(false);
-    btnModTime->setAutoDefault(false);
+    std::tie(Label6, Label7, dtpDate, dtpTime, btnReadTime, btnModTime) = MakeClockControls(this, 115);
 
     ConnectGuarded(btnReadTime, &QPushButton::clicked, this, &TfrmTime::btnReadTimeClick);
     ConnectGuarded(btnModTime, &QPushButton::clicked, this, &TfrmTime::btnModTimeClick);
