@@ -1,7 +1,6 @@
 // The program entry: the application object, the style, the main window and
 // the message loop.
 #include <QApplication>
-#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -12,9 +11,9 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
-#include <exception>
 #include <memory>
 
+#include "FormUtils.h"
 #include "MirlClientExe.h"
 #include "QtTranslation.h"
 #include "SapphireKamri.h"
@@ -23,38 +22,16 @@
 
 namespace {
 
-// Shows an exception that reached the entry or left an event handler, in
-// the application's exception box.
-void ShowException(const QString& text)
-{
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok);
-    box.exec();
-}
-
-QString ExceptionText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QString();
-    }
-}
-
 // The application object: an exception thrown by an event handler is shown
-// and the loop goes on, as the platform's application object does.
+// through the prompt seam, as every handler's, and the loop goes on.
 class TApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override
     {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (...) {
-            ShowException(ExceptionText(std::current_exception()));
-            return false;
-        }
+        bool handled = false;
+        RunGuarded([&] { handled = QApplication::notify(receiver, event); });
+        return handled;
     }
 };
 
@@ -122,20 +99,19 @@ int main(int argc, char** argv)
     InstallQtChineseTranslation(app);
     QuitOnSignals(app);
     InstallRequestWaitCursor();
-    try {
+    RunGuarded([&] {
         ApplySapphireKamri(app);
         TfrmMain window;
         // The live-view base instance, made after the main window; it is
         // never shown and lives until the program ends.
         const auto iotDev = std::make_unique<TfrmIotDev>(nullptr);
         frmIotDev = iotDev.get();
+        struct SForgetIotDev {
+            ~SForgetIotDev() { frmIotDev = nullptr; }
+        } forget;
         window.show();
         NoticeReadyWhenAsked();
         app.exec();
-        frmIotDev = nullptr;
-    } catch (...) {
-        frmIotDev = nullptr;
-        ShowException(ExceptionText(std::current_exception()));
-    }
+    });
     return 0;
 }

@@ -1,7 +1,15 @@
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <vector>
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include "DialogPlace.h"
 #include "FormUtils.h"
 
 TEST(FormUtils, ParseBracketId)
@@ -56,6 +64,95 @@ TEST(FormUtils, ConversionErrorInAHandlerIsShownAndStopsIt)
 
     EXPECT_TRUE(RunGuarded([] {}));
     EXPECT_EQ(script.Records().size(), 1u);
+}
+
+namespace {
+
+struct SHandlers : QObject {
+    std::vector<int> indexes;
+    int clicks = 0;
+    void IndexChange(int index)
+    {
+        indexes.push_back(index);
+        StrToInt(QStringLiteral("x%1").arg(index));
+    }
+    void Click()
+    {
+        ++clicks;
+        throw std::runtime_error("故障");
+    }
+};
+
+} // namespace
+
+TEST(FormUtils, ConnectedHandlersShowTheirErrorsAndTheLoopGoesOn)
+{
+    CScriptedPrompt script;
+    CScopedPrompt use(script);
+    QPushButton button;
+    QComboBox combo;
+    combo.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    SHandlers handlers;
+    int lambdaRuns = 0;
+    // A member that takes the signal's argument, a member and a callable
+    // that take fewer arguments than the signal gives.
+    ConnectGuarded(&combo, &QComboBox::currentIndexChanged, &handlers, &SHandlers::IndexChange);
+    ConnectGuarded(&button, &QPushButton::clicked, &handlers, &SHandlers::Click);
+    ConnectGuarded(&button, &QPushButton::clicked, &handlers, [&] { ++lambdaRuns; });
+
+    combo.setCurrentIndex(2);
+    button.click();
+    button.click();
+    combo.setCurrentIndex(1);
+
+    EXPECT_EQ(handlers.indexes, (std::vector<int>{2, 1}));
+    EXPECT_EQ(handlers.clicks, 2);
+    EXPECT_EQ(lambdaRuns, 2);
+    ASSERT_EQ(script.Records().size(), 4u);
+    for (const CScriptedPrompt::SRecord& record : script.Records())
+        EXPECT_EQ(record.type, mtError);
+    EXPECT_TRUE(script.Records()[0].text.contains(QStringLiteral("x2")));
+    EXPECT_EQ(script.Records()[1].text, QStringLiteral("故障"));
+    EXPECT_EQ(script.Records()[2].text, QStringLiteral("故障"));
+    EXPECT_TRUE(script.Records()[3].text.contains(QStringLiteral("x1")));
+}
+
+TEST(FormUtils, DialogModalResultIsOkOrCancel)
+{
+    struct SCase {
+        int doneWith;
+        int result;
+    };
+    const SCase cases[] = {{mrOk, mrOk}, {QDialog::Accepted, mrOk}, {mrCancel, mrCancel}, {QDialog::Rejected, mrCancel},
+                           {mrYes, mrCancel}};
+    for (const SCase& c : cases) {
+        QDialog dialog;
+        QTimer::singleShot(0, &dialog, [&] { dialog.done(c.doneWith); });
+        EXPECT_EQ(ExecModal(&dialog), c.result) << c.doneWith;
+    }
+}
+
+TEST(FormUtils, DialogSetUp)
+{
+    QWidget owner;
+    owner.setGeometry(100, 80, 600, 400);
+    QDialog dialog(&owner);
+    SetUpDialog(&dialog, {.name = "frmX", .caption = QStringLiteral("标题"), .size = {200, 100},
+                          .centreOnOwner = true});
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("frmX"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("标题"));
+    EXPECT_EQ(dialog.minimumSize(), QSize(200, 100));
+    EXPECT_EQ(dialog.maximumSize(), QSize(200, 100));
+    EXPECT_EQ(dialog.font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(dialog.font().pixelSize(), 11);
+    EXPECT_TRUE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(dialog.geometry().center(), owner.frameGeometry().center());
+
+    QDialog inheriting(&owner);
+    const QFont before = inheriting.font();
+    SetUpDialog(&inheriting, {.caption = QString(), .size = {50, 50}, .font = TDialogFont::Inherited});
+    EXPECT_EQ(inheriting.font(), before);
+    EXPECT_FALSE(inheriting.testAttribute(Qt::WA_Moved));
 }
 
 TEST(FormUtils, IsValidIp)

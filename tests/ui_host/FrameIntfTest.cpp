@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLayout>
 #include <QTest>
+#include <stdexcept>
 
 #include "HostTestSupport.h"
 #include "LimitedEdit.h"
@@ -363,6 +364,43 @@ TEST_F(FrameIntfTest, FailedOrEmptyAddAnswerChangesNothing)
         EXPECT_EQ(frame->RememberedNode(), selected);
         ExpectTreeMatchesCache();
     }
+}
+
+namespace {
+
+// A prompt whose first message box fails, as any fault on a handler's path.
+class CFailingOncePrompt : public CScriptedPrompt {
+public:
+    int MessageBox(const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override
+    {
+        if (!failed) {
+            failed = true;
+            throw std::runtime_error("提示失败");
+        }
+        return CScriptedPrompt::MessageBox(caption, text, type, buttons);
+    }
+
+private:
+    bool failed = false;
+};
+
+} // namespace
+
+TEST_F(FrameIntfTest, AFaultOnTheAddModulePathIsShownAndStopsIt)
+{
+    Open();
+    host->ClearLog();
+    // The search fails, and telling so fails too.
+    host->Script(102, SReply::Error(1, 5, FakeHost::Gbk("搜索失败")), 1);
+    CFailingOncePrompt failing;
+    CScopedPrompt use(failing);
+    frame->popAddIntf->trigger();
+    ASSERT_EQ(failing.Records().size(), 1u);
+    EXPECT_EQ(failing.Records()[0].type, mtError);
+    EXPECT_EQ(failing.Records()[0].text, QStringLiteral("提示失败"));
+    EXPECT_EQ(Count(102), 1);
+    EXPECT_EQ(Count(104), 0);
+    EXPECT_EQ(client->GetIntfList().size(), 5u);
 }
 
 TEST_F(FrameIntfTest, CancelledSearchSendsNothing)

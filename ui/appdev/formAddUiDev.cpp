@@ -19,16 +19,11 @@
 #include "frameDev.h"
 
 TfrmAddUiDev::TfrmAddUiDev(QWidget* owner, Iot::CIotClient* client)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner),
       client(client)
 {
-    setObjectName(QStringLiteral("frmAddUiDev"));
-    setWindowTitle(QStringLiteral("新增应用设备"));
-    setFixedSize(302, 381);
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPixelSize(11);
-    setFont(tahoma);
+    SetUpDialog(this, {.name = "frmAddUiDev", .caption = QStringLiteral("新增应用设备"), .size = {302, 381},
+                       .centreOnOwner = true});
 
     frmeDev1 = new TfrmeDev(this);
     frmeDev1->setObjectName(QStringLiteral("frmeDev1"));
@@ -58,22 +53,21 @@ TfrmAddUiDev::TfrmAddUiDev(QWidget* owner, Iot::CIotClient* client)
     btnOk->setIcon(SmallIcon(16, QColor(40, 150, 90), QStringLiteral("√")));
     btnOk->setAutoDefault(false);
     btnOk->setDefault(false);
-    connect(btnOk, &QPushButton::clicked, this, &TfrmAddUiDev::btnOKClick);
+    ConnectGuarded(btnOk, &QPushButton::clicked, this, &TfrmAddUiDev::btnOKClick);
 
     frmeDev1->LoadTree(client);
 
     // Every change of the selected raw device, by mouse or keyboard, takes
     // that device's name and types; a click on the selected one does too.
     QTreeWidget* tree = frmeDev1->tvDev;
-    connect(tree, &QTreeWidget::itemSelectionChanged, this, &TfrmAddUiDev::frmeDev1tvDevClick);
-    connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    ConnectGuarded(tree, &QTreeWidget::itemSelectionChanged, this, &TfrmAddUiDev::frmeDev1tvDevClick);
+    ConnectGuarded(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         if (item != nullptr && item == selectedAtPress)
             frmeDev1tvDevClick();
     });
     tree->viewport()->installEventFilter(this);
     setTabOrder(ledUiDevName, cmbUiDevType);
 
-    CentreOnOwnerForm(this, owner);
 }
 
 TfrmAddUiDev::~TfrmAddUiDev()
@@ -84,7 +78,7 @@ TfrmAddUiDev::~TfrmAddUiDev()
 
 int TfrmAddUiDev::ShowModal()
 {
-    return exec() == mrOk ? mrOk : mrCancel;
+    return ExecModal(this);
 }
 
 bool TfrmAddUiDev::eventFilter(QObject* watched, QEvent* event)

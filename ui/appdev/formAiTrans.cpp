@@ -22,16 +22,11 @@ TLabeledEdit* MakeEdit(QWidget* parent, const char* name, const QString& label, 
 } // namespace
 
 TfrmAiTrans::TfrmAiTrans(QWidget* owner, Iot::CIotClient* client, int uiDevId)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner),
       client(client), uiDevId(uiDevId)
 {
-    setObjectName(QStringLiteral("frmAiTrans"));
-    setWindowTitle(QStringLiteral("AI设备配置"));
-    setFixedSize(524, 242);
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPixelSize(11);
-    setFont(tahoma);
+    SetUpDialog(this, {.name = "frmAiTrans", .caption = QStringLiteral("AI设备配置"), .size = {524, 242},
+                       .centreOnOwner = true});
 
     ledInputMin = MakeEdit(this, "ledInputMin", QStringLiteral("最小量程："), 120, 40, true);
     ledInputMax = MakeEdit(this, "ledInputMax", QStringLiteral("最大量程："), 376, 40, true);
@@ -43,7 +38,7 @@ TfrmAiTrans::TfrmAiTrans(QWidget* owner, Iot::CIotClient* client, int uiDevId)
     btnSet->setObjectName(QStringLiteral("btnSet"));
     btnSet->setGeometry(224, 195, 75, 25);
     btnSet->setAutoDefault(false);
-    connect(btnSet, &QPushButton::clicked, this, &TfrmAiTrans::btnSetClick);
+    ConnectGuarded(btnSet, &QPushButton::clicked, this, &TfrmAiTrans::btnSetClick);
 
     // Right column before left in each row.
     setTabOrder(ledInputMax, ledInputMin);
@@ -53,7 +48,6 @@ TfrmAiTrans::TfrmAiTrans(QWidget* owner, Iot::CIotClient* client, int uiDevId)
     setTabOrder(ledUnit, btnSet);
     ledInputMax->setFocus();
 
-    CentreOnOwnerForm(this, owner);
 
     Iot::SResDevUiDB request;
     request.SetUiDevId(uiDevId);
@@ -74,7 +68,7 @@ TfrmAiTrans::~TfrmAiTrans() = default;
 
 int TfrmAiTrans::ShowModal()
 {
-    return exec();
+    return ExecModal(this);
 }
 
 void TfrmAiTrans::btnSetClick()

@@ -27,16 +27,11 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int le
 } // namespace
 
 TfrmAlarmCond::TfrmAlarmCond(QWidget* owner, Iot::CIotClient* client, const Iot::SResDevUiPropDB* prop)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner),
       client(client)
 {
-    setObjectName(QStringLiteral("frmAlarmCond"));
-    setWindowTitle(QStringLiteral("告警条件"));
-    setFixedSize(421, 229);
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPixelSize(11);
-    setFont(tahoma);
+    SetUpDialog(this, {.name = "frmAlarmCond", .caption = QStringLiteral("告警条件"), .size = {421, 229},
+                       .centreOnOwner = true});
 
     Label1 = MakeLabel(this, "Label1", QStringLiteral("条件："), 62, 23);
     cmbAlarmCond = new QComboBox(this);
@@ -71,7 +66,7 @@ TfrmAlarmCond::TfrmAlarmCond(QWidget* owner, Iot::CIotClient* client, const Iot:
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setGeometry(173, 193, 75, 25);
     btnOk->setAutoDefault(false);
-    connect(btnOk, &QPushButton::clicked, this, &TfrmAlarmCond::btnOkClick);
+    ConnectGuarded(btnOk, &QPushButton::clicked, this, &TfrmAlarmCond::btnOkClick);
 
     if (prop != nullptr)
         Prop = *prop;
@@ -90,14 +85,13 @@ TfrmAlarmCond::TfrmAlarmCond(QWidget* owner, Iot::CIotClient* client, const Iot:
     lbSendInterval->setText(IntToStr(Prop.send_interval));
     ledCustomAlarmInfo->setText(FromGbk(Prop.custom_alarm_info));
 
-    CentreOnOwnerForm(this, owner);
 }
 
 TfrmAlarmCond::~TfrmAlarmCond() = default;
 
 int TfrmAlarmCond::ShowModal()
 {
-    return exec();
+    return ExecModal(this);
 }
 
 void TfrmAlarmCond::btnOkClick()

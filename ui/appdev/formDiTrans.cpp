@@ -12,16 +12,11 @@
 #include "Prompt.h"
 
 TfrmDiTrans::TfrmDiTrans(QWidget* owner, Iot::CIotClient* client, int uiDevId)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner),
       client(client), uiDevId(uiDevId)
 {
-    setObjectName(QStringLiteral("frmDiTrans"));
-    setWindowTitle(QStringLiteral("DI含义设置"));
-    setFixedSize(264, 133);
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPixelSize(11);
-    setFont(tahoma);
+    SetUpDialog(this, {.name = "frmDiTrans", .caption = QStringLiteral("DI含义设置"), .size = {264, 133},
+                       .centreOnOwner = true});
 
     ledZeroValue = MakeDialogEdit(this, "ledZeroValue", QStringLiteral("0值含义："), QRect(90, 18, 140, 21), 12);
     ledOneValue = MakeDialogEdit(this, "ledOneValue", QStringLiteral("1值含义："), QRect(90, 54, 140, 21), 12);
@@ -30,13 +25,12 @@ TfrmDiTrans::TfrmDiTrans(QWidget* owner, Iot::CIotClient* client, int uiDevId)
     btnSet->setObjectName(QStringLiteral("btnSet"));
     btnSet->setGeometry(94, 94, 75, 25);
     btnSet->setAutoDefault(false);
-    connect(btnSet, &QPushButton::clicked, this, &TfrmDiTrans::btnSetClick);
+    ConnectGuarded(btnSet, &QPushButton::clicked, this, &TfrmDiTrans::btnSetClick);
 
     setTabOrder(ledZeroValue, ledOneValue);
     setTabOrder(ledOneValue, btnSet);
     ledZeroValue->setFocus();
 
-    CentreOnOwnerForm(this, owner);
 
     Iot::SResDevUiDB request;
     request.SetUiDevId(uiDevId);
@@ -54,7 +48,7 @@ TfrmDiTrans::~TfrmDiTrans() = default;
 
 int TfrmDiTrans::ShowModal()
 {
-    return exec();
+    return ExecModal(this);
 }
 
 void TfrmDiTrans::btnSetClick()

@@ -46,16 +46,11 @@ void ShowTime(QTimeEdit* picker, const Iot::CTime& time, const QString& name)
 } // namespace
 
 TfrmPlace::TfrmPlace(QWidget* owner, Iot::CIotClient* client, int uiDevId)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner),
       client(client), uiDevId(uiDevId)
 {
-    setObjectName(QStringLiteral("frmPlace"));
-    setWindowTitle(QStringLiteral("布撤防"));
-    setFixedSize(242, 362);
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPixelSize(11);
-    setFont(tahoma);
+    SetUpDialog(this, {.name = "frmPlace", .caption = QStringLiteral("布撤防"), .size = {242, 362},
+                       .centreOnOwner = true});
 
     GroupBox1 = new QGroupBox(QStringLiteral("布撤防方式"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -106,9 +101,8 @@ TfrmPlace::TfrmPlace(QWidget* owner, Iot::CIotClient* client, int uiDevId)
     btnSet->setObjectName(QStringLiteral("btnSet"));
     btnSet->setGeometry(83, 329, 75, 25);
     btnSet->setAutoDefault(false);
-    connect(btnSet, &QPushButton::clicked, this, &TfrmPlace::btnSetClick);
+    ConnectGuarded(btnSet, &QPushButton::clicked, this, &TfrmPlace::btnSetClick);
 
-    CentreOnOwnerForm(this, owner);
 
     Iot::SPlaceUi request;
     request.SetUiDevId(uiDevId);
@@ -145,7 +139,7 @@ void TfrmPlace::ShowPlace(const Iot::SPlaceUi& place)
 
 int TfrmPlace::ShowModal()
 {
-    return exec();
+    return ExecModal(this);
 }
 
 void TfrmPlace::btnSetClick()

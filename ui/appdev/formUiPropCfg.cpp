@@ -22,15 +22,10 @@ TLabeledEdit* MakeEdit(QWidget* parent, const char* name, const QString& label, 
 } // namespace
 
 TfrmUiPropCfg::TfrmUiPropCfg(QWidget* owner, const Iot::SUiProp* prop)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(owner)
 {
-    setObjectName(QStringLiteral("frmUiPropCfg"));
-    setWindowTitle(QStringLiteral("属性配置"));
-    setFixedSize(310, 216);
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPixelSize(11);
-    setFont(tahoma);
+    SetUpDialog(this, {.name = "frmUiPropCfg", .caption = QStringLiteral("属性配置"), .size = {310, 216},
+                       .centreOnOwner = true});
 
     ledUiPropName = MakeEdit(this, "ledUiPropName", QStringLiteral("属性名称："), 24, 32);
     ledUiBase = MakeEdit(this, "ledUiBase", QStringLiteral("转换基值："), 60, 8);
@@ -41,7 +36,7 @@ TfrmUiPropCfg::TfrmUiPropCfg(QWidget* owner, const Iot::SUiProp* prop)
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setGeometry(117, 173, 75, 25);
     btnOk->setAutoDefault(false);
-    connect(btnOk, &QPushButton::clicked, this, &TfrmUiPropCfg::btnOkClick);
+    ConnectGuarded(btnOk, &QPushButton::clicked, this, &TfrmUiPropCfg::btnOkClick);
 
     // The tab key goes from the name straight to the button.
     setTabOrder(ledUiPropName, btnOk);
@@ -57,14 +52,13 @@ TfrmUiPropCfg::TfrmUiPropCfg(QWidget* owner, const Iot::SUiProp* prop)
     ledUiScale->setText(FloatToStr(static_cast<double>(Prop.ui_scale)));
     ledUnits->setText(FromGbk(Prop.units));
 
-    CentreOnOwnerForm(this, owner);
 }
 
 TfrmUiPropCfg::~TfrmUiPropCfg() = default;
 
 int TfrmUiPropCfg::ShowModal()
 {
-    return exec();
+    return ExecModal(this);
 }
 
 void TfrmUiPropCfg::btnOkClick()

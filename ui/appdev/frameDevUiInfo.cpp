@@ -179,8 +179,8 @@ void TfrmeDevUiInfo::BuildLayout()
 
     BuildMenus();
 
-    connect(tvDevUi, &QTreeWidget::itemSelectionChanged, this, &TfrmeDevUiInfo::tvDevUiChange);
-    connect(btnRead, &QPushButton::clicked, this, &TfrmeDevUiInfo::btnReadClick);
+    ConnectGuarded(tvDevUi, &QTreeWidget::itemSelectionChanged, this, &TfrmeDevUiInfo::tvDevUiChange);
+    ConnectGuarded(btnRead, &QPushButton::clicked, this, &TfrmeDevUiInfo::btnReadClick);
     // Context menus: the tree's and the list's own handlers decide.
     tvDevUi->installEventFilter(this);
     tvDevUi->viewport()->installEventFilter(this);
@@ -197,7 +197,7 @@ void TfrmeDevUiInfo::BuildMenus()
         action->setObjectName(QLatin1String(name));
         if (picture >= 0)
             action->setIcon(pictures.Icon(picture));
-        connect(action, &QAction::triggered, this, handler);
+        ConnectGuarded(action, &QAction::triggered, this, handler);
         return action;
     };
 

@@ -2,6 +2,8 @@
 
 #include <QDateEdit>
 #include <QDateTime>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimeEdit>
 
 #include "Prompt.h"
@@ -77,4 +79,37 @@ Iot::CDateTime PickedDateTime(const QDateEdit* datePicker, const QTimeEdit* time
     value.date.weekday = 0;
     value.time = ToIotTime(timePicker->time());
     return value;
+}
+
+std::tuple<QLabel*, QLabel*, QDateEdit*, QTimeEdit*, QPushButton*, QPushButton*> MakeClockControls(QWidget* dialog,
+                                                                                                  int buttonTop)
+{
+    auto label = [dialog](const char* name, const QString& text, int top) {
+        auto* made = new QLabel(text, dialog);
+        made->setObjectName(QLatin1String(name));
+        made->move(30, top);
+        return made;
+    };
+    QLabel* dateLabel = label("Label6", QStringLiteral("日期："), 35);
+    QLabel* timeLabel = label("Label7", QStringLiteral("时间："), 75);
+
+    auto* date = new QDateEdit(dialog);
+    date->setObjectName(QStringLiteral("dtpDate"));
+    date->setGeometry(87, 32, 97, 21);
+    SetUpDatePicker(date);
+    auto* time = new QTimeEdit(dialog);
+    time->setObjectName(QStringLiteral("dtpTime"));
+    time->setGeometry(87, 72, 97, 21);
+    SetUpTimePicker(time);
+
+    auto button = [dialog, buttonTop](const char* name, const QString& caption, int left) {
+        auto* made = new QPushButton(caption, dialog);
+        made->setObjectName(QLatin1String(name));
+        made->setGeometry(left, buttonTop, 75, 25);
+        made->setAutoDefault(false);
+        return made;
+    };
+    QPushButton* read = button("btnReadTime", QStringLiteral("读取"), 30);
+    QPushButton* set = button("btnModTime", QStringLiteral("设置"), 111);
+    return {dateLabel, timeLabel, date, time, read, set};
 }

@@ -9,11 +9,15 @@
 
 #include <QDate>
 #include <QTime>
+#include <tuple>
 
 #include "IotDate.h"
 
 class QDateEdit;
+class QLabel;
+class QPushButton;
 class QTimeEdit;
+class QWidget;
 
 // A calendar date of the years 1 to 9999 (Gregorian leap years).
 bool IsCalendarDate(const Iot::CDate& date);
@@ -41,3 +45,11 @@ void ShowPcClock(QDateEdit* datePicker, QTimeEdit* timePicker);
 bool ShowClockTime(QDateEdit* datePicker, QTimeEdit* timePicker, const Iot::CDateTime& value);
 // The date-time the two pickers show, in whole seconds (weekday 0).
 Iot::CDateTime PickedDateTime(const QDateEdit* datePicker, const QTimeEdit* timePicker);
+
+// The controls of a clock dialog, made on `dialog`: the labels "日期：" and
+// "时间：" (Label6, Label7), the date and time pickers beside them (dtpDate,
+// dtpTime) and the buttons "读取" and "设置" (btnReadTime, btnModTime) at
+// `buttonTop`, neither of them a default button.
+//   std::tie(Label6, Label7, dtpDate, dtpTime, btnReadTime, btnModTime) = MakeClockControls(this, 115);
+std::tuple<QLabel*, QLabel*, QDateEdit*, QTimeEdit*, QPushButton*, QPushButton*> MakeClockControls(QWidget* dialog,
+                                                                                                  int buttonTop);

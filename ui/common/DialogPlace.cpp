@@ -1,8 +1,35 @@
 #include "DialogPlace.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFont>
 #include <QMainWindow>
 #include <QWidget>
+
+#include "Prompt.h"
+
+void SetUpDialog(QDialog* dialog, const SDialogSetUp& setUp)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    if (setUp.name != nullptr)
+        dialog->setObjectName(QLatin1String(setUp.name));
+    dialog->setWindowTitle(setUp.caption);
+    if (setUp.font != TDialogFont::Inherited) {
+        QFont font(QStringLiteral("Tahoma"));
+        if (setUp.font == TDialogFont::Tahoma11Px)
+            font.setPixelSize(11);
+        dialog->setFont(font);
+    }
+    dialog->setFixedSize(setUp.size);
+    if (setUp.centreOnOwner)
+        CentreOnOwnerForm(dialog, dialog->parentWidget());
+}
+
+int ExecModal(QDialog* dialog)
+{
+    return dialog->exec() == mrOk ? mrOk : mrCancel;
+}
 
 void CentreOnOwnerForm(QWidget* dialog, QWidget* owner)
 {

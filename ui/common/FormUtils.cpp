@@ -114,17 +114,15 @@ bool IsPropWritable(std::string propType)
     return propType.find('w') != std::string::npos;
 }
 
-bool RunGuarded(const std::function<void()>& body)
+void ShowCaughtException()
 {
     try {
-        body();
-        return true;
+        throw;
     } catch (const std::exception& e) {
         ShowMessageDlg(QString(), QString::fromUtf8(e.what()), mtError, mbOK, 0);
     } catch (...) {
         ShowMessageDlg(QString(), QStringLiteral("未知错误"), mtError, mbOK, 0);
     }
-    return false;
 }
 
 bool TryStrToInt(const QString& text, int& value)

@@ -3,19 +3,16 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "DialogPlace.h"
+#include "FormUtils.h"
 #include "IpAddressEdit.h"
 #include "Prompt.h"
 
 TfrmIP::TfrmIP(QWidget* owner, quint32 ipValue, quint32 maskValue, quint32 gatewayValue)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner),
       ip(ipValue), mask(maskValue), gateway(gatewayValue)
 {
-    setWindowTitle(QStringLiteral("主机IP信息"));
-    setFixedSize(248, 178);
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPixelSize(11);
-    setFont(tahoma);
+    SetUpDialog(this, {.caption = QStringLiteral("主机IP信息"), .size = {248, 178}, .centreOnOwner = true});
 
     Label1 = new QLabel(QStringLiteral("IP     地址："), this);
     Label1->move(18, 24);
@@ -29,22 +26,17 @@ TfrmIP::TfrmIP(QWidget* owner, quint32 ipValue, quint32 maskValue, quint32 gatew
     // Neither button is a default button: Return in an address field
     // presses nothing.
     btnOk->setAutoDefault(false);
-    connect(btnOk, &QPushButton::clicked, this, &TfrmIP::btnOKClick);
+    ConnectGuarded(btnOk, &QPushButton::clicked, this, &TfrmIP::btnOKClick);
     btnCancel = new QPushButton(QStringLiteral("取消"), this);
     btnCancel->setGeometry(149, 145, 75, 25);
     btnCancel->setAutoDefault(false);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    ConnectGuarded(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
     CreateIpControls();
     edIP->setFocus();
     edIP->SetAddress(ip);
     edMask->SetAddress(mask);
     edGateway->SetAddress(gateway);
-
-    if (owner) {
-        const QRect area = owner->window()->frameGeometry();
-        move(area.center() - rect().center());
-    }
 }
 
 void TfrmIP::CreateIpControls()
@@ -69,7 +61,7 @@ void TfrmIP::CreateIpControls()
 
 int TfrmIP::ShowModal()
 {
-    return exec();
+    return ExecModal(this);
 }
 
 void TfrmIP::btnOKClick()

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "DialogPlace.h"
 #include "FormUtils.h"
 #include "GbkQt.h"
 #include "ImageLists.h"
@@ -14,14 +15,7 @@
 TfrmBitRate::TfrmBitRate(QWidget* owner, Iot::CIotClient* client, Iot::SResIntfDB intf, int port)
     : QDialog(owner), client(client), intf(intf), port(port)
 {
-    setObjectName(QStringLiteral("frmBitRate"));
-    setWindowTitle(QStringLiteral("设置波特率"));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
-    setFixedSize(196, 98);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    SetUpDialog(this, {.name = "frmBitRate", .caption = QStringLiteral("设置波特率"), .size = {196, 98}});
 
     Label2 = new QLabel(QStringLiteral("波特率："), this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -41,14 +35,14 @@ TfrmBitRate::TfrmBitRate(QWidget* owner, Iot::CIotClient* client, Iot::SResIntfD
     btnSet->setIcon(SharedImageLists().ImageListPop.Icon(9));
     btnSet->setAutoDefault(false);
 
-    connect(btnSet, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSetClick(); }); });
+    ConnectGuarded(btnSet, &QPushButton::clicked, this, &TfrmBitRate::btnSetClick);
 }
 
 TfrmBitRate::~TfrmBitRate() = default;
 
 int TfrmBitRate::ShowModal()
 {
-    return exec() == QDialog::Accepted ? mrOk : mrCancel;
+    return ExecModal(this);
 }
 
 void TfrmBitRate::showEvent(QShowEvent* event)

@@ -55,13 +55,8 @@ QStringList ReadValueForEdits(const QString& value, int edits)
 TfrmDevInfo::TfrmDevInfo(QWidget* owner, Iot::CIotClient* client, const Iot::SResDevDB& dev)
     : QDialog(owner), Client(client), Dev(dev)
 {
-    setObjectName(QStringLiteral("frmDevInfo"));
-    setWindowTitle(QStringLiteral("设备属性信息"));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(553, 328);
+    SetUpDialog(this, {.name = "frmDevInfo", .caption = QStringLiteral("设备属性信息"), .size = {553, 328},
+                       .centreOnOwner = true});
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -108,21 +103,20 @@ TfrmDevInfo::TfrmDevInfo(QWidget* owner, Iot::CIotClient* client, const Iot::SRe
     btnWrite->setGeometry(155, 210, 80, 27);
     btnWrite->setAutoDefault(false);
 
-    connect(lvProp, &QTreeWidget::itemSelectionChanged, this, &TfrmDevInfo::lvPropChange);
-    connect(lvProp, &QTreeWidget::itemClicked, this, &TfrmDevInfo::lvPropClick);
-    connect(btnRead, &QPushButton::clicked, this, &TfrmDevInfo::btnReadClick);
-    connect(btnWrite, &QPushButton::clicked, this, &TfrmDevInfo::btnWriteClick);
+    ConnectGuarded(lvProp, &QTreeWidget::itemSelectionChanged, this, &TfrmDevInfo::lvPropChange);
+    ConnectGuarded(lvProp, &QTreeWidget::itemClicked, this, &TfrmDevInfo::lvPropClick);
+    ConnectGuarded(btnRead, &QPushButton::clicked, this, &TfrmDevInfo::btnReadClick);
+    ConnectGuarded(btnWrite, &QPushButton::clicked, this, &TfrmDevInfo::btnWriteClick);
 
     LoadPropList();
     setWindowTitle(QStringLiteral("设备[") + FromGbk(Dev.dev_name) + QStringLiteral("]"));
-    CentreOnOwnerForm(this, owner);
 }
 
 TfrmDevInfo::~TfrmDevInfo() = default;
 
 int TfrmDevInfo::ShowModal()
 {
-    return exec() == mrOk ? mrOk : mrCancel;
+    return ExecModal(this);
 }
 
 TLabeledEdit* TfrmDevInfo::ParamEdit(int index) const

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "DialogPlace.h"
+#include "FormUtils.h"
 #include "GbkQt.h"
 #include "ImageLists.h"
 #include "Prompt.h"
@@ -84,11 +85,8 @@ void TPageControl::resizeEvent(QResizeEvent* event)
 
 TfrmDevMain::TfrmDevMain(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), client(client)
 {
-    setObjectName(QStringLiteral("frmDevMain"));
-    setWindowTitle(QStringLiteral("监控服务系统"));
-    setFont(QFont(QStringLiteral("Tahoma")));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(994, 552);
+    SetUpDialog(this, {.name = "frmDevMain", .caption = QStringLiteral("监控服务系统"), .size = {994, 552},
+                       .font = TDialogFont::Tahoma});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -103,7 +101,7 @@ TfrmDevMain::TfrmDevMain(QWidget* owner, Iot::CIotClient* client) : QDialog(owne
     pageMain->resize(size());
     pageMain->OnResize = [this] { pageMainResize(); };
     pageMainResize();
-    connect(pageMain, &QTabWidget::currentChanged, this, &TfrmDevMain::pageMainChange);
+    ConnectGuarded(pageMain, &QTabWidget::currentChanged, this, &TfrmDevMain::pageMainChange);
 
     // The module frame loads while the window is built (request 202), then
     // the caption asks for the database version (request 522).
@@ -129,7 +127,7 @@ int TfrmDevMain::ShowModal()
 {
     if (parentWidget() == nullptr)
         CentreOnOwnerForm(this, ShownMainWindow());
-    return exec() == mrOk ? mrOk : mrCancel;
+    return ExecModal(this);
 }
 
 void TfrmDevMain::keyPressEvent(QKeyEvent* event)

@@ -24,13 +24,8 @@ constexpr int kOtherTypeLast = 287;
 TfrmInstallDev::TfrmInstallDev(QWidget* owner, Iot::CIotClient* client, int intfType)
     : QDialog(owner), client(client), intfType(intfType)
 {
-    setObjectName(QStringLiteral("frmInstallDev"));
-    setWindowTitle(QStringLiteral("添加设备"));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(250, 226);
+    SetUpDialog(this, {.name = "frmInstallDev", .caption = QStringLiteral("添加设备"), .size = {250, 226},
+                       .centreOnOwner = true});
 
     Label2 = new QLabel(QStringLiteral("设备类型："), this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -80,16 +75,15 @@ TfrmInstallDev::TfrmInstallDev(QWidget* owner, Iot::CIotClient* client, int intf
         ledDevAddr->SetMaxLength(15);
     }
 
-    connect(cmbDevType, &QComboBox::currentIndexChanged, this, [this] { RunGuarded([this] { cmbDevTypeChange(); }); });
-    connect(btnOK, &QPushButton::clicked, this, &TfrmInstallDev::btnOKClick);
-    CentreOnOwnerForm(this, owner);
+    ConnectGuarded(cmbDevType, &QComboBox::currentIndexChanged, this, &TfrmInstallDev::cmbDevTypeChange);
+    ConnectGuarded(btnOK, &QPushButton::clicked, this, &TfrmInstallDev::btnOKClick);
 }
 
 TfrmInstallDev::~TfrmInstallDev() = default;
 
 int TfrmInstallDev::ShowModal()
 {
-    return exec() == mrOk ? mrOk : mrCancel;
+    return ExecModal(this);
 }
 
 void TfrmInstallDev::cmbDevTypeChange()

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "AccessPrompt.h"
+#include "DialogPlace.h"
 #include "FormUtils.h"
 #include "GbkQt.h"
 #include "IntfUpload.h"
@@ -151,11 +152,8 @@ bool CheckAuthCode()
 
 TfrmIntf::TfrmIntf(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), client(client)
 {
-    setObjectName(QStringLiteral("frmIntf"));
-    setWindowTitle(QStringLiteral("附属模块"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(564, 302);
+    SetUpDialog(this, {.name = "frmIntf", .caption = QStringLiteral("附属模块"), .size = {564, 302},
+                       .font = TDialogFont::Inherited});
     ImageListTool = ToolPictures();
     const TImageLists& shared = SharedImageLists();
 
@@ -197,7 +195,7 @@ TfrmIntf::TfrmIntf(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), cl
         b->setAutoRaise(true);
         b->setFixedSize(67, 68);
         ToolBar1->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+        ConnectGuarded(b, &QToolButton::clicked, this, handler);
         return b;
     };
     tbSearch = button(QStringLiteral("tbSearch"), QStringLiteral("搜索模块"), 0, &TfrmIntf::tbSearchClick);
@@ -238,9 +236,9 @@ TfrmIntf::TfrmIntf(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), cl
     popUpdateMode->setObjectName(QStringLiteral("popUpdateMode"));
     popNormalMode = PopupMenu1->addAction(shared.ImageListPop.Icon(5), QStringLiteral("切换到正常模式"));
     popNormalMode->setObjectName(QStringLiteral("popNormalMode"));
-    connect(popUpdateMode, &QAction::triggered, this, [this] { RunGuarded([this] { popUpdateModeClick(); }); });
-    connect(popNormalMode, &QAction::triggered, this, [this] { RunGuarded([this] { popNormalModeClick(); }); });
-    connect(lvIntf, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    ConnectGuarded(popUpdateMode, &QAction::triggered, this, &TfrmIntf::popUpdateModeClick);
+    ConnectGuarded(popNormalMode, &QAction::triggered, this, &TfrmIntf::popNormalModeClick);
+    ConnectGuarded(lvIntf, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         lvIntfContextPopup();
         PopupMenu1->popup(lvIntf->viewport()->mapToGlobal(pos));
     });
@@ -255,7 +253,7 @@ TfrmIntf::~TfrmIntf() = default;
 
 int TfrmIntf::ShowModal()
 {
-    return exec() == QDialog::Accepted ? mrOk : mrCancel;
+    return ExecModal(this);
 }
 
 Iot::SIntfSearch* TfrmIntf::SelectedModule(QTreeWidgetItem** row)

@@ -7,6 +7,8 @@
 #include <QTimeEdit>
 
 #include "DateTimePickers.h"
+#include "DialogPlace.h"
+#include "FormUtils.h"
 #include "GbkQt.h"
 #include "ImageLists.h"
 #include "Prompt.h"
@@ -14,45 +16,16 @@
 TfrmIntfTime::TfrmIntfTime(QWidget* owner, Iot::CIotClient* client, Iot::SResIntfDB intf)
     : QDialog(owner), client(client), intf(intf)
 {
-    setObjectName(QStringLiteral("frmIntfTime"));
-    setWindowTitle(QStringLiteral("设置时间"));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
-    setFixedSize(211, 158);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    SetUpDialog(this, {.name = "frmIntfTime", .caption = QStringLiteral("设置时间"), .size = {211, 158}});
 
-    Label6 = new QLabel(QStringLiteral("日期："), this);
-    Label6->setObjectName(QStringLiteral("Label6"));
-    Label6->setGeometry(30, 35, 40, 16);
-    Label7 = new QLabel(QStringLiteral("时间："), this);
-    Label7->setObjectName(QStringLiteral("Label7"));
-    Label7->setGeometry(30, 75, 40, 16);
-
-    dtpDate = new QDateEdit(this);
-    dtpDate->setObjectName(QStringLiteral("dtpDate"));
-    dtpDate->setGeometry(87, 32, 97, 21);
-    SetUpDatePicker(dtpDate);
-
-    dtpTime = new QTimeEdit(this);
-    dtpTime->setObjectName(QStringLiteral("dtpTime"));
-    dtpTime->setGeometry(87, 72, 97, 21);
-    SetUpTimePicker(dtpTime);
-
-    btnReadTime = new QPushButton(QStringLiteral("读取"), this);
-    btnReadTime->setObjectName(QStringLiteral("btnReadTime"));
-    btnReadTime->setGeometry(30, 118, 75, 25);
+    std::tie(Label6, Label7, dtpDate, dtpTime, btnReadTime, btnModTime) = MakeClockControls(this, 118);
+    Label6->resize(40, 16);
+    Label7->resize(40, 16);
     btnReadTime->setIcon(SharedImageLists().ImageListPop.Icon(3));
-    btnModTime = new QPushButton(QStringLiteral("设置"), this);
-    btnModTime->setObjectName(QStringLiteral("btnModTime"));
-    btnModTime->setGeometry(111, 118, 75, 25);
     btnModTime->setIcon(SharedImageLists().ImageListPop.Icon(10));
-    btnReadTime->setAutoDefault(false);
-    btnModTime->setAutoDefault(false);
 
-    connect(btnReadTime, &QPushButton::clicked, this, &TfrmIntfTime::btnReadTimeClick);
-    connect(btnModTime, &QPushButton::clicked, this, &TfrmIntfTime::btnModTimeClick);
+    ConnectGuarded(btnReadTime, &QPushButton::clicked, this, &TfrmIntfTime::btnReadTimeClick);
+    ConnectGuarded(btnModTime, &QPushButton::clicked, this, &TfrmIntfTime::btnModTimeClick);
 
     ShowPcClock(dtpDate, dtpTime);
 }
@@ -61,7 +34,7 @@ TfrmIntfTime::~TfrmIntfTime() = default;
 
 int TfrmIntfTime::ShowModal()
 {
-    return exec() == QDialog::Accepted ? mrOk : mrCancel;
+    return ExecModal(this);
 }
 
 Iot::SIntfTimeUi TfrmIntfTime::ModuleRecord() const

@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "DialogPlace.h"
 #include "FormUtils.h"
 #include "GbkQt.h"
 #include "ImageLists.h"
@@ -10,11 +11,8 @@
 
 TfrmSN::TfrmSN(QWidget* owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("frmSN"));
-    setWindowTitle(QStringLiteral("设置序列号"));
-    setFixedSize(196, 131);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    SetUpDialog(this, {.name = "frmSN", .caption = QStringLiteral("设置序列号"), .size = {196, 131},
+                       .font = TDialogFont::Inherited});
 
     ledBatch = new TLabeledEdit(this, QStringLiteral("批次："));
     ledBatch->setObjectName(QStringLiteral("ledBatch"));
@@ -33,14 +31,14 @@ TfrmSN::TfrmSN(QWidget* owner) : QDialog(owner)
     btnOK->setIcon(SharedImageLists().ImageListPop.Icon(4));
     btnOK->setAutoDefault(false);
 
-    connect(btnOK, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnOKClick(); }); });
+    ConnectGuarded(btnOK, &QPushButton::clicked, this, &TfrmSN::btnOKClick);
 }
 
 TfrmSN::~TfrmSN() = default;
 
 int TfrmSN::ShowModal()
 {
-    return exec() == QDialog::Accepted ? mrOk : mrCancel;
+    return ExecModal(this);
 }
 
 void TfrmSN::btnOKClick()

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTreeWidgetItem>
 
+#include "DialogPlace.h"
 #include "FormUtils.h"
 #include "GbkQt.h"
 #include "ImageLists.h"
@@ -43,14 +44,7 @@ void SearchNewIntfProc(TfrmWait* window)
 
 TfrmSearchIntf::TfrmSearchIntf(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), client(client)
 {
-    setObjectName(QStringLiteral("frmSearchIntf"));
-    setWindowTitle(QStringLiteral("添加新模块"));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
-    setFixedSize(409, 253);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    SetUpDialog(this, {.name = "frmSearchIntf", .caption = QStringLiteral("添加新模块"), .size = {409, 253}});
 
     grpOp = new QGroupBox(QStringLiteral("操作"), this);
     grpOp->setObjectName(QStringLiteral("grpOp"));
@@ -74,8 +68,8 @@ TfrmSearchIntf::TfrmSearchIntf(QWidget* owner, Iot::CIotClient* client) : QDialo
     pal.setColor(QPalette::Base, Qt::white);
     lvIntf->setPalette(pal);
 
-    connect(lvIntf, &QTreeWidget::itemSelectionChanged, this, &TfrmSearchIntf::lvIntfChange);
-    connect(btnAdd, &QPushButton::clicked, this, &TfrmSearchIntf::btnAddClick);
+    ConnectGuarded(lvIntf, &QTreeWidget::itemSelectionChanged, this, &TfrmSearchIntf::lvIntfChange);
+    ConnectGuarded(btnAdd, &QPushButton::clicked, this, &TfrmSearchIntf::btnAddClick);
 
     intfTypes.reset(CreateAutoLookup(client->GetIntfTypeList(), &Iot::SDefIntfTypeDB::GetIntfType,
                                      &Iot::SDefIntfTypeDB::GetIntfTypeName));
@@ -86,7 +80,7 @@ TfrmSearchIntf::~TfrmSearchIntf() = default;
 
 int TfrmSearchIntf::ShowModal()
 {
-    return exec() == QDialog::Accepted ? mrOk : mrCancel;
+    return ExecModal(this);
 }
 
 void TfrmSearchIntf::RefreshIntf()

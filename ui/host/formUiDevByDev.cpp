@@ -14,13 +14,8 @@
 TfrmUiDevByDev::TfrmUiDevByDev(QWidget* owner, Iot::CIotClient* client, int devId)
     : QDialog(owner), client(client), devId(devId)
 {
-    setObjectName(QStringLiteral("frmUiDevByDev"));
-    setWindowTitle(QStringLiteral("关联的应用设备"));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(604, 188);
+    SetUpDialog(this, {.name = "frmUiDevByDev", .caption = QStringLiteral("关联的应用设备"), .size = {604, 188},
+                       .centreOnOwner = true});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -54,12 +49,11 @@ TfrmUiDevByDev::TfrmUiDevByDev(QWidget* owner, Iot::CIotClient* client, int devI
         }
         lvUiDev->addTopLevelItems(rows);
     }
-    CentreOnOwnerForm(this, owner);
 }
 
 TfrmUiDevByDev::~TfrmUiDevByDev() = default;
 
 int TfrmUiDevByDev::ShowModal()
 {
-    return exec() == mrOk ? mrOk : mrCancel;
+    return ExecModal(this);
 }

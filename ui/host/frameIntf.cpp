@@ -145,27 +145,27 @@ void TfrmeIntf::BuildLayout()
     popModDev = AddMenuItem(PopupMenuDev, "popModDev", QStringLiteral("修改设备名称"), 2);
     popUiDev = AddMenuItem(PopupMenuDev, "popUiDev", QStringLiteral("关联的应用设备"), -1);
 
-    connect(tvIntf, &QTreeWidget::itemSelectionChanged, this, &TfrmeIntf::tvIntfChange);
-    connect(tvIntf, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    ConnectGuarded(tvIntf, &QTreeWidget::itemSelectionChanged, this, &TfrmeIntf::tvIntfChange);
+    ConnectGuarded(tvIntf, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         tvIntfContextPopup(pos);
         PopupMenuIntf->popup(tvIntf->viewport()->mapToGlobal(pos));
     });
-    connect(btnMod, &QPushButton::clicked, this, &TfrmeIntf::btnModClick);
-    connect(popAddIntf, &QAction::triggered, this, &TfrmeIntf::popAddIntfClick);
-    connect(popDelIntf, &QAction::triggered, this, &TfrmeIntf::popDelIntfClick);
-    connect(popSetTime, &QAction::triggered, this, &TfrmeIntf::popSetTimeClick);
-    connect(popBitRate, &QAction::triggered, this, &TfrmeIntf::popBitRateClick);
+    ConnectGuarded(btnMod, &QPushButton::clicked, this, &TfrmeIntf::btnModClick);
+    ConnectGuarded(popAddIntf, &QAction::triggered, this, &TfrmeIntf::popAddIntfClick);
+    ConnectGuarded(popDelIntf, &QAction::triggered, this, &TfrmeIntf::popDelIntfClick);
+    ConnectGuarded(popSetTime, &QAction::triggered, this, &TfrmeIntf::popSetTimeClick);
+    ConnectGuarded(popBitRate, &QAction::triggered, this, &TfrmeIntf::popBitRateClick);
 
-    connect(lvDev, &QTreeWidget::itemSelectionChanged, this, &TfrmeIntf::lvDevChange);
-    connect(lvDev, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    ConnectGuarded(lvDev, &QTreeWidget::itemSelectionChanged, this, &TfrmeIntf::lvDevChange);
+    ConnectGuarded(lvDev, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         lvDevContextPopup();
         PopupMenuDev->popup(lvDev->viewport()->mapToGlobal(pos));
     });
-    connect(lvDev, &QTreeWidget::itemDoubleClicked, this, &TfrmeIntf::lvDevDblClick);
-    connect(popAddDev, &QAction::triggered, this, &TfrmeIntf::popAddDevClick);
-    connect(popDelDev, &QAction::triggered, this, &TfrmeIntf::popDelDevClick);
-    connect(popModDev, &QAction::triggered, this, &TfrmeIntf::popModDevClick);
-    connect(popUiDev, &QAction::triggered, this, &TfrmeIntf::popUiDevClick);
+    ConnectGuarded(lvDev, &QTreeWidget::itemDoubleClicked, this, &TfrmeIntf::lvDevDblClick);
+    ConnectGuarded(popAddDev, &QAction::triggered, this, &TfrmeIntf::popAddDevClick);
+    ConnectGuarded(popDelDev, &QAction::triggered, this, &TfrmeIntf::popDelDevClick);
+    ConnectGuarded(popModDev, &QAction::triggered, this, &TfrmeIntf::popModDevClick);
+    ConnectGuarded(popUiDev, &QAction::triggered, this, &TfrmeIntf::popUiDevClick);
 }
 
 // ---- Nodes -------------------------------------------------------------------------

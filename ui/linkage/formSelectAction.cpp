@@ -33,8 +33,7 @@ constexpr int kParamHeight = 86;  // GroupBox2, bottom of the centre
 } // namespace
 
 TfrmSelectAtion::TfrmSelectAtion(QWidget* owner, Iot::CIotClient* client, Iot::SAddLinkUi* source)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner),
       client(client)
 {
     if (source != nullptr)
@@ -43,23 +42,18 @@ TfrmSelectAtion::TfrmSelectAtion(QWidget* owner, Iot::CIotClient* client, Iot::S
 
     frmeDevUi1->LoadTree(client);
     // Only now: filling the tree selects nothing on the operator's behalf.
-    connect(frmeDevUi1->tvDevUi, &QTreeWidget::currentItemChanged, this, &TfrmSelectAtion::frmeDevUi1tvDevUiChange);
+    ConnectGuarded(frmeDevUi1->tvDevUi, &QTreeWidget::currentItemChanged, this,
+                   &TfrmSelectAtion::frmeDevUi1tvDevUiChange);
 
     btnOk->move((grpOp->width() - btnOk->width()) / 2, btnOk->y());
-
-    CentreOnOwnerForm(this, owner);
 }
 
 TfrmSelectAtion::~TfrmSelectAtion() = default;
 
 void TfrmSelectAtion::CreateControls()
 {
-    setObjectName(QStringLiteral("frmSelectAtion"));
-    setWindowTitle(QStringLiteral("选择动作"));
-    setFixedSize(kClientWidth, kClientHeight);
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPixelSize(11);
-    setFont(tahoma);
+    SetUpDialog(this, {.name = "frmSelectAtion", .caption = QStringLiteral("选择动作"),
+                       .size = {kClientWidth, kClientHeight}, .centreOnOwner = true});
 
     // Top: the condition.
     GroupBox3 = new QGroupBox(QStringLiteral("联动条件"), this);
@@ -163,14 +157,14 @@ void TfrmSelectAtion::CreateControls()
     setTabOrder(ledParam1, ledParam2);
     setTabOrder(ledParam2, btnOk);
 
-    connect(cmbPropCond, &QComboBox::currentIndexChanged, this, &TfrmSelectAtion::cmbPropCondChange);
-    connect(lvProp, &QTreeWidget::itemSelectionChanged, this, &TfrmSelectAtion::lvPropChange);
-    connect(btnOk, &QPushButton::clicked, this, &TfrmSelectAtion::btnOkClick);
+    ConnectGuarded(cmbPropCond, &QComboBox::currentIndexChanged, this, &TfrmSelectAtion::cmbPropCondChange);
+    ConnectGuarded(lvProp, &QTreeWidget::itemSelectionChanged, this, &TfrmSelectAtion::lvPropChange);
+    ConnectGuarded(btnOk, &QPushButton::clicked, this, &TfrmSelectAtion::btnOkClick);
 }
 
 int TfrmSelectAtion::ShowModal()
 {
-    return exec();
+    return ExecModal(this);
 }
 
 void TfrmSelectAtion::reject()

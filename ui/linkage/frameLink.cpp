@@ -107,10 +107,10 @@ TfrmeLink::TfrmeLink(QWidget* owner) : QFrame(owner)
     popDelLink = PopupMenu1->addAction(images.ImageListPop.Icon(1), QStringLiteral("删除联动"));
     popDelLink->setObjectName(QStringLiteral("popDelLink"));
 
-    connect(lvProp, &QTreeWidget::itemSelectionChanged, this, &TfrmeLink::lvPropChange);
-    connect(popAddLink, &QAction::triggered, this, &TfrmeLink::popAddLinkClick);
-    connect(popDelLink, &QAction::triggered, this, &TfrmeLink::popDelLinkClick);
-    connect(lvLink, &QWidget::customContextMenuRequested, this,
+    ConnectGuarded(lvProp, &QTreeWidget::itemSelectionChanged, this, &TfrmeLink::lvPropChange);
+    ConnectGuarded(popAddLink, &QAction::triggered, this, &TfrmeLink::popAddLinkClick);
+    ConnectGuarded(popDelLink, &QAction::triggered, this, &TfrmeLink::popDelLinkClick);
+    ConnectGuarded(lvLink, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(lvLink->viewport()->mapToGlobal(pos)); });
 
     ppmLink = std::make_unique<CPpmHelper>(PopupMenu1);

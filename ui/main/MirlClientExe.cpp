@@ -127,7 +127,7 @@ void TfrmMain::BuildLayout()
     mnFile = MainMenu1->addMenu(QStringLiteral("文件"));
     mnHelp = MainMenu1->addMenu(QStringLiteral("帮助"));
     mnAbout = mnHelp->addAction(QStringLiteral("关于"));
-    connect(mnAbout, &QAction::triggered, this, &TfrmMain::mnAboutClick);
+    ConnectGuarded(mnAbout, &QAction::triggered, this, &TfrmMain::mnAboutClick);
 
     auto* central = new QWidget(this);
     auto* centralLayout = new QVBoxLayout(central);
@@ -178,7 +178,7 @@ void TfrmMain::BuildLayout()
         b->setAutoRaise(true);
         b->setFixedSize(79, 68);
         ToolBar1->addWidget(b);
-        connect(b, &QToolButton::clicked, this, handler);
+        ConnectGuarded(b, &QToolButton::clicked, this, handler);
         return b;
     };
     ToolButton10 = separator();
@@ -226,7 +226,7 @@ void TfrmMain::BuildLayout()
     lvDevServer->header()->setSectionsMovable(false);
     lvDevServer->setContextMenuPolicy(Qt::CustomContextMenu);
     panel3Layout->addWidget(lvDevServer);
-    connect(lvDevServer, &QTreeWidget::itemDoubleClicked, this, [this] { lvDevServerDblClick(); });
+    ConnectGuarded(lvDevServer, &QTreeWidget::itemDoubleClicked, this, [this] { lvDevServerDblClick(); });
 
     StatusBar1 = new TStatusBar(Panel2);
     StatusBar1->AddPanel(400)->setText(QStringLiteral("准备就绪"));
@@ -239,7 +239,7 @@ void TfrmMain::BuildLayout()
         QAction* a = PopupMenu1->addAction(caption);
         if (picture >= 0)
             a->setIcon(ImageListPop.Icon(picture));
-        connect(a, &QAction::triggered, this, handler);
+        ConnectGuarded(a, &QAction::triggered, this, handler);
         return a;
     };
     popUpdateMode = popItem(QStringLiteral("切换到升级模式"), 5, &TfrmMain::popUpdateModeClick);
@@ -250,12 +250,12 @@ void TfrmMain::BuildLayout()
     popReboot = popItem(QStringLiteral("重启主板"), -1, &TfrmMain::popRebootClick);
     popCloseRollPolling = popItem(QStringLiteral("关闭主动轮询"), -1, &TfrmMain::popCloseRollPollingClick);
     popOpenRollPolling = popItem(QStringLiteral("打开主动轮询"), -1, &TfrmMain::popOpenRollPollingClick);
-    connect(lvDevServer, &QWidget::customContextMenuRequested, this,
+    ConnectGuarded(lvDevServer, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(lvDevServer->viewport()->mapToGlobal(pos)); });
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    ConnectGuarded(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
 
     // Client area 812 x 515 below the menu.
     resize(812, 515 + MainMenu1->sizeHint().height());

@@ -7,6 +7,7 @@
 #include <QTimeEdit>
 
 #include "DateTimePickers.h"
+#include "DialogPlace.h"
 #include "ErrorMsg.h"
 #include "IotClient.h"
 #include "FormUtils.h"
@@ -14,40 +15,13 @@
 #include "GbkQt.h"
 
 TfrmTime::TfrmTime(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), client(client) {
-    setObjectName(QStringLiteral("frmTime"));
-    setWindowTitle(QStringLiteral("设置时间"));
-    setFont(QFont(QStringLiteral("Tahoma")));
-    setFixedSize(211, 152);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetUpDialog(this, {.name = "frmTime", .caption = QStringLiteral("设置时间"), .size = {211, 152},
+                       .font = TDialogFont::Tahoma});
 
-    Label6 = new QLabel(QStringLiteral("日期："), this);
-    Label6->setObjectName(QStringLiteral("Label6"));
-    Label6->move(30, 35);
-    Label7 = new QLabel(QStringLiteral("时间："), this);
-    Label7->setObjectName(QStringLiteral("Label7"));
-    Label7->move(30, 75);
+    std::tie(Label6, Label7, dtpDate, dtpTime, btnReadTime, btnModTime) = MakeClockControls(this, 115);
 
-    dtpDate = new QDateEdit(this);
-    dtpDate->setObjectName(QStringLiteral("dtpDate"));
-    dtpDate->setGeometry(87, 32, 97, 21);
-    SetUpDatePicker(dtpDate);
-
-    dtpTime = new QTimeEdit(this);
-    dtpTime->setObjectName(QStringLiteral("dtpTime"));
-    dtpTime->setGeometry(87, 72, 97, 21);
-    SetUpTimePicker(dtpTime);
-
-    btnReadTime = new QPushButton(QStringLiteral("读取"), this);
-    btnReadTime->setObjectName(QStringLiteral("btnReadTime"));
-    btnReadTime->setGeometry(30, 115, 75, 25);
-    btnModTime = new QPushButton(QStringLiteral("设置"), this);
-    btnModTime->setObjectName(QStringLiteral("btnModTime"));
-    btnModTime->setGeometry(111, 115, 75, 25);
-    btnReadTime->setAutoDefault(false);
-    btnModTime->setAutoDefault(false);
-
-    connect(btnReadTime, &QPushButton::clicked, this, &TfrmTime::btnReadTimeClick);
-    connect(btnModTime, &QPushButton::clicked, this, &TfrmTime::btnModTimeClick);
+    ConnectGuarded(btnReadTime, &QPushButton::clicked, this, &TfrmTime::btnReadTimeClick);
+    ConnectGuarded(btnModTime, &QPushButton::clicked, this, &TfrmTime::btnModTimeClick);
 
     // Until "读取" is pressed the pickers show the PC's clock; nothing is sent.
     ShowPcClock(dtpDate, dtpTime);

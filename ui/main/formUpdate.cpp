@@ -19,6 +19,7 @@
 #include <new>
 #include <thread>
 
+#include "DialogPlace.h"
 #include "ErrorMsg.h"
 #include "IotClient.h"
 #include "FormUtils.h"
@@ -218,11 +219,8 @@ void UpdateHostProc(TfrmWait* window) {
 // ---------------------------------------------------------------- dialog
 
 TfrmUpdate::TfrmUpdate(QWidget* owner, std::string host) : QDialog(owner) {
-    setObjectName(QStringLiteral("frmUpdate"));
-    setWindowTitle(QStringLiteral("在线升级"));
-    setFont(QFont(QStringLiteral("Tahoma")));
-    setFixedSize(537, 225);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetUpDialog(this, {.name = "frmUpdate", .caption = QStringLiteral("在线升级"), .size = {537, 225},
+                       .font = TDialogFont::Tahoma});
 
     struct Row {
         QCheckBox** check;
@@ -269,14 +267,14 @@ TfrmUpdate::TfrmUpdate(QWidget* owner, std::string host) : QDialog(owner) {
     // Not a default button: Return in a path box must not start the upgrade.
     btnUpdate->setAutoDefault(false);
 
-    connect(btnUpdate, &QPushButton::clicked, this, &TfrmUpdate::btnUpdateClick);
-    connect(sbtnSql, &QToolButton::clicked, this, &TfrmUpdate::sbtnSqlClick);
-    connect(sbtnDB, &QToolButton::clicked, this, &TfrmUpdate::sbtnDBClick);
-    connect(sbtnMain, &QToolButton::clicked, this, &TfrmUpdate::sbtnMainClick);
-    connect(sbtnWeb, &QToolButton::clicked, this, &TfrmUpdate::sbtnWebClick);
+    ConnectGuarded(btnUpdate, &QPushButton::clicked, this, &TfrmUpdate::btnUpdateClick);
+    ConnectGuarded(sbtnSql, &QToolButton::clicked, this, &TfrmUpdate::sbtnSqlClick);
+    ConnectGuarded(sbtnDB, &QToolButton::clicked, this, &TfrmUpdate::sbtnDBClick);
+    ConnectGuarded(sbtnMain, &QToolButton::clicked, this, &TfrmUpdate::sbtnMainClick);
+    ConnectGuarded(sbtnWeb, &QToolButton::clicked, this, &TfrmUpdate::sbtnWebClick);
     // Only a click by the operator runs these: unticking by the program does not.
-    connect(ckbSql, &QCheckBox::clicked, this, &TfrmUpdate::ckbSqlClick);
-    connect(ckbDB, &QCheckBox::clicked, this, &TfrmUpdate::ckbDBClick);
+    ConnectGuarded(ckbSql, &QCheckBox::clicked, this, &TfrmUpdate::ckbSqlClick);
+    ConnectGuarded(ckbDB, &QCheckBox::clicked, this, &TfrmUpdate::ckbDBClick);
 
     g_UpdateHost = host;
     setWindowTitle(QStringLiteral("在线升级[") + QString::fromStdString(host) + QStringLiteral("]"));

@@ -23,7 +23,7 @@ TfrmAI::TfrmAI(QWidget* owner) : TfrmIotDev(owner)
     lbSubtitle = controls.subtitle;
     Label1 = controls.value;
     btnRefresh = controls.refresh;
-    connect(btnRefresh, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnRefreshClick(); }); });
+    ConnectGuarded(btnRefresh, &QToolButton::clicked, this, &TfrmAI::btnRefreshClick);
     SetOnShow([this] { FormShow(); }, false);
 }
 

@@ -51,7 +51,7 @@ TfrmBat::TfrmBat(QWidget* owner) : TfrmIotDev(owner)
     AddListRow(lvSum, {QStringLiteral("总电流1"), zero, QStringLiteral("总电流2"), zero});
     AddListRow(lvSum, {QStringLiteral("温度1"), QStringLiteral("0"), QStringLiteral("温度2"), QStringLiteral("0")});
 
-    connect(btnRefresh, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnRefreshClick(); }); });
+    ConnectGuarded(btnRefresh, &QToolButton::clicked, this, &TfrmBat::btnRefreshClick);
     SetOnShow([this] { FormShow(); }, true);
 }
 

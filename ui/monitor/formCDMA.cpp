@@ -98,9 +98,9 @@ TfrmCDMA::TfrmCDMA(QWidget* owner) : TfrmIotDev(owner)
     setTabOrder(edSMSDo, btnSendSMS);
     setTabOrder(btnSendSMS, btnCall);
 
-    connect(btnRefresh, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnRefreshClick(); }); });
-    connect(btnSendSMS, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSendSMSClick(); }); });
-    connect(btnCall, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnCallClick(); }); });
+    ConnectGuarded(btnRefresh, &QToolButton::clicked, this, &TfrmCDMA::btnRefreshClick);
+    ConnectGuarded(btnSendSMS, &QPushButton::clicked, this, &TfrmCDMA::btnSendSMSClick);
+    ConnectGuarded(btnCall, &QPushButton::clicked, this, &TfrmCDMA::btnCallClick);
 }
 
 TfrmCDMA::~TfrmCDMA() = default;

@@ -16,7 +16,7 @@ TfrmDI::TfrmDI(QWidget* owner) : TfrmIotDev(owner)
     lbSubtitle = controls.subtitle;
     Label1 = controls.value;
     btnRefresh = controls.refresh;
-    connect(btnRefresh, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnRefreshClick(); }); });
+    ConnectGuarded(btnRefresh, &QToolButton::clicked, this, &TfrmDI::btnRefreshClick);
     SetOnShow([this] { FormShow(); }, false);
 }
 

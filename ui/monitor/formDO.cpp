@@ -20,8 +20,8 @@ TfrmDO::TfrmDO(QWidget* owner) : TfrmIotDev(owner)
                               QRect(40, 110, 97, 41));
     btnClose = MakeSpeedButton(this, QStringLiteral("btnClose"), QStringLiteral("关闭"), TViewIcon::Close,
                                QRect(150, 110, 97, 41));
-    connect(btnOpen, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnOpenClick(); }); });
-    connect(btnClose, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnCloseClick(); }); });
+    ConnectGuarded(btnOpen, &QToolButton::clicked, this, &TfrmDO::btnOpenClick);
+    ConnectGuarded(btnClose, &QToolButton::clicked, this, &TfrmDO::btnCloseClick);
 }
 
 TfrmDO::~TfrmDO() = default;

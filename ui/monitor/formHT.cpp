@@ -39,7 +39,7 @@ TfrmHT::TfrmHT(QWidget* owner) : TfrmIotDev(owner)
 
     btnRefresh = MakeSpeedButton(pnMain, QStringLiteral("btnRefresh"), QStringLiteral("刷新"), TViewIcon::Refresh,
                                  QRect(40, 0, 111, 41));
-    connect(btnRefresh, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnRefreshClick(); }); });
+    ConnectGuarded(btnRefresh, &QToolButton::clicked, this, &TfrmHT::btnRefreshClick);
     SetOnShow([this] { FormShow(); }, false);
 
     resize(560, 300);

@@ -114,7 +114,7 @@ TfrmUPS::TfrmUPS(QWidget* owner) : TfrmIotDev(owner)
     for (QLabel* lamp : {Image2, Image3, Image4, Image5, Image6, Image7})
         lamp->setPixmap(ImageList1[0]);
 
-    connect(btnRefresh, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnRefreshClick(); }); });
+    ConnectGuarded(btnRefresh, &QToolButton::clicked, this, &TfrmUPS::btnRefreshClick);
     SetOnShow([this] { FormShow(); }, true);
 }
 

@@ -39,7 +39,7 @@ TfrmVolt::TfrmVolt(QWidget* owner) : TfrmIotDev(owner)
     AddListRow(lvOut, {QStringLiteral("相有功功率(KW)"), zero, zero, zero});
     AddListRow(lvOut, {QStringLiteral("频率"), QString(), QStringLiteral("0"), QString()});
 
-    connect(btnRefresh, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnRefreshClick(); }); });
+    ConnectGuarded(btnRefresh, &QToolButton::clicked, this, &TfrmVolt::btnRefreshClick);
     SetOnShow([this] { FormShow(); }, true);
 }
 

@@ -107,16 +107,16 @@ TfrmeAlarm::TfrmeAlarm(QWidget* owner, Iot::CIotClient* client) : QFrame(owner),
     popConfirmAlarm = PopupMenu2->addAction(images.ImageListPop.Icon(0), QStringLiteral("确认告警"));
     popConfirmAlarm->setObjectName(QStringLiteral("popConfirmAlarm"));
 
-    connect(btnRefresh, &QPushButton::clicked, this, &TfrmeAlarm::btnRefreshClick);
-    connect(btnGetPhoneList, &QPushButton::clicked, this, &TfrmeAlarm::btnGetPhoneListClick);
-    connect(popAddPhone, &QAction::triggered, this, &TfrmeAlarm::popAddPhoneClick);
-    connect(popDelPhone, &QAction::triggered, this, &TfrmeAlarm::popDelPhoneClick);
-    connect(popConfirmAlarm, &QAction::triggered, this, &TfrmeAlarm::popConfirmAlarmClick);
-    connect(lvAlarm, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    ConnectGuarded(btnRefresh, &QPushButton::clicked, this, &TfrmeAlarm::btnRefreshClick);
+    ConnectGuarded(btnGetPhoneList, &QPushButton::clicked, this, &TfrmeAlarm::btnGetPhoneListClick);
+    ConnectGuarded(popAddPhone, &QAction::triggered, this, &TfrmeAlarm::popAddPhoneClick);
+    ConnectGuarded(popDelPhone, &QAction::triggered, this, &TfrmeAlarm::popDelPhoneClick);
+    ConnectGuarded(popConfirmAlarm, &QAction::triggered, this, &TfrmeAlarm::popConfirmAlarmClick);
+    ConnectGuarded(lvAlarm, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         lvAlarmContextPopup();
         PopupMenu2->popup(lvAlarm->viewport()->mapToGlobal(pos));
     });
-    connect(lvPhone, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    ConnectGuarded(lvPhone, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         lvPhoneContextPopup();
         PopupMenu1->popup(lvPhone->viewport()->mapToGlobal(pos));
     });
