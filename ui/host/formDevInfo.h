@@ -20,16 +20,16 @@ class QTreeWidgetItem;
 class TLabeledEdit;
 class TReportList;
 
-// Columns of the property list.
-enum TPropColumn : int {
-    colPropId = 0,
-    colPropType = 1,
-    colPropName = 2,
-};
-
 class TfrmDevInfo : public QDialog {
     Q_OBJECT
 public:
+    // Columns of the property list.
+    enum TPropColumn : int {
+        colPropId = 0,
+        colPropType = 1,
+        colPropName = 2,
+    };
+
     // `dev` is copied; the dialog never changes the opener's record.
     TfrmDevInfo(QWidget* owner, Iot::CIotClient* client, const Iot::SResDevDB& dev);
     ~TfrmDevInfo() override;

@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "AccessPrompt.h"
 #include "ImageLists.h"
@@ -39,10 +40,6 @@
 TfrmMain* frmMain = nullptr;
 
 namespace {
-
-// The unit's search result: filled by SearchHostProc on the busy window's
-// worker thread, read by the main thread after the window closed.
-std::vector<SSearchInfo> g_searchResult;
 
 // Colour of the tool bar and its panel (red 153, green 180, blue 209).
 const QColor kToolBarColour(153, 180, 209);
@@ -329,33 +326,31 @@ void TfrmMain::FillHostList()
 
 // ---- Search ------------------------------------------------------------------------
 
-void SearchHostProc(TfrmWait* window)
+void SearchHostProc(TfrmWait* window, std::vector<SSearchInfo>& found)
 {
     PostWaitEvent(window, WaitProgress, QStringLiteral("搜索主机中，请稍候..."));
-    g_searchResult.clear();
+    found.clear();
     Iot::CErrorMsg err;
-    if (SearchHosts(&g_searchResult, &err) != 0)
+    if (SearchHosts(&found, &err) != 0)
         PostWaitEvent(window, WaitFailed, FromGbk(err.GetMsg()));
     else
         PostWaitEvent(window, WaitDone, QString());
 }
 
-const std::vector<SSearchInfo>& LastSearchResult()
-{
-    return g_searchResult;
-}
-
 void TfrmMain::RefreshHostList()
 {
-    SWaitEvent result = TfrmWait::Run(&SearchHostProc, nullptr);
+    // The task owns the result with this function; it is read only after
+    // the busy window has closed.
+    auto found = std::make_shared<std::vector<SSearchInfo>>();
+    SWaitEvent result = TfrmWait::Run([found](TfrmWait* window) { SearchHostProc(window, *found); }, nullptr);
     if (result.code != WaitDone) {
         ShowMessageDlg(QStringLiteral("错误"), result.text, mtInformation, mbOK, 0);
         return;
     }
     lvDevServer->clear(); // the rows refer to the records about to go
     HostRecords.clear();
-    HostRecords.reserve(g_searchResult.size());
-    for (const SSearchInfo& info : g_searchResult)
+    HostRecords.reserve(found->size());
+    for (const SSearchInfo& info : *found)
         HostRecords.push_back(std::make_unique<SSearchInfo>(info));
     FillHostList();
 }
