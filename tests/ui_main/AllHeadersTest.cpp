@@ -3,6 +3,7 @@
 // by hand; the test below fails when a header is missing from it.
 #include "app/style/QtTranslation.h"
 #include "app/style/SapphireKamri.h"
+#include "client/HostProbe.h"
 #include "client/IntfUpload.h"
 #include "client/IotClient.h"
 #include "client/Lan.h"
@@ -105,6 +106,7 @@ namespace fs = std::filesystem;
 const char* const kIncluded[] = {
     "app/style/QtTranslation.h",
     "app/style/SapphireKamri.h",
+    "client/HostProbe.h",
     "client/IntfUpload.h",
     "client/IotClient.h",
     "client/Lan.h",
