@@ -8,6 +8,7 @@
 #include "client/IotClient.h"
 #include "client/Lan.h"
 #include "client/Lock.h"
+#include "client/ModuleRules.h"
 #include "client/Socket.h"
 #include "core/ErrorMsg.h"
 #include "core/IotDate.h"
@@ -111,6 +112,7 @@ const char* const kIncluded[] = {
     "client/IotClient.h",
     "client/Lan.h",
     "client/Lock.h",
+    "client/ModuleRules.h",
     "client/Socket.h",
     "core/ErrorMsg.h",
     "core/IotDate.h",

@@ -18,6 +18,7 @@
 #include "FormUtils.h"
 #include "GbkQt.h"
 #include "IntfUpload.h"
+#include "ModuleRules.h"
 #include "PpmHelper.h"
 #include "Prompt.h"
 #include "ReportList.h"
@@ -290,7 +291,8 @@ void TfrmIntf::tbIntfAddrClick()
     if (!found)
         return;
     int address = 0;
-    if (!PromptNumber(QStringLiteral("设置模块地址"), QStringLiteral("请输入1到65535之间的数值"), QString(), 1, 65534,
+    if (!PromptNumber(QStringLiteral("设置模块地址"), QStringLiteral("请输入1到65535之间的数值"), QString(),
+                      Iot::kIntfAddrFirst, Iot::kIntfAddrLast,
                       QStringLiteral("请输入1到65535之间的数值."), address))
         return;
     Iot::SIntfSearch module = *found;
@@ -332,13 +334,11 @@ void TfrmIntf::tbSetSnClick()
     auto dialog = std::make_unique<TfrmSN>(this);
     if (dialog->ShowModal() != mrOk)
         return;
-    const QString text = QStringLiteral("%1%2").arg(dialog->batch).arg(dialog->number, 4, 10, QLatin1Char('0'));
-    bool ok = false;
-    const unsigned serial = text.toUInt(&ok, 10);
-    if (!ok || serial > 0x7FFFFFFFu)
+    int serial = 0;
+    if (!Iot::ModuleSerialNumber(dialog->batch, dialog->number, serial))
         return;
     Iot::SIntfSearch module = *found;
-    module.SetIntfSn(static_cast<int>(serial));
+    module.SetIntfSn(serial);
     Iot::CErrorMsg err;
     if (client->SetIntfSn(&module, &err) != 0) {
         ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtError, mbOK, 0);
@@ -346,7 +346,7 @@ void TfrmIntf::tbSetSnClick()
     }
     // The module has the new number now: the row's record follows it, so
     // the next request for this module names it as it is.
-    found->intf_sn = static_cast<int>(serial);
+    found->intf_sn = serial;
     row->setText(colIntfSn, IntToStr(serial));
     ShowMessageDlg(QStringLiteral("成功"), QStringLiteral("设置序列号完成."), mtInformation, mbOK, 0);
 }
