@@ -3,6 +3,7 @@
 // by hand; the test below fails when a header is missing from it.
 #include "app/style/QtTranslation.h"
 #include "app/style/SapphireKamri.h"
+#include "client/CheckPropParams.h"
 #include "client/HostProbe.h"
 #include "client/IntfUpload.h"
 #include "client/IotClient.h"
@@ -41,7 +42,6 @@
 #include "ui/appdev/frameDevUiInfo.h"
 #include "ui/common/AccessPrompt.h"
 #include "ui/common/Assets.h"
-#include "ui/common/CheckPropParams.h"
 #include "ui/common/DateTimePickers.h"
 #include "ui/common/DialogPlace.h"
 #include "ui/common/FormUtils.h"
@@ -107,6 +107,7 @@ namespace fs = std::filesystem;
 const char* const kIncluded[] = {
     "app/style/QtTranslation.h",
     "app/style/SapphireKamri.h",
+    "client/CheckPropParams.h",
     "client/HostProbe.h",
     "client/IntfUpload.h",
     "client/IotClient.h",
@@ -145,7 +146,6 @@ const char* const kIncluded[] = {
     "ui/appdev/frameDevUiInfo.h",
     "ui/common/AccessPrompt.h",
     "ui/common/Assets.h",
-    "ui/common/CheckPropParams.h",
     "ui/common/DateTimePickers.h",
     "ui/common/DialogPlace.h",
     "ui/common/FormUtils.h",
