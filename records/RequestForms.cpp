@@ -102,4 +102,15 @@ std::string JoinParamTexts(const std::vector<std::string>& texts) {
     return joined;
 }
 
+void FillLinkRule(SAddLinkUi& link, int propCond, std::string value1, std::string value2, int desUiDevId,
+                  int desUiPropId, const std::vector<std::string>& params, int interval) {
+    link.SetPropCond(propCond);
+    link.SetPropValue1(std::move(value1));
+    link.SetPropValue2(std::move(value2));
+    link.SetDesUiDevId(desUiDevId);
+    link.SetDesUiPropId(desUiPropId);
+    link.SetLinkInterval(interval);
+    link.SetDesPropValue(JoinParamTexts(params));
+}
+
 } // namespace Iot

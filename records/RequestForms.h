@@ -53,4 +53,10 @@ bool FillPlaceForm(SPlaceUi& record, int uiDevId, int placeType, const WeekDays&
 // ("10" or "10,20"); the empty text for no parameter.
 std::string JoinParamTexts(const std::vector<std::string>& texts);
 
+// A new linkage rule: on `link`, which names the source device and
+// property, the condition with its two values, the target property, the
+// target's value (the parameter texts joined) and the interval in seconds.
+void FillLinkRule(SAddLinkUi& link, int propCond, std::string value1, std::string value2, int desUiDevId,
+                  int desUiPropId, const std::vector<std::string>& params, int interval);
+
 } // namespace Iot

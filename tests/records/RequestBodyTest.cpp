@@ -132,6 +132,22 @@ TEST(RequestBody, ParameterTexts) {
     EXPECT_EQ(write.ToJsonString(false), R"({"dev_id":5,"prop_id":1,"prop_value":"10,20"})");
 }
 
+TEST(RequestBody, LinkRule) {
+    Iot::SAddLinkUi link;
+    link.SetUiDevId(11);
+    link.SetUiPropId(2);
+    Iot::FillLinkRule(link, 7, "1", "9", 12, 3, {"10", "20"}, 5);
+    EXPECT_EQ(link.ToJsonString(false),
+              R"({"des_prop_value":"10,20","des_ui_dev_id":12,"des_ui_prop_id":3,"link_interval":5,)"
+              R"("prop_cond":7,"prop_value1":"1","prop_value2":"9","ui_dev_id":11,"ui_prop_id":2})");
+
+    Iot::SAddLinkUi bare; // a target without parameters, no second value
+    Iot::FillLinkRule(bare, 1, "30", "", 4, 6, {}, 0);
+    EXPECT_EQ(bare.ToJsonString(false),
+              R"({"des_prop_value":"","des_ui_dev_id":4,"des_ui_prop_id":6,"link_interval":0,)"
+              R"("prop_cond":1,"prop_value1":"30","prop_value2":"","ui_dev_id":0,"ui_prop_id":0})");
+}
+
 TEST(AnswerReading, OnlyPresentKeysAreTaken) {
     Iot::SDateTimeUi clock;
     clock.FromJsonString(R"({"date_time":"2014-02-14 08:05:00"})");

@@ -45,7 +45,7 @@ protected:
     QTreeWidgetItem* DevRow(const QString& id) const
     {
         for (int i = 0; i < frame->lvDev->topLevelItemCount(); ++i) {
-            if (frame->lvDev->topLevelItem(i)->text(colDevId) == id)
+            if (frame->lvDev->topLevelItem(i)->text(TfrmeIntf::colDevId) == id)
                 return frame->lvDev->topLevelItem(i);
         }
         return nullptr;
@@ -100,9 +100,9 @@ TEST_F(FrameIntfDevTest, ColumnsFollowTheModuleType)
     EXPECT_EQ(captions, (QStringList{QStringLiteral("设备编号"), QStringLiteral("设备类型"), QStringLiteral("端口"),
                                      QStringLiteral("设备地址"), QStringLiteral("设备名称"),
                                      QStringLiteral("厂家型号")}));
-    EXPECT_EQ(frame->lvDev->columnWidth(colDevId), 80);
-    EXPECT_EQ(frame->lvDev->columnWidth(colDevMf), 140);
-    EXPECT_EQ(frame->lvDev->header()->sectionResizeMode(colDevName), QHeaderView::Stretch);
+    EXPECT_EQ(frame->lvDev->columnWidth(TfrmeIntf::colDevId), 80);
+    EXPECT_EQ(frame->lvDev->columnWidth(TfrmeIntf::colDevMf), 140);
+    EXPECT_EQ(frame->lvDev->header()->sectionResizeMode(TfrmeIntf::colDevName), QHeaderView::Stretch);
 
     struct SCase {
         const char* name;
@@ -164,7 +164,7 @@ TEST_F(FrameIntfDevTest, AddingUnderASerialPort)
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{203, 202}));
     EXPECT_EQ(LastMessage(), QStringLiteral("添加设备完成."));
     ASSERT_NE(DevRow("1000"), nullptr); // the host's new id, from the reloaded list
-    EXPECT_EQ(DevRow("1000")->text(colDevMf), QStringLiteral("[12] TH-200"));
+    EXPECT_EQ(DevRow("1000")->text(TfrmeIntf::colDevMf), QStringLiteral("[12] TH-200"));
 }
 
 TEST_F(FrameIntfDevTest, DuplicatesAreRefusedBeforeSending)
@@ -298,12 +298,12 @@ TEST_F(FrameIntfDevTest, Renaming)
         EXPECT_EQ(Count(204), c.sent ? 1 : 0);
         EXPECT_EQ(Count(202), 0);
         if (!c.sent) {
-            EXPECT_EQ(DevRow("21")->text(colDevName), QStringLiteral("机房温湿度"));
+            EXPECT_EQ(DevRow("21")->text(TfrmeIntf::colDevName), QStringLiteral("机房温湿度"));
         }
     }
     EXPECT_EQ(LastBody(204), "{\"dev_addr\":\"1\",\"dev_id\":21,\"dev_name\":\"" + FakeHost::Gbk("一号温湿度") +
                                  "\",\"dev_type\":32,\"intf_id\":2,\"intf_sub\":0,\"mf_id\":11,\"remark\":\"\"}");
-    EXPECT_EQ(DevRow("21")->text(colDevName), QStringLiteral("一号温湿度"));
+    EXPECT_EQ(DevRow("21")->text(TfrmeIntf::colDevName), QStringLiteral("一号温湿度"));
     EXPECT_EQ(ItemRecord<Iot::SResDevDB>(DevRow("21"))->dev_name, FakeHost::Gbk("一号温湿度"));
 
     // A refusal leaves the name.
@@ -312,7 +312,7 @@ TEST_F(FrameIntfDevTest, Renaming)
     prompt.QueueInput(true, QStringLiteral("再改"));
     frame->popModDevClick();
     EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("locked")});
-    EXPECT_EQ(DevRow("21")->text(colDevName), QStringLiteral("一号温湿度"));
+    EXPECT_EQ(DevRow("21")->text(TfrmeIntf::colDevName), QStringLiteral("一号温湿度"));
 
     // Under any module type, here type 5.
     prompt.Clear();
@@ -320,7 +320,7 @@ TEST_F(FrameIntfDevTest, Renaming)
     SelectDev("31");
     prompt.QueueInput(true, QStringLiteral("模拟量"));
     frame->popModDevClick();
-    EXPECT_EQ(DevRow("31")->text(colDevName), QStringLiteral("模拟量"));
+    EXPECT_EQ(DevRow("31")->text(TfrmeIntf::colDevName), QStringLiteral("模拟量"));
 }
 
 TEST_F(FrameIntfDevTest, FailedReloadKeepsTheRows)

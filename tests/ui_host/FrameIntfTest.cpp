@@ -118,7 +118,7 @@ TEST_F(FrameIntfTest, SerialModuleHidesTheDeviceListUntilAPortIsChosen)
     EXPECT_FALSE(frame->grpDev->isHidden());
     QStringList ids;
     for (const auto& row : RowTexts(frame->lvDev))
-        ids << row[colDevId];
+        ids << row[TfrmeIntf::colDevId];
     EXPECT_EQ(ids, (QStringList{"22", "23", "24"}));
     // A port shows its module's settings.
     EXPECT_EQ(frame->edIntfAddr->text(), QStringLiteral("3"));

@@ -33,7 +33,7 @@ protected:
         // differ from their records, so only the record can lead to the host.
         AddRow("127.0.0.1");
         AddRow(host->Address());
-        form->lvDevServer->topLevelItem(1)->setText(colIp, QStringLiteral("10.9.9.9"));
+        form->lvDevServer->topLevelItem(1)->setText(TfrmMain::colIp, QStringLiteral("10.9.9.9"));
     }
     void TearDown() override
     {

@@ -209,8 +209,8 @@ TEST_F(MainWindowTest, EveryToolButtonFitsUnderTheApplicationStyle)
     EXPECT_TRUE(QTest::qWaitFor([&] { return columnsTotal() == list->viewport()->width(); }, 5000))
         << columnsTotal() << " vs " << list->viewport()->width();
     EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
-    EXPECT_EQ(120, list->columnWidth(colIp));
-    EXPECT_EQ(130, list->columnWidth(colMac));
+    EXPECT_EQ(120, list->columnWidth(TfrmMain::colIp));
+    EXPECT_EQ(130, list->columnWidth(TfrmMain::colMac));
 }
 
 namespace {
@@ -383,7 +383,7 @@ TEST_F(MainWindowTest, DeleteARowAmongDuplicateAddresses)
     window->popDel->trigger();
     ASSERT_EQ(2, Rows());
     ASSERT_EQ(2u, window->HostRecords.size());
-    EXPECT_EQ(QStringLiteral("192.168.1.10"), Row(0)->text(colIp));
+    EXPECT_EQ(QStringLiteral("192.168.1.10"), Row(0)->text(TfrmMain::colIp));
     EXPECT_EQ(2, TfrmMain::RowHost(Row(0))->mac[5]);
     EXPECT_EQ(3, TfrmMain::RowHost(Row(1))->mac[5]);
     Select(1);
@@ -440,8 +440,8 @@ TEST_F(MainWindowTest, RowUpdatesReachTheRecordSoARefillShowsTheSame)
     ASSERT_EQ(1, Rows());
     window->SetRowWorkMode(Row(0), 1);
     window->SetRowHostType(Row(0), 2);
-    EXPECT_EQ(QStringLiteral("升级模式"), Row(0)->text(colWorkMode));
-    EXPECT_EQ(QStringLiteral("HLX5100S"), Row(0)->text(colHostType));
+    EXPECT_EQ(QStringLiteral("升级模式"), Row(0)->text(TfrmMain::colWorkMode));
+    EXPECT_EQ(QStringLiteral("HLX5100S"), Row(0)->text(TfrmMain::colHostType));
     QStringList shown = RowTexts(0);
     window->FillHostList();
     EXPECT_EQ(shown, RowTexts(0));
@@ -527,8 +527,8 @@ TEST_F(MainWindowTest, SetIpChecksThenBroadcastsAndRefreshes)
                      0x00, 0x11, 0x22, 0x33, 0x44, 0x07}),
               last);
     ASSERT_EQ(1, Rows());
-    EXPECT_EQ(QStringLiteral("192.168.1.30"), Row(0)->text(colIp));
-    EXPECT_EQ(QStringLiteral("192.168.1.254"), Row(0)->text(colGateway));
+    EXPECT_EQ(QStringLiteral("192.168.1.30"), Row(0)->text(TfrmMain::colIp));
+    EXPECT_EQ(QStringLiteral("192.168.1.254"), Row(0)->text(TfrmMain::colGateway));
 }
 
 TEST_F(MainWindowTest, SetIpUnchangedDialogSendsNothing)
@@ -626,7 +626,7 @@ TEST_F(MainWindowTest, SetMacWithOneHostSendsTheAddressAndRefreshes)
     EXPECT_EQ(QStringLiteral("发送设置Mac地址的广播包完成，请检查是否修改成功."), Messages().back());
     EXPECT_EQ(2, lan->SearchCount());
     ASSERT_EQ(1, Rows());
-    EXPECT_EQ(QStringLiteral("46:E4:88:E4:6F:DE"), Row(0)->text(colMac));
+    EXPECT_EQ(QStringLiteral("46:E4:88:E4:6F:DE"), Row(0)->text(TfrmMain::colMac));
 }
 
 TEST_F(MainWindowTest, SetMacCountsTheRowsShownBeforeWhenTheSearchFails)
@@ -775,7 +775,7 @@ TEST_F(MainWindowTest, AddOfAHostThatDoesNotAnswerAddsTheAddressOnly)
     ASSERT_EQ(1, Messages().size());
     EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("<IOT>"))) << Messages()[0].toStdString();
     ASSERT_EQ(1, Rows());
-    EXPECT_EQ(QString::fromStdString(refusing->Address()), Row(0)->text(colIp));
+    EXPECT_EQ(QString::fromStdString(refusing->Address()), Row(0)->text(TfrmMain::colIp));
 }
 
 TEST_F(MainWindowTest, AddWithABadMacTextAddsNothing)

@@ -114,9 +114,9 @@ TEST_F(CommandsTest, ModeSwitchesRewriteOnlyTheSelectedRow) {
     form->popUpdateModeClick();
     EXPECT_EQ(Trail(), (std::vector<std::string>{"mode:upgrade"}));
     EXPECT_EQ(host->Mode(), 1);
-    EXPECT_EQ(HostRow()->text(colWorkMode), QStringLiteral("升级模式"));
+    EXPECT_EQ(HostRow()->text(TfrmMain::colWorkMode), QStringLiteral("升级模式"));
     EXPECT_EQ(TfrmMain::RowHost(HostRow())->work_mode, 1);
-    EXPECT_EQ(form->lvDevServer->topLevelItem(0)->text(colWorkMode), QStringLiteral("升级模式")); // its own, unchanged
+    EXPECT_EQ(form->lvDevServer->topLevelItem(0)->text(TfrmMain::colWorkMode), QStringLiteral("升级模式")); // its own, unchanged
     EXPECT_TRUE(prompt.Records().empty());
     EXPECT_EQ(waits.Waits(), (std::vector<int>{1000}));
 
@@ -124,9 +124,9 @@ TEST_F(CommandsTest, ModeSwitchesRewriteOnlyTheSelectedRow) {
     form->popUpdateModeClick();
     form->popNormalModeClick();
     EXPECT_EQ(Trail(), (std::vector<std::string>{"mode:upgrade", "mode:upgrade", "mode:normal"}));
-    EXPECT_EQ(HostRow()->text(colWorkMode), QStringLiteral("正常模式"));
+    EXPECT_EQ(HostRow()->text(TfrmMain::colWorkMode), QStringLiteral("正常模式"));
     form->FillHostList(); // a refill shows the same
-    EXPECT_EQ(HostRow()->text(colWorkMode), QStringLiteral("正常模式"));
+    EXPECT_EQ(HostRow()->text(TfrmMain::colWorkMode), QStringLiteral("正常模式"));
 }
 
 TEST_F(CommandsTest, FailedModeSwitchShowsTheHostTextAndKeepsTheRow) {
@@ -137,7 +137,7 @@ TEST_F(CommandsTest, FailedModeSwitchShowsTheHostTextAndKeepsTheRow) {
     EXPECT_EQ(prompt.Records()[0].caption, QStringLiteral("错误"));
     EXPECT_EQ(prompt.Records()[0].text, QStringLiteral("busy 100%"));
     EXPECT_EQ(prompt.Records()[0].type, mtInformation);
-    EXPECT_EQ(HostRow()->text(colWorkMode), QStringLiteral("正常模式"));
+    EXPECT_EQ(HostRow()->text(TfrmMain::colWorkMode), QStringLiteral("正常模式"));
     EXPECT_TRUE(waits.Waits().empty());
 }
 
@@ -150,7 +150,7 @@ TEST_F(CommandsTest, ModeSwitchWaitsARealSecond) {
     form->popUpdateModeClick();
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, std::chrono::milliseconds(1000));
-    EXPECT_EQ(HostRow()->text(colWorkMode), QStringLiteral("升级模式"));
+    EXPECT_EQ(HostRow()->text(TfrmMain::colWorkMode), QStringLiteral("升级模式"));
 }
 
 TEST_F(CommandsTest, ResetDriverService) {
@@ -292,7 +292,7 @@ TEST_F(CommandsTest, HostTypeInput) {
             EXPECT_EQ(prompt.Records().size(), 2u); // no message on success
             EXPECT_EQ(Trail(), (std::vector<std::string>{"8"}));
             EXPECT_EQ(FakeHost::LastBody(*host, 8), "{\"compile_time\":\"\",\"room_type\":" + std::to_string(c.sent) + ",\"ver\":\"\"}");
-            EXPECT_EQ(HostRow()->text(colHostType), QString::fromUtf8(c.shown));
+            EXPECT_EQ(HostRow()->text(TfrmMain::colHostType), QString::fromUtf8(c.shown));
             EXPECT_EQ(TfrmMain::RowHost(HostRow())->room_type, c.sent);
         }
     }
@@ -305,7 +305,7 @@ TEST_F(CommandsTest, HostTypeInput) {
     form->popModRoomTypeClick();
     EXPECT_EQ(prompt.Records().back().caption, QStringLiteral("错误"));
     EXPECT_EQ(LastMessage(), QStringLiteral("type locked"));
-    EXPECT_EQ(HostRow()->text(colHostType), QStringLiteral("HLX5100"));
+    EXPECT_EQ(HostRow()->text(TfrmMain::colHostType), QStringLiteral("HLX5100"));
 }
 
 TEST_F(CommandsTest, LogLevelInput) {

@@ -128,28 +128,26 @@ class UpdateProcTest : public HostFixture {
 protected:
     void SetUp() override {
         HostFixture::SetUp();
-        g_UpdateHost = host ? host->Address() : std::string();
-        g_UpdateSqlPath.clear();
-        g_UpdateDbPath.clear();
-        g_UpdateMainPath.clear();
-        g_UpdateWebPath.clear();
+        job = SHostUpgrade{};
+        job.host = host ? host->Address() : std::string();
     }
     // Runs the routine under a busy window; returns its final event and
     // collects the progress texts the window showed.
     SWaitEvent Run() {
-        TfrmWait window(nullptr, UpdateHostProc);
+        TfrmWait window(nullptr, [upgrade = job](TfrmWait* w) { UpdateHostProc(w, upgrade); });
         QObject::connect(&window, &TfrmWait::progressShown, [this](const QString& text) { progress << text; });
         window.exec();
         return window.Result();
     }
 
+    SHostUpgrade job;
     QStringList progress;
     FileDir files;
 };
 
 TEST_F(UpdateProcTest, ScriptOnlyStillSwitchesModes) {
     const std::string longLine = "insert into t values('" + std::string(600, 'q') + "');";
-    g_UpdateSqlPath = files.Write("up.sql", "delete from t;\r\n" + longLine + "\r\nupdate t set a=1;");
+    job.sqlPath = files.Write("up.sql", "delete from t;\r\n" + longLine + "\r\nupdate t set a=1;");
     const SWaitEvent result = Run();
     EXPECT_EQ(result.code, WaitDone) << result.text.toStdString();
     EXPECT_EQ(Trail(), (Trail_t{"904", "mode:upgrade", "mode:normal"}));
@@ -161,9 +159,9 @@ TEST_F(UpdateProcTest, ScriptOnlyStillSwitchesModes) {
 }
 
 TEST_F(UpdateProcTest, CrLfAndLfScriptsGiveTheSameText) {
-    g_UpdateSqlPath = files.Write("crlf.sql", "a;\r\nb;\r\n");
+    job.sqlPath = files.Write("crlf.sql", "a;\r\nb;\r\n");
     ASSERT_EQ(Run().code, WaitDone);
-    g_UpdateSqlPath = files.Write("lf.sql", "a;\nb;\n");
+    job.sqlPath = files.Write("lf.sql", "a;\nb;\n");
     ASSERT_EQ(Run().code, WaitDone);
     auto lock = host->Lock();
     ASSERT_EQ(host->Tables().sqls.size(), 2u);
@@ -173,8 +171,8 @@ TEST_F(UpdateProcTest, CrLfAndLfScriptsGiveTheSameText) {
 
 TEST_F(UpdateProcTest, DatabaseAndWebPackage) {
     const std::string db("SQLite format 3\0\x01\x02" "rest", 22);
-    g_UpdateDbPath = files.Write("new.db", db);
-    g_UpdateWebPath = files.WriteSized("web.gz", kMaxUpgradeFileSize, 'g');
+    job.dbPath = files.Write("new.db", db);
+    job.webPath = files.WriteSized("web.gz", kMaxUpgradeFileSize, 'g');
     const SWaitEvent result = Run();
     EXPECT_EQ(result.code, WaitDone) << result.text.toStdString();
     EXPECT_EQ(Trail(), (Trail_t{"mode:upgrade", "upload:sqlite.db", "upload:web.tar.gz", "mode:normal"}));
@@ -191,7 +189,7 @@ TEST_F(UpdateProcTest, DatabaseAndWebPackage) {
 }
 
 TEST_F(UpdateProcTest, MainProgram) {
-    g_UpdateMainPath = files.Write("TarnServer.bin", "\x7f" "ELF");
+    job.mainPath = files.Write("TarnServer.bin", "\x7f" "ELF");
     ASSERT_EQ(Run().code, WaitDone);
     const auto uploads = host->Uploads();
     ASSERT_EQ(uploads.size(), 1u);
@@ -201,9 +199,9 @@ TEST_F(UpdateProcTest, MainProgram) {
 }
 
 TEST_F(UpdateProcTest, DatabaseFailureStopsAndLeavesUpgradeMode) {
-    g_UpdateDbPath = files.Write("new.db", "db");
-    g_UpdateMainPath = files.Write("main.bin", "bin");
-    g_UpdateWebPath = files.Write("web.gz", "gz");
+    job.dbPath = files.Write("new.db", "db");
+    job.mainPath = files.Write("main.bin", "bin");
+    job.webPath = files.Write("web.gz", "gz");
     host->ScriptUpgrade(2, SReply::ErrorRaw(5, "disk full"), 1);
     const SWaitEvent result = Run();
     EXPECT_EQ(result.code, WaitFailed);
@@ -214,8 +212,8 @@ TEST_F(UpdateProcTest, DatabaseFailureStopsAndLeavesUpgradeMode) {
 }
 
 TEST_F(UpdateProcTest, ScriptFailureSwitchesNothing) {
-    g_UpdateSqlPath = files.Write("up.sql", "bad;");
-    g_UpdateWebPath = files.Write("web.gz", "gz");
+    job.sqlPath = files.Write("up.sql", "bad;");
+    job.webPath = files.Write("web.gz", "gz");
     host->Script(904, SReply::Error(1, 17, "syntax error"), 1);
     const SWaitEvent result = Run();
     EXPECT_EQ(result.code, WaitFailed);
@@ -237,7 +235,7 @@ TEST_F(UpdateProcTest, FilesThatChangedSinceTheCheck) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host->ClearLog();
-        g_UpdateDbPath = c.path;
+        job.dbPath = c.path;
         const SWaitEvent result = Run();
         EXPECT_EQ(result.code, WaitFailed);
         EXPECT_EQ(result.text, c.text.arg(QString::fromStdString(c.path)));
@@ -246,9 +244,9 @@ TEST_F(UpdateProcTest, FilesThatChangedSinceTheCheck) {
     EXPECT_TRUE(host->Uploads().empty());
 
     host->ClearLog();
-    g_UpdateDbPath.clear();
-    g_UpdateSqlPath = files.Path("gone.sql");
-    EXPECT_EQ(Run().text, QStringLiteral("打开文件") + QString::fromStdString(g_UpdateSqlPath) + QStringLiteral("失败"));
+    job.dbPath.clear();
+    job.sqlPath = files.Path("gone.sql");
+    EXPECT_EQ(Run().text, QStringLiteral("打开文件") + QString::fromStdString(job.sqlPath) + QStringLiteral("失败"));
     EXPECT_TRUE(host->Log().empty());
 
     // A named pipe put in the script's place fails at once: it is never
@@ -260,8 +258,8 @@ TEST_F(UpdateProcTest, FilesThatChangedSinceTheCheck) {
 }
 
 TEST_F(UpdateProcTest, ANullWindowGetsNoEventsButTheWorkIsDone) {
-    g_UpdateMainPath = files.Write("m.bin", "m");
-    UpdateHostProc(nullptr);
+    job.mainPath = files.Write("m.bin", "m");
+    UpdateHostProc(nullptr, job);
     EXPECT_EQ(Trail(), (Trail_t{"mode:upgrade", "upload:TarnServer", "mode:normal"}));
 }
 
@@ -272,11 +270,11 @@ TEST_F(UpdateProcTest, UnreachableHost) {
     auto refusing = FakeHost::CFakeHost::StartOnFreeAddress(
         kFirstHost, kLastHost, FakeHost::SHostOptions{false, false, false}, &error);
     ASSERT_TRUE(refusing) << error;
-    g_UpdateHost = refusing->Address();
-    g_UpdateWebPath = files.Write("web.gz", "gz");
+    job.host = refusing->Address();
+    job.webPath = files.Write("web.gz", "gz");
     const SWaitEvent result = Run();
     EXPECT_EQ(result.code, WaitFailed);
-    EXPECT_EQ(result.text, QStringLiteral("连接主机[") + QString::fromStdString(g_UpdateHost) + QStringLiteral("]失败，请检查网络."));
+    EXPECT_EQ(result.text, QStringLiteral("连接主机[") + QString::fromStdString(job.host) + QStringLiteral("]失败，请检查网络."));
 }
 
 // ---------------------------------------------------------------- the dialog
@@ -304,7 +302,7 @@ protected:
 
 TEST_F(UpdateDialogTest, CaptionAndRows) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("在线升级[") + QString::fromStdString(host->Address()) + QStringLiteral("]"));
-    EXPECT_EQ(g_UpdateHost, host->Address());
+    EXPECT_EQ(dialog->Upgrade().host, host->Address());
     EXPECT_EQ(dialog->ckbSql->text(), QStringLiteral("增量脚本"));
     EXPECT_EQ(dialog->ckbDB->text(), QStringLiteral("升级DB文件"));
     EXPECT_EQ(dialog->ckbMain->text(), QStringLiteral("升级主程序"));
@@ -409,7 +407,7 @@ TEST_F(UpdateDialogTest, FileChecks) {
             EXPECT_EQ(Messages(), QStringList{c.message});
             EXPECT_TRUE(host->Log().empty());
             EXPECT_TRUE(dialog->edDB->hasFocus() || !dialog->isActiveWindow());
-            EXPECT_TRUE(g_UpdateDbPath.empty());
+            EXPECT_TRUE(dialog->Upgrade().dbPath.empty());
         } else {
             EXPECT_EQ(Trail(), (Trail_t{"mode:upgrade", "upload:sqlite.db", "mode:normal"}));
             EXPECT_EQ(Messages(), QStringList{QStringLiteral("升级完成.")});
@@ -425,7 +423,7 @@ TEST_F(UpdateDialogTest, ChecksStopAtTheFirstBadRowAndTrimBlanks) {
     Tick(dialog->ckbWeb, dialog->edWeb, files.Path("alsomissing.gz"));
     dialog->btnUpdateClick();
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("文件") + QString::fromStdString(files.Path("missing.bin")) + QStringLiteral("不存在")});
-    EXPECT_EQ(g_UpdateDbPath, db);
+    EXPECT_EQ(dialog->Upgrade().dbPath, db);
     EXPECT_TRUE(host->Log().empty());
 }
 

@@ -45,7 +45,7 @@ protected:
     QTreeWidgetItem* Row(int addr) const {
         for (int i = 0; i < form->lvIntf->topLevelItemCount(); ++i) {
             QTreeWidgetItem* row = form->lvIntf->topLevelItem(i);
-            if (row->text(colIntfAddr) == QString::number(addr)) return row;
+            if (row->text(TfrmIntf::colIntfAddr) == QString::number(addr)) return row;
         }
         return nullptr;
     }
@@ -88,16 +88,16 @@ TEST_F(ModuleListTest, ListsWhatTheBusSearchFinds)
     EXPECT_EQ(Bodies(102), std::vector<std::string>{R"({"type":1})"});
     ASSERT_EQ(form->lvIntf->topLevelItemCount(), 3);
     const QTreeWidgetItem* first = form->lvIntf->topLevelItem(0);
-    EXPECT_EQ(first->text(colIntfType), QStringLiteral("[1] RS232/RS485模块"));
-    EXPECT_EQ(first->text(colNetId), "1");
-    EXPECT_EQ(first->text(colIntfAddr), "12");
-    EXPECT_EQ(first->text(colIntfRand), "0XFFFFFFFF");
-    EXPECT_EQ(first->text(colIntfSn), "1001");
-    EXPECT_EQ(first->text(colIntfVer), "2.1.0");
-    EXPECT_EQ(form->lvIntf->topLevelItem(1)->text(colIntfType), "65532");
-    EXPECT_EQ(form->lvIntf->topLevelItem(1)->text(colIntfRand), "0X000000FF");
-    EXPECT_EQ(form->lvIntf->topLevelItem(2)->text(colIntfType), "9");
-    EXPECT_EQ(form->lvIntf->topLevelItem(2)->text(colIntfRand), "0X7FFFFFFF");
+    EXPECT_EQ(first->text(TfrmIntf::colIntfType), QStringLiteral("[1] RS232/RS485模块"));
+    EXPECT_EQ(first->text(TfrmIntf::colNetId), "1");
+    EXPECT_EQ(first->text(TfrmIntf::colIntfAddr), "12");
+    EXPECT_EQ(first->text(TfrmIntf::colIntfRand), "0XFFFFFFFF");
+    EXPECT_EQ(first->text(TfrmIntf::colIntfSn), "1001");
+    EXPECT_EQ(first->text(TfrmIntf::colIntfVer), "2.1.0");
+    EXPECT_EQ(form->lvIntf->topLevelItem(1)->text(TfrmIntf::colIntfType), "65532");
+    EXPECT_EQ(form->lvIntf->topLevelItem(1)->text(TfrmIntf::colIntfRand), "0X000000FF");
+    EXPECT_EQ(form->lvIntf->topLevelItem(2)->text(TfrmIntf::colIntfType), "9");
+    EXPECT_EQ(form->lvIntf->topLevelItem(2)->text(TfrmIntf::colIntfRand), "0X7FFFFFFF");
     EXPECT_EQ(StatusText(), QStringLiteral("共3个模块"));
     EXPECT_TRUE(prompt.Records().empty());
 }
@@ -283,7 +283,7 @@ TEST_F(ModuleListTest, SerialNumberIsBatchAndFourDigitNumber)
         EXPECT_EQ(Bodies(106), std::vector<std::string>{
             R"({"intf_addr":12,"intf_rand":)" + std::to_string(rand) + R"(,"intf_sn":)" +
             std::to_string(c.serial) + R"(,"intf_type":3,"intf_type_name":"M","intf_ver":"1.0","net_id":1})"});
-        EXPECT_EQ(Row(12)->text(colIntfSn), QString::number(c.serial));
+        EXPECT_EQ(Row(12)->text(TfrmIntf::colIntfSn), QString::number(c.serial));
         EXPECT_EQ(LastMessage(), QStringLiteral("设置序列号完成."));
         EXPECT_EQ(Count(102), 0); // no new search
         EXPECT_EQ(Modules()[0].intf_sn, c.serial);
@@ -325,7 +325,7 @@ TEST_F(ModuleListTest, SerialNumberDialogClosedSendsNothing)
     SetSerialNumber("2", "5");
     EXPECT_EQ(LastMessage(), QStringLiteral("写入失败"));
     EXPECT_EQ(prompt.Records().back().type, mtError);
-    EXPECT_EQ(Row(12)->text(colIntfSn), "1001");
+    EXPECT_EQ(Row(12)->text(TfrmIntf::colIntfSn), "1001");
 }
 
 TEST_F(ModuleListTest, ModeMenuOffersOneDirection)
@@ -373,7 +373,7 @@ TEST_F(ModuleListTest, ModeSwitchAsksSendsTheRecordAndSearchesAgain)
     EXPECT_EQ(LastMessage(), QStringLiteral("切换完成."));
     EXPECT_EQ(pauses, std::vector<int>{1000});
     EXPECT_EQ(Count(102), 1);
-    EXPECT_EQ(Row(12)->text(colIntfType), "65532");
+    EXPECT_EQ(Row(12)->text(TfrmIntf::colIntfType), "65532");
 
     // And back: the request is the same.
     prompt.Clear();
@@ -381,7 +381,7 @@ TEST_F(ModuleListTest, ModeSwitchAsksSendsTheRecordAndSearchesAgain)
     Select(12);
     form->popNormalModeClick();
     EXPECT_EQ(Bodies(118).size(), 2u);
-    EXPECT_EQ(Row(12)->text(colIntfType), QStringLiteral("3"));
+    EXPECT_EQ(Row(12)->text(TfrmIntf::colIntfType), QStringLiteral("3"));
 }
 
 TEST_F(ModuleListTest, ModeSwitchFailureIsAnInformationBox)

@@ -133,8 +133,10 @@ TEST_F(FrameSettingsTest, AlarmConditionIsBuiltFromTheRowAndWrittenBackOnSuccess
 {
     Select("模拟量", 0);
     QTreeWidgetItem* row = Row();
-    // A row whose cells differ from its record: the cells are what counts.
-    row->setText(colAlarmCond, QStringLiteral("0"));
+    // The record behind the row is what counts; the cells only show it.
+    Iot::SUiProp* prop = ItemRecord<Iot::SUiProp>(row);
+    prop->alarm_cond = 0;
+    row->setText(TfrmeDevUiInfo::colAlarmCond, QStringLiteral("7"));
     const QStringList before = Cells(row);
 
     WithDialog<TfrmAlarmCond>(
@@ -157,13 +159,16 @@ TEST_F(FrameSettingsTest, AlarmConditionIsBuiltFromTheRowAndWrittenBackOnSuccess
               R"("ui_prop_id":1,"ui_prop_name":")" + G("温度") + R"(","ui_scale":0,"units":""})");
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("修改告警条件信息完成")});
     QStringList expected = before;
-    expected[colAlarmCond] = QStringLiteral("5");
-    expected[colAlarmValue] = QStringLiteral("35");
-    expected[colSendTimes] = QStringLiteral("0");
-    expected[colCustomAlarmInfo] = QString();
+    expected[TfrmeDevUiInfo::colAlarmCond] = QStringLiteral("5");
+    expected[TfrmeDevUiInfo::colAlarmValue] = QStringLiteral("35");
+    expected[TfrmeDevUiInfo::colSendTimes] = QStringLiteral("0");
+    expected[TfrmeDevUiInfo::colCustomAlarmInfo] = QString();
     EXPECT_EQ(Cells(row), expected);
-    // The row's record keeps what was read with the device.
-    EXPECT_EQ(ItemRecord<Iot::SUiProp>(row)->alarm_cond, 1);
+    // The row's record takes what was sent.
+    EXPECT_EQ(prop->alarm_cond, 5);
+    EXPECT_EQ(prop->alarm_value, "35");
+    EXPECT_EQ(prop->send_times, 0);
+    EXPECT_EQ(prop->custom_alarm_info, "");
 
     // The host took the alarm settings and kept the display settings.
     const FakeHost::SUiPropRow stored = PropRow(11, 1);
@@ -221,7 +226,7 @@ TEST_F(FrameSettingsTest, DisplayLevelTakesIntegerTextWithHex)
         SCOPED_TRACE(c.typed.toStdString());
         host->ClearLog();
         prompt.Clear();
-        const QString shown = row->text(colShowLevel);
+        const QString shown = row->text(TfrmeDevUiInfo::colShowLevel);
         prompt.QueueInput(true, c.typed);
         frame->popModShowLevelClick();
         ASSERT_FALSE(prompt.Records().empty());
@@ -233,7 +238,7 @@ TEST_F(FrameSettingsTest, DisplayLevelTakesIntegerTextWithHex)
         if (!c.ok) {
             EXPECT_EQ(Messages(), QStringList{QStringLiteral("请输入有效的数字")});
             EXPECT_TRUE(Bodies(325).empty());
-            EXPECT_EQ(row->text(colShowLevel), shown);
+            EXPECT_EQ(row->text(TfrmeDevUiInfo::colShowLevel), shown);
             continue;
         }
         const std::string body =
@@ -242,7 +247,7 @@ TEST_F(FrameSettingsTest, DisplayLevelTakesIntegerTextWithHex)
             std::to_string(c.level) + R"(,"ui_base":0,"ui_dev_id":11,"ui_prop_id":1,"ui_prop_name":")" + G("温度") +
             R"(","ui_scale":0,"units":""})";
         EXPECT_EQ(OnlyBody(325), body);
-        EXPECT_EQ(row->text(colShowLevel), QString::number(c.level));
+        EXPECT_EQ(row->text(TfrmeDevUiInfo::colShowLevel), QString::number(c.level));
         EXPECT_EQ(Messages(), QStringList{QStringLiteral("修改显示级别完成")});
         // The host took the level and kept the alarm condition.
         const FakeHost::SUiPropRow stored = PropRow(11, 1);
@@ -264,7 +269,7 @@ TEST_F(FrameSettingsTest, DisplayLevelTakesIntegerTextWithHex)
     frame->popModShowLevelClick();
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("拒绝修改")});
     EXPECT_EQ(prompt.Records().back().type, mtWarning);
-    EXPECT_EQ(row->text(colShowLevel), QStringLiteral("-1"));
+    EXPECT_EQ(row->text(TfrmeDevUiInfo::colShowLevel), QStringLiteral("-1"));
 }
 
 // ---- "修改属性配置" ------------------------------------------------------------------------
@@ -289,7 +294,7 @@ TEST_F(FrameSettingsTest, DisplaySettingsSendSixKeysAndUpdateTheRowOnSuccess)
                                  R"(","ui_scale":2,"units":")" + G("摄氏度") + R"("})");
     EXPECT_TRUE(Messages().isEmpty());
     QStringList expected = before;
-    expected[colPropName] = QStringLiteral("机房温度");
+    expected[TfrmeDevUiInfo::colPropName] = QStringLiteral("机房温度");
     EXPECT_EQ(Cells(row), expected);
     const Iot::SUiProp* record = ItemRecord<Iot::SUiProp>(row);
     EXPECT_EQ(record->ui_prop_name, G("机房温度"));
@@ -378,9 +383,56 @@ TEST_F(FrameSettingsTest, TheThreeFormsKeepEachOthersSettings)
     // Selected again, the device shows what the host now holds.
     Select("门磁");
     Select("模拟量", 0);
-    EXPECT_EQ(Row()->text(colAlarmValue), QStringLiteral("42"));
-    EXPECT_EQ(Row()->text(colShowLevel), QStringLiteral("1"));
+    EXPECT_EQ(Row()->text(TfrmeDevUiInfo::colAlarmValue), QStringLiteral("42"));
+    EXPECT_EQ(Row()->text(TfrmeDevUiInfo::colShowLevel), QStringLiteral("1"));
     EXPECT_EQ(ItemRecord<Iot::SUiProp>(Row())->units, "V");
+}
+
+TEST_F(FrameSettingsTest, EachSettingsDialogOpensOnWhatTheOthersSent)
+{
+    Select("模拟量", 0);
+    QTreeWidgetItem* row = Row();
+    WithDialog<TfrmAlarmCond>(
+        &TfrmeDevUiInfo::popModAlarmCondClick,
+        [](TfrmAlarmCond* d) {
+            d->lbAlarmValue->setText(QStringLiteral("42"));
+            d->ledCustomAlarmInfo->setText(QStringLiteral("太热"));
+            d->btnOk->click();
+        },
+        "TfrmAlarmCond");
+    prompt.QueueInput(true, QStringLiteral("1"));
+    frame->popModShowLevelClick();
+    // The display settings keep the record's alarm values with their own.
+    WithDialog<TfrmUiPropCfg>(
+        &TfrmeDevUiInfo::popUiPropCfgClick,
+        [](TfrmUiPropCfg* d) {
+            EXPECT_EQ(d->Prop.alarm_value, "42");
+            EXPECT_EQ(d->Prop.show_level, 1);
+            d->ledUiPropName->setText(QStringLiteral("机房温度"));
+            d->btnOk->click();
+        },
+        "TfrmUiPropCfg");
+    const Iot::SUiProp* prop = ItemRecord<Iot::SUiProp>(row);
+    EXPECT_EQ(prop->alarm_value, "42");
+    EXPECT_EQ(prop->custom_alarm_info, G("太热"));
+    EXPECT_EQ(prop->show_level, 1);
+    EXPECT_EQ(prop->ui_prop_name, G("机房温度"));
+
+    // The alarm dialog opens on the new values and sends the new name.
+    host->ClearLog();
+    WithDialog<TfrmAlarmCond>(
+        &TfrmeDevUiInfo::popModAlarmCondClick,
+        [](TfrmAlarmCond* d) {
+            EXPECT_EQ(d->Prop.ui_prop_name, G("机房温度"));
+            EXPECT_EQ(d->lbAlarmValue->text(), QStringLiteral("42"));
+            EXPECT_EQ(d->ledCustomAlarmInfo->text(), QStringLiteral("太热"));
+            d->reject();
+        },
+        "TfrmAlarmCond");
+    prompt.QueueInput(false);
+    frame->popModShowLevelClick();
+    EXPECT_EQ(prompt.Records().back().initial, QStringLiteral("1"));
+    EXPECT_TRUE(Bodies(325).empty());
 }
 
 TEST_F(FrameSettingsTest, PropertyCommandsNeedADeviceAndARow)

@@ -439,23 +439,28 @@ void TfrmeDevUiInfo::FillPropList(const Iot::ListUiProp* props)
     rows.reserve(static_cast<qsizetype>(Props.size()));
     for (Iot::SUiProp& prop : Props) {
         auto* row = new QTreeWidgetItem;
-        row->setText(colPropId, IntToStr(prop.ui_prop_id));
-        row->setText(colPropName, FromGbk(prop.ui_prop_name));
-        row->setText(colPropType, FromGbk(prop.prop_type));
+        ShowPropRow(row, prop);
         row->setText(colPropValue, QString());
-        row->setText(colAlarmInfo, FromGbk(prop.alarm_info));
-        row->setText(colAlarmCond, IntToStr(prop.alarm_cond));
-        row->setText(colAlarmValue, FromGbk(prop.alarm_value));
-        row->setText(colPreTime, IntToStr(prop.pre_time));
-        row->setText(colSendTimes, IntToStr(prop.send_times));
-        row->setText(colSendInterval, IntToStr(prop.send_interval));
-        row->setText(colCustomAlarmInfo, FromGbk(prop.custom_alarm_info));
-        row->setText(colShowLevel, IntToStr(prop.show_level));
         SetItemData(row, &prop);
         rows.append(row);
     }
     lvProp->addTopLevelItems(rows);
     lvProp->setUpdatesEnabled(true);
+}
+
+void TfrmeDevUiInfo::ShowPropRow(QTreeWidgetItem* row, const Iot::SUiProp& prop)
+{
+    row->setText(colPropId, IntToStr(prop.ui_prop_id));
+    row->setText(colPropName, FromGbk(prop.ui_prop_name));
+    row->setText(colPropType, FromGbk(prop.prop_type));
+    row->setText(colAlarmInfo, FromGbk(prop.alarm_info));
+    row->setText(colAlarmCond, IntToStr(prop.alarm_cond));
+    row->setText(colAlarmValue, FromGbk(prop.alarm_value));
+    row->setText(colPreTime, IntToStr(prop.pre_time));
+    row->setText(colSendTimes, IntToStr(prop.send_times));
+    row->setText(colSendInterval, IntToStr(prop.send_interval));
+    row->setText(colCustomAlarmInfo, FromGbk(prop.custom_alarm_info));
+    row->setText(colShowLevel, IntToStr(prop.show_level));
 }
 
 void TfrmeDevUiInfo::lvPropContextPopup()
@@ -482,12 +487,12 @@ void TfrmeDevUiInfo::btnReadClick()
     for (const Iot::SUiPropValue& value : values) {
         for (int i = 0; i < lvProp->topLevelItemCount(); ++i) {
             QTreeWidgetItem* row = lvProp->topLevelItem(i);
-            bool isNumber = false;
-            const int id = row->text(colPropId).toInt(&isNumber);
-            if (!isNumber || id != value.ui_prop_id)
+            Iot::SUiProp* prop = ItemRecord<Iot::SUiProp>(row);
+            if (prop == nullptr || prop->ui_prop_id != value.ui_prop_id)
                 continue;
+            prop->alarm_info = value.alarm_info;
+            ShowPropRow(row, *prop);
             row->setText(colPropValue, FromGbk(value.prop_value));
-            row->setText(colAlarmInfo, FromGbk(value.alarm_info));
             break;
         }
     }

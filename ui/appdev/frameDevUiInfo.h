@@ -46,25 +46,25 @@ class TLabeledEdit;
 class TReportList;
 class TfrmeLink;
 
-// Columns of lvProp.
-enum TPropColumn : int {
-    colPropId = 0,          // "属性ID" (the row's caption)
-    colPropName = 1,        // "属性名称"
-    colPropType = 2,        // "属性类型"
-    colPropValue = 3,       // "属性值"
-    colAlarmInfo = 4,       // "告警状态"
-    colAlarmCond = 5,       // "告警条件"
-    colAlarmValue = 6,      // "告警条件值"
-    colPreTime = 7,         // "预警时间"
-    colSendTimes = 8,       // "发送次数"
-    colSendInterval = 9,    // "发送间隔"
-    colCustomAlarmInfo = 10, // "自定义告警内容"
-    colShowLevel = 11,      // "显示级别"
-};
-
 class TfrmeDevUiInfo : public QFrame {
     Q_OBJECT
 public:
+    // Columns of lvProp.
+    enum TPropColumn : int {
+        colPropId = 0,          // "属性ID" (the row's caption)
+        colPropName = 1,        // "属性名称"
+        colPropType = 2,        // "属性类型"
+        colPropValue = 3,       // "属性值"
+        colAlarmInfo = 4,       // "告警状态"
+        colAlarmCond = 5,       // "告警条件"
+        colAlarmValue = 6,      // "告警条件值"
+        colPreTime = 7,         // "预警时间"
+        colSendTimes = 8,       // "发送次数"
+        colSendInterval = 9,    // "发送间隔"
+        colCustomAlarmInfo = 10, // "自定义告警内容"
+        colShowLevel = 11,      // "显示级别"
+    };
+
     // Reads the host's application devices (request 305) and areas (request
     // 310) and builds the tree.
     TfrmeDevUiInfo(QWidget* owner, Iot::CIotClient* client);
@@ -131,6 +131,9 @@ public:
     void LoadUiDevInfo();
     // Replaces Props with a copy of `props` and rebuilds the rows of lvProp.
     void FillPropList(const Iot::ListUiProp* props);
+    // Writes the cells of a property row from its record (all but the live
+    // value): the record is the row's one source, the cells only show it.
+    void ShowPropRow(QTreeWidgetItem* row, const Iot::SUiProp& prop);
     // Prepares PopupMenu1 for the node at `mousePos` (viewport coordinates;
     // a position outside the tree finds no node) and selects that node.
     // `handled` is set when no menu may open.

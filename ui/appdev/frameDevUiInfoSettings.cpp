@@ -5,7 +5,9 @@
 // (RequestForms.h), each carrying only what its command changes as the
 // host expects it: the alarm condition (every field, sent by the alarm
 // dialog), the display level (every field, alarm_cond -1) and the display
-// settings (the six fields it marks).
+// settings (the six fields it marks). Each is built from the record behind
+// the row, and after the host took it the record takes what was sent and
+// the row's cells are written again from the record.
 #include <QTreeWidget>
 #include <memory>
 #include <string>
@@ -14,27 +16,13 @@
 #include "GbkQt.h"
 #include "ReportList.h"
 #include "RequestForms.h"
+#include "TypeCodes.h"
 #include "formAiTrans.h"
 #include "formAlarmCond.h"
 #include "formDiTrans.h"
 #include "formPlace.h"
 #include "formUiPropCfg.h"
 #include "frameDevUiInfo.h"
-
-namespace {
-
-// Device kinds (dev_type of an application-device type) with a dialog of
-// their own.
-constexpr int kAnalogInput = 29;
-constexpr int kDigitalInput = 30;
-
-// The GBK text of a cell; false after the message when it cannot be sent.
-bool CellText(const QTreeWidgetItem* row, int column, const QString& field, std::string& text)
-{
-    return ToGbkField(field, row->text(column), text);
-}
-
-} // namespace
 
 void TfrmeDevUiInfo::popUiPropCfgClick()
 {
@@ -60,8 +48,11 @@ void TfrmeDevUiInfo::popUiPropCfgClick()
             ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtWarning, mbOK, 0);
             return;
         }
-        row->setText(colPropName, FromGbk(edited.ui_prop_name));
-        *prop = edited;
+        prop->ui_prop_name = edited.ui_prop_name;
+        prop->ui_base = edited.ui_base;
+        prop->ui_scale = edited.ui_scale;
+        prop->units = edited.units;
+        ShowPropRow(row, *prop);
     });
 }
 
@@ -70,37 +61,27 @@ void TfrmeDevUiInfo::popModAlarmCondClick()
     RunGuarded([this] {
         Iot::SResDevUiDB* device = SelectedUiDev();
         QTreeWidgetItem* row = SelectedItem(lvProp);
-        if (device == nullptr || row == nullptr)
+        Iot::SUiProp* prop = ItemRecord<Iot::SUiProp>(row);
+        if (device == nullptr || row == nullptr || prop == nullptr)
             return;
-
-        const int propId = StrToInt(row->text(colPropId));
-        std::string name;
-        std::string alarmValue;
-        std::string custom;
-        if (!CellText(row, colPropName, QStringLiteral("属性名称"), name) ||
-            !CellText(row, colAlarmValue, QStringLiteral("告警条件值"), alarmValue) ||
-            !CellText(row, colCustomAlarmInfo, QStringLiteral("自定义告警内容"), custom))
-            return;
-        const int condition = StrToInt(row->text(colAlarmCond));
-        const int preTime = StrToInt(row->text(colPreTime));
-        const int sendTimes = StrToInt(row->text(colSendTimes));
-        const int sendInterval = StrToInt(row->text(colSendInterval));
 
         Iot::SResDevUiPropDB record;
-        Iot::FillAlarmConditionForm(record, device->ui_dev_id, propId, name, condition, alarmValue, preTime,
-                                    sendTimes, sendInterval, custom);
+        Iot::FillAlarmConditionForm(record, device->ui_dev_id, prop->ui_prop_id, prop->ui_prop_name,
+                                    prop->alarm_cond, prop->alarm_value, prop->pre_time, prop->send_times,
+                                    prop->send_interval, prop->custom_alarm_info);
         // The dialog stores the record itself and closes with mrOk only
         // after the host took it.
         auto dialog = std::make_unique<TfrmAlarmCond>(this, client, &record);
         if (dialog->ShowModal() != mrOk)
             return;
-        record = dialog->Prop;
-        row->setText(colAlarmCond, IntToStr(record.alarm_cond));
-        row->setText(colAlarmValue, FromGbk(record.alarm_value));
-        row->setText(colPreTime, IntToStr(record.pre_time));
-        row->setText(colSendTimes, IntToStr(record.send_times));
-        row->setText(colSendInterval, IntToStr(record.send_interval));
-        row->setText(colCustomAlarmInfo, FromGbk(record.custom_alarm_info));
+        const Iot::SResDevUiPropDB& sent = dialog->Prop;
+        prop->alarm_cond = sent.alarm_cond;
+        prop->alarm_value = sent.alarm_value;
+        prop->pre_time = sent.pre_time;
+        prop->send_times = sent.send_times;
+        prop->send_interval = sent.send_interval;
+        prop->custom_alarm_info = sent.custom_alarm_info;
+        ShowPropRow(row, *prop);
     });
 }
 
@@ -109,10 +90,11 @@ void TfrmeDevUiInfo::popModShowLevelClick()
     RunGuarded([this] {
         Iot::SResDevUiDB* device = SelectedUiDev();
         QTreeWidgetItem* row = SelectedItem(lvProp);
-        if (device == nullptr || row == nullptr)
+        Iot::SUiProp* prop = ItemRecord<Iot::SUiProp>(row);
+        if (device == nullptr || row == nullptr || prop == nullptr)
             return;
 
-        QString typed = row->text(colShowLevel);
+        QString typed = IntToStr(prop->show_level);
         if (!InputQuery(QStringLiteral("显示级别"), QStringLiteral("-1:不采集(不显示); 0:普通级别; 1:主要级别"), typed))
             return;
         int level = 0;
@@ -123,18 +105,15 @@ void TfrmeDevUiInfo::popModShowLevelClick()
             return;
         }
 
-        const int propId = StrToInt(row->text(colPropId));
-        std::string name;
-        if (!CellText(row, colPropName, QStringLiteral("属性名称"), name))
-            return;
         Iot::SResDevUiPropDB record;
-        Iot::FillDisplayLevelForm(record, device->ui_dev_id, propId, name, level);
+        Iot::FillDisplayLevelForm(record, device->ui_dev_id, prop->ui_prop_id, prop->ui_prop_name, level);
         Iot::CErrorMsg error;
         if (client->ModUiProp(&record, &error) != 0) {
             ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtWarning, mbOK, 0);
             return;
         }
-        row->setText(colShowLevel, IntToStr(level));
+        prop->show_level = level;
+        ShowPropRow(row, *prop);
         ShowInfo(QStringLiteral("修改显示级别完成"));
     });
 }
@@ -145,7 +124,7 @@ void TfrmeDevUiInfo::popDiTransClick()
         Iot::SResDevUiDB* device = SelectedUiDev();
         if (device == nullptr)
             return;
-        if (client->GetUiDevTypeDevType(device->ui_dev_type) != kDigitalInput) {
+        if (client->GetUiDevTypeDevType(device->ui_dev_type) != Iot::DevType::DigitalInput) {
             ShowInfo(QStringLiteral("该设备不属于DI类型的设备"));
             return;
         }
@@ -160,7 +139,7 @@ void TfrmeDevUiInfo::popAiTransClick()
         Iot::SResDevUiDB* device = SelectedUiDev();
         if (device == nullptr)
             return;
-        if (client->GetUiDevTypeDevType(device->ui_dev_type) != kAnalogInput) {
+        if (client->GetUiDevTypeDevType(device->ui_dev_type) != Iot::DevType::AnalogInput) {
             ShowInfo(QStringLiteral("该设备不属于AI类型的设备"));
             return;
         }

@@ -2,14 +2,16 @@
 // it stands modal in front of the application, shows the task's progress
 // texts and hands back the task's final report.
 //
-// A task routine is a plain function `void Routine(TfrmWait* window)`.
-// It reads its inputs from variables of its caller's unit, runs wholly on
-// the worker thread, touches no widget, reports only with PostWaitEvent
-// (nothing when `window` is null) and ends with exactly one final event:
+// A task is a callable `void (TfrmWait* window)` that owns its inputs and
+// results (captured by value, or a shared state the caller keeps as well),
+// runs wholly on the worker thread, touches no widget, reports only with
+// PostWaitEvent (nothing when `window` is null) and ends with exactly one
+// final event:
 //   PostWaitEvent(window, WaitDone, QString());        // success
 //   PostWaitEvent(window, WaitFailed, errorText);      // failure
 // The caller:
-//   SWaitEvent result = TfrmWait::Run(&Routine, this);
+//   auto state = std::make_shared<SState>(...);
+//   SWaitEvent result = TfrmWait::Run([state](TfrmWait* w) { Routine(w, *state); }, this);
 //   if (result.code != WaitDone) ShowMessageDlg(..., result.text, mtInformation, mbOK, 0);
 // A routine that throws, or returns without a final event, ends the run
 // with WaitFailed; so does a worker thread that cannot be started.
@@ -38,7 +40,7 @@ struct SWaitEvent {
     QString text;
 };
 
-using TWaitRoutine = void (*)(TfrmWait* window);
+using TWaitRoutine = std::function<void(TfrmWait* window)>;
 
 // The only way a task talks to its window; called on the worker thread.
 // A progress event is dropped while more than 1000 events wait; final

@@ -32,7 +32,7 @@ bool PropAllows(QTreeWidget* list, bool paramsLoaded, bool (*allowed)(std::strin
         return false;
     }
     std::string access;
-    ToGbk(row->text(colPropType), access);
+    ToGbk(row->text(TfrmDevInfo::colPropType), access);
     if (!allowed(access)) {
         ShowInfo(refusal);
         return false;

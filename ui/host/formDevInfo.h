@@ -21,13 +21,6 @@ class QTreeWidgetItem;
 class TLabeledEdit;
 class TReportList;
 
-// Columns of the property list.
-enum TPropColumn : int {
-    colPropId = 0,
-    colPropType = 1,
-    colPropName = 2,
-};
-
 // The texts that a value read from the host puts into the `edits` shown
 // parameter edits, from the first edit on: when the value splits at ","
 // into exactly `edits` parts, one part for each edit (so that a write
@@ -38,6 +31,13 @@ QStringList ReadValueForEdits(const QString& value, int edits);
 class TfrmDevInfo : public QDialog {
     Q_OBJECT
 public:
+    // Columns of the property list.
+    enum TPropColumn : int {
+        colPropId = 0,
+        colPropType = 1,
+        colPropName = 2,
+    };
+
     // `dev` is copied; the dialog never changes the opener's record.
     TfrmDevInfo(QWidget* owner, Iot::CIotClient* client, const Iot::SResDevDB& dev);
     ~TfrmDevInfo() override;

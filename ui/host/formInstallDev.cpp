@@ -9,6 +9,7 @@
 #include "FormUtils.h"
 #include "GbkQt.h"
 #include "LimitedEdit.h"
+#include "TypeCodes.h"
 #include "frameIntf.h"
 
 namespace {
@@ -54,7 +55,7 @@ TfrmInstallDev::TfrmInstallDev(QWidget* owner, Iot::CIotClient* client, int intf
     btnOK->setAutoDefault(false);
 
     // The device types that fit the module.
-    const bool serial = intfType == kIntfTypeSerial;
+    const bool serial = intfType == Iot::IntfType::Serial;
     const int first = serial ? kSerialTypeFirst : kOtherTypeFirst;
     const int last = serial ? kSerialTypeLast : kOtherTypeLast;
     Iot::ListDefDevTypeDB offered;
@@ -67,7 +68,7 @@ TfrmInstallDev::TfrmInstallDev(QWidget* owner, Iot::CIotClient* client, int intf
     devTypeLookup->FillComboBox(cmbDevType);
     RunGuarded([this] { cmbDevTypeChange(); });
 
-    if (intfType == kIntfTypeIp) {
+    if (intfType == Iot::IntfType::Ip) {
         Label1->hide();
         cmbMf->hide();
         ledDevAddr->SetLabelText(QStringLiteral("IP地址："));
@@ -104,7 +105,7 @@ void TfrmInstallDev::btnOKClick()
             return;
         }
         std::string address;
-        const QString field = intfType == kIntfTypeIp ? QStringLiteral("IP地址") : QStringLiteral("设备地址");
+        const QString field = intfType == Iot::IntfType::Ip ? QStringLiteral("IP地址") : QStringLiteral("设备地址");
         if (!ToGbkField(field, TrimText(ledDevAddr->text()), address))
             return;
         if (address.empty()) {
@@ -123,7 +124,7 @@ void TfrmInstallDev::btnOKClick()
             return;
         }
         Dev.SetDevType(ParseBracketId(cmbDevType->currentText()));
-        if (intfType != kIntfTypeIp)
+        if (intfType != Iot::IntfType::Ip)
             Dev.SetMfId(ParseBracketId(cmbMf->currentText()));
         Dev.SetDevName(name);
         done(mrOk);

@@ -19,10 +19,12 @@
 #include "FormUtils.h"
 #include "GbkQt.h"
 #include "IntfUpload.h"
+#include "ModuleRules.h"
 #include "PpmHelper.h"
 #include "Prompt.h"
 #include "ReportList.h"
 #include "StatusBar.h"
+#include "TypeCodes.h"
 #include "formBitRate.h"
 #include "formIntfTime.h"
 #include "formSN.h"
@@ -30,29 +32,8 @@
 
 namespace {
 
-// ---- State of the unit, shared with the busy window's tasks -------------------
-// The main thread writes the inputs before the busy window starts its worker
-// and reads the results only after TfrmWait::Run returned.
-
-// The client of the module list last constructed.
-Iot::CIotClient* g_client = nullptr;
-// The result of the last successful search: the rows point into it. A search
-// fills a fresh list, which replaces this one only when the search succeeded,
-// so the rows on screen always have their records.
-std::unique_ptr<Iot::ListIntfSearch> g_searchResult = std::make_unique<Iot::ListIntfSearch>();
-std::unique_ptr<Iot::ListIntfSearch> g_searchPending;
-
-// The upload: its address, the open file and the multipart file name.
-std::string g_uploadUrl;
-Iot::CIntfFirmwareFile* g_uploadFile = nullptr;
-std::string g_uploadName;
-
 std::function<void(int)> g_modePauseHook;
 
-// Module type 3: the RS232/RS485 module with four serial ports.
-constexpr int kSerialIntfType = 3;
-// A module in upgrade mode reports a type of 65532 or more.
-constexpr int kUpgradeModeType = 65532;
 constexpr int kModePauseMs = 1000;
 
 // Colour of an active caption, the colour of the tool-bar panel.
@@ -104,29 +85,26 @@ TImageList ToolPictures()
 
 // ---- Tasks of the busy window ----------------------------------------------------
 
-void SearchIntfProc(TfrmWait* window)
+void SearchIntfProc(TfrmWait* window, Iot::CIotClient& client, Iot::ListIntfSearch& found)
 {
-    PostWaitEvent(window, WaitProgress,
-                  QStringLiteral("搜索%1的模块中...").arg(FromGbk(g_client ? g_client->GetHost() : "")));
-    if (!g_searchPending)
-        g_searchPending = std::make_unique<Iot::ListIntfSearch>();
-    g_searchPending->clear();
+    PostWaitEvent(window, WaitProgress, QStringLiteral("搜索%1的模块中...").arg(FromGbk(client.GetHost())));
+    found.clear();
     Iot::SType type;
     type.SetType(1);
     Iot::CErrorMsg err;
-    const int result = g_client ? g_client->SearchIntf(&type, g_searchPending.get(), &err) : -1;
+    const int result = client.SearchIntf(&type, &found, &err);
     if (result != 0)
         PostWaitEvent(window, WaitFailed, FromGbk(err.GetMsg()));
     else
         PostWaitEvent(window, WaitDone, QString());
 }
 
-void UpdateIntfProc(TfrmWait* window)
+void UpdateIntfProc(TfrmWait* window, const std::string& url, Iot::CIntfFirmwareFile& file, const std::string& name)
 {
     PostWaitEvent(window, WaitProgress, QStringLiteral("升级模块中，请稍候..."));
     std::string reply;
     std::string error;
-    if (!g_uploadFile || !Iot::PostIntfFirmware(g_uploadUrl, *g_uploadFile, g_uploadName, &reply, &error)) {
+    if (!Iot::PostIntfFirmware(url, file, name, &reply, &error)) {
         PostWaitEvent(window, WaitFailed, FromGbk(Iot::IntfPostFailureText(error)));
         return;
     }
@@ -269,19 +247,23 @@ Iot::SIntfSearch* TfrmIntf::SelectedModule(QTreeWidgetItem** row)
 
 void TfrmIntf::RefreshIntf()
 {
-    g_client = client;
-    g_searchPending = std::make_unique<Iot::ListIntfSearch>();
-    const SWaitEvent result = TfrmWait::Run(&SearchIntfProc, isVisible() ? this : nullptr);
+    // A search fills a fresh list, which replaces the rows' list only when
+    // the search succeeded, so the rows on screen always have their records.
+    // The task shares the list and the client with this call, which outlives
+    // the busy window.
+    auto found = std::make_shared<Iot::ListIntfSearch>();
+    Iot::CIotClient* searching = client;
+    const SWaitEvent result = TfrmWait::Run(
+        [searching, found](TfrmWait* window) { SearchIntfProc(window, *searching, *found); }, isVisible() ? this : nullptr);
     if (result.code != WaitDone) {
-        g_searchPending.reset();
         ShowMessageDlg(QStringLiteral("错误"), result.text, mtInformation, mbOK, 0);
         return;
     }
     const QIcon picture = SharedImageLists().ImageList20.Icon(2);
     lvIntf->setUpdatesEnabled(false);
     lvIntf->clear();
-    g_searchResult = std::move(g_searchPending);
-    for (Iot::SIntfSearch& record : *g_searchResult) {
+    modules = std::move(*found);
+    for (Iot::SIntfSearch& record : modules) {
         auto* row = new QTreeWidgetItem(lvIntf);
         row->setText(colIntfType, FromGbk(intfTypes->TextOfKey(record.intf_type)));
         row->setText(colNetId, IntToStr(record.net_id));
@@ -293,7 +275,7 @@ void TfrmIntf::RefreshIntf()
         SetItemData(row, &record);
     }
     lvIntf->setUpdatesEnabled(true);
-    StatusBar1->Panels[0]->setText(QStringLiteral("共%1个模块").arg(g_searchResult->size()));
+    StatusBar1->Panels[0]->setText(QStringLiteral("共%1个模块").arg(modules.size()));
 }
 
 void TfrmIntf::tbSearchClick()
@@ -307,7 +289,8 @@ void TfrmIntf::tbIntfAddrClick()
     if (!found)
         return;
     int address = 0;
-    if (!PromptNumber(QStringLiteral("设置模块地址"), QStringLiteral("请输入1到65535之间的数值"), QString(), 1, 65534,
+    if (!PromptNumber(QStringLiteral("设置模块地址"), QStringLiteral("请输入1到65535之间的数值"), QString(),
+                      Iot::kIntfAddrFirst, Iot::kIntfAddrLast,
                       QStringLiteral("请输入1到65535之间的数值."), address))
         return;
     Iot::SIntfSearch module = *found;
@@ -326,7 +309,7 @@ void TfrmIntf::tbBitRateClick()
     Iot::SIntfSearch* found = SelectedModule();
     if (!found)
         return;
-    if (found->intf_type != kSerialIntfType) {
+    if (found->intf_type != Iot::IntfType::Serial) {
         ShowInfo(QStringLiteral("该模块不是RS232/RS485."));
         return;
     }
@@ -349,13 +332,11 @@ void TfrmIntf::tbSetSnClick()
     auto dialog = std::make_unique<TfrmSN>(this);
     if (dialog->ShowModal() != mrOk)
         return;
-    const QString text = QStringLiteral("%1%2").arg(dialog->batch).arg(dialog->number, 4, 10, QLatin1Char('0'));
-    bool ok = false;
-    const unsigned serial = text.toUInt(&ok, 10);
-    if (!ok || serial > 0x7FFFFFFFu)
+    int serial = 0;
+    if (!Iot::ModuleSerialNumber(dialog->batch, dialog->number, serial))
         return;
     Iot::SIntfSearch module = *found;
-    module.SetIntfSn(static_cast<int>(serial));
+    module.SetIntfSn(serial);
     Iot::CErrorMsg err;
     if (client->SetIntfSn(&module, &err) != 0) {
         ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtError, mbOK, 0);
@@ -363,7 +344,7 @@ void TfrmIntf::tbSetSnClick()
     }
     // The module has the new number now: the row's record follows it, so
     // the next request for this module names it as it is.
-    found->intf_sn = static_cast<int>(serial);
+    found->intf_sn = serial;
     row->setText(colIntfSn, IntToStr(serial));
     ShowMessageDlg(QStringLiteral("成功"), QStringLiteral("设置序列号完成."), mtInformation, mbOK, 0);
 }
@@ -384,7 +365,7 @@ void TfrmIntf::lvIntfContextPopup()
     auto* record = ItemRecord<Iot::SIntfSearch>(SelectedItem(lvIntf));
     if (!record)
         return;
-    if (record->intf_type >= kUpgradeModeType)
+    if (record->intf_type >= Iot::IntfType::UpgradeModeFirst)
         popNormalMode->setEnabled(true);
     else
         popUpdateMode->setEnabled(true);
@@ -436,21 +417,19 @@ void TfrmIntf::tbUpdateInfClick()
     const std::string nativePath = QFile::encodeName(path).toStdString();
     const size_t slash = nativePath.find_last_of('/');
     const std::string baseName = slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
-    Iot::CIntfFirmwareFile file;
+    auto file = std::make_shared<Iot::CIntfFirmwareFile>();
     std::string error;
-    if (!file.Open(nativePath, &error)) {
+    if (!file->Open(nativePath, &error)) {
         ShowMessageDlg(QStringLiteral("错误"),
                        QStringLiteral("无法打开文件 \"%1\". %2").arg(path, QString::fromLocal8Bit(error.c_str())),
                        mtError, mbOK, 0);
         return;
     }
 
-    g_uploadUrl = Iot::IntfUploadUrl(client->GetHost(), address);
-    g_uploadFile = &file;
-    g_uploadName = baseName;
-    const SWaitEvent result = TfrmWait::Run(&UpdateIntfProc, nullptr);
-    g_uploadFile = nullptr;
-    file.Close();
+    const std::string url = Iot::IntfUploadUrl(client->GetHost(), address);
+    const SWaitEvent result = TfrmWait::Run(
+        [url, file, baseName](TfrmWait* window) { UpdateIntfProc(window, url, *file, baseName); }, nullptr);
+    file->Close();
     if (result.code != WaitDone) {
         ShowMessageDlg(QStringLiteral("错误"), result.text, mtInformation, mbOK, 0);
         return;

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "ImageLists.h"
 #include "IotClient.h"
@@ -22,20 +23,23 @@ class QTreeWidgetItem;
 class TfrmWait;
 class TReportList;
 class TStatusBar;
-
-// Columns of lvIntf.
-enum TIntfColumn : int {
-    colIntfType = 0,
-    colNetId = 1,
-    colIntfAddr = 2,
-    colIntfRand = 3,
-    colIntfSn = 4,
-    colIntfVer = 5,
-};
+namespace Iot {
+class CIntfFirmwareFile;
+}
 
 class TfrmIntf : public QDialog {
     Q_OBJECT
 public:
+    // Columns of lvIntf.
+    enum TIntfColumn : int {
+        colIntfType = 0,
+        colNetId = 1,
+        colIntfAddr = 2,
+        colIntfRand = 3,
+        colIntfSn = 4,
+        colIntfVer = 5,
+    };
+
     // Runs the first search (under the busy window) before it returns. The
     // client stays the caller's.
     TfrmIntf(QWidget* owner, Iot::CIotClient* client);
@@ -82,6 +86,8 @@ private:
     Iot::SIntfSearch* SelectedModule(QTreeWidgetItem** row = nullptr);
 
     Iot::CIotClient* client;
+    // The result of the last successful search: the rows point into it.
+    Iot::ListIntfSearch modules;
     std::unique_ptr<CBasicLookup<Iot::ListDefIntfTypeDB>> intfTypes;
     std::unique_ptr<CPpmHelper> ppmPopup;
 };
@@ -89,9 +95,10 @@ private:
 // Asks for the access code; true when it matches.
 bool CheckAuthCode();
 
-// The busy window's tasks: the bus search, and the firmware upload.
-void SearchIntfProc(TfrmWait* window);
-void UpdateIntfProc(TfrmWait* window);
+// The busy window's tasks: the bus search into `found`, and the firmware
+// upload of `file` to `url` under the multipart file name `name`.
+void SearchIntfProc(TfrmWait* window, Iot::CIotClient& client, Iot::ListIntfSearch& found);
+void UpdateIntfProc(TfrmWait* window, const std::string& url, Iot::CIntfFirmwareFile& file, const std::string& name);
 
 // For tests: replaces the 1000 ms pause after a mode switch (null: sleep).
 void SetIntfModePauseHook(std::function<void(int ms)> hook);

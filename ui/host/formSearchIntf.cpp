@@ -11,32 +11,24 @@
 #include "ImageLists.h"
 #include "Prompt.h"
 #include "ReportList.h"
+#include "TypeCodes.h"
 #include "formWait.h"
 
 namespace {
 
-// Shared with the worker: the client it asks and the list it fills. The
-// main thread writes the client before the busy window starts and reads
-// the list only after it closed.
-Iot::CIotClient* g_searchClient = nullptr;
-Iot::ListIntfSearch g_searchResult;
-
-// Modules that report this type are not offered.
-constexpr int kHiddenIntfType = 65535;
-
 } // namespace
 
-void SearchNewIntfProc(TfrmWait* window)
+void SearchNewIntfProc(TfrmWait* window, Iot::CIotClient& client, Iot::ListIntfSearch& result)
 {
     if (window)
         PostWaitEvent(window, WaitProgress, QStringLiteral("搜索模块中，请稍候..."));
-    g_searchResult.clear();
+    result.clear();
     Iot::SType type; // "type" 0: registered, never set
     Iot::CErrorMsg err;
-    const int result = g_searchClient ? g_searchClient->SearchIntf(&type, &g_searchResult, &err) : -1;
+    const int code = client.SearchIntf(&type, &result, &err);
     if (!window)
         return;
-    if (result != 0)
+    if (code != 0)
         PostWaitEvent(window, WaitFailed, FromGbk(err.GetMsg()));
     else
         PostWaitEvent(window, WaitDone, QString());
@@ -85,18 +77,22 @@ int TfrmSearchIntf::ShowModal()
 
 void TfrmSearchIntf::RefreshIntf()
 {
-    g_searchClient = client;
-    const SWaitEvent result = TfrmWait::Run(&SearchNewIntfProc, nullptr);
+    // The task shares the list and the client with this call, which
+    // outlives the busy window; the list is read only after it closed.
+    auto searched = std::make_shared<Iot::ListIntfSearch>();
+    Iot::CIotClient* searching = client;
+    const SWaitEvent result = TfrmWait::Run(
+        [searching, searched](TfrmWait* window) { SearchNewIntfProc(window, *searching, *searched); }, nullptr);
     if (result.code != WaitDone) {
         ShowMessageDlg(QStringLiteral("错误"), result.text, mtInformation, mbOK, 0);
         return;
     }
-    found = g_searchResult;
+    found = std::move(*searched);
     lvIntf->setUpdatesEnabled(false);
     lvIntf->clear();
     lastSelected = nullptr;
     for (auto& record : found) {
-        if (record.intf_type == kHiddenIntfType)
+        if (record.intf_type == Iot::IntfType::Hidden)
             continue;
         auto* row = new QTreeWidgetItem(lvIntf);
         row->setText(0, FromGbk(intfTypes->TextOfKey(record.intf_type)));

@@ -48,5 +48,5 @@ private:
     Iot::ListIntfSearch found; // the rows point into this copy
 };
 
-// The busy window's task: request 102 with type 0 into the unit's result.
-void SearchNewIntfProc(TfrmWait* window);
+// The busy window's task: request 102 with type 0 into `result`.
+void SearchNewIntfProc(TfrmWait* window, Iot::CIotClient& client, Iot::ListIntfSearch& result);

@@ -19,6 +19,7 @@
 #include "PpmHelper.h"
 #include "ReportList.h"
 #include "TreeNodes.h"
+#include "TypeCodes.h"
 #include "formBitRate.h"
 #include "formIntfTime.h"
 #include "formSearchIntf.h"
@@ -224,7 +225,7 @@ void TfrmeIntf::LoadIntfTree()
             root->setText(0, ModuleText(intf));
             root->setIcon(0, images.Icon(kModuleImage));
             root->setData(0, kIntfIdRole, intf.intf_id);
-            if (intf.intf_type == kIntfTypeSerial) {
+            if (intf.intf_type == Iot::IntfType::Serial) {
                 for (int port = 1; port <= 4; ++port) {
                     auto* portNode = new QTreeWidgetItem(root);
                     portNode->setText(0, QStringLiteral("COM%1").arg(port));

@@ -27,26 +27,19 @@ class CPpmHelper;
 class TLabeledEdit;
 class TReportList;
 
-// Module types the frame knows by number.
-constexpr int kIntfTypeIp = 1;     // the host's built-in IP module
-constexpr int kIntfTypeSerial = 3; // RS232/485 module with four serial ports
-constexpr int kIntfTypeNoPort = 4; // its raw devices have no port
-// Raw-device type whose channels the device list shows with "A".
-constexpr int kDevTypeAnalogInput = 29;
-
-// Columns of the device list.
-enum TDevColumn : int {
-    colDevId = 0,
-    colDevType = 1,
-    colDevPort = 2,
-    colDevAddr = 3,
-    colDevName = 4,
-    colDevMf = 5,
-};
-
 class TfrmeIntf : public QFrame {
     Q_OBJECT
 public:
+    // Columns of the device list.
+    enum TDevColumn : int {
+        colDevId = 0,
+        colDevType = 1,
+        colDevPort = 2,
+        colDevAddr = 3,
+        colDevName = 4,
+        colDevMf = 5,
+    };
+
     TfrmeIntf(QWidget* owner, Iot::CIotClient* client);
     ~TfrmeIntf() override;
 

@@ -9,6 +9,7 @@
 #include "FormUtils.h"
 #include "GbkQt.h"
 #include "ReportList.h"
+#include "TypeCodes.h"
 #include "formDevInfo.h"
 #include "formInstallDev.h"
 #include "formUiDevByDev.h"
@@ -18,20 +19,20 @@ namespace {
 // Devices are added and deleted by hand only under these module types.
 bool TakesManualDevices(int intfType)
 {
-    return intfType == kIntfTypeIp || intfType == kIntfTypeSerial;
+    return intfType == Iot::IntfType::Ip || intfType == Iot::IntfType::Serial;
 }
 
 QString PortText(int intfType, const Iot::SResDevDB& dev)
 {
     const QString number = QString::number(dev.intf_sub + 1);
     switch (intfType) {
-    case kIntfTypeIp:
-    case kIntfTypeNoPort:
+    case Iot::IntfType::Ip:
+    case Iot::IntfType::NoPort:
         return QString();
-    case kIntfTypeSerial:
+    case Iot::IntfType::Serial:
         return QStringLiteral("COM") + number;
     default:
-        return (dev.dev_type == kDevTypeAnalogInput ? QStringLiteral("A") : QStringLiteral("D")) + number;
+        return (dev.dev_type == Iot::DevType::AnalogInput ? QStringLiteral("A") : QStringLiteral("D")) + number;
     }
 }
 
@@ -66,12 +67,12 @@ void TfrmeIntf::FillDevList()
     if (intfNode != nullptr && intfNode->childCount() == 0 && ModuleAndPort(intfNode, &intf, &port)) {
         const int intfId = intf->intf_id;
         const int intfType = intf->intf_type;
-        const bool showsAddress = intfType == kIntfTypeIp || intfType == kIntfTypeSerial;
+        const bool showsAddress = intfType == Iot::IntfType::Ip || intfType == Iot::IntfType::Serial;
         QList<QTreeWidgetItem*> rows;
         for (Iot::SResDevDB& dev : devs) {
             if (dev.intf_id != intfId)
                 continue;
-            if (intfType == kIntfTypeSerial && dev.intf_sub != port)
+            if (intfType == Iot::IntfType::Serial && dev.intf_sub != port)
                 continue;
             auto* row = new QTreeWidgetItem;
             row->setText(colDevId, QString::number(dev.dev_id));
@@ -80,7 +81,7 @@ void TfrmeIntf::FillDevList()
             if (showsAddress)
                 row->setText(colDevAddr, FromGbk(dev.dev_addr));
             row->setText(colDevName, FromGbk(dev.dev_name));
-            if (intfType == kIntfTypeSerial) {
+            if (intfType == Iot::IntfType::Serial) {
                 for (const Iot::SDefDevTypeMfDB& mf : mfs) {
                     if (mf.dev_type == dev.dev_type && mf.mf_id == dev.mf_id) {
                         row->setText(colDevMf, QStringLiteral("[%1] ").arg(mf.mf_id) + FromGbk(mf.mf_name));

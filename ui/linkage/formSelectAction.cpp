@@ -18,6 +18,7 @@
 #include "PropRows.h"
 #include "Prompt.h"
 #include "ReportList.h"
+#include "RequestForms.h"
 #include "TreeNodes.h"
 #include "frameDevUi.h"
 
@@ -355,14 +356,7 @@ void TfrmSelectAtion::btnOkClick()
             }
         }
 
-        link.SetPropCond(cmbPropCond->currentIndex() + 1);
-        link.SetPropValue1(value1);
-        link.SetPropValue2(value2);
-        link.SetDesUiDevId(targetDevId);
-        link.SetDesUiPropId(targetPropId);
-        link.SetLinkInterval(interval);
-
-        std::string params;
+        std::vector<std::string> params;
         TLabeledEdit* const edits[] = {ledParam1, ledParam2};
         for (int i = 0; i < 2; ++i) {
             TLabeledEdit* edit = edits[i];
@@ -378,18 +372,16 @@ void TfrmSelectAtion::btnOkClick()
                 FocusIfPossible(edit);
                 return;
             }
-            params += value;
-            params += ',';
+            params.push_back(value);
         }
-        if (!params.empty())
-            params.pop_back();
 
         Iot::CErrorMsg checkError;
-        if (!CheckPropParams(&paramDefs, params, &checkError)) {
+        if (!CheckPropParams(&paramDefs, Iot::JoinParamTexts(params), &checkError)) {
             ShowError(checkError);
             return;
         }
-        link.SetDesPropValue(params);
+        Iot::FillLinkRule(link, cmbPropCond->currentIndex() + 1, value1, value2, targetDevId, targetPropId, params,
+                          interval);
 
         Iot::CErrorMsg error;
         if (client->AddLink(&link, &error) != 0) {

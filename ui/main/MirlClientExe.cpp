@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "AccessPrompt.h"
 #include "ImageLists.h"
@@ -28,6 +29,7 @@
 #include "FormUtils.h"
 #include "GbkQt.h"
 #include "GridLines.h"
+#include "HostProbe.h"
 #include "IotClient.h"
 #include "formDevMain.h"
 #include "formIP.h"
@@ -39,10 +41,6 @@
 TfrmMain* frmMain = nullptr;
 
 namespace {
-
-// The unit's search result: filled by SearchHostProc on the busy window's
-// worker thread, read by the main thread after the window closed.
-std::vector<SSearchInfo> g_searchResult;
 
 // Colour of the tool bar and its panel (red 153, green 180, blue 209).
 const QColor kToolBarColour(153, 180, 209);
@@ -329,33 +327,31 @@ void TfrmMain::FillHostList()
 
 // ---- Search ------------------------------------------------------------------------
 
-void SearchHostProc(TfrmWait* window)
+void SearchHostProc(TfrmWait* window, std::vector<SSearchInfo>& found)
 {
     PostWaitEvent(window, WaitProgress, QStringLiteral("搜索主机中，请稍候..."));
-    g_searchResult.clear();
+    found.clear();
     Iot::CErrorMsg err;
-    if (SearchHosts(&g_searchResult, &err) != 0)
+    if (SearchHosts(&found, &err) != 0)
         PostWaitEvent(window, WaitFailed, FromGbk(err.GetMsg()));
     else
         PostWaitEvent(window, WaitDone, QString());
 }
 
-const std::vector<SSearchInfo>& LastSearchResult()
-{
-    return g_searchResult;
-}
-
 void TfrmMain::RefreshHostList()
 {
-    SWaitEvent result = TfrmWait::Run(&SearchHostProc, nullptr);
+    // The task owns the result with this function; it is read only after
+    // the busy window has closed.
+    auto found = std::make_shared<std::vector<SSearchInfo>>();
+    SWaitEvent result = TfrmWait::Run([found](TfrmWait* window) { SearchHostProc(window, *found); }, nullptr);
     if (result.code != WaitDone) {
         ShowMessageDlg(QStringLiteral("错误"), result.text, mtInformation, mbOK, 0);
         return;
     }
     lvDevServer->clear(); // the rows refer to the records about to go
     HostRecords.clear();
-    HostRecords.reserve(g_searchResult.size());
-    for (const SSearchInfo& info : g_searchResult)
+    HostRecords.reserve(found->size());
+    for (const SSearchInfo& info : *found)
         HostRecords.push_back(std::make_unique<SSearchInfo>(info));
     FillHostList();
 }
@@ -471,48 +467,21 @@ void TfrmMain::btAddClick()
         ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("IP地址不合法，请重新输入."), mtInformation, mbOK, 0);
     }
 
-    for (const auto& record : HostRecords) {
-        if (IpToString(record->ip) == address) {
-            ShowMessageDlg(QStringLiteral("提示"), FromGbk(address) + QStringLiteral(" 已经存在."), mtInformation,
-                           mbOK, 0);
-            return;
-        }
+    if (HostListed(HostRecords, address)) {
+        ShowMessageDlg(QStringLiteral("提示"), FromGbk(address) + QStringLiteral(" 已经存在."), mtInformation, mbOK, 0);
+        return;
     }
 
-    auto info = std::make_unique<SSearchInfo>();
-    std::memset(info.get(), 0, sizeof(SSearchInfo));
-    info->ip = StringToIp(address.c_str());
-
+    auto info = std::make_unique<SSearchInfo>(UnansweredHostInfo(address));
     auto client = std::make_unique<Iot::CIotClient>(address);
     Iot::CErrorMsg err;
     Iot::SIpInfo ipInfo;
     Iot::SVerInfo verInfo;
-    bool answered = false;
-    if (client->GetHostIpInfo(&ipInfo, &err) != 0) {
+    if (client->GetHostIpInfo(&ipInfo, &err) != 0 || client->GetHostVerInfo(&verInfo, &err) != 0) {
         ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
-    } else if (client->GetHostVerInfo(&verInfo, &err) != 0) {
-        ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
-    } else {
-        answered = true;
-    }
-
-    if (answered) {
-        info->info_ver = 2;
-        info->ip = StringToIp(ipInfo.ip.c_str());
-        info->mask = StringToIp(ipInfo.mask.c_str());
-        info->gateway = StringToIp(ipInfo.gateway.c_str());
-        info->ver = StringToIp(verInfo.ver.c_str());
-        std::strncpy(info->compile_time, verInfo.compile_time.c_str(), sizeof info->compile_time - 1);
-        info->room_type = static_cast<unsigned char>(verInfo.room_type & 0xff);
-        unsigned values[6] = {};
-        int fields = std::sscanf(ipInfo.mac.c_str(), "%02X:%02X:%02X:%02X:%02X:%02X", &values[0], &values[1],
-                                 &values[2], &values[3], &values[4], &values[5]);
-        if (fields < 6) {
-            ShowMessageDlg(QStringLiteral("错误"), QStringLiteral("MAC地址格式错误"), mtInformation, mbOK, 0);
-            return;
-        }
-        for (int i = 0; i < 6; ++i)
-            info->mac[i] = static_cast<unsigned char>(values[i]);
+    } else if (!HostInfoFromAnswers(ipInfo, verInfo, *info)) {
+        ShowMessageDlg(QStringLiteral("错误"), QStringLiteral("MAC地址格式错误"), mtInformation, mbOK, 0);
+        return;
     }
 
     lvDevServer->clear(); // the rows are rebuilt right below

@@ -25,22 +25,22 @@ class QWidget;
 class CPpmHelper;
 class TfrmWait;
 
-// Columns of the host list.
-enum THostColumn : int {
-    colIp = 0,
-    colHostType = 1,
-    colVersion = 2,
-    colCompileTime = 3,
-    colMask = 4,
-    colGateway = 5,
-    colMac = 6,
-    colWorkMode = 7,
-};
-
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 
 public:
+    // Columns of the host list.
+    enum THostColumn : int {
+        colIp = 0,
+        colHostType = 1,
+        colVersion = 2,
+        colCompileTime = 3,
+        colMask = 4,
+        colGateway = 5,
+        colMac = 6,
+        colWorkMode = 7,
+    };
+
     explicit TfrmMain(QWidget* owner = nullptr);
     ~TfrmMain() override;
 
@@ -156,8 +156,5 @@ extern TfrmMain* frmMain;
 // "请先选择要操作的主机." under "操作提示".
 void ShowNoHostSelected();
 
-// The busy-window task of the search: fills the unit's search result.
-void SearchHostProc(TfrmWait* window);
-// The search result of the last search (read on the main thread after the
-// busy window closed).
-const std::vector<SSearchInfo>& LastSearchResult();
+// The busy-window task of the search: fills `found`.
+void SearchHostProc(TfrmWait* window, std::vector<SSearchInfo>& found);

@@ -21,40 +21,18 @@
 
 namespace {
 
-// Inputs of the wait tasks below, written on the main thread before the busy
-// window starts and read by its worker only.
-std::string g_commandHost;
-bool g_toUpgradeMode = false;
-
-// Integer text as the number prompts read it: leading blanks, an optional
-// sign, one or more decimal digits and nothing after them.
-bool ParseIntegerText(const QString& text, int* value) {
-    int i = 0;
-    const int n = int(text.size());
-    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) ++i;
-    const int start = i;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
-    const int digits = i;
-    while (i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) ++i;
-    if (i == digits || i != n) return false;
-    bool ok = false;
-    const int number = text.mid(start).toInt(&ok);
-    if (!ok) return false;
-    *value = number;
-    return true;
-}
-
 void Post(TfrmWait* window, int code, const QString& text) {
     if (window != nullptr) PostWaitEvent(window, code, text);
 }
 
 } // namespace
 
-void SwitchHostModeProc(TfrmWait* window) {
-    Post(window, WaitProgress, g_toUpgradeMode ? QStringLiteral("切换到升级模式中，请稍候...")
+// The wait tasks below take the host's address (and mode) by value.
+void SwitchHostModeProc(TfrmWait* window, const std::string& host, bool toUpgradeMode) {
+    Post(window, WaitProgress, toUpgradeMode ? QStringLiteral("切换到升级模式中，请稍候...")
                                                : QStringLiteral("切换到正常模式中，请稍候..."));
     Iot::CErrorMsg err;
-    if (Iot::CIotClient::SwitchHostMode(g_commandHost, g_toUpgradeMode, &err) != 0) {
+    if (Iot::CIotClient::SwitchHostMode(host, toUpgradeMode, &err) != 0) {
         Post(window, WaitFailed, FromGbk(err.GetMsg()));
         return;
     }
@@ -68,9 +46,9 @@ void ResetDriverServiceProc(TfrmWait* window) {
     Post(window, WaitDone, QString());
 }
 
-void EnableHwClockProc(TfrmWait* window) {
+void EnableHwClockProc(TfrmWait* window, const std::string& host) {
     Post(window, WaitProgress, QStringLiteral("启用硬件时钟中，请稍候..."));
-    auto client = std::make_unique<Iot::CIotClient>(g_commandHost);
+    auto client = std::make_unique<Iot::CIotClient>(host);
     Iot::CErrorMsg err;
     if (client->EnableHwClock(&err) != 0)
         Post(window, WaitFailed, FromGbk(err.GetMsg()));
@@ -78,9 +56,9 @@ void EnableHwClockProc(TfrmWait* window) {
         Post(window, WaitDone, QString());
 }
 
-void RebootHostProc(TfrmWait* window) {
+void RebootHostProc(TfrmWait* window, const std::string& host) {
     Post(window, WaitProgress, QStringLiteral("尝试重启中，请稍候..."));
-    auto client = std::make_unique<Iot::CIotClient>(g_commandHost);
+    auto client = std::make_unique<Iot::CIotClient>(host);
     Iot::CErrorMsg err;
     // A host that reboots may not answer: the result is not looked at.
     (void)client->RebootHost(&err);
@@ -110,9 +88,9 @@ static void SwitchMode(TfrmMain* form, bool toUpgrade) {
         ShowNoHostSelected();
         return;
     }
-    g_commandHost = IpToString(TfrmMain::RowHost(row)->ip);
-    g_toUpgradeMode = toUpgrade;
-    const SWaitEvent result = TfrmWait::Run(SwitchHostModeProc, nullptr);
+    const std::string host = IpToString(TfrmMain::RowHost(row)->ip);
+    const SWaitEvent result =
+        TfrmWait::Run([host, toUpgrade](TfrmWait* window) { SwitchHostModeProc(window, host, toUpgrade); }, nullptr);
     if (result.code != WaitDone) {
         ShowError(result.text);
         return;
@@ -150,8 +128,8 @@ void TfrmMain::tbHDTimeClick() {
         ShowNoHostSelected();
         return;
     }
-    g_commandHost = IpToString(host->ip);
-    const SWaitEvent result = TfrmWait::Run(EnableHwClockProc, nullptr);
+    const std::string address = IpToString(host->ip);
+    const SWaitEvent result = TfrmWait::Run([address](TfrmWait* window) { EnableHwClockProc(window, address); }, nullptr);
     if (result.code != WaitDone)
         ShowError(result.text);
     else
@@ -165,8 +143,8 @@ void TfrmMain::popRebootClick() {
         return;
     }
     if (!Confirm(QStringLiteral("确认"), QStringLiteral("确定要重启主板么?"))) return;
-    g_commandHost = IpToString(host->ip);
-    (void)TfrmWait::Run(RebootHostProc, nullptr);
+    const std::string address = IpToString(host->ip);
+    (void)TfrmWait::Run([address](TfrmWait* window) { RebootHostProc(window, address); }, nullptr);
 }
 
 void TfrmMain::popModRoomTypeClick() {
@@ -180,7 +158,7 @@ void TfrmMain::popModRoomTypeClick() {
     QString text;
     if (!InputQuery(QStringLiteral("设置主机类型"), QStringLiteral("0:5100 1:5016 2:5100S"), text)) return;
     int type = 0;
-    if (!ParseIntegerText(text, &type)) {
+    if (!TryStrToInt(text, type)) {
         ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请输入有效的数字"), mtInformation, mbOK, 0);
         return;
     }
@@ -208,7 +186,7 @@ void TfrmMain::popSetLogLevelClick() {
                     QStringLiteral("1:错误信息; 2:重要信息; 3:调试信息 4:全部调试信息"), text))
         return;
     int level = 0;
-    if (!ParseIntegerText(text, &level) || level < 1 || level > 4) {
+    if (!TryStrToInt(text, level) || level < 1 || level > 4) {
         ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请输入1到4的数字"), mtInformation, mbOK, 0);
         return;
     }

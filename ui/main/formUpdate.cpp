@@ -28,12 +28,6 @@
 #include "GbkQt.h"
 #include "RegularFile.h"
 
-std::string g_UpdateHost;
-std::string g_UpdateSqlPath;
-std::string g_UpdateDbPath;
-std::string g_UpdateMainPath;
-std::string g_UpdateWebPath;
-
 namespace {
 
 std::mutex g_waitHookLock;
@@ -60,15 +54,15 @@ void Post(TfrmWait* window, int code, const QString& text) {
 }
 
 // The steps of the upgrade; returns false with the failure text in `fault`.
-bool RunUpgrade(TfrmWait* window, QString* fault) {
+bool RunUpgrade(TfrmWait* window, const SHostUpgrade& job, QString* fault) {
     Iot::CErrorMsg err;
-    const std::string host = g_UpdateHost;
+    const std::string& host = job.host;
 
-    if (!g_UpdateSqlPath.empty()) {
+    if (!job.sqlPath.empty()) {
         Post(window, WaitProgress, QStringLiteral("上传增量脚本，请稍候..."));
         std::string script;
-        if (!ReadSqlScript(g_UpdateSqlPath, &script)) {
-            *fault = OpenFaultText(g_UpdateSqlPath);
+        if (!ReadSqlScript(job.sqlPath, &script)) {
+            *fault = OpenFaultText(job.sqlPath);
             return false;
         }
         Iot::SSql sql;
@@ -88,9 +82,9 @@ bool RunUpgrade(TfrmWait* window, QString* fault) {
     HostCommandWait(1000);
 
     const UploadItem items[] = {
-        {&g_UpdateDbPath, "升级DB文件，请稍候...", "sqlite.db", "cp -f sqlite.db sqlite.db.src;rm -f sql_*"},
-        {&g_UpdateMainPath, "升级主程序，请稍候...", "TarnServer", "chmod 777 *"},
-        {&g_UpdateWebPath, "升级WEB包，请稍候...", "web.tar.gz", "rm -rf /web/*;tar -xzf web.tar.gz -C /"},
+        {&job.dbPath, "升级DB文件，请稍候...", "sqlite.db", "cp -f sqlite.db sqlite.db.src;rm -f sql_*"},
+        {&job.mainPath, "升级主程序，请稍候...", "TarnServer", "chmod 777 *"},
+        {&job.webPath, "升级WEB包，请稍候...", "web.tar.gz", "rm -rf /web/*;tar -xzf web.tar.gz -C /"},
     };
     for (const UploadItem& item : items) {
         const std::string& path = *item.path;
@@ -202,11 +196,11 @@ bool ReadSqlScript(const std::string& path, std::string* text) {
     return true;
 }
 
-void UpdateHostProc(TfrmWait* window) {
+void UpdateHostProc(TfrmWait* window, const SHostUpgrade& job) {
     QString fault;
     bool ok = false;
     try {
-        ok = RunUpgrade(window, &fault);
+        ok = RunUpgrade(window, job, &fault);
     } catch (const std::exception& e) {
         fault = QString::fromLocal8Bit(e.what());
     }
@@ -276,7 +270,7 @@ TfrmUpdate::TfrmUpdate(QWidget* owner, std::string host) : QDialog(owner) {
     ConnectGuarded(ckbSql, &QCheckBox::clicked, this, &TfrmUpdate::ckbSqlClick);
     ConnectGuarded(ckbDB, &QCheckBox::clicked, this, &TfrmUpdate::ckbDBClick);
 
-    g_UpdateHost = host;
+    job.host = host;
     setWindowTitle(QStringLiteral("在线升级[") + QString::fromStdString(host) + QStringLiteral("]"));
 }
 
@@ -307,10 +301,7 @@ void TfrmUpdate::ckbDBClick() {
 }
 
 void TfrmUpdate::btnUpdateClick() {
-    g_UpdateSqlPath.clear();
-    g_UpdateDbPath.clear();
-    g_UpdateMainPath.clear();
-    g_UpdateWebPath.clear();
+    job = SHostUpgrade{job.host, {}, {}, {}, {}};
 
     struct Item {
         QCheckBox* check;
@@ -318,10 +309,10 @@ void TfrmUpdate::btnUpdateClick() {
         std::string* path;
     };
     const Item items[] = {
-        {ckbSql, edSql, &g_UpdateSqlPath},
-        {ckbDB, edDB, &g_UpdateDbPath},
-        {ckbMain, edMain, &g_UpdateMainPath},
-        {ckbWeb, edWeb, &g_UpdateWebPath},
+        {ckbSql, edSql, &job.sqlPath},
+        {ckbDB, edDB, &job.dbPath},
+        {ckbMain, edMain, &job.mainPath},
+        {ckbWeb, edWeb, &job.webPath},
     };
     bool any = false;
     for (const Item& item : items) any = any || item.check->isChecked();
@@ -348,7 +339,7 @@ void TfrmUpdate::btnUpdateClick() {
         *item.path = path;
     }
 
-    const SWaitEvent result = TfrmWait::Run(UpdateHostProc, nullptr);
+    const SWaitEvent result = TfrmWait::Run([upgrade = job](TfrmWait* window) { UpdateHostProc(window, upgrade); }, nullptr);
     if (result.code != 0) {
         ShowMessageDlg(QStringLiteral("错误"), result.text, mtInformation, mbOK, 0);
         return;

@@ -44,25 +44,30 @@ bool ReadSqlScript(const std::string& path, std::string* text);
 void HostCommandWait(int ms);
 void SetHostCommandWaitHook(std::function<void(int ms)> hook);
 
-// Inputs of UpdateHostProc, written on the main thread before the busy
-// window starts: the host address (dotted text) and the four tested paths
-// (UTF-8, the native form; empty = item not upgraded).
-extern std::string g_UpdateHost;
-extern std::string g_UpdateSqlPath;
-extern std::string g_UpdateDbPath;
-extern std::string g_UpdateMainPath;
-extern std::string g_UpdateWebPath;
+// What one upgrade does: the host address (dotted text) and the four tested
+// paths (UTF-8, the native form; empty = item not upgraded).
+struct SHostUpgrade {
+    std::string host;
+    std::string sqlPath;
+    std::string dbPath;
+    std::string mainPath;
+    std::string webPath;
+};
 
 // The upgrade routine: script (request 904), upgrade mode, uploads of the
 // database file, main program and web package, normal mode. Ends with one
 // WaitDone or WaitFailed; posts nothing when `window` is null.
-void UpdateHostProc(TfrmWait* window);
+void UpdateHostProc(TfrmWait* window, const SHostUpgrade& job);
 
 class TfrmUpdate : public QDialog {
     Q_OBJECT
 public:
     TfrmUpdate(QWidget* owner, std::string host);
     ~TfrmUpdate() override;
+
+    // The upgrade as "升级" last prepared it: the paths of the rows checked
+    // so far (a check that fails stops there).
+    const SHostUpgrade& Upgrade() const { return job; }
 
     QCheckBox* ckbSql = nullptr;
     QLineEdit* edSql = nullptr;
@@ -97,4 +102,6 @@ public slots:
 
 private:
     void ChooseFile(QLineEdit* edit, const QString& filter);
+
+    SHostUpgrade job;
 };

@@ -5,6 +5,7 @@
 
 #include "FormUtils.h"
 #include "GbkQt.h"
+#include "TypeCodes.h"
 #include "ViewLook.h"
 #include "formBat.h"
 #include "formCDMA.h"
@@ -46,14 +47,14 @@ TfrmIotDev* CreateDevView(int devType, Iot::CIotClient* client, Iot::SResDevUiDB
 {
     TfrmIotDev* view = nullptr;
     switch (devType) {
-    case 28: view = new TfrmCDMA(nullptr); break;
-    case 29: view = new TfrmAI(nullptr); break;
-    case 30: view = new TfrmDI(nullptr); break;
-    case 31: view = new TfrmDO(nullptr); break;
-    case 32: view = new TfrmHT(nullptr); break;
-    case 34: view = new TfrmUPS(nullptr); break;
-    case 35: view = new TfrmVolt(nullptr); break;
-    case 36: view = new TfrmBat(nullptr); break;
+    case Iot::DevType::Cdma: view = new TfrmCDMA(nullptr); break;
+    case Iot::DevType::AnalogInput: view = new TfrmAI(nullptr); break;
+    case Iot::DevType::DigitalInput: view = new TfrmDI(nullptr); break;
+    case Iot::DevType::DigitalOutput: view = new TfrmDO(nullptr); break;
+    case Iot::DevType::TempHumidity: view = new TfrmHT(nullptr); break;
+    case Iot::DevType::Ups: view = new TfrmUPS(nullptr); break;
+    case Iot::DevType::PowerMeter: view = new TfrmVolt(nullptr); break;
+    case Iot::DevType::Battery: view = new TfrmBat(nullptr); break;
     default: return nullptr;
     }
     view->SetClient(client);
