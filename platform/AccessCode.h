@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "ScopedSeam.h"
+
 enum class AccessCheck {
     Ok,            // the typed code matches
     Wrong,         // a code is configured and the typed one differs
@@ -19,8 +21,9 @@ enum class AccessCheck {
 inline constexpr const char* kDefaultAccessCodePath = "/etc/tarnclient/access-code";
 std::string AccessCodePath();
 // Points the reader (and writer) at another file; an empty path restores the
-// default. Tests use a temporary file.
-void SetAccessCodePath(const std::string& path);
+// default. Returns the previous path. Tests use a temporary file.
+std::string SetAccessCodePath(const std::string& path);
+using CScopedAccessCodePath = CScopedSeam<&SetAccessCodePath>;
 
 // Compares the typed code (case-sensitive, its bytes as given) with the
 // stored hash of the current file.

@@ -1,7 +1,7 @@
 // The peak memory of reading a list answer at the request service's cap
 // (16 MiB of text) through the client, from the fake host on a loopback
-// address (127.0.0.190..209). The worst answer, an array of empty objects,
-// must be refused cleanly or read within 256 MiB; the other answers show
+// address of the benchmarks' range. The worst answer, an array of empty
+// objects, must be refused cleanly or read within 256 MiB; the other answers show
 // what real records and a hostile answer within the element limit take.
 //
 // The fake host runs in a child process, so that its copies of the answers
@@ -219,7 +219,7 @@ BENCHMARK(BM_ManyMembersWithinTheLimit_ListResDevDB)->Iterations(1)->Unit(benchm
 [[noreturn]] void RunHost(int ready, int quit) {
     FakeHost::SHostOptions options;
     options.extraServices = false;
-    auto host = Bench::StartFakeHost(190, 209, options);
+    auto host = Bench::StartFakeHost(options);
     if (!host)
         _exit(1);
     host->Script(kEmptyObjectsUiProp, FakeHost::SReply::Ok(EmptyObjects()));

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -22,11 +23,11 @@ protected:
         ASSERT_NE(nullptr, mkdtemp(tmpl));
         dir_ = tmpl;
         path_ = dir_ + "/access-code";
-        SetAccessCodePath(path_);
+        useFile_.emplace(path_);
     }
     void TearDown() override
     {
-        SetAccessCodePath("");
+        useFile_.reset();
         std::remove(path_.c_str());
         rmdir(dir_.c_str());
     }
@@ -44,13 +45,14 @@ protected:
 
     std::string dir_;
     std::string path_;
+    std::optional<CScopedAccessCodePath> useFile_;
 };
 
 } // namespace
 
 TEST_F(AccessCodeTest, DefaultPathIsTheInstallationFile)
 {
-    SetAccessCodePath("");
+    CScopedAccessCodePath defaultPath("");
     EXPECT_EQ("/etc/tarnclient/access-code", AccessCodePath());
 }
 
@@ -115,7 +117,6 @@ TEST_F(AccessCodeTest, ChineseCodeBytesCompareExactly)
     EXPECT_EQ(AccessCheck::Wrong, CheckAccessCode("认证码"));
 }
 
-#ifdef TARN_SET_ACCESS_CODE_EXE
 // The installer's tool writes a file that the client accepts.
 TEST_F(AccessCodeTest, InstallerToolSetsTheCode)
 {
@@ -129,4 +130,3 @@ TEST_F(AccessCodeTest, InstallerToolSetsTheCode)
     EXPECT_NE(0, std::system(cmd.c_str()));
     EXPECT_EQ(before, ReadRaw());
 }
-#endif

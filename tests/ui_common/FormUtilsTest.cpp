@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FormUtils.h"
+#include "ScriptedPrompt.h"
 
 TEST(FormUtils, ParseBracketId)
 {

@@ -10,6 +10,7 @@
 #include "GbkText.h"
 #include "ModalAction.h"
 #include "Prompt.h"
+#include "ScriptedPrompt.h"
 
 TEST(Prompt, ScriptedPromptRecordsAndAnswersInOrder)
 {

@@ -10,9 +10,7 @@
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "AccessPrompt.h"
 #include "FormUtils.h"
@@ -21,6 +19,7 @@
 #include "PpmHelper.h"
 #include "Prompt.h"
 #include "ReportList.h"
+#include "Sleeper.h"
 #include "StatusBar.h"
 #include "formBitRate.h"
 #include "formIntfTime.h"
@@ -45,8 +44,6 @@ std::unique_ptr<Iot::ListIntfSearch> g_searchPending;
 std::string g_uploadUrl;
 Iot::CIntfFirmwareFile* g_uploadFile = nullptr;
 std::string g_uploadName;
-
-std::function<void(int)> g_modePauseHook;
 
 // Module type 3: the RS232/RS485 module with four serial ports.
 constexpr int kSerialIntfType = 3;
@@ -135,11 +132,6 @@ void UpdateIntfProc(TfrmWait* window)
         return;
     }
     PostWaitEvent(window, WaitDone, QString());
-}
-
-void SetIntfModePauseHook(std::function<void(int ms)> hook)
-{
-    g_modePauseHook = std::move(hook);
 }
 
 bool CheckAuthCode()
@@ -416,10 +408,7 @@ void TfrmIntf::SwitchMode()
         return;
     }
     ShowMessageDlg(QStringLiteral("成功"), QStringLiteral("切换完成."), mtInformation, mbOK, 0);
-    if (g_modePauseHook)
-        g_modePauseHook(kModePauseMs);
-    else
-        std::this_thread::sleep_for(std::chrono::milliseconds(kModePauseMs));
+    FixedPause(kModePauseMs);
     RefreshIntf();
 }
 

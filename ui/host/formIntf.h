@@ -93,5 +93,3 @@ bool CheckAuthCode();
 void SearchIntfProc(TfrmWait* window);
 void UpdateIntfProc(TfrmWait* window);
 
-// For tests: replaces the 1000 ms pause after a mode switch (null: sleep).
-void SetIntfModePauseHook(std::function<void(int ms)> hook);

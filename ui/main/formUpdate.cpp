@@ -11,14 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <thread>
 
 #include "ErrorMsg.h"
 #include "IotClient.h"
@@ -26,6 +23,7 @@
 #include "Prompt.h"
 #include "formWait.h"
 #include "GbkQt.h"
+#include "Sleeper.h"
 
 std::string g_UpdateHost;
 std::string g_UpdateSqlPath;
@@ -34,9 +32,6 @@ std::string g_UpdateMainPath;
 std::string g_UpdateWebPath;
 
 namespace {
-
-std::mutex g_waitHookLock;
-std::function<void(int)> g_waitHook;
 
 QString PathText(const std::string& path) { return QString::fromUtf8(path.data(), qsizetype(path.size())); }
 
@@ -84,7 +79,7 @@ bool RunUpgrade(TfrmWait* window, QString* fault) {
         *fault = FromGbk(err.GetMsg());
         return false;
     }
-    HostCommandWait(1000);
+    FixedPause(1000);
 
     const UploadItem items[] = {
         {&g_UpdateDbPath, "升级DB文件，请稍候...", "sqlite.db", "cp -f sqlite.db sqlite.db.src;rm -f sql_*"},
@@ -128,29 +123,11 @@ bool RunUpgrade(TfrmWait* window, QString* fault) {
         *fault = FromGbk(err.GetMsg());
         return false;
     }
-    HostCommandWait(2000);
+    FixedPause(2000);
     return true;
 }
 
 } // namespace
-
-void HostCommandWait(int ms) {
-    std::function<void(int)> hook;
-    {
-        std::lock_guard<std::mutex> lock(g_waitHookLock);
-        hook = g_waitHook;
-    }
-    if (hook) {
-        hook(ms);
-        return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-void SetHostCommandWaitHook(std::function<void(int ms)> hook) {
-    std::lock_guard<std::mutex> lock(g_waitHookLock);
-    g_waitHook = std::move(hook);
-}
 
 int64_t GetLocalFileSize(const std::string& path) {
     // Opened without blocking: a named pipe with no writer would otherwise
