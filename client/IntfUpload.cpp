@@ -266,9 +266,9 @@ std::string IntfPostFailureText(const std::string& clientMessage)
     return prefix + CutGbk(clientMessage, room) + suffix;
 }
 
-void SetIntfUploadNoDataTimeoutMs(long ms)
+long SetIntfUploadNoDataTimeoutMs(long ms)
 {
-    g_noDataTimeoutMs = ms > 0 ? ms : kIntfUploadNoDataTimeoutMs;
+    return g_noDataTimeoutMs.exchange(ms > 0 ? ms : kIntfUploadNoDataTimeoutMs);
 }
 
 } // namespace Iot

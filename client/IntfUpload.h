@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <string>
 
+#include "ScopedSeam.h"
+
 namespace Iot {
 
 constexpr int kIntfUploadPort = 8002;
@@ -83,6 +85,8 @@ std::string IntfPostFailureText(const std::string& clientMessage);
 std::string CutGbk(const std::string& text, size_t maxBytes);
 
 // For tests: the no-data limit in milliseconds (0 restores the default).
-void SetIntfUploadNoDataTimeoutMs(long ms);
+// Returns the previous limit.
+long SetIntfUploadNoDataTimeoutMs(long ms);
+using CScopedIntfUploadNoDataTimeout = CScopedSeam<&SetIntfUploadNoDataTimeoutMs>;
 
 } // namespace Iot

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "ScopedSeam.h"
+
 namespace Iot {
 
 // Result values of the socket layer (the values of the Windows codes that the
@@ -158,5 +160,6 @@ int CreateSocket(ISocket** out, bool withUdp);
 // An empty function restores the real sockets. Returns the previous factory.
 using SocketFactory = std::function<ISocket*(bool withUdp)>;
 SocketFactory SetSocketFactory(SocketFactory factory);
+using CScopedSocketFactory = CScopedSeam<&SetSocketFactory>;
 
 } // namespace Iot

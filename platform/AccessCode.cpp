@@ -109,10 +109,12 @@ std::string AccessCodePath()
     return g_path;
 }
 
-void SetAccessCodePath(const std::string& path)
+std::string SetAccessCodePath(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
+    std::string previous = std::move(g_path);
     g_path = path.empty() ? std::string(kDefaultAccessCodePath) : path;
+    return previous;
 }
 
 uid_t AccessCodeOwner()

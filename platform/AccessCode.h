@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <string>
 
+#include "ScopedSeam.h"
+
 enum class AccessCheck {
     Ok,            // the typed code matches
     Wrong,         // a code is configured and the typed one differs
@@ -39,8 +41,9 @@ inline constexpr std::size_t kMaxAccessCodeFileBytes = 4096;
 inline constexpr const char* kDefaultAccessCodePath = "/etc/tarnclient/access-code";
 std::string AccessCodePath();
 // Points the reader (and writer) at another file; an empty path restores the
-// default. Tests use a temporary file.
-void SetAccessCodePath(const std::string& path);
+// default. Returns the previous path. Tests use a temporary file.
+std::string SetAccessCodePath(const std::string& path);
+using CScopedAccessCodePath = CScopedSeam<&SetAccessCodePath>;
 
 // The owner the file must have: root. Tests, which cannot give a file away
 // to another user and back, set another uid; a negative one restores root.

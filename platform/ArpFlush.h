@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "ScopedSeam.h"
+
 using ArpFlushHook = std::function<void()>;
 
 // Runs the current hook. The product hook starts `ip -4 neigh flush all`
@@ -14,6 +16,7 @@ void FlushArpCache();
 // Returns the previous hook. Tests install their own and never flush the
 // machine's cache.
 ArpFlushHook SetArpFlushHook(ArpFlushHook hook);
+using CScopedArpFlushHook = CScopedSeam<&SetArpFlushHook>;
 
 // The product hook.
 void RunIpNeighFlush();

@@ -1,6 +1,6 @@
 // The peak memory of reading a list answer at the request service's cap
 // (16 MiB of text) through the client, from the fake host on a loopback
-// address (127.0.0.190..209). Every answer, hostile or real, must be read
+// address of the benchmarks' range. Every answer, hostile or real, must be read
 // within 256 MiB above the process's size before the read, or refused with
 // a clear text: empty objects, many members, nested arrays in an element and
 // in a member, one record of a million members, one huge string, and real
@@ -279,7 +279,7 @@ BENCHMARK(BM_ManyMembersWithinTheLimit_ListResDevDB)->Iterations(1)->Unit(benchm
 [[noreturn]] void RunHost(int ready, int quit) {
     FakeHost::SHostOptions options;
     options.extraServices = false;
-    auto host = Bench::StartFakeHost(190, 209, options);
+    auto host = Bench::StartFakeHost(options);
     if (!host)
         _exit(1);
     host->Script(kEmptyObjectsUiProp, FakeHost::SReply::Ok(EmptyObjects()));

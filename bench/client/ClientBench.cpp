@@ -108,7 +108,7 @@ public:
 int main(int argc, char** argv) {
     FakeHost::SHostOptions options;
     options.extraServices = false;
-    gHost = Bench::StartFakeHost(10, 29, options);
+    gHost = Bench::StartFakeHost(options);
     if (!gHost) return 1;
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

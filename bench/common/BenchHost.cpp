@@ -7,12 +7,14 @@
 
 #include <cstdio>
 
+#include "LoopbackRanges.h"
+
 namespace Bench {
 
-std::unique_ptr<FakeHost::CFakeHost> StartFakeHost(int first, int last, FakeHost::SHostOptions options)
+std::unique_ptr<FakeHost::CFakeHost> StartFakeHost(FakeHost::SHostOptions options)
 {
     std::string error;
-    auto host = FakeHost::CFakeHost::StartOnFreeAddress(first, last, options, &error);
+    auto host = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kBench.first, Loopback::kBench.last, options, &error);
     if (!host)
         std::fprintf(stderr, "no fake host: %s\n", error.c_str());
     return host;

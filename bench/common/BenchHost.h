@@ -13,9 +13,9 @@
 
 namespace Bench {
 
-// A fake host on the first free address 127.0.0.first .. 127.0.0.last; null
-// (and the reason on stderr) when none became free.
-std::unique_ptr<FakeHost::CFakeHost> StartFakeHost(int first, int last, FakeHost::SHostOptions options);
+// A fake host on the first free address of the benchmarks' loopback range
+// (LoopbackRanges.h); null (and the reason on stderr) when none became free.
+std::unique_ptr<FakeHost::CFakeHost> StartFakeHost(FakeHost::SHostOptions options);
 
 // The result field of an answer's header, and the text that follows it.
 struct SBareAnswer {

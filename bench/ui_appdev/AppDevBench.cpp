@@ -4,7 +4,7 @@
 // record lists and filling a plain QTreeWidget with the same nodes).
 // Goal: frame / bare <= 1.5. The frame is also built for 1,000 to 10,000
 // devices, so that the fit shows how the build grows with the devices.
-// Runs on Qt's offscreen platform against a fake host on 127.0.0.110..129.
+// Runs on Qt's offscreen platform against a fake host on loopback.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -27,7 +27,7 @@
 #include "GbkQt.h"
 #include "IotClient.h"
 #include "JsonOut.h"
-#include "Prompt.h"
+#include "ScriptedPrompt.h"
 #include "frameDevUiInfo.h"
 
 namespace {
@@ -269,7 +269,7 @@ int main(int argc, char** argv)
 
     FakeHost::SHostOptions options;
     options.extraServices = false;
-    gHost = Bench::StartFakeHost(110, 129, options);
+    gHost = Bench::StartFakeHost(options);
     if (!gHost)
         return 1;
     benchmark::Initialize(&argc, argv);

@@ -25,7 +25,7 @@
 #include "GbkQt.h"
 #include "IotClient.h"
 #include "JsonOut.h"
-#include "Prompt.h"
+#include "ScriptedPrompt.h"
 #include "WaitCursor.h"
 #include "formDevMain.h"
 #include "frameIntf.h"
@@ -297,7 +297,7 @@ int main(int argc, char** argv)
 
     FakeHost::SHostOptions options;
     options.extraServices = false;
-    gHost = Bench::StartFakeHost(70, 89, options);
+    gHost = Bench::StartFakeHost(options);
     if (!gHost)
         return 1;
     FillHost();

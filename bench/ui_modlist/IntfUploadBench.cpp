@@ -112,7 +112,7 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
-    gHost = Bench::StartFakeHost(90, 109, {});
+    gHost = Bench::StartFakeHost({});
     if (!gHost) return 1;
     FakeHost::SetHttpKeepBytes(*gHost, false); // the service counts and hashes only
     char dir[] = "/tmp/tarn-fwbench-XXXXXX";

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -37,13 +38,13 @@ protected:
         ASSERT_NE(nullptr, mkdtemp(tmpl));
         dir_ = tmpl;
         path_ = dir_ + "/access-code";
-        SetAccessCodePath(path_);
+        useFile_.emplace(path_);
         // The files of the test are the running user's own.
         SetAccessCodeOwner(geteuid());
     }
     void TearDown() override
     {
-        SetAccessCodePath("");
+        useFile_.reset();
         SetAccessCodeOwner(-1);
         // The folder and whatever a case left in it.
         if (DIR* d = opendir(dir_.c_str())) {
@@ -86,13 +87,14 @@ protected:
 
     std::string dir_;
     std::string path_;
+    std::optional<CScopedAccessCodePath> useFile_;
 };
 
 } // namespace
 
 TEST_F(AccessCodeTest, DefaultPathIsTheInstallationFileOfRoot)
 {
-    SetAccessCodePath("");
+    CScopedAccessCodePath defaultPath("");
     EXPECT_EQ("/etc/tarnclient/access-code", AccessCodePath());
     SetAccessCodeOwner(-1);
     EXPECT_EQ(0u, AccessCodeOwner());
@@ -295,7 +297,6 @@ TEST_F(AccessCodeTest, WrittenFileHasMode0644WhateverTheUmask)
     EXPECT_EQ((std::set<std::string>{"access-code"}), Names());
 }
 
-#ifdef TARN_SET_ACCESS_CODE_EXE
 // The installer's tool writes a file that the client accepts.
 TEST_F(AccessCodeTest, InstallerToolSetsTheCode)
 {
@@ -318,4 +319,3 @@ TEST_F(AccessCodeTest, InstallerToolSetsTheCode)
     EXPECT_EQ(AccessCheck::Ok, CheckAccessCode("Abc123"));
     EXPECT_EQ("precious\n", ReadRaw(victim));
 }
-#endif

@@ -11,6 +11,7 @@
 
 #include "FakeHost.h"
 #include "JsonOut.h"
+#include "LoopbackRanges.h"
 #include "Socket.h"
 
 namespace ClientTest {
@@ -126,17 +127,16 @@ private:
     size_t index;
 };
 
-// A fake host on a free address of 127.0.0.10-29 and the recording factory.
+// A fake host on a free address of the suite's range and the recording
+// factory.
 class HostFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        host = FakeHost::CFakeHost::StartOnFreeAddress(10, 29, options, &error);
+        host = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClient.first, Loopback::kClient.last, options, &error);
         ASSERT_TRUE(host) << error;
-        Iot::SetSocketFactory([this](bool udp) -> Iot::ISocket* { return new RecordingSocket(&recorder, udp); });
     }
     void TearDown() override {
-        Iot::SetSocketFactory(nullptr);
         if (host) host->Stop();
     }
     const std::string& Addr() const { return host->Address(); }
@@ -144,6 +144,8 @@ protected:
     FakeHost::SHostOptions options;
     std::unique_ptr<FakeHost::CFakeHost> host;
     Recorder recorder;
+    Iot::CScopedSocketFactory useRecorder{
+        [this](bool udp) -> Iot::ISocket* { return new RecordingSocket(&recorder, udp); }};
 };
 
 // The GBK bytes that the client puts into its texts.

@@ -176,7 +176,7 @@ TEST_F(ExchangeTest, RefusedPortFailsAtOnceWithConnectText) {
     closed.requestService = false;
     closed.extraServices = false;
     std::string why;
-    auto refusing = FakeHost::CFakeHost::StartOnFreeAddress(10, 29, closed, &why);
+    auto refusing = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClient.first, Loopback::kClient.last, closed, &why);
     ASSERT_TRUE(refusing) << why;
     Iot::CIotClient client(refusing->Address());
     Iot::CErrorMsg error;

@@ -1,6 +1,7 @@
 // The bounds of one exchange against a hostile host: the overall deadline
 // of both services, the connect time-out, and the element limit of list
-// answers. Fake hosts of this suite live on 127.0.0.190..209.
+// answers. Fake hosts of this suite live on their own range
+// (Loopback::kClientLimits).
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -27,7 +28,7 @@ class LimitsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        host = FakeHost::CFakeHost::StartOnFreeAddress(190, 209, {}, &error);
+        host = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first, Loopback::kClientLimits.last, {}, &error);
         ASSERT_TRUE(host) << error;
     }
     void TearDown() override {
@@ -159,7 +160,7 @@ TEST(AnswerFloorTest, ProductConstantsKeepTheirBounds) {
 TEST(ClientConnectTest, FullQueueFailsAfterTheConnectTimeOut) {
     int listener = -1;
     std::string address;
-    for (int n = 190; n <= 209 && listener < 0; ++n) {
+    for (int n = Loopback::kClientLimits.first; n <= Loopback::kClientLimits.last && listener < 0; ++n) {
         address = "127.0.0." + std::to_string(n);
         int fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -171,7 +172,7 @@ TEST(ClientConnectTest, FullQueueFailsAfterTheConnectTimeOut) {
         else
             close(fd);
     }
-    ASSERT_GE(listener, 0) << "no free address in 127.0.0.190..209";
+    ASSERT_GE(listener, 0) << "no free address in the suite's range";
     sockaddr_in a{};
     a.sin_family = AF_INET;
     inet_pton(AF_INET, address.c_str(), &a.sin_addr);

@@ -14,13 +14,15 @@
 #include <thread>
 
 #include "Lock.h"
+#include "LoopbackRanges.h"
 #include "Socket.h"
 
 using namespace Iot;
 
 namespace {
 
-constexpr const char* kAddr = "127.0.0.10";
+const std::string kAddrText = Loopback::kClient.First();
+const char* const kAddr = kAddrText.c_str();
 
 // A listener on kAddr with an ephemeral port; each accepted connection is
 // handed to `serve` on the listener's thread.
@@ -384,13 +386,14 @@ TEST(SocketTest, DatagramOperations) {
 
 TEST(SocketTest, FactoryCanBeReplacedAndRestored) {
     std::atomic<int> made{0};
-    auto previous = SetSocketFactory([&](bool udp) -> ISocket* {
-        ++made;
-        return new CSocketImpl_Posix(udp);
-    });
-    auto s = Make();
-    EXPECT_EQ(made.load(), 1);
-    SetSocketFactory(previous);
+    {
+        CScopedSocketFactory counting([&](bool udp) -> ISocket* {
+            ++made;
+            return new CSocketImpl_Posix(udp);
+        });
+        auto s = Make();
+        EXPECT_EQ(made.load(), 1);
+    }
     auto t = Make();
     EXPECT_EQ(made.load(), 1);
     EXPECT_NE(dynamic_cast<CSocketImpl_Posix*>(t.get()), nullptr);

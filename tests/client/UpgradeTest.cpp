@@ -188,7 +188,7 @@ TEST_F(UpgradeTest, TransportTextsHaveNoPrefix) {
     closed.upgradeService = false;
     closed.extraServices = false;
     std::string why;
-    auto refusing = FakeHost::CFakeHost::StartOnFreeAddress(10, 29, closed, &why);
+    auto refusing = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClient.first, Loopback::kClient.last, closed, &why);
     ASSERT_TRUE(refusing) << why;
     CErrorMsg error;
     EXPECT_EQ(CIotClient::SwitchHostMode(refusing->Address(), true, &error), -1);

@@ -28,10 +28,6 @@ using FakeHost::SReply;
 
 namespace {
 
-// Addresses 127.0.0.170 .. 127.0.0.189 belong to the alarm and linkage suites.
-constexpr int kFirstHost = 170;
-constexpr int kLastHost = 189;
-
 // A scripted prompt that also notes what the alarm list showed when each
 // message box opened.
 class CSnapshotPrompt : public CScriptedPrompt {
@@ -70,7 +66,7 @@ FakeHost::SAlarmRow Alarm(int id, int confirmType, const char* devName)
 
 class AlarmFrame : public THostFixture<CSnapshotPrompt> {
 protected:
-    AlarmFrame() : THostFixture(kFirstHost, kLastHost) {}
+    AlarmFrame() : THostFixture(Loopback::kUiAlarm) {}
 
     void SetUp() override
     {

@@ -1,5 +1,5 @@
 // Shared set-up of the application-device suites: a fake host on its own
-// loopback address (127.0.0.110 .. 127.0.0.129), a client with cached
+// loopback address (LoopbackRanges.h), a client with cached
 // application-device types, the scripted prompt, and helpers to build the
 // frame, read its tree and act on its nodes as the operator does.
 #pragma once
@@ -16,6 +16,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -27,15 +28,12 @@
 #include "IotClient.h"
 #include "JsonOut.h"
 #include "LimitedEdit.h"
-#include "Prompt.h"
+#include "ScriptedPrompt.h"
 #include "ReportList.h"
 #include "TreeNodes.h"
 #include "formIotDev.h"
 #include "frameDevUi.h"
 #include "frameDevUiInfo.h"
-
-inline constexpr int kFirstHost = 110;
-inline constexpr int kLastHost = 129;
 
 using FakeHost::Gbk;
 
@@ -68,10 +66,13 @@ struct SNameCase {
 
 class AppDevFixture : public THostFixture<> {
 protected:
-    AppDevFixture() : THostFixture(kFirstHost, kLastHost) {}
+    AppDevFixture() : THostFixture(Loopback::kUiAppDev) {}
 
     void SetUp() override
     {
+        // The counts of made views belong to this test.
+        CTestView::made = 0;
+        CTestView::lastDeviceId = 0;
         THostFixture::SetUp();
         if (HasFatalFailure())
             return;
@@ -97,7 +98,7 @@ protected:
     void TearDown() override
     {
         frame.reset();
-        TfrmeDevUiInfo::SetDevViewFactory({});
+        testViews.reset();
         THostFixture::TearDown();
     }
 
@@ -131,7 +132,8 @@ protected:
     // dev_type 33 and 0 as the real factory.
     void UseTestViews()
     {
-        TfrmeDevUiInfo::SetDevViewFactory([](int devType, Iot::CIotClient* c, Iot::SResDevUiDB* device, QObject*) {
+        testViews.reset();
+        testViews.emplace([](int devType, Iot::CIotClient* c, Iot::SResDevUiDB* device, QObject*) {
             if (devType == 33 || devType == 0)
                 return static_cast<TfrmIotDev*>(nullptr);
             auto* view = new CTestView;
@@ -141,6 +143,8 @@ protected:
             return static_cast<TfrmIotDev*>(view);
         });
     }
+    // The frame makes its views with the product's factory.
+    void UseRealViews() { testViews.reset(); }
 
     // "text" of every node, depth first, children indented by two blanks.
     QStringList Outline() const
@@ -239,5 +243,6 @@ protected:
         return boxes;
     }
 
+    std::optional<CScopedDevViewFactory> testViews;
     std::unique_ptr<TfrmeDevUiInfo> frame;
 };

@@ -153,7 +153,7 @@ TEST_F(Selection, LiveViewIsDockedAndReplaced)
 
 TEST_F(Selection, TheLiveViewFactoryMakesTheView)
 {
-    TfrmeDevUiInfo::SetDevViewFactory({});
+    UseRealViews();
     MakeFrame();
     // Type 1 is a temperature-humidity device (dev_type 32).
     Select(Node(QStringLiteral("温湿度甲")));

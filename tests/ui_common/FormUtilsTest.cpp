@@ -11,6 +11,7 @@
 
 #include "DialogPlace.h"
 #include "FormUtils.h"
+#include "ScriptedPrompt.h"
 
 TEST(FormUtils, ParseBracketId)
 {

@@ -23,6 +23,7 @@
 #include "ModalAction.h"
 #include "Prompt.h"
 #include "QtTranslation.h"
+#include "ScriptedPrompt.h"
 
 TEST(Prompt, ScriptedPromptRecordsAndAnswersInOrder)
 {

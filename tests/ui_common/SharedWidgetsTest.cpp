@@ -13,6 +13,7 @@
 #include "FakeHost.h"
 #include "IotClient.h"
 #include "LimitedEdit.h"
+#include "LoopbackRanges.h"
 #include "ReportList.h"
 #include "WaitCursor.h"
 
@@ -185,7 +186,7 @@ TEST(WaitCursor, ScopedCursor)
 
 TEST(WaitCursor, ShownWhileARequestRunsOnTheMainThreadOnly)
 {
-    auto host = FakeHost::CFakeHost::StartOnFreeAddress(30, 39);
+    auto host = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kUiCommon.first, Loopback::kUiCommon.last);
     ASSERT_TRUE(host);
     // The handler runs while the client waits for the answer; the main
     // thread is blocked in the exchange then, so reading is safe.

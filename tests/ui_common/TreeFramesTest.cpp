@@ -8,7 +8,8 @@
 #include "FakeUiLists.h"
 #include "GbkText.h"
 #include "IotClient.h"
-#include "Prompt.h"
+#include "LoopbackRanges.h"
+#include "ScriptedPrompt.h"
 #include "SapphireKamri.h"
 #include "TreeNodes.h"
 #include "frameDev.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         std::string error;
-        host = FakeHost::CFakeHost::StartOnFreeAddress(30, 49, {}, &error);
+        host = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kUiCommon.first, Loopback::kUiCommon.last, {}, &error);
         ASSERT_TRUE(host) << error;
         client = std::make_unique<Iot::CIotClient>(host->Address());
     }

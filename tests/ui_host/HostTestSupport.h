@@ -1,5 +1,5 @@
 // Shared set-up of the host-window suites: a fake host on its own loopback
-// address (127.0.0.70 .. 127.0.0.89) with the module and device tables of
+// address (LoopbackRanges.h) with the module and device tables of
 // a small machine room, a client logged in to it, and the scripted prompt.
 #pragma once
 
@@ -22,10 +22,7 @@
 #include "HostFixture.h"
 #include "IotClient.h"
 #include "JsonOut.h"
-#include "Prompt.h"
-
-inline constexpr int kFirstHost = 70;
-inline constexpr int kLastHost = 89;
+#include "ScriptedPrompt.h"
 
 struct SNamed {
     int id;
@@ -64,7 +61,7 @@ inline std::vector<std::vector<QString>> RowTexts(const QTreeWidget* list)
 // `client` stays null until a suite logs one in (Login).
 class HostTest : public THostFixture<> {
 protected:
-    HostTest() : THostFixture(kFirstHost, kLastHost) {}
+    HostTest() : THostFixture(Loopback::kUiHost) {}
 
     void SetUp() override
     {

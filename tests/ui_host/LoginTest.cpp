@@ -24,10 +24,6 @@ protected:
         HostTest::SetUp();
         if (HasFatalFailure())
             return;
-        previousMaker = SetLoginClientMaker([this](const std::string& address) {
-            addresses.push_back(address);
-            return new CCountingClient(address, &deletions);
-        });
         form = std::make_unique<TfrmMain>();
         // An unrelated host first, then the fake host; rows show texts that
         // differ from their records, so only the record can lead to the host.
@@ -38,7 +34,6 @@ protected:
     void TearDown() override
     {
         form.reset();
-        SetLoginClientMaker(previousMaker);
         HostTest::TearDown();
     }
 
@@ -54,9 +49,13 @@ protected:
     std::vector<std::vector<QString>> Rows() const { return RowTexts(form->lvDevServer); }
 
     std::unique_ptr<TfrmMain> form;
-    TLoginClientMaker previousMaker;
     std::vector<std::string> addresses;
     int deletions = 0;
+    // The login's clients count their deletions.
+    CScopedLoginClientMaker countingClients{[this](const std::string& address) {
+        addresses.push_back(address);
+        return new CCountingClient(address, &deletions);
+    }};
 };
 
 } // namespace

@@ -23,10 +23,6 @@
 #include "Prompt.h"
 #include "frameDevUi.h"
 
-// Addresses 127.0.0.170 .. 127.0.0.189 belong to the alarm and linkage suites.
-inline constexpr int kFirstHost = 170;
-inline constexpr int kLastHost = 189;
-
 // Devices of the fake host: 10 "温湿度1" and 12 "空调" in area 1 "机房", 11
 // "UPS" in its sub-area 2 "配电间".
 inline constexpr int kHtDev = 10;
@@ -35,7 +31,7 @@ inline constexpr int kAcDev = 12;
 
 class LinkFixture : public THostFixture<> {
 protected:
-    LinkFixture() : THostFixture(kFirstHost, kLastHost) {}
+    LinkFixture() : THostFixture(Loopback::kUiLinkage) {}
 
     void SetUp() override
     {

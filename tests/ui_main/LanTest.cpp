@@ -1,5 +1,6 @@
 // The LAN discovery and broadcast protocol against the fake host's UDP
-// service on loopback (127.0.0.50..57; nothing leaves the machine).
+// service on loopback (this suite's range in LoopbackRanges.h; nothing leaves
+// the machine).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include "FakeLan.h"
 #include "GbkText.h"
 #include "Lan.h"
+#include "LoopbackRanges.h"
 
 using FakeHost::Bytes;
 using FakeHost::CFakeLan;
@@ -37,23 +39,17 @@ SLanOptions OptionsFor(const CFakeLan& fake, int silenceMs = 300)
 
 class LanTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        previousHook_ = SetArpFlushHook([this] { ++flushes_; });
-    }
-    void TearDown() override { SetArpFlushHook(previousHook_); }
-
-    // A fake on a free address of this suite's range 127.0.0.50..57.
+    // A fake on a free address of this suite's range.
     static std::unique_ptr<CFakeLan> StartFake()
     {
         std::string error;
-        auto fake = CFakeLan::StartOnFreeAddress(50, 57, &error);
+        auto fake = CFakeLan::StartOnFreeAddress(Loopback::kLan.first, Loopback::kLan.last, &error);
         EXPECT_TRUE(fake) << error;
         return fake;
     }
 
     std::atomic<int> flushes_{0};
-    ArpFlushHook previousHook_;
+    CScopedArpFlushHook countFlushes_{[this] { ++flushes_; }};
 };
 
 SFakeLanHost Host(const char* ip, unsigned char lastMac)

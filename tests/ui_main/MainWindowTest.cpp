@@ -1,5 +1,5 @@
 // The main window under the offscreen platform, against a fake host on a
-// loopback address of this suite's range 127.0.0.58..69 (LAN on UDP 2222 of
+// loopback address of this suite's range (LoopbackRanges.h; LAN on UDP 2222 of
 // that address, request service on TCP 3333).
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -34,10 +35,11 @@
 #include "FormUtils.h"
 #include "IpAddressEdit.h"
 #include "Lan.h"
+#include "LoopbackRanges.h"
 #include "MirlClientExe.h"
 #include "ModalAction.h"
 #include "SapphireKamri.h"
-#include "Prompt.h"
+#include "ScriptedPrompt.h"
 #include "formIP.h"
 
 using FakeHost::Bytes;
@@ -67,7 +69,7 @@ protected:
         std::string error;
         CFakeHost::Options options;
         options.extraServices = false;
-        host = CFakeHost::StartOnFreeAddress(58, 69, options, &error);
+        host = CFakeHost::StartOnFreeAddress(Loopback::kUiMain.first, Loopback::kUiMain.last, options, &error);
         ASSERT_TRUE(host) << error;
         lan = std::make_unique<CFakeLan>(host->Address());
         ASSERT_TRUE(lan->Start(&error)) << error;
@@ -78,13 +80,12 @@ protected:
         lanOptions.silenceMs = 300;
         lanOptions.macPauseMs = 0;
         SetLanOptions(lanOptions);
-        previousHook = SetArpFlushHook([this] { ++flushes; });
 
         char dir[] = "/tmp/tarn-main-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(dir));
         tempDir = dir;
         codePath = tempDir + "/access-code";
-        SetAccessCodePath(codePath);
+        useCodeFile.emplace(codePath);
 
         scopedPrompt = std::make_unique<CScopedPrompt>(prompt);
         window = std::make_unique<TfrmMain>();
@@ -94,10 +95,9 @@ protected:
     {
         window.reset();
         scopedPrompt.reset();
-        SetAccessCodePath("");
+        useCodeFile.reset();
         std::remove(codePath.c_str());
         rmdir(tempDir.c_str());
-        SetArpFlushHook(previousHook);
         SLanOptions safe;
         safe.destination = "127.0.0.1";
         SetLanOptions(safe);
@@ -131,9 +131,10 @@ protected:
     std::unique_ptr<CFakeHost> host;
     std::unique_ptr<CFakeLan> lan;
     std::atomic<int> flushes{0};
-    ArpFlushHook previousHook;
+    CScopedArpFlushHook countFlushes{[this] { ++flushes; }};
     std::string tempDir;
     std::string codePath;
+    std::optional<CScopedAccessCodePath> useCodeFile;
     CScriptedPrompt prompt;
     std::unique_ptr<CScopedPrompt> scopedPrompt;
     std::unique_ptr<TfrmMain> window;
@@ -768,7 +769,8 @@ TEST_F(MainWindowTest, AddOfAHostThatDoesNotAnswerAddsTheAddressOnly)
     // A host whose request service refuses at once; it keeps its address, so
     // no fake host of a suite running in parallel can answer in its place.
     std::string error;
-    auto refusing = CFakeHost::StartOnFreeAddress(58, 69, CFakeHost::Options{false, false, false}, &error);
+    auto refusing = CFakeHost::StartOnFreeAddress(Loopback::kUiMain.first, Loopback::kUiMain.last,
+                                                 CFakeHost::Options{false, false, false}, &error);
     ASSERT_TRUE(refusing) << error;
     prompt.QueueInput(true, QString::fromStdString(refusing->Address()));
     window->btAdd->click();

@@ -9,45 +9,23 @@
 #include <QStringList>
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "FakeHost.h"
 #include "FakeHostCommands.h"
 #include "JsonOut.h"
-#include "Prompt.h"
+#include "LoopbackRanges.h"
+#include "PauseRecorder.h"
+#include "ScriptedPrompt.h"
 #include "formUpdate.h"
-
-// Addresses 127.0.0.70 .. 127.0.0.89 belong to these suites.
-inline constexpr int kFirstHost = 70;
-inline constexpr int kLastHost = 89;
-
-// Records the fixed waits that the commands ask for and returns at once.
-class CWaitRecorder {
-public:
-    CWaitRecorder() {
-        SetHostCommandWaitHook([this](int ms) {
-            std::lock_guard<std::mutex> lock(mutex);
-            waits.push_back(ms);
-        });
-    }
-    ~CWaitRecorder() { SetHostCommandWaitHook({}); }
-    std::vector<int> Waits() const {
-        std::lock_guard<std::mutex> lock(mutex);
-        return waits;
-    }
-
-private:
-    mutable std::mutex mutex;
-    std::vector<int> waits;
-};
 
 class HostFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        host = FakeHost::CFakeHost::StartOnFreeAddress(kFirstHost, kLastHost, {}, &error);
+        host = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kUiMainCommands.first,
+                                                       Loopback::kUiMainCommands.last, {}, &error);
         ASSERT_TRUE(host) << error;
     }
     void TearDown() override {
@@ -60,5 +38,5 @@ protected:
     std::unique_ptr<FakeHost::CFakeHost> host;
     CScriptedPrompt prompt;
     CScopedPrompt usePrompt{prompt};
-    CWaitRecorder waits;
+    CPauseRecorder waits;
 };

@@ -32,11 +32,9 @@ protected:
         AddRow("127.0.0.1", 1, 1);
         AddRow(host->Address(), 0, 0);
         ASSERT_TRUE(codeDir.isValid());
-        SetAccessCodePath((codeDir.path() + QStringLiteral("/access-code")).toStdString());
     }
     void TearDown() override {
         form.reset();
-        SetAccessCodePath(std::string());
         HostFixture::TearDown();
     }
 
@@ -68,6 +66,7 @@ protected:
 
     std::unique_ptr<TfrmMain> form;
     QTemporaryDir codeDir;
+    CScopedAccessCodePath useCodeFile{(codeDir.path() + QStringLiteral("/access-code")).toStdString()};
 };
 
 struct SCommand {
@@ -106,7 +105,7 @@ TEST_F(CommandsTest, WithoutSelectionEveryCommandOnlySaysSoAndSendsNothing) {
         EXPECT_EQ(prompt.Records()[0].text, kNoHost);
     }
     EXPECT_TRUE(host->Log().empty());
-    EXPECT_TRUE(waits.Waits().empty());
+    EXPECT_TRUE(waits.Pauses().empty());
 }
 
 TEST_F(CommandsTest, ModeSwitchesRewriteOnlyTheSelectedRow) {
@@ -118,7 +117,7 @@ TEST_F(CommandsTest, ModeSwitchesRewriteOnlyTheSelectedRow) {
     EXPECT_EQ(TfrmMain::RowHost(HostRow())->work_mode, 1);
     EXPECT_EQ(form->lvDevServer->topLevelItem(0)->text(TfrmMain::colWorkMode), QStringLiteral("升级模式")); // its own, unchanged
     EXPECT_TRUE(prompt.Records().empty());
-    EXPECT_EQ(waits.Waits(), (std::vector<int>{1000}));
+    EXPECT_EQ(waits.Pauses(), (std::vector<int>{1000}));
 
     // Written again even when the row shows it already; then back.
     form->popUpdateModeClick();
@@ -138,13 +137,13 @@ TEST_F(CommandsTest, FailedModeSwitchShowsTheHostTextAndKeepsTheRow) {
     EXPECT_EQ(prompt.Records()[0].text, QStringLiteral("busy 100%"));
     EXPECT_EQ(prompt.Records()[0].type, mtInformation);
     EXPECT_EQ(HostRow()->text(TfrmMain::colWorkMode), QStringLiteral("正常模式"));
-    EXPECT_TRUE(waits.Waits().empty());
+    EXPECT_TRUE(waits.Pauses().empty());
 }
 
 // The one command that keeps its real pause: the host gets a full second
 // after the switch before the busy window closes.
 TEST_F(CommandsTest, ModeSwitchWaitsARealSecond) {
-    SetHostCommandWaitHook({});
+    CScopedSleeper realSleep({});
     SelectHost();
     const auto start = std::chrono::steady_clock::now();
     form->popUpdateModeClick();
@@ -169,7 +168,7 @@ TEST_F(CommandsTest, ResetDriverService) {
     prompt.QueueResult(mrYes);
     form->tbResetDSClick();
     EXPECT_EQ(Trail(), (std::vector<std::string>{"903"}));
-    EXPECT_EQ(waits.Waits(), (std::vector<int>{4000}));
+    EXPECT_EQ(waits.Pauses(), (std::vector<int>{4000}));
     EXPECT_EQ(LastMessage(), QStringLiteral("重置驱动服务完成."));
 
     // A refused request: its text, no wait, no success message.
@@ -180,7 +179,7 @@ TEST_F(CommandsTest, ResetDriverService) {
     ASSERT_EQ(prompt.Records().size(), 2u);
     EXPECT_EQ(prompt.Records()[1].caption, QStringLiteral("错误"));
     EXPECT_EQ(prompt.Records()[1].text, QStringLiteral("驱动忙"));
-    EXPECT_EQ(waits.Waits(), (std::vector<int>{4000}));
+    EXPECT_EQ(waits.Pauses(), (std::vector<int>{4000}));
 }
 
 TEST_F(CommandsTest, EnableHardwareClockSendsThePcTime) {
@@ -216,7 +215,7 @@ TEST_F(CommandsTest, RebootAsksFirstAndIgnoresItsResult) {
         EXPECT_EQ(Trail(), (std::vector<std::string>{"10"}));
         EXPECT_EQ(prompt.Records().size(), 1u); // only the question
     }
-    EXPECT_EQ(waits.Waits(), (std::vector<int>{5000, 5000}));
+    EXPECT_EQ(waits.Pauses(), (std::vector<int>{5000, 5000}));
 }
 
 TEST_F(CommandsTest, HostTypeAccessCode) {

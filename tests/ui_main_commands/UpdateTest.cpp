@@ -152,7 +152,7 @@ TEST_F(UpdateProcTest, ScriptOnlyStillSwitchesModes) {
     EXPECT_EQ(result.code, WaitDone) << result.text.toStdString();
     EXPECT_EQ(Trail(), (Trail_t{"904", "mode:upgrade", "mode:normal"}));
     EXPECT_EQ(FakeHost::LastBody(*host, 904), "{\"sqls\":\"delete from t;" + longLine + "update t set a=1;\"}");
-    EXPECT_EQ(waits.Waits(), (std::vector<int>{1000, 2000}));
+    EXPECT_EQ(waits.Pauses(), (std::vector<int>{1000, 2000}));
     EXPECT_EQ(progress, (QStringList{QStringLiteral("上传增量脚本，请稍候..."), QStringLiteral("切换到升级模式中，请稍候..."),
                                      QStringLiteral("切换到正常模式中，请稍候...")}));
     EXPECT_EQ(host->Mode(), 0);
@@ -208,7 +208,7 @@ TEST_F(UpdateProcTest, DatabaseFailureStopsAndLeavesUpgradeMode) {
     EXPECT_EQ(result.text, QStringLiteral("disk full"));
     EXPECT_EQ(Trail(), (Trail_t{"mode:upgrade", "upload:sqlite.db"}));
     EXPECT_EQ(host->Mode(), 1);
-    EXPECT_EQ(waits.Waits(), (std::vector<int>{1000}));
+    EXPECT_EQ(waits.Pauses(), (std::vector<int>{1000}));
 }
 
 TEST_F(UpdateProcTest, ScriptFailureSwitchesNothing) {
@@ -219,7 +219,7 @@ TEST_F(UpdateProcTest, ScriptFailureSwitchesNothing) {
     EXPECT_EQ(result.code, WaitFailed);
     EXPECT_EQ(result.text, QStringLiteral("执行增量脚本失败:syntax error"));
     EXPECT_EQ(Trail(), (Trail_t{"904"}));
-    EXPECT_TRUE(waits.Waits().empty());
+    EXPECT_TRUE(waits.Pauses().empty());
 }
 
 TEST_F(UpdateProcTest, FilesThatChangedSinceTheCheck) {
@@ -268,7 +268,7 @@ TEST_F(UpdateProcTest, UnreachableHost) {
     // no fake host of a suite running in parallel can answer in its place.
     std::string error;
     auto refusing = FakeHost::CFakeHost::StartOnFreeAddress(
-        kFirstHost, kLastHost, FakeHost::SHostOptions{false, false, false}, &error);
+        Loopback::kUiMainCommands.first, Loopback::kUiMainCommands.last, FakeHost::SHostOptions{false, false, false}, &error);
     ASSERT_TRUE(refusing) << error;
     job.host = refusing->Address();
     job.webPath = files.Write("web.gz", "gz");

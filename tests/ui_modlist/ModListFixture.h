@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,19 +23,11 @@
 #include "JsonOut.h"
 #include "Prompt.h"
 
-// Addresses 127.0.0.90 .. 127.0.0.109 belong to these suites.
-inline constexpr int kFirstHost = 90;
-inline constexpr int kLastHost = 109;
-
 class ModFixture : public THostFixture<> {
 protected:
-    ModFixture() : THostFixture(kFirstHost, kLastHost) {}
+    ModFixture() : THostFixture(Loopback::kUiModList) {}
 
     void SetUp() override { StartLoggedIn({}); }
-    void TearDown() override {
-        SetAccessCodePath(std::string());
-        THostFixture::TearDown();
-    }
 
     // A host with these services and `client` logged in to it.
     void StartLoggedIn(FakeHost::SHostOptions options) {
@@ -67,11 +60,14 @@ protected:
 
     void ConfigureAccessCode(const std::string& code) {
         ASSERT_TRUE(codeDir.isValid());
-        SetAccessCodePath((codeDir.path() + QStringLiteral("/access-code")).toStdString());
+        useCodeFile.reset();
+        useCodeFile.emplace((codeDir.path() + QStringLiteral("/access-code")).toStdString());
         if (code.empty()) return;
         std::string error;
         ASSERT_TRUE(WriteAccessCodeFile(AccessCodePath(), code, &error)) << error;
     }
 
     QTemporaryDir codeDir;
+    // The installation file of the test's access code, once configured.
+    std::optional<CScopedAccessCodePath> useCodeFile;
 };

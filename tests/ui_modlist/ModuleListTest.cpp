@@ -13,6 +13,7 @@
 #include "MirlClientExe.h"
 #include "ModListFixture.h"
 #include "ModalAction.h"
+#include "PauseRecorder.h"
 #include "ReportList.h"
 #include "StatusBar.h"
 #include "formBitRate.h"
@@ -28,14 +29,8 @@ const QString kNoModule = QStringLiteral("请先选择要操作的模块.");
 
 class ModuleListTest : public ModFixture {
 protected:
-    void SetUp() override {
-        ModFixture::SetUp();
-        if (HasFatalFailure()) return;
-        SetIntfModePauseHook([this](int ms) { pauses.push_back(ms); });
-    }
     void TearDown() override {
         form.reset();
-        SetIntfModePauseHook({});
         ModFixture::TearDown();
     }
     void Open() {
@@ -75,7 +70,7 @@ protected:
     }
 
     std::unique_ptr<TfrmIntf> form;
-    std::vector<int> pauses;
+    CPauseRecorder pauses;
 };
 
 } // namespace
@@ -371,7 +366,7 @@ TEST_F(ModuleListTest, ModeSwitchAsksSendsTheRecordAndSearchesAgain)
     EXPECT_EQ(Bodies(118), std::vector<std::string>{
         R"({"intf_addr":12,"intf_rand":77,"intf_sn":1001,"intf_type":3,"intf_type_name":"M","intf_ver":"1.0","net_id":1})"});
     EXPECT_EQ(LastMessage(), QStringLiteral("切换完成."));
-    EXPECT_EQ(pauses, std::vector<int>{1000});
+    EXPECT_EQ(pauses.Pauses(), std::vector<int>{1000});
     EXPECT_EQ(Count(102), 1);
     EXPECT_EQ(Row(12)->text(TfrmIntf::colIntfType), "65532");
 
@@ -394,7 +389,7 @@ TEST_F(ModuleListTest, ModeSwitchFailureIsAnInformationBox)
     form->SwitchMode();
     EXPECT_EQ(LastMessage(), QStringLiteral("模块无应答"));
     EXPECT_EQ(prompt.Records().back().type, mtInformation);
-    EXPECT_TRUE(pauses.empty());
+    EXPECT_TRUE(pauses.Pauses().empty());
     EXPECT_EQ(Count(102), 0);
 }
 

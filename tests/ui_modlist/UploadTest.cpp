@@ -83,7 +83,6 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        Iot::SetIntfUploadNoDataTimeoutMs(0);
         ModFixture::TearDown();
     }
     void Open() {
@@ -208,7 +207,7 @@ TEST_F(UploadTest, ResetConnectionIsAnHttpFailure)
 TEST_F(UploadTest, StalledReplyEndsAtTheNoDataLimit)
 {
     Open();
-    Iot::SetIntfUploadNoDataTimeoutMs(300);
+    Iot::CScopedIntfUploadNoDataTimeout shortLimit(300);
     FakeHost::ScriptHttp(*host, SHttpReply::Stall(), 1);
     const QString message = Upload();
     EXPECT_TRUE(message.startsWith(QStringLiteral("IdHTTP Post失败(Read timed out"))) << message.toStdString();

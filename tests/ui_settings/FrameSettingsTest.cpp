@@ -76,16 +76,11 @@ protected:
 
         Iot::CErrorMsg error;
         ASSERT_EQ(client->Init("1.0.0.1", &error), 0) << error.GetMsg();
-        // No live views here: they would ask the host for values.
-        TfrmeDevUiInfo::SetDevViewFactory([](int, Iot::CIotClient*, Iot::SResDevUiDB*, QObject*) {
-            return static_cast<TfrmIotDev*>(nullptr);
-        });
         frame = std::make_unique<TfrmeDevUiInfo>(nullptr, client.get());
     }
     void TearDown() override
     {
         frame.reset();
-        TfrmeDevUiInfo::SetDevViewFactory({});
         SettingsFixture::TearDown();
     }
 
@@ -122,6 +117,10 @@ protected:
         EXPECT_EQ(PendingModalActions(), 0) << type << " was not opened";
     }
 
+    // No live views here: they would ask the host for values.
+    CScopedDevViewFactory noViews{[](int, Iot::CIotClient*, Iot::SResDevUiDB*, QObject*) {
+        return static_cast<TfrmIotDev*>(nullptr);
+    }};
     std::unique_ptr<TfrmeDevUiInfo> frame;
 };
 

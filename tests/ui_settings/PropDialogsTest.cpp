@@ -34,11 +34,9 @@ Iot::SUiProp SampleProp()
     return prop;
 }
 
-// Separators are set per test; each test runs in a process of its own.
+// The decimal separator is set per case (CScopedDecimalSeparator).
 class UiPropCfgTest : public ::testing::Test {
 protected:
-    void TearDown() override { SetDecimalSeparatorOverride(QChar()); }
-
     CScriptedPrompt prompt;
     CScopedPrompt usePrompt{prompt};
 };
@@ -49,7 +47,7 @@ TEST_F(UiPropCfgTest, ShowsTheFloatsWithFifteenDigitsAndKeepsThemWhenConfirmed)
 {
     for (QChar separator : {QLatin1Char('.'), QLatin1Char(',')}) {
         SCOPED_TRACE(QString(separator).toStdString());
-        SetDecimalSeparatorOverride(separator);
+        CScopedDecimalSeparator useSeparator(separator);
         const Iot::SUiProp prop = SampleProp();
         TfrmUiPropCfg dialog(nullptr, &prop);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("属性配置"));
@@ -111,7 +109,7 @@ TEST_F(UiPropCfgTest, ReadsBaseAndScaleInTheSystemLocale)
             SCOPED_TRACE(QStringLiteral("'%1' with '%2' as %3")
                              .arg(c.text, QString(c.separator), base ? QStringLiteral("base") : QStringLiteral("scale"))
                              .toStdString());
-            SetDecimalSeparatorOverride(c.separator);
+            CScopedDecimalSeparator useSeparator(c.separator);
             prompt.Clear();
             const Iot::SUiProp prop = SampleProp();
             TfrmUiPropCfg dialog(nullptr, &prop);

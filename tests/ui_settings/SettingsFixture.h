@@ -19,13 +19,9 @@
 #include "JsonOut.h"
 #include "Prompt.h"
 
-// Addresses 127.0.0.130 .. 127.0.0.149 belong to these suites.
-inline constexpr int kFirstHost = 130;
-inline constexpr int kLastHost = 149;
-
 class SettingsFixture : public THostFixture<> {
 protected:
-    SettingsFixture() : THostFixture(kFirstHost, kLastHost) {}
+    SettingsFixture() : THostFixture(Loopback::kUiSettings) {}
 
     // The one body of request `number`; fails the test unless exactly one.
     std::string OnlyBody(int number) const

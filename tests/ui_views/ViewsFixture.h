@@ -21,16 +21,12 @@
 #include "JsonOut.h"
 #include "Prompt.h"
 
-// Addresses 127.0.0.150 .. 127.0.0.169 belong to this suite.
-inline constexpr int kFirstHost = 150;
-inline constexpr int kLastHost = 169;
-
 // The device of the tests.
 inline constexpr int kDevId = 7;
 
 class ViewFixture : public THostFixture<> {
 protected:
-    ViewFixture() : THostFixture(kFirstHost, kLastHost) {}
+    ViewFixture() : THostFixture(Loopback::kUiViews) {}
 
     void SetUp() override
     {

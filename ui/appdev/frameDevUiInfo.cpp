@@ -37,9 +37,11 @@ TfrmeDevUiInfo::TDevViewFactory& ViewFactory()
 
 } // namespace
 
-void TfrmeDevUiInfo::SetDevViewFactory(TDevViewFactory factory)
+TfrmeDevUiInfo::TDevViewFactory TfrmeDevUiInfo::SetDevViewFactory(TDevViewFactory factory)
 {
+    TDevViewFactory previous = std::move(ViewFactory());
     ViewFactory() = std::move(factory);
+    return previous;
 }
 
 TfrmeDevUiInfo::TfrmeDevUiInfo(QWidget* owner, Iot::CIotClient* client) : QFrame(owner), client(client)

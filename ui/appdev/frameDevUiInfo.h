@@ -31,6 +31,7 @@
 
 #include "IotClient.h"
 #include "Lookup.h"
+#include "ScopedSeam.h"
 #include "formIotDev.h"
 
 class QAction;
@@ -71,10 +72,11 @@ public:
     ~TfrmeDevUiInfo() override;
 
     // How the live view of a device is made (CreateDevView by default).
-    // Tests install their own; an empty function restores the default.
+    // Tests install their own (CScopedDevViewFactory); an empty function
+    // restores the default. Returns the previous factory.
     using TDevViewFactory =
         std::function<TfrmIotDev*(int devType, Iot::CIotClient*, Iot::SResDevUiDB*, QObject* application)>;
-    static void SetDevViewFactory(TDevViewFactory factory);
+    static TDevViewFactory SetDevViewFactory(TDevViewFactory factory);
 
     // ---- Layout ------------------------------------------------------------
     QGroupBox* GroupBox1 = nullptr;
@@ -186,3 +188,5 @@ private:
     QTreeWidgetItem* lastNode = nullptr;
     QPointer<TfrmIotDev> dockedView;
 };
+
+using CScopedDevViewFactory = CScopedSeam<&TfrmeDevUiInfo::SetDevViewFactory>;

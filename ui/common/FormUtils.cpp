@@ -1,6 +1,7 @@
 #include "FormUtils.h"
 
 #include <cstring>
+#include <utility>
 
 #include "ErrorMsg.h"
 #include "FileVersion.h"
@@ -159,9 +160,9 @@ QChar SystemDecimalSeparator()
     return point.size() == 1 ? point[0] : QLatin1Char('.');
 }
 
-void SetDecimalSeparatorOverride(QChar separator)
+QChar SetDecimalSeparatorOverride(QChar separator)
 {
-    g_separatorOverride = separator;
+    return std::exchange(g_separatorOverride, separator);
 }
 
 QString FloatToStr(double value)

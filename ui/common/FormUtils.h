@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "Prompt.h"
+#include "ScopedSeam.h"
 
 class QWidget;
 class TLabeledEdit;
@@ -81,7 +82,9 @@ QString IntToStr(long long value);
 QChar SystemDecimalSeparator();
 // For tests: SystemDecimalSeparator() answers `separator` instead of the
 // system locale's (a comma or a point); a null QChar restores the system's.
-void SetDecimalSeparatorOverride(QChar separator);
+// Returns the previous override.
+QChar SetDecimalSeparatorOverride(QChar separator);
+using CScopedDecimalSeparator = CScopedSeam<&SetDecimalSeparatorOverride>;
 // A real with 15 significant digits, written with the system's decimal
 // separator (0.1f shows as "0.100000001490116").
 QString FloatToStr(double value);

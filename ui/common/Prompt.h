@@ -1,17 +1,8 @@
 // The prompt seam: every message box, plain message, input prompt and
 // open-file dialog of the client goes through the one IPrompt in force.
 //
-// The product uses CQtPrompt (installed by default). A test installs a
-// CScriptedPrompt with CScopedPrompt; it records each prompt and returns
-// the answers queued beforehand, so no test ever waits for a person.
-//
-//   CScriptedPrompt script;
-//   CScopedPrompt use(script);
-//   script.QueueResult(mrYes);            // the next message box answers Yes
-//   script.QueueInput(true, "secret");    // the next InputQuery answers OK + text
-//   script.QueueOpenFile("/tmp/x.bin");   // the next open-file dialog picks a file
-//   ... run the code under test ...
-//   script.Records()                      // every prompt shown, in order
+// The product uses CQtPrompt (installed by default). A test installs its
+// own IPrompt with CScopedPrompt, so no test ever waits for a person.
 //
 // Message boxes: ShowMessageDlg (FormUtils.h) is the entry for windows; it
 // calls Prompts().MessageBox. The other entries are the free functions
@@ -20,8 +11,8 @@
 
 #include <QString>
 #include <QStringList>
-#include <deque>
-#include <vector>
+
+#include "ScopedSeam.h"
 
 // Message box types (the values callers pass as `type`).
 enum TMsgDlgType : int {
@@ -109,60 +100,6 @@ public:
     bool OpenFile(const QString& title, const QString& filter, QString& path) override;
 };
 
-// Records every prompt and answers from queues filled beforehand.
-// Unanswered prompts (empty queue) get the cautious answer: a message box
-// returns mrNo when it has No, else mrCancel when it has Cancel, else mrOk;
-// InputQuery and OpenFile return false. They are counted in Unanswered().
-class CScriptedPrompt : public IPrompt {
-public:
-    enum class Kind { MessageBox, ShowMessage, InputQuery, OpenFile };
-
-    struct SRecord {
-        Kind kind = Kind::MessageBox;
-        QString caption;  // MessageBox: caption argument; InputQuery: caption; OpenFile: title
-        QString text;     // MessageBox/ShowMessage: text; InputQuery: prompt
-        int type = -1;    // MessageBox: TMsgDlgType
-        TMsgDlgButtons buttons = 0; // MessageBox
-        TMsgDlgBtn defaultButton{}; // MessageBox: the button Return would press
-        bool masked = false;        // InputQuery
-        QString initial;  // InputQuery: the initial value
-        QString filter;   // OpenFile
-    };
-
-    void QueueResult(int modalResult);
-    void QueueInput(bool ok, const QString& value = {});
-    // An empty path answers Cancel.
-    void QueueOpenFile(const QString& path);
-
-    const std::vector<SRecord>& Records() const { return records; }
-    // The texts of the message boxes and plain messages, in order.
-    QStringList MessageTexts() const;
-    int Unanswered() const { return unanswered; }
-    // True when every queued answer was used.
-    bool AllAnswersUsed() const { return results.empty() && inputs.empty() && files.empty(); }
-    void Clear();
-
-    int MessageBox(const QString& caption, const QString& text, TMsgDlgType type,
-                   TMsgDlgButtons buttons, TMsgDlgButtons defaultButton) override;
-    void ShowMessage(const QString& text) override;
-    bool InputQuery(const QString& caption, const QString& prompt, QString& value,
-                    bool masked) override;
-    bool OpenFile(const QString& title, const QString& filter, QString& path) override;
-
-private:
-    std::vector<SRecord> records;
-    std::deque<int> results;
-    std::deque<std::pair<bool, QString>> inputs;
-    std::deque<QString> files;
-    int unanswered = 0;
-};
-
-// The title of a message box of `type`: "信息", "确认", "警告" or "错误"
-// when Qt's Chinese catalogue is installed (the one that translates the
-// buttons), "Information", "Confirm", "Warning" or "Error" without it; the
-// application's title for mtCustom.
-QString MessageBoxTitle(TMsgDlgType type);
-
 // The prompt in force (the Qt one unless a test installed another).
 IPrompt& Prompts();
 // Installs `prompt` (not owned); null restores the Qt prompt. Returns the
@@ -170,15 +107,9 @@ IPrompt& Prompts();
 IPrompt* SetPrompts(IPrompt* prompt);
 
 // Installs a prompt for one scope and restores the previous one after it.
-class CScopedPrompt {
+class CScopedPrompt : public CScopedSeam<&SetPrompts> {
 public:
-    explicit CScopedPrompt(IPrompt& prompt) : previous(SetPrompts(&prompt)) {}
-    ~CScopedPrompt() { SetPrompts(previous); }
-    CScopedPrompt(const CScopedPrompt&) = delete;
-    CScopedPrompt& operator=(const CScopedPrompt&) = delete;
-
-private:
-    IPrompt* previous;
+    explicit CScopedPrompt(IPrompt& prompt) : CScopedSeam(&prompt) {}
 };
 
 // Shortcuts through Prompts().

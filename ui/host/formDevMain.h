@@ -16,6 +16,7 @@
 #include <string>
 
 #include "IotClient.h"
+#include "ScopedSeam.h"
 
 class TfrmeIntf;
 class TfrmeDevUiInfo;
@@ -97,3 +98,4 @@ using TLoginClientMaker = std::function<Iot::CIotClient*(const std::string& host
 Iot::CIotClient* NewLoginClient(const std::string& host);
 // Sets the maker (empty: the plain client); returns the previous one.
 TLoginClientMaker SetLoginClientMaker(TLoginClientMaker maker);
+using CScopedLoginClientMaker = CScopedSeam<&SetLoginClientMaker>;

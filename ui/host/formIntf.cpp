@@ -10,9 +10,7 @@
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "AccessPrompt.h"
 #include "DialogPlace.h"
@@ -23,6 +21,7 @@
 #include "PpmHelper.h"
 #include "Prompt.h"
 #include "ReportList.h"
+#include "Sleeper.h"
 #include "StatusBar.h"
 #include "TypeCodes.h"
 #include "formBitRate.h"
@@ -31,8 +30,6 @@
 #include "formWait.h"
 
 namespace {
-
-std::function<void(int)> g_modePauseHook;
 
 constexpr int kModePauseMs = 1000;
 
@@ -114,11 +111,6 @@ void UpdateIntfProc(TfrmWait* window, const std::string& url, Iot::CIntfFirmware
         return;
     }
     PostWaitEvent(window, WaitDone, QString());
-}
-
-void SetIntfModePauseHook(std::function<void(int ms)> hook)
-{
-    g_modePauseHook = std::move(hook);
 }
 
 bool CheckAuthCode()
@@ -395,10 +387,7 @@ void TfrmIntf::SwitchMode()
         return;
     }
     ShowMessageDlg(QStringLiteral("成功"), QStringLiteral("切换完成."), mtInformation, mbOK, 0);
-    if (g_modePauseHook)
-        g_modePauseHook(kModePauseMs);
-    else
-        std::this_thread::sleep_for(std::chrono::milliseconds(kModePauseMs));
+    FixedPause(kModePauseMs);
     RefreshIntf();
 }
 

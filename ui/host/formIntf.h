@@ -100,5 +100,3 @@ bool CheckAuthCode();
 void SearchIntfProc(TfrmWait* window, Iot::CIotClient& client, Iot::ListIntfSearch& found);
 void UpdateIntfProc(TfrmWait* window, const std::string& url, Iot::CIntfFirmwareFile& file, const std::string& name);
 
-// For tests: replaces the 1000 ms pause after a mode switch (null: sleep).
-void SetIntfModePauseHook(std::function<void(int ms)> hook);

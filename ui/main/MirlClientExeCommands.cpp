@@ -15,6 +15,7 @@
 #include "GbkQt.h"
 #include "IotClient.h"
 #include "Prompt.h"
+#include "Sleeper.h"
 #include "formTime.h"
 #include "formUpdate.h"
 #include "formWait.h"
@@ -36,13 +37,13 @@ void SwitchHostModeProc(TfrmWait* window, const std::string& host, bool toUpgrad
         Post(window, WaitFailed, FromGbk(err.GetMsg()));
         return;
     }
-    HostCommandWait(1000);
+    FixedPause(1000);
     Post(window, WaitDone, QString());
 }
 
 void ResetDriverServiceProc(TfrmWait* window) {
     Post(window, WaitProgress, QStringLiteral("重置驱动服务中，请稍候..."));
-    HostCommandWait(4000);
+    FixedPause(4000);
     Post(window, WaitDone, QString());
 }
 
@@ -62,7 +63,7 @@ void RebootHostProc(TfrmWait* window, const std::string& host) {
     Iot::CErrorMsg err;
     // A host that reboots may not answer: the result is not looked at.
     (void)client->RebootHost(&err);
-    HostCommandWait(5000);
+    FixedPause(5000);
     Post(window, WaitDone, QString());
 }
 

@@ -10,14 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <thread>
 
 #include "DialogPlace.h"
 #include "ErrorMsg.h"
@@ -27,11 +24,9 @@
 #include "formWait.h"
 #include "GbkQt.h"
 #include "RegularFile.h"
+#include "Sleeper.h"
 
 namespace {
-
-std::mutex g_waitHookLock;
-std::function<void(int)> g_waitHook;
 
 QString PathText(const std::string& path) { return QString::fromUtf8(path.data(), qsizetype(path.size())); }
 
@@ -79,7 +74,7 @@ bool RunUpgrade(TfrmWait* window, const SHostUpgrade& job, QString* fault) {
         *fault = FromGbk(err.GetMsg());
         return false;
     }
-    HostCommandWait(1000);
+    FixedPause(1000);
 
     const UploadItem items[] = {
         {&job.dbPath, "升级DB文件，请稍候...", "sqlite.db", "cp -f sqlite.db sqlite.db.src;rm -f sql_*"},
@@ -123,29 +118,11 @@ bool RunUpgrade(TfrmWait* window, const SHostUpgrade& job, QString* fault) {
         *fault = FromGbk(err.GetMsg());
         return false;
     }
-    HostCommandWait(2000);
+    FixedPause(2000);
     return true;
 }
 
 } // namespace
-
-void HostCommandWait(int ms) {
-    std::function<void(int)> hook;
-    {
-        std::lock_guard<std::mutex> lock(g_waitHookLock);
-        hook = g_waitHook;
-    }
-    if (hook) {
-        hook(ms);
-        return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-void SetHostCommandWaitHook(std::function<void(int ms)> hook) {
-    std::lock_guard<std::mutex> lock(g_waitHookLock);
-    g_waitHook = std::move(hook);
-}
 
 int64_t GetLocalFileSize(const std::string& path) {
     struct stat st {};

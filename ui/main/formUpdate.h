@@ -37,13 +37,6 @@ bool ReadWholeFile(const std::string& path, int64_t size, std::vector<char>* dat
 // (never waiting on a named pipe) or cannot be opened or read.
 bool ReadSqlScript(const std::string& path, std::string* text);
 
-// The fixed pauses of the host commands and the upgrade (the host needs time
-// to change mode, reboot or reset). By default they sleep; a test installs a
-// hook that records the asked time and sleeps less. An empty hook restores
-// real sleeping. Called on worker threads.
-void HostCommandWait(int ms);
-void SetHostCommandWaitHook(std::function<void(int ms)> hook);
-
 // What one upgrade does: the host address (dotted text) and the four tested
 // paths (UTF-8, the native form; empty = item not upgraded).
 struct SHostUpgrade {

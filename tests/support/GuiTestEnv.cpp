@@ -1,10 +1,13 @@
 // One QApplication for the whole test program, made before the first test
 // and destroyed after the last. Numbers are formatted in the C locale, as
-// the client's main() sets it.
+// the client's main() sets it. Modal actions that a test queued and that
+// did not run are dropped when the test ends, so they cannot reach into
+// the next test (cases run in any order in one process).
 #include <QApplication>
 #include <clocale>
 #include <gtest/gtest.h>
 
+#include "ModalAction.h"
 #include "WaitCursor.h"
 
 namespace {
@@ -30,6 +33,16 @@ private:
     QApplication* app = nullptr;
 };
 
+class CModalActionsPerTest : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override { CancelModalActions(); }
+};
+
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new CQtEnvironment);
+
+const bool g_listener = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CModalActionsPerTest);
+    return true;
+}();
 
 } // namespace

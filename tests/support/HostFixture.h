@@ -1,13 +1,13 @@
 // Shared set-up of the GUI suites that work against the fake host: a fake
 // host on the first free address of the suite's own loopback range
-// (127.0.0.first .. 127.0.0.last), a client for it, the scripted prompt in
-// force for the whole test, and readers of what the host took and what the
-// prompt showed. A suite derives its fixture from THostFixture, passing its
-// range; it links tarn_gui_testenv and tarn_fakehost.
+// (LoopbackRanges.h), a client for it, the scripted prompt in force for the
+// whole test, and readers of what the host took and what the prompt showed.
+// A suite derives its fixture from THostFixture, passing its range; it
+// links tarn_gui_test_support and tarn_fakehost.
 //
 //   class ViewFixture : public THostFixture<> {
 //   protected:
-//       ViewFixture() : THostFixture(150, 169) {}
+//       ViewFixture() : THostFixture(Loopback::kUiViews) {}
 //   };
 #pragma once
 
@@ -24,13 +24,14 @@
 #include "FakeHost.h"
 #include "FakeHostCommands.h"
 #include "IotClient.h"
-#include "Prompt.h"
+#include "LoopbackRanges.h"
+#include "ScriptedPrompt.h"
 
 // TPrompt: the scripted prompt (CScriptedPrompt or a class derived from it).
 template <class TPrompt = CScriptedPrompt>
 class THostFixture : public ::testing::Test {
 protected:
-    THostFixture(int firstHost, int lastHost) : firstHost(firstHost), lastHost(lastHost) {}
+    explicit THostFixture(SLoopbackRange range) : range(range) {}
 
     // A host with all its services and a client for it (not logged in).
     void SetUp() override
@@ -51,7 +52,7 @@ protected:
     void StartHost(FakeHost::SHostOptions options)
     {
         std::string error;
-        host = FakeHost::CFakeHost::StartOnFreeAddress(firstHost, lastHost, options, &error);
+        host = FakeHost::CFakeHost::StartOnFreeAddress(range.first, range.last, options, &error);
         ASSERT_TRUE(host) << error;
     }
     std::unique_ptr<Iot::CIotClient> NewClient() const { return std::make_unique<Iot::CIotClient>(host->Address()); }
@@ -104,6 +105,5 @@ protected:
     CScopedPrompt usePrompt{prompt};
 
 private:
-    int firstHost;
-    int lastHost;
+    SLoopbackRange range;
 };
