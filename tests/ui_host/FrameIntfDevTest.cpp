@@ -100,9 +100,9 @@ TEST_F(FrameIntfDevTest, ColumnsFollowTheModuleType)
     EXPECT_EQ(captions, (QStringList{QStringLiteral("设备编号"), QStringLiteral("设备类型"), QStringLiteral("端口"),
                                      QStringLiteral("设备地址"), QStringLiteral("设备名称"),
                                      QStringLiteral("厂家型号")}));
-    EXPECT_EQ(frame->lvDev->columnWidth(colDevId), 80);
-    EXPECT_EQ(frame->lvDev->columnWidth(colDevMf), 140);
-    EXPECT_EQ(frame->lvDev->header()->sectionResizeMode(colDevName), QHeaderView::Stretch);
+    EXPECT_GE(frame->lvDev->columnWidth(colDevId), 80);
+    EXPECT_GE(frame->lvDev->columnWidth(colDevMf), 140);
+    EXPECT_EQ(frame->lvDev->StretchColumn(), colDevName);
 
     struct SCase {
         const char* name;

@@ -43,6 +43,13 @@ protected:
         FakeHost::FillSampleHost(*host);
         ASSERT_TRUE(LogIn(*client));
     }
+    // Another client, logged in (for windows that own their client).
+    std::unique_ptr<Iot::CIotClient> NewLoggedInClient() const
+    {
+        auto other = NewClient();
+        EXPECT_TRUE(LogIn(*other));
+        return other;
+    }
     void TearDown() override
     {
         THostFixture::TearDown();

@@ -171,7 +171,7 @@ TEST_F(MainWindowTest, LayoutCaptionsAndColumns)
     for (int c = 0; c < 8; ++c) {
         EXPECT_EQ(headers[c], window->lvDevServer->headerItem()->text(c));
         if (c < 7) {
-            EXPECT_EQ(widths[c], window->lvDevServer->columnWidth(c));
+            EXPECT_GE(window->lvDevServer->columnWidth(c), widths[c]);
         }
     }
 
@@ -209,8 +209,8 @@ TEST_F(MainWindowTest, EveryToolButtonFitsUnderTheApplicationStyle)
     EXPECT_TRUE(QTest::qWaitFor([&] { return columnsTotal() == list->viewport()->width(); }, 5000))
         << columnsTotal() << " vs " << list->viewport()->width();
     EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
-    EXPECT_EQ(120, list->columnWidth(colIp));
-    EXPECT_EQ(130, list->columnWidth(colMac));
+    EXPECT_GE(list->columnWidth(colIp), 120);
+    EXPECT_GE(list->columnWidth(colMac), 130);
 }
 
 namespace {

@@ -33,7 +33,7 @@ TfrmAlarmCond::TfrmAlarmCond(QWidget* owner, Iot::CIotClient* client, const Iot:
 {
     setObjectName(QStringLiteral("frmAlarmCond"));
     setWindowTitle(QStringLiteral("告警条件"));
-    setFixedSize(421, 229);
+    setFixedSize(436, 229); // room for "分钟" after the last edit
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(11);
     setFont(tahoma);

@@ -172,14 +172,18 @@ void TReportList::FitColumns()
     Stretch();
 }
 
-void TReportList::Stretch()
+int TReportList::StretchColumn() const
 {
     const auto found = std::find_if(specs.begin(), specs.end(),
                                     [](const TReportColumn& c) { return c.width == kStretchColumn; });
-    if (found == specs.end() || columnCount() != static_cast<int>(specs.size()) ||
-        minimumWidths.size() != specs.size())
+    return found == specs.end() ? -1 : static_cast<int>(found - specs.begin());
+}
+
+void TReportList::Stretch()
+{
+    const int stretch = StretchColumn();
+    if (stretch < 0 || columnCount() != static_cast<int>(specs.size()) || minimumWidths.size() != specs.size())
         return;
-    const int stretch = static_cast<int>(found - specs.begin());
     int others = 0;
     for (int i = 0; i < columnCount(); ++i) {
         if (i != stretch && !isColumnHidden(i))

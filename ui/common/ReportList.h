@@ -97,6 +97,8 @@ public:
     void SetColumns(const std::vector<TReportColumn>& columns);
     // Measures the columns again at the list's current font and style.
     void FitColumns();
+    // The column that takes the remaining width; -1 when none.
+    int StretchColumn() const;
 
 protected:
     bool event(QEvent* event) override;
