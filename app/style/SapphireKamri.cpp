@@ -82,13 +82,15 @@ QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #
 QPushButton:pressed { background: #bed9f6; }
 QPushButton:disabled { color: #808080; border-color: #a0b4d0; }
 QPushButton:default { border: 2px solid #163a7a; }
+/* Tool bars are light with dark captions (contrast about 9.8:1), also
+   under the pointer. */
 QToolBar {
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f61ab, stop:1 #163a7a);
+    background: rgb(153,180,209);
     border: none;
     spacing: 2px;
 }
-QToolBar QToolButton { color: #ffffff; padding: 3px; }
-QToolBar QToolButton:hover { background: #2f61ab; border: 1px solid #bed9f6; padding: 2px; }
+QToolBar QToolButton { color: #000000; padding: 3px; }
+QToolBar QToolButton:hover { background: #bed9f6; border: 1px solid #2f61ab; padding: 2px; }
 QMenuBar { background: #163a7a; color: #ffffff; }
 QMenu { border: 1px solid #2f61ab; }
 QMenuBar::item:selected { background: #2f61ab; }

@@ -34,11 +34,12 @@ inline constexpr SLoopbackRange kClientLimits{190, 209};  // client_tests: deadl
 inline constexpr SLoopbackRange kUiMainCommands{210, 229}; // ui_main_commands_tests
 inline constexpr SLoopbackRange kUiAlarm{230, 239};       // ui_alarm_tests
 // The benchmark programs run one at a time and share one range.
-inline constexpr SLoopbackRange kBench{240, 254};
+inline constexpr SLoopbackRange kBench{240, 247};
+inline constexpr SLoopbackRange kUiLook{248, 254};        // ui_look_tests
 
 inline constexpr SLoopbackRange kAll[] = {
     kClient,    kUiCommon,  kLan,          kUiMain,         kUiHost,  kUiModList, kUiAppDev,
-    kUiSettings, kUiViews,  kUiLinkage,    kClientLimits,   kUiMainCommands, kUiAlarm, kBench,
+    kUiSettings, kUiViews,  kUiLinkage,    kClientLimits,   kUiMainCommands, kUiAlarm, kBench, kUiLook,
 };
 
 constexpr bool RangesApart()

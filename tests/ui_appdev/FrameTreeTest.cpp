@@ -47,9 +47,9 @@ TEST_F(FrameTree, LayoutCaptionsAndColumns)
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(frame->lvProp->headerItem()->text(i), columns[i]);
         if (widths[i] > 0) {
-            EXPECT_EQ(frame->lvProp->columnWidth(i), widths[i]) << i;
+            EXPECT_GE(frame->lvProp->columnWidth(i), widths[i]) << i;
         } else {
-            EXPECT_EQ(frame->lvProp->header()->sectionResizeMode(i), QHeaderView::Stretch);
+            EXPECT_EQ(frame->lvProp->StretchColumn(), i);
         }
     }
 

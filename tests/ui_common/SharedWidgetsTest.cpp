@@ -144,7 +144,8 @@ TEST(ReportList, SelectedMeansSelectedNotCurrent)
     list.resize(300, 200);
     list.show();
     EXPECT_EQ(list.columnCount(), 2);
-    EXPECT_EQ(list.header()->sectionResizeMode(1), QHeaderView::Stretch);
+    EXPECT_EQ(list.StretchColumn(), 1);
+    EXPECT_EQ(list.columnWidth(0) + list.columnWidth(1), list.viewport()->width());
     auto* a = new QTreeWidgetItem(&list, {QStringLiteral("1"), QStringLiteral("a")});
     auto* b = new QTreeWidgetItem(&list, {QStringLiteral("2"), QStringLiteral("b")});
     list.setCurrentItem(a, 0, QItemSelectionModel::NoUpdate);

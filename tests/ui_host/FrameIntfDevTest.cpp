@@ -100,9 +100,9 @@ TEST_F(FrameIntfDevTest, ColumnsFollowTheModuleType)
     EXPECT_EQ(captions, (QStringList{QStringLiteral("设备编号"), QStringLiteral("设备类型"), QStringLiteral("端口"),
                                      QStringLiteral("设备地址"), QStringLiteral("设备名称"),
                                      QStringLiteral("厂家型号")}));
-    EXPECT_EQ(frame->lvDev->columnWidth(TfrmeIntf::colDevId), 80);
-    EXPECT_EQ(frame->lvDev->columnWidth(TfrmeIntf::colDevMf), 140);
-    EXPECT_EQ(frame->lvDev->header()->sectionResizeMode(TfrmeIntf::colDevName), QHeaderView::Stretch);
+    EXPECT_GE(frame->lvDev->columnWidth(TfrmeIntf::colDevId), 80);
+    EXPECT_GE(frame->lvDev->columnWidth(TfrmeIntf::colDevMf), 140);
+    EXPECT_EQ(frame->lvDev->StretchColumn(), TfrmeIntf::colDevName);
 
     struct SCase {
         const char* name;

@@ -44,8 +44,8 @@ TEST_F(UiDevByDevTest, ListsTheApplicationDevicesOfTheRawDevice)
     EXPECT_EQ(captions, (QStringList{QStringLiteral("应用设备ID"), QStringLiteral("应用设备名称"),
                                      QStringLiteral("应用设备类型"), QStringLiteral("应用设备类型名称"),
                                      QStringLiteral("区域ID"), QStringLiteral("区域名称")}));
-    EXPECT_EQ(dialog.lvUiDev->header()->sectionResizeMode(1), QHeaderView::Stretch);
-    EXPECT_EQ(dialog.lvUiDev->columnWidth(3), 110);
+    EXPECT_EQ(dialog.lvUiDev->StretchColumn(), 1);
+    EXPECT_GE(dialog.lvUiDev->columnWidth(3), 110);
 
     EXPECT_EQ(LastBody(327), "{\"dev_addr\":\"\",\"dev_id\":21,\"dev_name\":\"\",\"dev_type\":0,\"intf_id\":0,\"intf_sub\":0,"
                              "\"mf_id\":0,\"remark\":\"\"}");

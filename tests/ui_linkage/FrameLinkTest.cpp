@@ -83,7 +83,7 @@ TEST_F(FrameLink, Layout)
     for (int c = 0; c < frame->lvLink->columnCount(); ++c)
         headers << frame->lvLink->headerItem()->text(c);
     EXPECT_EQ(headers, (QStringList{"全局编号", "条件", "条件值1", "条件值2", "目标设备", "目标属性", "目标属性值"}));
-    EXPECT_EQ(frame->lvLink->header()->sectionResizeMode(TfrmeLink::colDesDev), QHeaderView::Stretch);
+    EXPECT_EQ(frame->lvLink->StretchColumn(), TfrmeLink::colDesDev);
     EXPECT_EQ(frame->popAddLink->text(), QStringLiteral("添加联动"));
     EXPECT_EQ(frame->popDelLink->text(), QStringLiteral("删除联动"));
     EXPECT_TRUE(host->Log().empty());

@@ -90,7 +90,7 @@ TEST_F(TableViews, TheUpsFormStartsWithItsTextsAndSixGreenLamps)
     EXPECT_FALSE(view->lvOut->header()->isHidden());
     EXPECT_TRUE(view->lvPower->header()->isHidden());
     for (int c = 0; c < 4; ++c)
-        EXPECT_EQ(view->lvOut->columnWidth(c), 120);
+        EXPECT_GE(view->lvOut->columnWidth(c), 120);
     const SLamps lamps = Lamps(*view);
     EXPECT_TRUE(lamps.lowGreen && lamps.othersGreen);
     EXPECT_FALSE(view->ImageList1[0].toImage() == view->ImageList1[1].toImage());

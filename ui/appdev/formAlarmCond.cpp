@@ -30,7 +30,8 @@ TfrmAlarmCond::TfrmAlarmCond(QWidget* owner, Iot::CIotClient* client, const Iot:
     : QDialog(owner),
       client(client)
 {
-    SetUpDialog(this, {.name = "frmAlarmCond", .caption = QStringLiteral("告警条件"), .size = {421, 229},
+    // Room for "分钟" after the last edit.
+    SetUpDialog(this, {.name = "frmAlarmCond", .caption = QStringLiteral("告警条件"), .size = {436, 229},
                        .centreOnOwner = true});
 
     Label1 = MakeLabel(this, "Label1", QStringLiteral("条件："), 62, 23);

@@ -141,16 +141,16 @@ void TfrmeDevUiInfo::BuildLayout()
     auto* listLayout = new QVBoxLayout(grpUiDevInfo);
     listLayout->setContentsMargins(2, 2, 2, 2);
     lvProp = new TReportList(grpUiDevInfo, {{QStringLiteral("属性ID"), 50},
-                                            {QStringLiteral("属性名称"), 60},
+                                            {QStringLiteral("属性名称"), 60, kSampleName},
                                             {QStringLiteral("属性类型"), 60},
-                                            {QStringLiteral("属性值"), 50},
+                                            {QStringLiteral("属性值"), 50, {QStringLiteral("-12345.67")}},
                                             {QStringLiteral("告警状态"), kStretchColumn},
                                             {QStringLiteral("告警条件"), 60},
-                                            {QStringLiteral("告警条件值"), 72},
+                                            {QStringLiteral("告警条件值"), 72, {QStringLiteral("-12345.67")}},
                                             {QStringLiteral("预警时间"), 60},
                                             {QStringLiteral("发送次数"), 60},
                                             {QStringLiteral("发送间隔"), 60},
-                                            {QStringLiteral("自定义告警内容"), 100},
+                                            {QStringLiteral("自定义告警内容"), 100, kSampleName},
                                             {QStringLiteral("显示级别"), 60}});
     lvProp->setObjectName(QStringLiteral("lvProp"));
     lvProp->setFixedHeight(346);

@@ -2,13 +2,54 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <algorithm>
 
 #include "TreeNodes.h"
 
-void SetUpReportList(QTreeWidget* list, const std::vector<TReportColumn>& columns)
+const QStringList kSampleName{QStringLiteral("配电室一号机柜精密空调温湿度表"),
+                              QStringLiteral("Server Room 2 UPS-3K Cabinet A")};
+const QStringList kSampleDateTime{QStringLiteral("2024-12-28 20:48:58")};
+const QStringList kSampleIp{QStringLiteral("255.255.255.255")};
+const QStringList kSamplePhone{QStringLiteral("18888888888")};
+const QStringList kSampleMac{QStringLiteral("DD:DD:DD:DD:DD:DD")};
+
+int ReportColumnWidth(const QTreeWidget* list, int column, const TReportColumn& spec)
 {
-    if (list == nullptr)
-        return;
+    int width = std::max(spec.width, 0);
+    const QHeaderView* header = list->header();
+    const_cast<QHeaderView*>(header)->ensurePolished();
+    if (column < list->columnCount())
+        width = std::max(width, header->sectionSizeHint(column));
+    if (spec.samples.isEmpty())
+        return width;
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.widget = list;
+    option.font = list->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.decorationPosition = QStyleOptionViewItem::Left;
+    option.textElideMode = list->textElideMode();
+    if (spec.icon) {
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        const QSize icons = list->iconSize();
+        const int side = list->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list);
+        option.decorationSize = icons.isValid() ? icons : QSize(side, side);
+    }
+    for (const QString& sample : spec.samples) {
+        option.text = sample;
+        width = std::max(width, list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width());
+    }
+    return width;
+}
+
+namespace {
+
+void SetCommonLook(QTreeWidget* list)
+{
     list->setRootIsDecorated(false);
     list->setItemsExpandable(false);
     list->setUniformRowHeights(true);
@@ -18,8 +59,10 @@ void SetUpReportList(QTreeWidget* list, const std::vector<TReportColumn>& column
     list->setAllColumnsShowFocus(true);
     list->setSortingEnabled(false);
     list->setTextElideMode(Qt::ElideRight);
-    if (columns.empty())
-        return;
+}
+
+void SetCaptions(QTreeWidget* list, const std::vector<TReportColumn>& columns)
+{
     list->setColumnCount(static_cast<int>(columns.size()));
     QStringList captions;
     for (const auto& column : columns)
@@ -29,16 +72,32 @@ void SetUpReportList(QTreeWidget* list, const std::vector<TReportColumn>& column
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+} // namespace
+
+void SetUpReportList(QTreeWidget* list, const std::vector<TReportColumn>& columns)
+{
+    if (list == nullptr)
+        return;
+    if (auto* report = qobject_cast<TReportList*>(list)) {
+        report->SetColumns(columns);
+        return;
+    }
+    SetCommonLook(list);
+    if (columns.empty())
+        return;
+    SetCaptions(list, columns);
+    QHeaderView* header = list->header();
     for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
         if (columns[i].width == kStretchColumn) {
             header->setSectionResizeMode(i, QHeaderView::Stretch);
         } else {
             header->setSectionResizeMode(i, QHeaderView::Interactive);
-            list->setColumnWidth(i, columns[i].width);
+            list->setColumnWidth(i, ReportColumnWidth(list, i, columns[i]));
         }
     }
 }
-
 QTreeWidgetItem* SelectedItem(const QTreeWidget* list)
 {
     if (list == nullptr)
@@ -71,7 +130,7 @@ void SetItemData(QTreeWidgetItem* item, void* data)
 
 TReportList::TReportList(QWidget* parent, const std::vector<TReportColumn>& columns) : QTreeWidget(parent)
 {
-    SetUpReportList(this, columns);
+    SetColumns(columns);
     connect(model(), &QAbstractItemModel::rowsRemoved, this, [this] {
         if (!clearAfterRemoval)
             return;
@@ -79,6 +138,81 @@ TReportList::TReportList(QWidget* parent, const std::vector<TReportColumn>& colu
         clearSelection();
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     });
+    // An operator who widens a column takes the width from the stretch column.
+    connect(header(), &QHeaderView::sectionResized, this, [this] {
+        if (!fitting)
+            Stretch();
+    });
+    connect(this, &QAbstractItemView::iconSizeChanged, this, &TReportList::FitColumns);
+}
+
+void TReportList::SetColumns(const std::vector<TReportColumn>& columns)
+{
+    SetCommonLook(this);
+    specs = columns;
+    if (columns.empty())
+        return;
+    SetCaptions(this, columns);
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+        header()->setSectionResizeMode(i, QHeaderView::Interactive);
+    FitColumns();
+}
+
+void TReportList::FitColumns()
+{
+    if (specs.empty() || columnCount() != static_cast<int>(specs.size()))
+        return;
+    fitting = true;
+    minimumWidths.clear();
+    for (int i = 0; i < static_cast<int>(specs.size()); ++i) {
+        minimumWidths.push_back(ReportColumnWidth(this, i, specs[i]));
+        setColumnWidth(i, minimumWidths.back());
+    }
+    fitting = false;
+    Stretch();
+}
+
+int TReportList::StretchColumn() const
+{
+    const auto found = std::find_if(specs.begin(), specs.end(),
+                                    [](const TReportColumn& c) { return c.width == kStretchColumn; });
+    return found == specs.end() ? -1 : static_cast<int>(found - specs.begin());
+}
+
+void TReportList::Stretch()
+{
+    const int stretch = StretchColumn();
+    if (stretch < 0 || columnCount() != static_cast<int>(specs.size()) || minimumWidths.size() != specs.size())
+        return;
+    int others = 0;
+    for (int i = 0; i < columnCount(); ++i) {
+        if (i != stretch && !isColumnHidden(i))
+            others += columnWidth(i);
+    }
+    fitting = true;
+    setColumnWidth(stretch, std::max(minimumWidths[stretch], viewport()->width() - others));
+    fitting = false;
+}
+
+bool TReportList::event(QEvent* event)
+{
+    const bool handled = QTreeWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Polish:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        FitColumns();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void TReportList::resizeEvent(QResizeEvent* event)
+{
+    QTreeWidget::resizeEvent(event);
+    Stretch();
 }
 
 void TReportList::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)

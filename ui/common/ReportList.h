@@ -1,11 +1,20 @@
 // The report lists of the windows: a QTreeWidget set up as a read-only
 // list of rows with columns (whole-row single selection, no editing, no
-// tree decoration), fixed column widths and at most one stretch column
-// that takes the remaining width.
+// tree decoration), column widths and at most one stretch column that
+// takes the remaining width.
 //
-//   lvDev = new TReportList(grpDev, {{"设备编号", 80}, {"设备类型", 160},
-//                                    {"设备名称", kStretchColumn}});
+//   lvDev = new TReportList(grpDev, {{"设备编号", 80},
+//                                    {"设备类型", 160, kSampleName},
+//                                    {"设备名称", kStretchColumn, kSampleName}});
 //   QTreeWidgetItem* row = SelectedItem(lvDev);   // the selected row or null
+//
+// A column's width is the designed width or more: a column is never
+// narrower than its caption, nor than its sample (the widest text the
+// column shows on a real site), both measured at the list's own font.
+// The stretch column takes what the others leave but never less than its
+// own width: when the list is too narrow for its columns, a horizontal
+// scroll bar appears instead of cut texts. The widths follow the list's
+// font and style when they change.
 //
 // "Selected" always means a selected row, never Qt's current item: a list
 // can have a current item and no selection. A click on the empty area
@@ -16,8 +25,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTreeWidget>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 class QTreeWidgetItem;
@@ -26,9 +37,35 @@ class QTreeWidgetItem;
 constexpr int kStretchColumn = -1;
 
 struct TReportColumn {
+    TReportColumn(QString caption, int width = 50, QStringList samples = {}, bool icon = false)
+        : caption(std::move(caption)), width(width), samples(std::move(samples)), icon(icon)
+    {
+    }
+
     QString caption;
-    int width = 50; // pixels, or kStretchColumn
+    int width = 50; // pixels (a minimum), or kStretchColumn
+    // The widest texts the column shows (none: none wider than the caption).
+    QStringList samples;
+    // The column's cells carry a picture before their text.
+    bool icon = false;
 };
+
+// Samples of the texts that real sites put in lists.
+// A name at its length limit of 30 GBK bytes: 15 CJK characters, or 30
+// ASCII ones.
+extern const QStringList kSampleName;
+// A date and time as the hosts write them.
+extern const QStringList kSampleDateTime;
+// An IPv4 address at its widest.
+extern const QStringList kSampleIp;
+// An 11-digit mobile phone number.
+extern const QStringList kSamplePhone;
+// A MAC address.
+extern const QStringList kSampleMac;
+
+// The width that column `column` of `list` needs: the larger of its
+// designed width (0 for the stretch column), its caption and its sample.
+int ReportColumnWidth(const QTreeWidget* list, int column, const TReportColumn& spec);
 
 // Sets a QTreeWidget up as a report list with `columns`.
 void SetUpReportList(QTreeWidget* list, const std::vector<TReportColumn>& columns);
@@ -56,10 +93,25 @@ public:
     // Draws the selected row's text in red (the property lists).
     void SetRedSelection(bool red);
 
+    // Sets the columns up again (captions, widths, the stretch column).
+    void SetColumns(const std::vector<TReportColumn>& columns);
+    // Measures the columns again at the list's current font and style.
+    void FitColumns();
+    // The column that takes the remaining width; -1 when none.
+    int StretchColumn() const;
+
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
+    // Gives the stretch column what the other columns leave.
+    void Stretch();
+
+    std::vector<TReportColumn> specs;
+    std::vector<int> minimumWidths;
     bool clearAfterRemoval = false;
+    bool fitting = false;
 };

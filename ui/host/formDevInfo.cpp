@@ -68,7 +68,7 @@ TfrmDevInfo::TfrmDevInfo(QWidget* owner, Iot::CIotClient* client, const Iot::SRe
     listLayout->setContentsMargins(2, 2, 2, 2);
     lvProp = new TReportList(GroupBox1, {{QStringLiteral("属性ID"), 60},
                                          {QStringLiteral("类型"), 80},
-                                         {QStringLiteral("名称"), kStretchColumn}});
+                                         {QStringLiteral("名称"), kStretchColumn, kSampleName}});
     lvProp->setObjectName(QStringLiteral("lvProp"));
     lvProp->SetRedSelection(true);
     listLayout->addWidget(lvProp);

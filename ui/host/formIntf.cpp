@@ -181,12 +181,12 @@ TfrmIntf::TfrmIntf(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), cl
     auto* bottomLayout = new QVBoxLayout(pnBottom);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     bottomLayout->setSpacing(0);
-    lvIntf = new TReportList(pnBottom, {{QStringLiteral("模块类型"), kStretchColumn},
+    lvIntf = new TReportList(pnBottom, {{QStringLiteral("模块类型"), kStretchColumn, kSampleName, true},
                                         {QStringLiteral("网段"), 60},
                                         {QStringLiteral("地址"), 70},
-                                        {QStringLiteral("随机数"), 90},
-                                        {QStringLiteral("模块序列号"), 100},
-                                        {QStringLiteral("版本号"), 80}});
+                                        {QStringLiteral("随机数"), 90, {QStringLiteral("0XFFFFFFFF")}},
+                                        {QStringLiteral("模块序列号"), 100, {QStringLiteral("4294967295")}},
+                                        {QStringLiteral("版本号"), 80, {QStringLiteral("V10.10.10.10")}}});
     lvIntf->setObjectName(QStringLiteral("lvIntf"));
     lvIntf->setIconSize(shared.ImageList20.size);
     QPalette listPal = lvIntf->palette();

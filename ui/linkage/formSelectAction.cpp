@@ -119,7 +119,7 @@ void TfrmSelectAtion::CreateControls()
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(kLeftWidth, middleTop, centreWidth, middleHeight - kParamHeight);
     auto* propLayout = new QVBoxLayout(GroupBox1);
-    lvProp = new TReportList(GroupBox1, {{QString(), kStretchColumn}});
+    lvProp = new TReportList(GroupBox1, {{QString(), kStretchColumn, {QStringLiteral("[999] ") + kSampleName[0], QStringLiteral("[999] ") + kSampleName[1]}}});
     lvProp->setObjectName(QStringLiteral("lvProp"));
     lvProp->setHeaderHidden(true);
     QPalette white = lvProp->palette();

@@ -207,21 +207,19 @@ void TfrmMain::BuildLayout()
 
     // A report list: after "从列表中删除" no row is selected, so the next
     // command cannot reach a host that the operator did not choose.
-    lvDevServer = new TReportList(Panel3);
+    // "工作模式" takes the rest of the width.
+    lvDevServer = new TReportList(Panel3, {{QStringLiteral("IP地址"), 120, kSampleIp, true},
+                                           {QStringLiteral("主机类型"), 70, {QStringLiteral("HLX5100S")}},
+                                           {QStringLiteral("版本"), 80, kSampleIp},
+                                           {QStringLiteral("编译日期"), 120,
+                                            {QStringLiteral("Dec 28 2024 20:48:58"), kSampleDateTime[0]}},
+                                           {QStringLiteral("子网掩码"), 100, kSampleIp},
+                                           {QStringLiteral("网关"), 100, kSampleIp},
+                                           {QStringLiteral("MAC地址"), 130, kSampleMac},
+                                           {QStringLiteral("工作模式"), kStretchColumn}});
     lvDevServer->setObjectName(QStringLiteral("lvDevServer"));
     lvDevServer->setIconSize(QSize(20, 20));
     SetGridLines(lvDevServer);
-    lvDevServer->setHeaderLabels({QStringLiteral("IP地址"), QStringLiteral("主机类型"), QStringLiteral("版本"),
-                                  QStringLiteral("编译日期"), QStringLiteral("子网掩码"), QStringLiteral("网关"),
-                                  QStringLiteral("MAC地址"), QStringLiteral("工作模式")});
-    const int widths[] = {120, 70, 80, 120, 100, 100, 130};
-    for (int i = 0; i < 7; ++i)
-        lvDevServer->setColumnWidth(i, widths[i]);
-    // "工作模式" takes the rest of the width, never more: the designed columns
-    // fit the window without a horizontal scroll bar.
-    lvDevServer->header()->setStretchLastSection(false);
-    lvDevServer->header()->setSectionResizeMode(colWorkMode, QHeaderView::Stretch);
-    lvDevServer->header()->setSectionsMovable(false);
     lvDevServer->setContextMenuPolicy(Qt::CustomContextMenu);
     panel3Layout->addWidget(lvDevServer);
     ConnectGuarded(lvDevServer, &QTreeWidget::itemDoubleClicked, this, [this] { lvDevServerDblClick(); });

@@ -55,7 +55,7 @@ TfrmUPS::TfrmUPS(QWidget* owner) : TfrmIotDev(owner)
 
     ImageList1 = {LampPicture(0), LampPicture(1)};
 
-    Label1 = MakeTitleLabel(this, QStringLiteral("Label1"), QStringLiteral("UPS监测"), 16, 8);
+    Label1 = MakeTitleLabel(this, QStringLiteral("Label1"), QStringLiteral("UPS监测"), 8, 8); // clear of the alarm group
     Label2 = MakeSubtitleLabel(this, QStringLiteral("Label2"), QStringLiteral("UPS Monitoring"), 20, 52);
 
     Image1 = new QLabel(this);

@@ -64,17 +64,17 @@ TfrmeAlarm::TfrmeAlarm(QWidget* owner, Iot::CIotClient* client) : QFrame(owner),
 
     GroupBox1 = new QGroupBox(QStringLiteral("实时告警"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    lvAlarm = new TReportList(GroupBox1, {{QStringLiteral("编号"), 40},
-                                          {QStringLiteral("告警时间"), 100},
-                                          {QStringLiteral("设备名称"), 80},
-                                          {QStringLiteral("属性名称"), 60},
-                                          {QStringLiteral("当前值"), 50},
-                                          {QStringLiteral("确认方式"), 60},
-                                          {QStringLiteral("确认人"), 70},
+    lvAlarm = new TReportList(GroupBox1, {{QStringLiteral("编号"), 40, {QStringLiteral("999999")}},
+                                          {QStringLiteral("告警时间"), 100, kSampleDateTime},
+                                          {QStringLiteral("设备名称"), 80, kSampleName},
+                                          {QStringLiteral("属性名称"), 60, kSampleName},
+                                          {QStringLiteral("当前值"), 50, {QStringLiteral("-12345.67")}},
+                                          {QStringLiteral("确认方式"), 60, {QStringLiteral("短信回复")}},
+                                          {QStringLiteral("确认人"), 70, kSamplePhone},
                                           {QStringLiteral("需发送次数"), 76},
                                           {QStringLiteral("发送间隔"), 60},
                                           {QStringLiteral("已发送次数"), 74},
-                                          {QStringLiteral("告警内容"), kStretchColumn}});
+                                          {QStringLiteral("告警内容"), kStretchColumn, kSampleName}});
     lvAlarm->setObjectName(QStringLiteral("lvAlarm"));
     lvAlarm->setContextMenuPolicy(Qt::CustomContextMenu);
     btnRefresh = new QPushButton(QStringLiteral("刷新告警"), GroupBox1);
@@ -84,7 +84,7 @@ TfrmeAlarm::TfrmeAlarm(QWidget* owner, Iot::CIotClient* client) : QFrame(owner),
 
     GroupBox2 = new QGroupBox(QStringLiteral("手机号码管理"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    lvPhone = new TReportList(GroupBox2, {{QStringLiteral("手机号码"), kStretchColumn}});
+    lvPhone = new TReportList(GroupBox2, {{QStringLiteral("手机号码"), kStretchColumn, kSamplePhone}});
     lvPhone->setObjectName(QStringLiteral("lvPhone"));
     lvPhone->setContextMenuPolicy(Qt::CustomContextMenu);
     btnGetPhoneList = new QPushButton(QStringLiteral("读取"), GroupBox2);
