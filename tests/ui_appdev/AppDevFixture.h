@@ -88,7 +88,9 @@ protected:
             record.ui_dev_type_name = Gbk(type.name);
             record.dev_type = type.devType;
         }
-        // The frame docks test views unless a test asks for the real ones.
+        // The frame docks test views unless a test asks for the real ones;
+        // the count of views made starts anew for each test.
+        CTestView::made = 0;
         UseTestViews();
     }
 

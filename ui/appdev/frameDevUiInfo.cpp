@@ -48,14 +48,16 @@ TfrmeDevUiInfo::TfrmeDevUiInfo(QWidget* owner, Iot::CIotClient* client) : QFrame
     BuildLayout();
 
     if (client != nullptr) {
-        // A failed read of the devices is shown like a failed read of the
-        // areas; the tree is then built from the areas alone.
+        // Without the devices no tree is built: areas that hold devices
+        // would look empty and could be deleted. The message stays and
+        // nothing can be added or deleted.
         Iot::CErrorMsg error;
         if (client->GetUiDevList(&UiDevs, &error) != 0) {
             UiDevs.clear();
             ShowError(error);
+        } else {
+            LoadTree();
         }
-        LoadTree();
         frmeLink1->SetClient(client);
     }
     PopupPainter1 = std::make_unique<CPpmHelper>(PopupMenu1);
@@ -78,6 +80,7 @@ TfrmeDevUiInfo::~TfrmeDevUiInfo()
     lvProp->viewport()->removeEventFilter(this);
 
     FreeTreeRecords();
+    DeleteTreeNodes(tvDevUi);
     lvProp->clear();
     Props.clear();
     UiDevTypeLookup.reset();
@@ -269,11 +272,12 @@ void TfrmeDevUiInfo::LoadTree()
     {
         const QSignalBlocker blocker(tvDevUi);
         FreeTreeRecords();
-        tvDevUi->clear();
+        DeleteTreeNodes(tvDevUi);
     }
 
-    AddAreaTree(tvDevUi, areas, UiDevs);
+    const SAreaTreeCut cut = AddAreaTree(tvDevUi, areas, UiDevs);
     tvDevUi->setUpdatesEnabled(true);
+    ShowAreaTreeCut(cut);
 }
 
 void TfrmeDevUiInfo::ShowContextMenu(const QPoint& viewportPos, bool fromMouse)
@@ -345,7 +349,7 @@ void TfrmeDevUiInfo::RemoveNode(QTreeWidgetItem* node)
         FreeNodeData(node);
         if (lastNode == node)
             lastNode = nullptr;
-        delete node;
+        DeleteNodeTree(node);
     }
     lastNode = SelectedNode();
     LoadUiDevInfo();
