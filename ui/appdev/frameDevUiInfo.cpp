@@ -79,8 +79,7 @@ TfrmeDevUiInfo::~TfrmeDevUiInfo()
     lvProp->removeEventFilter(this);
     lvProp->viewport()->removeEventFilter(this);
 
-    FreeTreeRecords();
-    DeleteTreeNodes(tvDevUi);
+    FreeTree();
     lvProp->clear();
     Props.clear();
     UiDevTypeLookup.reset();
@@ -271,8 +270,7 @@ void TfrmeDevUiInfo::LoadTree()
     tvDevUi->setUpdatesEnabled(false);
     {
         const QSignalBlocker blocker(tvDevUi);
-        FreeTreeRecords();
-        DeleteTreeNodes(tvDevUi);
+        FreeTree();
     }
 
     const SAreaTreeCut cut = AddAreaTree(tvDevUi, areas, UiDevs);
@@ -379,11 +377,13 @@ void TfrmeDevUiInfo::ReleaseShownDevice()
     frmeLink1->SetUiDev(nullptr);
 }
 
-void TfrmeDevUiInfo::FreeTreeRecords()
+void TfrmeDevUiInfo::FreeTree()
 {
     ReleaseShownDevice();
     lastNode = nullptr;
-    ForEachTreeNode(tvDevUi, FreeNodeData);
+    // Each record goes once its node has left the view: a change of a
+    // node's Data inside the view costs the view a search per node.
+    DeleteTreeNodes(tvDevUi, FreeNodeData);
 }
 
 void TfrmeDevUiInfo::ClearDeviceEdits()

@@ -48,7 +48,7 @@ namespace {
 // each node's children are taken from it only after their own children
 // were: the walk runs from the deepest nodes up, so neither the nodes'
 // destructors nor taking children walks a subtree more than once.
-void DeleteDetachedNodes(const QList<QTreeWidgetItem*>& roots)
+void DeleteDetachedNodes(const QList<QTreeWidgetItem*>& roots, const TNodeFunction& beforeDelete = {})
 {
     std::vector<QTreeWidgetItem*> order; // parents before their children
     std::vector<QTreeWidgetItem*> stack(roots.begin(), roots.end());
@@ -59,6 +59,10 @@ void DeleteDetachedNodes(const QList<QTreeWidgetItem*>& roots)
         for (int i = 0; i < node->childCount(); ++i)
             stack.push_back(node->child(i));
     }
+    if (beforeDelete) {
+        for (QTreeWidgetItem* node : order)
+            beforeDelete(node);
+    }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const QList<QTreeWidgetItem*> children = (*it)->takeChildren();
         qDeleteAll(children);
@@ -68,12 +72,12 @@ void DeleteDetachedNodes(const QList<QTreeWidgetItem*>& roots)
 
 } // namespace
 
-void DeleteTreeNodes(QTreeWidget* tree)
+void DeleteTreeNodes(QTreeWidget* tree, const TNodeFunction& beforeDelete)
 {
     if (tree == nullptr)
         return;
     // Taken out of the view at once: the view forgets them in one step.
-    DeleteDetachedNodes(tree->invisibleRootItem()->takeChildren());
+    DeleteDetachedNodes(tree->invisibleRootItem()->takeChildren(), beforeDelete);
 }
 
 void DeleteNodeTree(QTreeWidgetItem* node)
@@ -282,8 +286,9 @@ TfrmeDevUi::~TfrmeDevUi()
 
 void TfrmeDevUi::FreeTree()
 {
-    ForEachTreeNode(tvDevUi, FreeNodeData);
-    DeleteTreeNodes(tvDevUi);
+    // The records go with their nodes, once the nodes have left the view:
+    // a change of each node's Data in the view would cost a search per node.
+    DeleteTreeNodes(tvDevUi, FreeNodeData);
 }
 
 void TfrmeDevUi::LoadTree(Iot::CIotClient* client)

@@ -29,8 +29,10 @@ void ForEachChildNode(QTreeWidgetItem* node, const TNodeFunction& function);
 
 // Deletes every node of `tree`, or `node` with its descendants (taken from
 // its parent or tree first), without recursing once per level as the
-// nodes' own destructors would. The nodes' records are not freed here.
-void DeleteTreeNodes(QTreeWidget* tree);
+// nodes' own destructors would. `beforeDelete` (FreeNodeData, say) runs for
+// each node once it has left the tree, so that the view hears of nothing
+// per node.
+void DeleteTreeNodes(QTreeWidget* tree, const TNodeFunction& beforeDelete = {});
 void DeleteNodeTree(QTreeWidgetItem* node);
 
 // The level of a node: 1 for a top-level node, 0 for null.
