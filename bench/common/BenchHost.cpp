@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "LoopbackRanges.h"
@@ -52,6 +53,38 @@ bool BareExchange(const std::string& address, int port, std::initializer_list<st
     }
     close(fd);
     return ok;
+}
+
+double MinOf(std::vector<double> values)
+{
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
+double MedianOf(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+bool PrintPair(const char* what, const SPairTimes& times, double goal)
+{
+    const double mineMin = MinOf(times.mine);
+    const double mineMedian = MedianOf(times.mine);
+    const double bareMin = MinOf(times.bare);
+    const double bareMedian = MedianOf(times.bare);
+    const double ratioMin = bareMin > 0 ? mineMin / bareMin : 0;
+    const double ratioMedian = bareMedian > 0 ? mineMedian / bareMedian : 0;
+    const bool met = ratioMedian > 0 && ratioMedian <= goal;
+    std::printf("%s (%zu pairs, by turns)\n"
+                "  program: min %9.2f ms  median %9.2f ms\n"
+                "  bare:    min %9.2f ms  median %9.2f ms\n"
+                "  ratio:   min %9.2f     median %9.2f     goal <= %.2f: %s\n",
+                what, times.mine.size(), mineMin, mineMedian, bareMin, bareMedian, ratioMin, ratioMedian, goal,
+                met ? "met" : "MISSED");
+    return met;
 }
 
 } // namespace Bench

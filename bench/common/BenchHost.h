@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FakeHost.h"
 
@@ -29,5 +30,20 @@ struct SBareAnswer {
 // False when a step failed.
 bool BareExchange(const std::string& address, int port, std::initializer_list<std::string_view> pieces,
                   SBareAnswer* answer);
+
+// The times of one pair of measurements, taken by turns in the same
+// iterations (ms): the program's work and the bare work it is held to.
+struct SPairTimes {
+    std::vector<double> mine;
+    std::vector<double> bare;
+};
+
+double MinOf(std::vector<double> values);
+double MedianOf(std::vector<double> values);
+
+// Prints minimum and median of both sides, the ratios of the minimums and
+// of the medians, and the goal with "met" or "missed" (judged on the
+// medians). True when met.
+bool PrintPair(const char* what, const SPairTimes& times, double goal);
 
 } // namespace Bench

@@ -1,16 +1,35 @@
-// One run: building the application-device frame (requests 305 and 310 and
-// the area tree) for a host with 500 areas and 10,000 application devices,
-// beside the bare cost of the same work (parsing the same answers into the
-// record lists and filling a plain QTreeWidget with the same nodes).
-// Goal: frame / bare <= 1.5. The frame is also built for 1,000 to 10,000
-// devices, so that the fit shows how the build grows with the devices.
-// Runs on Qt's offscreen platform against a fake host on loopback.
+// What the operator waits for in the application-device frame, against a
+// fake host on the benchmarks' loopback range (Qt's offscreen platform).
+//
+// BM_FrameVsBare: the frame of a host with 500 areas and 10,000 application
+// devices (requests 305 and 310, every node of the tree, showing and the
+// first paint) and, by turns in the same iterations, the bare same work:
+// the two exchanges over plain sockets, a bare Json::Reader parse, the GBK
+// names converted and a plain QTreeWidget filled with the same nodes, shown
+// and painted. Goal: frame / bare <= 1.5 (medians; minimums printed too).
+//
+// BM_LargeSite: sites up to the largest answers the caps allow, at 1k, 10k
+// and 100k: areas wide (all under one root), areas deep (one chain), and
+// application devices (up to as many as fit in a 16 MiB answer, with
+// 100,000 raw devices). Each step the operator takes is timed on its own:
+// opening, selecting a device, each tab and back, adding, renaming and
+// deleting an area and a device, closing. Goal: every step <= 2 s, and
+// growth no worse than linear (ten times the site, at most about ten times
+// the time).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 
+#include <json/reader.h>
+#include <json/value.h>
+
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <ctime>
 #include <clocale>
 #include <cstdio>
@@ -27,7 +46,15 @@
 #include "GbkQt.h"
 #include "IotClient.h"
 #include "JsonOut.h"
+#include "ModalAction.h"
 #include "ScriptedPrompt.h"
+#include "LimitedEdit.h"
+#include "Prompt.h"
+#include "ReportList.h"
+#include "TreeNodes.h"
+#include "formAddUiDev.h"
+#include "frameDev.h"
+#include "frameDevUi.h"
 #include "frameDevUiInfo.h"
 
 namespace {
@@ -38,6 +65,8 @@ constexpr int kAreas = 500;
 constexpr int kDevices = 10000;
 
 std::unique_ptr<FakeHost::CFakeHost> gHost;
+CScriptedPrompt* gPrompt = nullptr;
+Bench::SPairTimes gFramePairs;
 
 // Ten roots; every other area hangs below the area with half its id, so the
 // tree is several levels deep.
@@ -91,53 +120,60 @@ void ScriptHost(int devices)
     gHost->Script(310, FakeHost::SReply::Ok(Areas()));
 }
 
-// The bare cost: the same answers parsed into the record lists, and the
-// same nodes (text only, in the same places) in a plain QTreeWidget.
-QTreeWidget* BareBuild(const std::string& deviceText, const std::string& areaText)
+// The bare same work: the two exchanges over plain sockets, a bare
+// Json::Reader parse of both answers, the names converted from GBK, and the
+// same nodes (text only, in the same places) in a plain QTreeWidget, shown
+// and painted once.
+QTreeWidget* BareBuild()
 {
-    Iot::ListResDevUiDB devices;
-    devices.FromJsonString(deviceText);
-    Iot::ListResAreaDB areas;
-    areas.FromJsonString(areaText);
+    const int32_t devHeader[2] = {305, 0};
+    const int32_t areaHeader[2] = {310, 0};
+    Bench::SBareAnswer devAnswer;
+    Bench::SBareAnswer areaAnswer;
+    if (!Bench::BareExchange(gHost->Address(), FakeHost::kRequestPort,
+                             {std::string_view(reinterpret_cast<const char*>(devHeader), sizeof devHeader)},
+                             &devAnswer) ||
+        !Bench::BareExchange(gHost->Address(), FakeHost::kRequestPort,
+                             {std::string_view(reinterpret_cast<const char*>(areaHeader), sizeof areaHeader)},
+                             &areaAnswer))
+        return nullptr;
+    Json::Reader reader;
+    Json::Value devices;
+    Json::Value areas;
+    if (!reader.parse(devAnswer.text, devices, false) || !reader.parse(areaAnswer.text, areas, false))
+        return nullptr;
 
+    std::unordered_map<int, std::vector<const Json::Value*>> children;
+    std::unordered_map<int, std::vector<const Json::Value*>> byArea;
+    for (const Json::Value& area : areas)
+        children[area["parent_area_id"].asInt()].push_back(&area);
+    for (const Json::Value& device : devices)
+        byArea[device["area_id"].asInt()].push_back(&device);
     auto* tree = new QTreeWidget;
-    std::unordered_map<int, std::vector<const Iot::SResAreaDB*>> children;
-    std::unordered_map<int, std::vector<const Iot::SResDevUiDB*>> byArea;
-    for (const Iot::SResAreaDB& area : areas)
-        children[area.parent_area_id].push_back(&area);
-    for (const Iot::SResDevUiDB& device : devices)
-        byArea[device.area_id].push_back(&device);
     QList<QTreeWidgetItem*> roots;
     std::vector<std::pair<QTreeWidgetItem*, int>> stack;
-    for (const Iot::SResAreaDB* root : children[-1]) {
-        auto* node = new QTreeWidgetItem(QStringList(FromGbk(root->area_name)));
+    for (const Json::Value* root : children[-1]) {
+        auto* node = new QTreeWidgetItem(QStringList(FromGbk(root->get("area_name", "").asString())));
         roots.append(node);
-        stack.emplace_back(node, root->area_id);
+        stack.emplace_back(node, (*root)["area_id"].asInt());
         while (!stack.empty()) {
             auto [parent, id] = stack.back();
             stack.pop_back();
-            for (const Iot::SResDevUiDB* device : byArea[id])
-                parent->addChild(new QTreeWidgetItem(QStringList(FromGbk(device->ui_dev_name))));
-            for (const Iot::SResAreaDB* child : children[id]) {
-                auto* node = new QTreeWidgetItem(QStringList(FromGbk(child->area_name)));
+            for (const Json::Value* device : byArea[id])
+                parent->addChild(new QTreeWidgetItem(QStringList(FromGbk((*device)["ui_dev_name"].asString()))));
+            for (const Json::Value* child : children[id]) {
+                auto* node = new QTreeWidgetItem(QStringList(FromGbk((*child)["area_name"].asString())));
                 parent->addChild(node);
-                stack.emplace_back(node, child->area_id);
+                stack.emplace_back(node, (*child)["area_id"].asInt());
             }
         }
     }
     tree->addTopLevelItems(roots);
     tree->topLevelItem(0)->setExpanded(true);
+    tree->resize(196, 500);
+    tree->show();
+    tree->repaint();
     return tree;
-}
-
-// The bytes of one request without a body and of its answer, moved with
-// plain socket calls: what the wire alone costs.
-bool BareTransfer(int number)
-{
-    const int32_t header[2] = {number, 0};
-    Bench::SBareAnswer answer;
-    return Bench::BareExchange(gHost->Address(), FakeHost::kRequestPort,
-                               {std::string_view(reinterpret_cast<const char*>(header), sizeof header)}, &answer);
 }
 
 double Ms(Clock::duration d)
@@ -145,114 +181,279 @@ double Ms(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// The CPU time of the calling thread, in ms.
-double ThreadCpuMs()
+// The frame as the host window makes it: built, shown, painted once.
+TfrmeDevUiInfo* OpenFrame(Iot::CIotClient* client)
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    auto* frame = new TfrmeDevUiInfo(nullptr, client);
+    frame->resize(960, 520);
+    frame->show();
+    frame->repaint();
+    return frame;
 }
 
-// The frame and the bare cost by turns, so that both meet the same load of
-// the machine. Each is timed to the end of its build; the frame's and the
-// bare tree's destruction are not counted. Besides the real time, the CPU
-// time of the client's thread: the fake host runs in this process, and
-// the real time of the frame also holds the host's own work of sending
-// the answers, which a real host does elsewhere; and the time of the same
-// two exchanges over plain sockets, the floor of the wire.
+// The frame and the bare work by turns (which goes first alternates), so
+// that both meet the same load of the machine. Each is timed to its first
+// paint; destruction is not counted on either side.
 void BM_FrameVsBare(benchmark::State& state)
 {
     ScriptHost(kDevices);
     Iot::CIotClient client(gHost->Address());
-    Clock::duration frameTime{};
-    Clock::duration bareTime{};
-    Clock::duration wireTime{};
-    double frameCpu = 0;
-    double bareCpu = 0;
+    bool frameFirst = true;
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        double cpu = ThreadCpuMs();
-        auto* frame = new TfrmeDevUiInfo(nullptr, &client);
-        frameCpu += ThreadCpuMs() - cpu;
-        frameTime += Clock::now() - start;
-        if (frame->tvDevUi->topLevelItemCount() != 10)
-            state.SkipWithError("the frame built another tree");
-        delete frame;
-        gHost->ClearLog();
-
-        start = Clock::now();
-        cpu = ThreadCpuMs();
-        QTreeWidget* tree = BareBuild(Devices(kDevices), Areas());
-        bareCpu += ThreadCpuMs() - cpu;
-        bareTime += Clock::now() - start;
-        delete tree;
-
-        start = Clock::now();
-        if (!BareTransfer(305) || !BareTransfer(310))
-            state.SkipWithError("the bare transfer failed");
-        wireTime += Clock::now() - start;
+        auto frameRun = [&] {
+            const Clock::time_point start = Clock::now();
+            TfrmeDevUiInfo* frame = OpenFrame(&client);
+            gFramePairs.mine.push_back(Ms(Clock::now() - start));
+            if (frame->tvDevUi->topLevelItemCount() != 10)
+                state.SkipWithError("the frame built another tree");
+            delete frame;
+        };
+        auto bareRun = [&] {
+            const Clock::time_point start = Clock::now();
+            QTreeWidget* tree = BareBuild();
+            gFramePairs.bare.push_back(Ms(Clock::now() - start));
+            if (tree == nullptr)
+                state.SkipWithError("the bare work failed");
+            delete tree;
+        };
+        if (frameFirst) {
+            frameRun();
+            bareRun();
+        } else {
+            bareRun();
+            frameRun();
+        }
+        frameFirst = !frameFirst;
         gHost->ClearLog();
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["frame_ms"] = Ms(frameTime) / n;
-    state.counters["bare_ms"] = Ms(bareTime) / n;
-    state.counters["ratio"] = Ms(frameTime) / Ms(bareTime);
-    state.counters["cpu_ratio"] = frameCpu / bareCpu;
-    state.counters["wire_ms"] = Ms(wireTime) / n;
-    state.counters["wire_ratio"] = Ms(frameTime) / (Ms(bareTime) + Ms(wireTime));
 }
-BENCHMARK(BM_FrameVsBare)->Iterations(15)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameVsBare)->Iterations(16)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The frame as the host window makes it, for a growing number of devices
-// (500 areas each time).
-void BM_Frame(benchmark::State& state)
+// ---- Large sites ---------------------------------------------------------------
+
+enum TSiteShape : int { kWideAreas = 0, kDeepAreas = 1, kManyDevices = 2 };
+constexpr int kDevicesIn16MiB = -1; // the size argument: as many as fit
+
+const char* ShapeName(int shape)
 {
-    const int devices = static_cast<int>(state.range(0));
-    ScriptHost(devices);
+    switch (shape) {
+    case kWideAreas: return "areas wide";
+    case kDeepAreas: return "areas deep";
+    default: return "application devices";
+    }
+}
+
+FakeHost::SUiDevRow SiteDevice(int id, int areaId)
+{
+    FakeHost::SUiDevRow row;
+    row.ui_dev_id = id;
+    row.ui_dev_type = 1;
+    row.ui_dev_name = FakeHost::Gbk("应用设备") + std::to_string(id);
+    row.area_id = areaId;
+    row.dev_id = id;
+    row.remark = FakeHost::Gbk("二号楼三层机房");
+    return row;
+}
+
+// How many application devices of this site fit in one 16 MiB answer.
+int DevicesIn16MiB()
+{
+    static const int count = [] {
+        constexpr size_t kCap = 16u << 20;
+        size_t size = 2;
+        int n = 0;
+        while (true) {
+            const size_t row = FakeHost::UiDevRowJson(SiteDevice(n + 1, 2 + n % 99)).size() + 1;
+            if (size + row > kCap - 1024)
+                return n;
+            size += row;
+            ++n;
+        }
+    }();
+    return count;
+}
+
+// The host's tables for one site; the login's type lists go into the
+// client's caches.
+void SetSite(int shape, int n, Iot::CIotClient& client)
+{
+    auto lock = gHost->Lock();
+    FakeHost::SUiLists& lists = gHost->State<FakeHost::SUiLists>();
+    lists.areas.clear();
+    lists.uiDevs.clear();
+    lists.devs.clear();
+    lists.uiProps.clear();
+    const int areas = shape == kManyDevices ? 100 : n;
+    lists.areas.reserve(static_cast<size_t>(areas));
+    for (int id = 1; id <= areas; ++id) {
+        const int parent = id == 1 ? -1 : (shape == kDeepAreas ? id - 1 : 1);
+        lists.areas.push_back({id, FakeHost::Gbk("区域") + std::to_string(id), parent});
+    }
+    const int devices = shape == kManyDevices ? n : 10;
+    lists.uiDevs.reserve(static_cast<size_t>(devices));
+    for (int id = 1; id <= devices; ++id)
+        lists.uiDevs.push_back(SiteDevice(id, shape == kManyDevices ? 2 + (id - 1) % 99 : 1));
+    // Raw devices: as many as the site's size (100,000 beside the devices
+    // of a full answer); those past the application devices are free.
+    const int raw = shape == kManyDevices ? std::max(std::min(n, 100000), devices + 10) : 20;
+    lists.devs.reserve(static_cast<size_t>(raw));
+    for (int id = 1; id <= raw; ++id)
+        lists.devs.push_back({id, 1, 0, FakeHost::Gbk("原始设备") + std::to_string(id), 1, 0,
+                              std::to_string(id), "", false});
+    lists.uiDevTypesByDevType = {{1, {{1, FakeHost::Gbk("温湿度"), 1, 32, ""}}}};
+    for (int id = 1; id <= 4; ++id) {
+        FakeHost::SUiPropRow& prop = lists.uiProps.emplace_back();
+        prop.ui_dev_id = 1;
+        prop.ui_prop_id = id;
+        prop.ui_prop_name = FakeHost::Gbk("温度") + std::to_string(id);
+    }
+
+    // The two lists the frame opens with are answered from prepared texts,
+    // as a host sends what it holds: the fake host's own writing of a
+    // 16 MiB answer is not the client's to wait for.
+    std::vector<std::string> rows;
+    for (const FakeHost::SUiDevRow& row : lists.uiDevs)
+        rows.push_back(FakeHost::UiDevRowJson(row));
+    gHost->Script(305, FakeHost::SReply::Ok(FakeHost::JsonArray(rows)));
+    rows.clear();
+    for (const FakeHost::SAreaRow& row : lists.areas)
+        rows.push_back(FakeHost::AreaRowJson(row));
+    gHost->Script(310, FakeHost::SReply::Ok(FakeHost::JsonArray(rows)));
+
+    client.GetDevTypeList().clear();
+    client.GetDevTypeList().emplace_back().dev_type = 1;
+    client.GetDevTypeList().back().dev_type_name = FakeHost::Gbk("温湿度传感器");
+    client.GetUiDevTypeList().clear();
+    Iot::SDefUiDevTypeDB& type = client.GetUiDevTypeList().emplace_back();
+    type.ui_dev_type = 1;
+    type.ui_dev_type_name = FakeHost::Gbk("温湿度");
+    type.dev_type = 32;
+}
+
+// The first device node under `area`, or null.
+QTreeWidgetItem* FirstDevice(QTreeWidgetItem* area)
+{
+    for (int i = 0; area != nullptr && i < area->childCount(); ++i) {
+        if (NodeImageIndex(area->child(i)) == 1)
+            return area->child(i);
+    }
+    return nullptr;
+}
+
+// The steps of one large site, each timed on its own (ms).
+void BM_LargeSite(benchmark::State& state)
+{
+    const int shape = static_cast<int>(state.range(0));
+    const int n = state.range(1) == kDevicesIn16MiB ? DevicesIn16MiB() : static_cast<int>(state.range(1));
     Iot::CIotClient client(gHost->Address());
+    SetSite(shape, n, client);
+    std::map<std::string, double> worst;
+    auto step = [&](const char* name, const std::function<void()>& work) {
+        const Clock::time_point start = Clock::now();
+        work();
+        QApplication::processEvents();
+        const double ms = Ms(Clock::now() - start);
+        worst[name] = std::max(worst[name], ms);
+    };
     for (auto _ : state) {
-        auto* frame = new TfrmeDevUiInfo(nullptr, &client);
-        benchmark::DoNotOptimize(frame->tvDevUi->topLevelItemCount());
+        gPrompt->Clear();
+        TfrmeDevUiInfo* frame = nullptr;
+        step("open", [&] { frame = OpenFrame(&client); });
+        QTreeWidget* tree = frame->tvDevUi;
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        if (root == nullptr) {
+            state.SkipWithError("the frame built no tree");
+            delete frame;
+            break;
+        }
+        int nodes = 0;
+        ForEachTreeNode(tree, [&](QTreeWidgetItem*) { ++nodes; });
+        state.counters["nodes"] = nodes;
+        QTreeWidgetItem* area = shape == kManyDevices ? root->child(root->childCount() / 2) : root;
+        step("select device", [&] { SelectItem(tree, FirstDevice(area)); });
+        for (int tab = 1; tab < frame->pageMain->count(); ++tab) {
+            step("tab", [&] {
+                frame->pageMain->setCurrentIndex(tab);
+                frame->repaint();
+            });
+            step("tab", [&] {
+                frame->pageMain->setCurrentIndex(0);
+                frame->repaint();
+            });
+        }
+
+        SelectItem(tree, root);
+        gPrompt->QueueInput(true, QStringLiteral("新区域"));
+        step("add area", [&] { frame->popAddAreaClick(); });
+        gPrompt->QueueInput(true, QStringLiteral("改名区域"));
+        step("rename area", [&] { frame->popModAreaClick(); });
+        gPrompt->QueueResult(mrYes);
+        step("delete area", [&] { frame->popDelAreaClick(); });
+
+        SelectItem(tree, area);
+        ActOnNextModal(
+            [](QWidget* w) {
+                auto* dialog = static_cast<TfrmAddUiDev*>(w);
+                QTreeWidget* raw = dialog->frmeDev1->tvDev;
+                QTreeWidgetItem* type = raw->topLevelItem(0);
+                if (type != nullptr && type->childCount() > 0)
+                    SelectItem(raw, type->child(type->childCount() - 1));
+                dialog->cmbUiDevType->setCurrentIndex(0);
+                dialog->ledUiDevName->setText(QStringLiteral("新设备"));
+                dialog->btnOk->click();
+                if (dialog->isVisible())
+                    dialog->reject();
+            },
+            "TfrmAddUiDev");
+        step("add device", [&] { frame->popAddDevUiClick(); });
+        const bool added = PendingModalActions() == 0 && !gHost->Numbers().empty() && gHost->Numbers().back() == 301;
+        SelectItem(tree, FirstDevice(area));
+        gPrompt->QueueInput(true, QStringLiteral("改名设备"));
+        step("rename device", [&] { frame->popModDevUiClick(); });
+        gPrompt->QueueResult(mrYes);
+        step("delete device", [&] { frame->popDelDevUiClick(); });
+        step("close", [&] { delete frame; });
+        if (!added) {
+            state.SkipWithError("adding a device failed");
+            break;
+        }
+
         state.PauseTiming();
-        delete frame;
         gHost->ClearLog();
+        SetSite(shape, n, client); // the host's tables as they were
         state.ResumeTiming();
     }
-    state.SetComplexityN(devices);
+    for (const auto& [name, ms] : worst)
+        state.counters[name] = ms;
+    state.counters["n"] = n;
 }
-BENCHMARK(BM_Frame)
-    ->Arg(1000)
-    ->Arg(2500)
-    ->Arg(5000)
-    ->Arg(kDevices)
-    ->Complexity(benchmark::oN)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
+BENCHMARK(BM_LargeSite)
+    ->ArgsProduct({{kWideAreas, kDeepAreas}, {1000, 10000, 100000}})
+    ->Args({kManyDevices, 1000})
+    ->Args({kManyDevices, 10000})
+    ->Args({kManyDevices, kDevicesIn16MiB})
+    ->Iterations(2)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// Keeps the ratio and the medians of the growing builds.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Keeps the steps of the large sites.
+class SiteReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred)
+            if (run.error_occurred || run.run_name.function_name != "BM_LargeSite")
                 continue;
-            if (run.run_type == Run::RT_Iteration && run.counters.count("ratio")) {
-                ratio = run.counters.at("ratio");
-                cpuRatio = run.counters.at("cpu_ratio");
-                wireRatio = run.counters.at("wire_ratio");
-            }
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.args] = run.GetAdjustedRealTime();
+            const std::string& args = run.run_name.args;
+            const int shape = std::stoi(args.substr(0, args.find('/')));
+            std::map<std::string, double> steps;
+            for (const auto& [name, counter] : run.counters)
+                steps[name] = counter.value;
+            sites[shape].push_back(steps);
         }
     }
-    double ratio = 0;
-    double cpuRatio = 0;
-    double wireRatio = 0;
-    std::map<std::string, double> medians;
+    std::map<int, std::vector<std::map<std::string, double>>> sites;
 };
 
 } // namespace
@@ -273,19 +474,39 @@ int main(int argc, char** argv)
     if (!gHost)
         return 1;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    SiteReporter reporter;
+    gPrompt = &prompt;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.ratio > 0) {
-        std::printf("frame / bare (500 areas, 10000 devices) = %.2f real time (goal <= 1.50)\n", reporter.ratio);
-        std::printf("frame / bare, CPU time of the client's thread = %.2f\n", reporter.cpuRatio);
-        std::printf("frame / (bare + the same bytes over plain sockets) = %.2f\n", reporter.wireRatio);
+
+    bool met = true;
+    if (!gFramePairs.mine.empty())
+        met &= Bench::PrintPair("application-device frame (500 areas, 10000 devices) / bare", gFramePairs, 1.5);
+    for (const auto& [shape, runs] : reporter.sites) {
+        std::printf("%s: every step <= 2000 ms, growth linear\n", ShapeName(shape));
+        std::printf("  %-14s", "n");
+        for (const auto& run : runs)
+            std::printf(" %10.0f", run.at("n"));
+        std::printf("   x per x10\n");
+        for (const auto& [name, ms] : runs.front()) {
+            if (name == "n" || name == "nodes")
+                continue;
+            std::printf("  %-14s", name.c_str());
+            double worst = 0;
+            for (const auto& run : runs) {
+                const double value = run.count(name) ? run.at(name) : 0;
+                worst = std::max(worst, value);
+                std::printf(" %7.1f ms", value);
+            }
+            // Growth from the second size to the third (each ten times the one before).
+            if (runs.size() >= 3 && runs[1].at(name) > 0)
+                std::printf("   %.1f", runs[2].at(name) / runs[1].at(name));
+            std::printf("%s\n", worst <= 2000 ? "" : "   MISSED (> 2000 ms)");
+            met &= worst <= 2000;
+        }
     }
-    const auto small = reporter.medians.find("1000");
-    const auto large = reporter.medians.find("10000");
-    if (small != reporter.medians.end() && large != reporter.medians.end() && small->second > 0)
-        std::printf("frame with 10000 devices / with 1000 = %.2f (devices x 10)\n", large->second / small->second);
-    if (!prompt.Records().empty())
-        std::printf("%zu message boxes were shown: a request failed\n", prompt.Records().size());
+    std::printf("goals %s\n", met ? "met" : "MISSED");
+    for (const QString& text : prompt.MessageTexts())
+        std::printf("message: %s\n", text.toUtf8().constData());
     gHost->Stop();
     return 0;
 }

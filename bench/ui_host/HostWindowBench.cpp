@@ -1,16 +1,33 @@
-// One run: opening the host window of a host with 50 modules and 10,000 raw
-// devices (the window, its module frame with the module tree, request 202
-// read into the frame's list and the selected module's rows, request 522)
-// beside the bare cost of the same work: the same two exchanges over a bare
-// socket, the same 202 answer read into a record list, and a plain
-// QTreeWidget filled with the same module and row texts. Goal: ratio <= 1.5.
-// Runs on Qt's offscreen platform; neither side is shown.
+// What the operator waits for in the host window, against a fake host on
+// the benchmarks' loopback range (Qt's offscreen platform).
+//
+// BM_OpenVsBare: for a host with 50 modules and 10,000 raw devices, the
+// login, opening the host window (its requests, the module tree), showing
+// it with its first paint, and choosing every module in turn, so that every
+// one of the 10,000 rows is built, not only the 200 of the module shown
+// first; by turns in the same iterations, the bare same work: the same
+// requests over plain sockets, a bare Json::Reader parse of each answer,
+// every text converted from GBK, a plain tree and a plain list filled with
+// the same module texts and rows, shown and painted. Goal: window / bare <=
+// 1.5 (medians; minimums printed too).
+//
+// BM_LargeHost: hosts with 1k, 10k and 100k raw devices; each step timed on
+// its own: opening the window, choosing the module, each tab and back,
+// adding, renaming and deleting a raw device, closing. Goal: every step <=
+// 2 s, growth no worse than linear.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QTreeWidget>
 
+#include <json/reader.h>
+#include <json/value.h>
+
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -25,20 +42,28 @@
 #include "GbkQt.h"
 #include "IotClient.h"
 #include "JsonOut.h"
+#include "ModalAction.h"
 #include "ScriptedPrompt.h"
+#include "LimitedEdit.h"
+#include "Prompt.h"
 #include "WaitCursor.h"
 #include "formDevMain.h"
+#include "formInstallDev.h"
 #include "frameIntf.h"
 #include "ReportList.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int kModules = 50;
 constexpr int kDevices = 10000;
 constexpr int kDevTypes = 5;
+constexpr int kIpModule = kModules; // the last module, a built-in IP module
 
 std::unique_ptr<FakeHost::CFakeHost> gHost;
-std::string gDevAnswer; // the 202 answer, built once and served as it is
+CScriptedPrompt* gPrompt = nullptr;
+Bench::SPairTimes gOpenPairs;
 
 // Module i (0-based): id and address i + 1; the last one is a built-in IP
 // module, so its devices are listed when the frame selects it.
@@ -60,7 +85,15 @@ const char* ModuleTypeName(int type)
 
 std::string DevTypeName(int type) { return FakeHost::Gbk("设备类型") + std::to_string(type); }
 
-void FillHost()
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The host's modules and `devices` raw devices. With `crowdIp`, half of
+// the devices are on the IP module (the large sites); otherwise they are
+// spread evenly over the modules.
+void FillHost(int devices, bool crowdIp)
 {
     auto lock = gHost->Lock();
     FakeHost::SHostTables& tables = gHost->Tables();
@@ -74,212 +107,302 @@ void FillHost()
     rows.clear();
     for (int t = 0; t < kDevTypes; ++t)
         rows.push_back(FakeHost::JsonObject().Int("dev_type", 32 + t).Str("dev_type_name", DevTypeName(32 + t)).Text());
+    // A type that the IP module takes, for the device added by hand.
+    rows.push_back(FakeHost::JsonObject().Int("dev_type", 256).Str("dev_type_name", DevTypeName(256)).Text());
     tables.devTypes = FakeHost::JsonArray(rows);
     tables.intfs.clear();
     for (int i = 0; i < kModules; ++i)
         tables.intfs.push_back({i + 1, ModuleType(i), i + 1, 5000 + i, ""});
 
-    rows.clear();
-    for (int i = 0; i < kDevices; ++i) {
+    FakeHost::SUiLists& lists = gHost->State<FakeHost::SUiLists>();
+    lists.devs.clear();
+    lists.uiDevs.clear();
+    lists.areas.clear();
+    lists.devs.reserve(static_cast<size_t>(devices));
+    for (int i = 0; i < devices; ++i) {
         FakeHost::SRawDevRow row;
         row.dev_id = i + 1;
         row.dev_type = 32 + i % kDevTypes;
         row.mf_id = 0;
         row.dev_name = FakeHost::Gbk("机房设备") + std::to_string(i + 1);
-        row.intf_id = 1 + i % kModules;
+        row.intf_id = crowdIp && i % 2 == 0 ? kIpModule : 1 + i % kModules;
         row.intf_sub = (i / kModules) % 4;
-        row.dev_addr = "192.168.1." + std::to_string(i % 250 + 1);
-        rows.push_back(FakeHost::RawDevRowJson(row));
+        row.dev_addr = "192.168." + std::to_string(i / 250 % 250) + "." + std::to_string(i % 250 + 1);
+        lists.devs.push_back(row);
     }
-    gDevAnswer = FakeHost::JsonArray(rows);
-    gHost->Script(202, FakeHost::SReply::Ok(gDevAnswer));
 }
 
-// Header and body sent as one piece; true when the host answered success.
-bool BareExchange(int32_t number, const std::string& body, Bench::SBareAnswer& answer)
+// Every node of the module tree chosen in turn, as the operator does to
+// see every module's devices; the number of rows built.
+int ChooseEveryModule(TfrmeIntf* frame)
 {
-    const int32_t header[2] = {number, static_cast<int32_t>(body.size())};
-    std::string request(reinterpret_cast<const char*>(header), 8);
-    request += body;
-    return Bench::BareExchange(gHost->Address(), FakeHost::kRequestPort, {request}, &answer) && answer.result == 0;
+    QTreeWidget* tree = frame->tvIntf;
+    int rows = 0;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* module = tree->topLevelItem(i);
+        if (module->childCount() == 0) {
+            SelectItem(tree, module);
+            rows += frame->lvDev->topLevelItemCount();
+        }
+        for (int port = 0; port < module->childCount(); ++port) {
+            SelectItem(tree, module->child(port));
+            rows += frame->lvDev->topLevelItemCount();
+        }
+    }
+    return rows;
 }
 
-// A client after the login sequence (not timed).
-Iot::CIotClient* LoggedInClient()
+// The login, the window opened, shown and painted, and every module chosen.
+// The rows built; -1 when the login failed.
+int ProgramOnce()
 {
     auto* client = new Iot::CIotClient(gHost->Address());
     Iot::CErrorMsg error;
     if (client->Init("1.0.0.1", &error) != 0) {
         delete client;
-        return nullptr;
+        return -1;
     }
-    return client;
+    auto window = std::make_unique<TfrmDevMain>(nullptr, client); // owns the client
+    window->show();
+    window->repaint();
+    const int rows = ChooseEveryModule(window->frmeIntf);
+    window->repaint();
+    return rows;
 }
 
-// The host window's opening: built (202, 522, the module frame with its
-// tree and rows) and destroyed with its client.
-bool OpenHostWindowOnce(Iot::CIotClient* client)
+// The requests the program sent for ProgramOnce, replayed by the bare side.
+std::vector<std::pair<int32_t, std::string>> gRequests;
+
+void ConvertTexts(const Json::Value& value)
 {
-    auto window = std::make_unique<TfrmDevMain>(nullptr, client);
-    const bool ok = window->frmeIntf != nullptr && window->frmeIntf->lvDev->topLevelItemCount() > 0;
-    window.reset();
-    return ok;
+    if (value.isString()) {
+        benchmark::DoNotOptimize(FromGbk(value.asString()));
+    } else if (value.isArray() || value.isObject()) {
+        for (const Json::Value& member : value)
+            ConvertTexts(member);
+    }
 }
 
-// What the bare work needs of the login's lists.
-struct SBareContext {
-    Iot::ListResIntfDB modules;
-    std::map<int, std::string> intfTypeNames;
-    std::map<int, std::string> devTypeNames;
-};
-
-bool MakeBareContext(SBareContext& context)
+// The same requests over plain sockets, each answer parsed with a bare
+// Json::Reader and every text in it converted from GBK; the module tree
+// and the device list filled with the same texts (every row, module by
+// module and port by port), shown and painted.
+int BareOnce()
 {
-    std::unique_ptr<Iot::CIotClient> login(LoggedInClient());
-    if (!login)
-        return false;
-    context.modules = login->GetIntfList();
-    for (const auto& type : login->GetIntfTypeList())
-        context.intfTypeNames[type.intf_type] = type.intf_type_name;
-    for (const auto& type : login->GetDevTypeList())
-        context.devTypeNames[type.dev_type] = type.dev_type_name;
-    return true;
-}
-
-// The same exchanges over a bare socket, the same answer read into a
-// record list, the same texts in plain tree widgets.
-bool BareSameWorkOnce(SBareContext& context)
-{
-    Bench::SBareAnswer answer;
-    if (!BareExchange(202, "{\"intf_id\":0,\"only_unused\":0}", answer))
-        return false;
-    Iot::ListResDevDB devs;
-    devs.FromJsonString(answer.text);
-
-    auto tree = std::make_unique<QTreeWidget>();
-    for (const Iot::SResIntfDB& intf : context.modules) {
-        auto* root = new QTreeWidgetItem(tree.get());
-        root->setText(0, QStringLiteral("[%1] ").arg(intf.intf_addr) + FromGbk(context.intfTypeNames[intf.intf_type]));
-        if (intf.intf_type == 3) {
-            for (int port = 1; port <= 4; ++port)
-                new QTreeWidgetItem(root, QStringList{QStringLiteral("COM%1").arg(port)});
+    Json::Reader reader;
+    Json::Value modules;
+    Json::Value devs;
+    std::map<int, QString> typeNames;
+    for (const auto& [number, body] : gRequests) {
+        const int32_t header[2] = {number, static_cast<int32_t>(body.size())};
+        Bench::SBareAnswer answer;
+        if (!Bench::BareExchange(gHost->Address(), FakeHost::kRequestPort,
+                                 {std::string_view(reinterpret_cast<const char*>(header), sizeof header), body},
+                                 &answer) ||
+            answer.result != 0)
+            return -1;
+        Json::Value value;
+        if (!answer.text.empty() && !reader.parse(answer.text, value, false))
+            return -1;
+        ConvertTexts(value);
+        if (number == 202)
+            devs = std::move(value);
+        else if (value.isArray() && !value.empty() && value[0].isMember("intf_addr"))
+            modules = std::move(value);
+        else if (value.isArray() && !value.empty() && value[0].isMember("dev_type_name")) {
+            for (const Json::Value& type : value)
+                typeNames[type["dev_type"].asInt()] = FromGbk(type["dev_type_name"].asString());
         }
     }
-    const int shownIntf = context.modules.back().intf_id;
-    auto list = std::make_unique<QTreeWidget>();
+
+    auto window = std::make_unique<QWidget>();
+    window->resize(800, 600);
+    auto* tree = new QTreeWidget(window.get());
+    tree->setGeometry(0, 0, 200, 600);
+    auto* list = new QTreeWidget(window.get());
+    list->setGeometry(200, 0, 600, 600);
     list->setColumnCount(6);
-    QList<QTreeWidgetItem*> rows;
-    for (const Iot::SResDevDB& dev : devs) {
-        if (dev.intf_id != shownIntf)
-            continue;
-        auto* row = new QTreeWidgetItem;
-        row->setText(0, QString::number(dev.dev_id));
-        row->setText(1, QStringLiteral("[%1] ").arg(dev.dev_type) + FromGbk(context.devTypeNames[dev.dev_type]));
-        row->setText(3, FromGbk(dev.dev_addr));
-        row->setText(4, FromGbk(dev.dev_name));
-        rows.append(row);
-    }
-    list->addTopLevelItems(rows);
-
-    if (!BareExchange(522, "{\"param_key\":\"DB_VER\",\"param_value\":\"\",\"remark\":\"\"}", answer))
-        return false;
-    Iot::SSysParamDB version;
-    version.FromJsonString(answer.text);
-    benchmark::DoNotOptimize(version.param_value);
-    list.reset();
-    tree.reset();
-    return !rows.isEmpty();
-}
-
-void BM_OpenHostWindow(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        Iot::CIotClient* client = LoggedInClient();
-        gHost->ClearLog();
-        state.ResumeTiming();
-        if (client == nullptr || !OpenHostWindowOnce(client)) {
-            state.SkipWithError("opening failed");
-            break;
+    std::map<int, std::vector<const Json::Value*>> byModule;
+    for (const Json::Value& dev : devs)
+        byModule[dev["intf_id"].asInt()].push_back(&dev);
+    struct SShown {
+        int intfId;
+        int port; // -1: the whole module
+    };
+    std::vector<SShown> shown;
+    for (const Json::Value& module : modules) {
+        auto* root = new QTreeWidgetItem(tree);
+        root->setText(0, QStringLiteral("[%1] ").arg(module["intf_addr"].asInt()) + QStringLiteral("模块"));
+        if (module["intf_type"].asInt() == 3) {
+            for (int port = 1; port <= 4; ++port) {
+                new QTreeWidgetItem(root, QStringList{QStringLiteral("COM%1").arg(port)});
+                shown.push_back({module["intf_id"].asInt(), port - 1});
+            }
+        } else {
+            shown.push_back({module["intf_id"].asInt(), -1});
         }
     }
+    window->show();
+    window->repaint();
+    int rows = 0;
+    for (const SShown& what : shown) {
+        list->clear();
+        QList<QTreeWidgetItem*> items;
+        for (const Json::Value* dev : byModule[what.intfId]) {
+            if (what.port >= 0 && (*dev)["intf_sub"].asInt() != what.port)
+                continue;
+            auto* row = new QTreeWidgetItem;
+            row->setText(0, QString::number((*dev)["dev_id"].asInt()));
+            row->setText(1, typeNames[(*dev)["dev_type"].asInt()]);
+            row->setText(3, FromGbk((*dev)["dev_addr"].asString()));
+            row->setText(4, FromGbk((*dev)["dev_name"].asString()));
+            items.append(row);
+        }
+        list->addTopLevelItems(items);
+        rows += list->topLevelItemCount();
+    }
+    window->repaint();
+    return rows;
 }
-BENCHMARK(BM_OpenHostWindow)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-void BM_BareSameWork(benchmark::State& state)
+// The window and the bare work by turns (which goes first alternates).
+void BM_OpenVsBare(benchmark::State& state)
 {
-    SBareContext context;
-    if (!MakeBareContext(context)) {
-        state.SkipWithError("login failed");
+    FillHost(kDevices, false);
+    gHost->ClearLog();
+    if (ProgramOnce() != kDevices) {
+        state.SkipWithError("the window did not list every device");
         return;
     }
-    for (auto _ : state) {
-        if (!BareSameWorkOnce(context)) {
-            state.SkipWithError("bare work failed");
-            break;
-        }
-        state.PauseTiming();
-        gHost->ClearLog();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_BareSameWork)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
-// Both, one after the other in every iteration, so that a change of the
-// machine's load hits both alike; the ratio of their summed times is the
-// figure to report.
-void BM_PairedRatio(benchmark::State& state)
-{
-    SBareContext context;
-    if (!MakeBareContext(context)) {
-        state.SkipWithError("login failed");
+    gRequests.clear();
+    for (const FakeHost::SRequest& request : gHost->Log(FakeHost::kRequestPort))
+        gRequests.emplace_back(request.number, request.body);
+    gHost->ClearLog();
+    if (BareOnce() != kDevices) {
+        state.SkipWithError("the bare work did not list every device");
         return;
     }
-    using Clock = std::chrono::steady_clock;
-    Clock::duration mine{}, bare{};
+    bool programFirst = true;
     for (auto _ : state) {
-        state.PauseTiming();
-        Iot::CIotClient* client = LoggedInClient();
+        int programRows = 0;
+        int bareRows = 0;
+        auto program = [&] {
+            const Clock::time_point start = Clock::now();
+            programRows = ProgramOnce();
+            gOpenPairs.mine.push_back(Ms(Clock::now() - start));
+        };
+        auto bare = [&] {
+            const Clock::time_point start = Clock::now();
+            bareRows = BareOnce();
+            gOpenPairs.bare.push_back(Ms(Clock::now() - start));
+        };
+        if (programFirst) {
+            program();
+            bare();
+        } else {
+            bare();
+            program();
+        }
+        programFirst = !programFirst;
         gHost->ClearLog();
-        auto t0 = Clock::now();
-        const bool opened = client != nullptr && OpenHostWindowOnce(client);
-        auto t1 = Clock::now();
-        gHost->ClearLog();
-        auto t2 = Clock::now();
-        const bool done = BareSameWorkOnce(context);
-        auto t3 = Clock::now();
-        state.ResumeTiming();
-        if (!opened || !done) {
-            state.SkipWithError("work failed");
+        if (programRows != kDevices || bareRows != kDevices) {
+            state.SkipWithError("a side did not list every device");
             break;
         }
-        mine += t1 - t0;
-        bare += t3 - t2;
     }
-    const double mineMs = std::chrono::duration<double, std::milli>(mine).count();
-    const double bareMs = std::chrono::duration<double, std::milli>(bare).count();
-    const double n = static_cast<double>(state.iterations());
-    state.counters["open_ms"] = n > 0 ? mineMs / n : 0;
-    state.counters["bare_ms"] = n > 0 ? bareMs / n : 0;
-    state.counters["ratio"] = bareMs > 0 ? mineMs / bareMs : 0;
+    state.counters["requests"] = static_cast<double>(gRequests.size());
 }
-BENCHMARK(BM_PairedRatio)->Iterations(60);
+BENCHMARK(BM_OpenVsBare)->Iterations(16)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
+// ---- Large hosts ----------------------------------------------------------------
+
+void BM_LargeHost(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    FillHost(n, true);
+    std::map<std::string, double> worst;
+    double failures = 0;
+    auto step = [&](const char* name, const std::function<void()>& work) {
+        const Clock::time_point start = Clock::now();
+        work();
+        QApplication::processEvents();
+        worst[name] = std::max(worst[name], Ms(Clock::now() - start));
+    };
+    for (auto _ : state) {
+        gPrompt->Clear();
+        std::unique_ptr<TfrmDevMain> window;
+        step("open", [&] {
+            auto* client = new Iot::CIotClient(gHost->Address());
+            Iot::CErrorMsg error;
+            client->Init("1.0.0.1", &error);
+            window = std::make_unique<TfrmDevMain>(nullptr, client);
+            window->show();
+            window->repaint();
+        });
+        auto module = [&] { return window->frmeIntf->tvIntf->topLevelItem(kIpModule - 1); };
+        step("select module", [&] { SelectItem(window->frmeIntf->tvIntf, module()); });
+        for (int tab = 1; tab < window->pageMain->count(); ++tab) {
+            step("tab", [&] {
+                window->pageMain->setCurrentIndex(tab);
+                window->repaint();
+            });
+            step("tab", [&] {
+                window->pageMain->setCurrentIndex(0);
+                window->repaint();
+            });
+        }
+        SelectItem(window->frmeIntf->tvIntf, module());
+
+        ActOnNextModal(
+            [](QWidget* w) {
+                auto* dialog = static_cast<TfrmInstallDev*>(w);
+                dialog->cmbDevType->setCurrentIndex(dialog->cmbDevType->count() - 1);
+                dialog->ledDevAddr->setText(QStringLiteral("10.9.9.9"));
+                dialog->ledDevName->setText(QStringLiteral("新设备"));
+                dialog->btnOK->click();
+                if (dialog->isVisible())
+                    dialog->reject();
+            },
+            "TfrmInstallDev");
+        step("add device", [&] { window->frmeIntf->popAddDevClick(); });
+        TReportList* rows = window->frmeIntf->lvDev;
+        bool ok = PendingModalActions() == 0 && rows->topLevelItemCount() == (n + 1) / 2 + 1;
+        SelectItem(rows, rows->topLevelItem(rows->topLevelItemCount() - 1));
+        gPrompt->QueueInput(true, QStringLiteral("改名设备"));
+        step("rename device", [&] { window->frmeIntf->popModDevClick(); });
+        step("delete device", [&] { window->frmeIntf->popDelDevClick(); });
+        ok = ok && rows->topLevelItemCount() == (n + 1) / 2;
+        step("close", [&] { window.reset(); });
+        if (!ok)
+            failures += 1;
+
+        state.PauseTiming();
+        gHost->ClearLog();
+        FillHost(n, true);
+        state.ResumeTiming();
+    }
+    for (const auto& [name, ms] : worst)
+        state.counters[name] = ms;
+    state.counters["n"] = n;
+    state.counters["failed"] = failures; // iterations whose add or delete did not change the list
+}
+BENCHMARK(BM_LargeHost)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+class StepReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-                auto ratio = run.counters.find("ratio");
-                if (ratio != run.counters.end())
-                    paired = ratio->second.value;
-            }
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_name.function_name != "BM_LargeHost")
+                continue;
+            std::map<std::string, double> steps;
+            for (const auto& [name, counter] : run.counters)
+                steps[name] = counter.value;
+            sizes.push_back(steps);
+        }
     }
-    std::map<std::string, double> times;
-    double paired = 0;
+    std::vector<std::map<std::string, double>> sizes;
 };
 
 } // namespace
@@ -300,18 +423,45 @@ int main(int argc, char** argv)
     gHost = Bench::StartFakeHost(options);
     if (!gHost)
         return 1;
-    FillHost();
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    StepReporter reporter;
+    gPrompt = &prompt;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto m = reporter.times.find("BM_OpenHostWindow");
-    auto b = reporter.times.find("BM_BareSameWork");
-    if (m != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-        std::printf("%-18s / %-18s = %.2f (separate runs)\n", "BM_OpenHostWindow", "BM_BareSameWork",
-                    m->second / b->second);
-    if (reporter.paired > 0)
-        std::printf("opening / bare, paired in each iteration = %.2f (goal <= 1.50)\n", reporter.paired);
+
+    bool met = true;
+    if (!gOpenPairs.mine.empty())
+        met &= Bench::PrintPair("host window: login, open, show, every module's rows (50 modules, 10000 raw devices) / bare",
+                                gOpenPairs, 1.5);
+    if (!reporter.sizes.empty()) {
+        std::printf("large hosts (raw devices, half on one module): every step <= 2000 ms, growth linear\n");
+        std::printf("  %-14s", "n");
+        for (const auto& size : reporter.sizes)
+            std::printf(" %10.0f", size.at("n"));
+        std::printf("   x per x10\n");
+        for (const auto& [name, ms] : reporter.sizes.front()) {
+            if (name == "n" || name == "failed")
+                continue;
+            std::printf("  %-14s", name.c_str());
+            double worst = 0;
+            for (const auto& size : reporter.sizes) {
+                const double value = size.count(name) ? size.at(name) : 0;
+                worst = std::max(worst, value);
+                std::printf(" %7.1f ms", value);
+            }
+            if (reporter.sizes.size() >= 3 && reporter.sizes[1].at(name) > 0)
+                std::printf("   %.1f", reporter.sizes[2].at(name) / reporter.sizes[1].at(name));
+            std::printf("%s\n", worst <= 2000 ? "" : "   MISSED (> 2000 ms)");
+            met &= worst <= 2000;
+        }
+        for (const auto& size : reporter.sizes) {
+            if (size.count("failed") && size.at("failed") > 0) {
+                std::printf("  n = %.0f: adding or deleting the device did not change the list\n", size.at("n"));
+                met = false;
+            }
+        }
+    }
+    std::printf("goals %s\n", met ? "met" : "MISSED");
     for (const QString& text : prompt.MessageTexts())
         std::printf("message: %s\n", text.toUtf8().constData());
     gHost->Stop();

@@ -141,8 +141,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto m = reporter.times.find("BM_IntfUpload64MiB");
     auto b = reporter.times.find("BM_BareCurlPost64MiB");
-    if (m != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-        std::printf("BM_IntfUpload64MiB / BM_BareCurlPost64MiB = %.3f (goal <= 1.10)\n", m->second / b->second);
+    std::printf("goal: upload / bare curl post <= 1.10 (median of the runs, taken by turns)\n");
+    if (m != reporter.times.end() && b != reporter.times.end() && b->second > 0) {
+        const double ratio = m->second / b->second;
+        std::printf("BM_IntfUpload64MiB / BM_BareCurlPost64MiB = %.3f (goal <= 1.10: %s)\n", ratio,
+                    ratio <= 1.10 ? "met" : "MISSED");
+    }
     std::printf("peak memory growth during one 64 MiB upload: %.1f MiB (%s, host took %s)\n",
                 (after - before) / 1024.0, ok ? "ok" : "FAILED", whole ? "every byte" : "NOT every byte");
     gHost->Stop();

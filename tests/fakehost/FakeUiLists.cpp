@@ -2,6 +2,7 @@
 #include "FakeUiLists.h"
 
 #include <cstdio>
+#include <unordered_set>
 
 #include "FakeHost.h"
 #include "JsonIn.h"
@@ -108,15 +109,14 @@ HandlerRegistrar r202(202, [](CFakeHost& h, const SRequest& q) {
     const int32_t intf = IntOf(body, "intf_id");
     const bool onlyUnused = IntOf(body, "only_unused") != 0;
     const SUiLists& lists = h.State<SUiLists>();
-    auto used = [&lists](const SRawDevRow& row) {
-        if (row.used)
-            return true;
-        for (const SUiDevRow& ui : lists.uiDevs) {
-            if (ui.dev_id == row.dev_id)
-                return true;
-        }
-        return false;
-    };
+    // The raw devices that application devices name, looked up once: a
+    // large site must not cost the host a pass over them per raw device.
+    std::unordered_set<int32_t> named;
+    if (onlyUnused) {
+        for (const SUiDevRow& ui : lists.uiDevs)
+            named.insert(ui.dev_id);
+    }
+    auto used = [&named](const SRawDevRow& row) { return row.used || named.count(row.dev_id) > 0; };
     std::vector<std::string> rows;
     for (const SRawDevRow& row : lists.devs) {
         if (intf != 0 && row.intf_id != intf)

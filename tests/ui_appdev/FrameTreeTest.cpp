@@ -173,24 +173,38 @@ TEST_F(FrameTree, FailedReadsAreShown)
     struct Case {
         int failing;
         const char* text;
-        QStringList outline;
+        std::vector<int32_t> sent;
     };
-    // A failed device read leaves the areas; a failed area read an empty tree.
+    // Either failed read leaves no tree at all (without the devices, areas
+    // that hold some would look empty and could be deleted); after a failed
+    // device read the areas are not asked for.
     const Case cases[] = {
-        {305, "设备读取失败", {"总部", "  一号机房"}},
-        {310, "区域读取失败", {}},
+        {305, "设备读取失败", {305}},
+        {310, "区域读取失败", {305, 310}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
         SetSmallRoom();
         prompt.Clear();
+        host->ClearLog();
         host->Script(c.failing, SReply::Error(1, 7, Gbk(c.text)), 1);
         MakeFrame();
-        EXPECT_EQ(Outline(), c.outline);
+        EXPECT_EQ(Numbers(), c.sent);
+        EXPECT_EQ(Outline(), QStringList());
+        EXPECT_FALSE(RightClick(nullptr));
         ASSERT_EQ(Boxes().size(), 1u);
         EXPECT_EQ(Boxes()[0], std::make_tuple(QString::fromUtf8(c.text), int(mtInformation), TMsgDlgButtons(mbOK)));
         EXPECT_EQ(prompt.Records()[0].caption, QStringLiteral("错误"));
         EXPECT_EQ(frame->pageMain->currentWidget(), frame->sheetProp);
+
+        // The linkage frame has the client all the same: a device given to
+        // it has its properties read.
+        Iot::SResDevUiDB device;
+        device.ui_dev_id = 11;
+        host->ClearLog();
+        frame->frmeLink1->SetUiDev(&device);
+        EXPECT_EQ(Numbers(), (std::vector<int32_t>{306}));
+        frame->frmeLink1->SetUiDev(nullptr);
         frame.reset();
     }
 }
@@ -202,7 +216,7 @@ TEST_F(FrameTree, TransportFailureOfTheDeviceReadIsShown)
     MakeFrame();
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_TRUE(std::get<0>(Boxes()[0]).startsWith(QStringLiteral("<IOT>")));
-    EXPECT_EQ(Outline(), (QStringList{"总部", "  一号机房"}));
+    EXPECT_EQ(Outline(), QStringList());
 }
 
 TEST_F(FrameTree, ContextMenuByNodeKind)

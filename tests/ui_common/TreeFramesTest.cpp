@@ -6,6 +6,7 @@
 
 #include "FakeHost.h"
 #include "FakeUiLists.h"
+#include "JsonOut.h"
 #include "GbkText.h"
 #include "IotClient.h"
 #include "LoopbackRanges.h"
@@ -292,4 +293,79 @@ TEST_F(TreeFrames, SelectedNodeIsDrawnRed)
     EXPECT_EQ(RedPixels(image, tree->visualItemRect(device)), 0);
     qApp->setStyleSheet(QString());
     QApplication::setPalette(palette);
+}
+
+TEST_F(TreeFrames, AreaTreeOfAChain100000DeepStopsAtTheCapAndSaysSo)
+{
+    constexpr int kDepth = 100000;
+    {
+        auto lock = host->Lock();
+        Lists().areas.clear();
+        for (int id = 1; id <= kDepth; ++id)
+            Lists().areas.push_back({id, "a" + std::to_string(id), id == 1 ? -1 : id - 1});
+        Lists().uiDevs = {{1, 1, "top", kMaxAreaLevels, 0}, {2, 1, "below", kMaxAreaLevels + 1, 0}};
+        // The answer made before the client asks: building a text this
+        // large on the host's side could outlast the client's wait for the
+        // first byte on a busy machine.
+        std::vector<std::string> rows;
+        for (const FakeHost::SAreaRow& area : Lists().areas)
+            rows.push_back(FakeHost::AreaRowJson(area));
+        host->Script(310, FakeHost::SReply::Ok(FakeHost::JsonArray(rows)));
+    }
+    auto frame = std::make_unique<TfrmeDevUi>();
+    frame->resize(272, 287);
+    frame->show();
+    frame->LoadTree(client.get());
+    ASSERT_EQ(script.Records().size(), 1u);
+    EXPECT_EQ(script.Records()[0].text,
+              QStringLiteral("区域超过100层：第100层以下的99900个区域和其中的1个应用设备没有显示."));
+    EXPECT_EQ(script.Records()[0].type, mtInformation);
+
+    // Down the chain to its last node: the device of the deepest area.
+    QTreeWidgetItem* node = frame->tvDevUi->topLevelItem(0);
+    ASSERT_NE(node, nullptr);
+    int level = 1;
+    while (node->childCount() > 0) {
+        node = node->child(0);
+        ++level;
+    }
+    EXPECT_EQ(level, kMaxAreaLevels + 1);
+    EXPECT_EQ(node->text(0), QStringLiteral("top"));
+
+    // Choosing it opens every level above it; a reload and freeing the
+    // frame go without a word.
+    frame->tvDevUi->setCurrentItem(node);
+    EXPECT_TRUE(frame->tvDevUi->topLevelItem(0)->isExpanded());
+    EXPECT_FALSE(frame->grab().isNull());
+    script.Clear();
+    frame->LoadTree(client.get());
+    EXPECT_EQ(script.Records().size(), 1u);
+    frame.reset();
+    host->ClearScript(310);
+}
+
+TEST_F(TreeFrames, DeletingAChainOfNodesDoesNotRecurse)
+{
+    // Deeper than the call stack allows a recursive delete under ASan.
+    QTreeWidget tree;
+    auto* root = new QTreeWidgetItem(QStringList(QStringLiteral("root")));
+    QTreeWidgetItem* end = root;
+    for (int i = 0; i < 200000; ++i) {
+        auto* next = new QTreeWidgetItem;
+        end->addChild(next);
+        end = next;
+    }
+    tree.addTopLevelItem(root);
+    int visited = 0;
+    ForEachTreeNode(&tree, [&](QTreeWidgetItem*) { ++visited; });
+    EXPECT_EQ(visited, 200001);
+    DeleteTreeNodes(&tree);
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
+
+    auto* again = new QTreeWidgetItem(&tree);
+    end = new QTreeWidgetItem(again);
+    for (int i = 0; i < 200000; ++i)
+        end = new QTreeWidgetItem(end);
+    DeleteNodeTree(again->child(0));
+    EXPECT_EQ(again->childCount(), 0);
 }

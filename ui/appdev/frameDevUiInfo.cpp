@@ -50,14 +50,16 @@ TfrmeDevUiInfo::TfrmeDevUiInfo(QWidget* owner, Iot::CIotClient* client) : QFrame
     BuildLayout();
 
     if (client != nullptr) {
-        // A failed read of the devices is shown like a failed read of the
-        // areas; the tree is then built from the areas alone.
+        // Without the devices no tree is built: areas that hold devices
+        // would look empty and could be deleted. The message stays and
+        // nothing can be added or deleted.
         Iot::CErrorMsg error;
         if (client->GetUiDevList(&UiDevs, &error) != 0) {
             UiDevs.clear();
             ShowError(error);
+        } else {
+            LoadTree();
         }
-        LoadTree();
         frmeLink1->SetClient(client);
     }
     PopupPainter1 = std::make_unique<CPpmHelper>(PopupMenu1);
@@ -79,7 +81,7 @@ TfrmeDevUiInfo::~TfrmeDevUiInfo()
     lvProp->removeEventFilter(this);
     lvProp->viewport()->removeEventFilter(this);
 
-    FreeTreeRecords();
+    FreeTree();
     lvProp->clear();
     Props.clear();
     UiDevTypeLookup.reset();
@@ -270,12 +272,12 @@ void TfrmeDevUiInfo::LoadTree()
     tvDevUi->setUpdatesEnabled(false);
     {
         const QSignalBlocker blocker(tvDevUi);
-        FreeTreeRecords();
-        tvDevUi->clear();
+        FreeTree();
     }
 
-    AddAreaTree(tvDevUi, areas, UiDevs);
+    const SAreaTreeCut cut = AddAreaTree(tvDevUi, areas, UiDevs);
     tvDevUi->setUpdatesEnabled(true);
+    ShowAreaTreeCut(cut);
 }
 
 void TfrmeDevUiInfo::ShowContextMenu(const QPoint& viewportPos, bool fromMouse)
@@ -347,7 +349,7 @@ void TfrmeDevUiInfo::RemoveNode(QTreeWidgetItem* node)
         FreeNodeData(node);
         if (lastNode == node)
             lastNode = nullptr;
-        delete node;
+        DeleteNodeTree(node);
     }
     lastNode = SelectedNode();
     LoadUiDevInfo();
@@ -377,11 +379,13 @@ void TfrmeDevUiInfo::ReleaseShownDevice()
     frmeLink1->SetUiDev(nullptr);
 }
 
-void TfrmeDevUiInfo::FreeTreeRecords()
+void TfrmeDevUiInfo::FreeTree()
 {
     ReleaseShownDevice();
     lastNode = nullptr;
-    ForEachTreeNode(tvDevUi, FreeNodeData);
+    // Each record goes once its node has left the view: a change of a
+    // node's Data inside the view costs the view a search per node.
+    DeleteTreeNodes(tvDevUi, FreeNodeData);
 }
 
 void TfrmeDevUiInfo::ClearDeviceEdits()

@@ -67,7 +67,9 @@ public:
     };
 
     // Reads the host's application devices (request 305) and areas (request
-    // 310) and builds the tree.
+    // 310) and builds the tree. After a failed 305 its message stays and no
+    // tree is built (nothing can be added or deleted); the linkage frame
+    // gets the client all the same.
     TfrmeDevUiInfo(QWidget* owner, Iot::CIotClient* client);
     ~TfrmeDevUiInfo() override;
 
@@ -175,9 +177,9 @@ private:
     // The docked view and the linkage frame hold the shown device's node
     // record: both let go of it (before a node record is freed).
     void ReleaseShownDevice();
-    // Releases the shown device, forgets the last node and frees every
-    // node's record; the nodes stay.
-    void FreeTreeRecords();
+    // Releases the shown device, forgets the last node and deletes every
+    // node with its record.
+    void FreeTree();
     void ClearDeviceEdits();
     // Frees a node's record and removes the node; the selection handling
     // then runs for whatever the tree selects afterwards.

@@ -65,6 +65,11 @@ void TfrmeDevUiInfo::popAddAreaClick()
         Iot::SResAreaDB* parentArea = AreaRecord(node);
         if (parentArea == nullptr)
             return;
+        // The tree shows kMaxAreaLevels levels of areas: no sub-area below.
+        if (NodeLevel(node) >= kMaxAreaLevels) {
+            ShowInfo(QStringLiteral("区域最多%1层，不能在第%1层的区域下增加子区域.").arg(kMaxAreaLevels));
+            return;
+        }
         QString typed = QStringLiteral("新区域");
         if (!InputQuery(QStringLiteral("区域名称"), QStringLiteral("请输入新区域的名称"), typed))
             return;

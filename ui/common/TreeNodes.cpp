@@ -75,6 +75,9 @@ void SetUpFrameTree(QTreeWidget* tree)
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     tree->setAllColumnsShowFocus(true);
+    // Every node is one line with a 20 x 20 icon: the view need not ask
+    // each row for its height, which counts on trees of many thousand nodes.
+    tree->setUniformRowHeights(true);
     tree->setItemDelegate(new CRedSelectionDelegate(tree));
     tree->viewport()->installEventFilter(new CRightClickSelect(tree->viewport()));
 }

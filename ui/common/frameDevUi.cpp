@@ -15,10 +15,18 @@ void ForEachChildNode(QTreeWidgetItem* node, const TNodeFunction& function)
 {
     if (node == nullptr)
         return;
-    for (int i = 0; i < node->childCount(); ++i) {
-        QTreeWidgetItem* child = node->child(i);
+    // Depth first with a stack of our own: a chain of nodes as deep as a
+    // host may send cannot exhaust the call stack.
+    std::vector<std::pair<QTreeWidgetItem*, int>> stack{{node, 0}};
+    while (!stack.empty()) {
+        auto& [parent, next] = stack.back();
+        if (next >= parent->childCount()) {
+            stack.pop_back();
+            continue;
+        }
+        QTreeWidgetItem* child = parent->child(next++);
         function(child);
-        ForEachChildNode(child, function);
+        stack.emplace_back(child, 0);
     }
 }
 
@@ -31,6 +39,74 @@ void ForEachTreeNode(QTreeWidget* tree, const TNodeFunction& function)
         function(node);
         ForEachChildNode(node, function);
     }
+}
+
+namespace {
+
+// Deletes nodes that belong to no tree and no parent, with their
+// descendants. A node is deleted only once it has no children left, and
+// each node's children are taken from it only after their own children
+// were: the walk runs from the deepest nodes up, so neither the nodes'
+// destructors nor taking children walks a subtree more than once.
+void DeleteDetachedNodes(const QList<QTreeWidgetItem*>& roots, const TNodeFunction& beforeDelete = {})
+{
+    std::vector<QTreeWidgetItem*> order; // parents before their children
+    std::vector<QTreeWidgetItem*> stack(roots.begin(), roots.end());
+    while (!stack.empty()) {
+        QTreeWidgetItem* node = stack.back();
+        stack.pop_back();
+        order.push_back(node);
+        for (int i = 0; i < node->childCount(); ++i)
+            stack.push_back(node->child(i));
+    }
+    if (beforeDelete) {
+        for (QTreeWidgetItem* node : order)
+            beforeDelete(node);
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const QList<QTreeWidgetItem*> children = (*it)->takeChildren();
+        qDeleteAll(children);
+    }
+    qDeleteAll(roots);
+}
+
+} // namespace
+
+void DeleteTreeNodes(QTreeWidget* tree, const TNodeFunction& beforeDelete)
+{
+    if (tree == nullptr)
+        return;
+    // Taken out of the view at once: the view forgets them in one step.
+    DeleteDetachedNodes(tree->invisibleRootItem()->takeChildren(), beforeDelete);
+}
+
+void DeleteNodeTree(QTreeWidgetItem* node)
+{
+    if (node == nullptr)
+        return;
+    if (QTreeWidgetItem* parent = node->parent())
+        parent->removeChild(node);
+    else if (QTreeWidget* tree = node->treeWidget())
+        tree->takeTopLevelItem(tree->indexOfTopLevelItem(node));
+    DeleteDetachedNodes({node});
+}
+
+int NodeLevel(const QTreeWidgetItem* node)
+{
+    int level = 0;
+    for (; node != nullptr; node = node->parent())
+        ++level;
+    return level;
+}
+
+void ShowAreaTreeCut(const SAreaTreeCut& cut)
+{
+    if (cut.areas == 0)
+        return;
+    ShowInfo(QStringLiteral("区域超过%1层：第%1层以下的%2个区域和其中的%3个应用设备没有显示.")
+                 .arg(kMaxAreaLevels)
+                 .arg(cut.areas)
+                 .arg(cut.devices));
 }
 
 void FreeNodeData(QTreeWidgetItem* node)
@@ -100,8 +176,9 @@ public:
     }
 
     // Places an area's devices and, depth first, its sub-areas under
-    // `parent`.
-    void AddChildren(QTreeWidgetItem* parent, int areaId)
+    // `parent` (an area node of level `level`). Areas that would come below
+    // kMaxAreaLevels are counted in `cut` with their devices instead.
+    void AddChildren(QTreeWidgetItem* parent, int areaId, int level, SAreaTreeCut& cut)
     {
         // Depth first without recursion: a long chain of sub-areas cannot
         // exhaust the stack.
@@ -113,22 +190,52 @@ public:
         AddDevices(parent, areaId);
         std::vector<SLevel> stack{{parent, Children(areaId), 0}};
         while (!stack.empty()) {
-            SLevel& level = stack.back();
-            if (level.children == nullptr || level.next >= level.children->size()) {
+            SLevel& top = stack.back();
+            if (top.children == nullptr || top.next >= top.children->size()) {
                 stack.pop_back();
                 continue;
             }
-            const Iot::SResAreaDB* area = (*level.children)[level.next++];
+            const Iot::SResAreaDB* area = (*top.children)[top.next++];
             if (!Place(area->area_id))
                 continue;
+            const int childLevel = level + static_cast<int>(stack.size());
+            if (childLevel > kMaxAreaLevels) {
+                CountLeftOut(area->area_id, cut);
+                continue;
+            }
             QTreeWidgetItem* node = NewAreaNode(*area);
-            level.node->addChild(node);
+            top.node->addChild(node);
             AddDevices(node, area->area_id);
             stack.push_back({node, Children(area->area_id), 0});
         }
     }
 
 private:
+    int DeviceCount(int areaId) const
+    {
+        auto it = areaDevices.find(areaId);
+        return it == areaDevices.end() ? 0 : static_cast<int>(it->second.size());
+    }
+
+    // Counts a placed area left out and everything beneath it, each area
+    // once, and marks them placed.
+    void CountLeftOut(int areaId, SAreaTreeCut& cut)
+    {
+        std::vector<int> pending{areaId};
+        while (!pending.empty()) {
+            const int id = pending.back();
+            pending.pop_back();
+            ++cut.areas;
+            cut.devices += DeviceCount(id);
+            if (const auto* children = Children(id)) {
+                for (const Iot::SResAreaDB* child : *children) {
+                    if (Place(child->area_id))
+                        pending.push_back(child->area_id);
+                }
+            }
+        }
+    }
+
     std::unordered_map<int, std::vector<const Iot::SResAreaDB*>> childAreas;
     std::unordered_map<int, std::vector<const Iot::SResDevUiDB*>> areaDevices;
     std::unordered_set<int> placed;
@@ -136,8 +243,9 @@ private:
 
 } // namespace
 
-void AddAreaTree(QTreeWidget* tree, const Iot::ListResAreaDB& areas, const Iot::ListResDevUiDB& devices)
+SAreaTreeCut AddAreaTree(QTreeWidget* tree, const Iot::ListResAreaDB& areas, const Iot::ListResDevUiDB& devices)
 {
+    SAreaTreeCut cut;
     CAreaIndex index(areas, devices);
     QList<QTreeWidgetItem*> roots;
     for (const Iot::SResAreaDB& area : areas) {
@@ -145,11 +253,12 @@ void AddAreaTree(QTreeWidget* tree, const Iot::ListResAreaDB& areas, const Iot::
             continue;
         QTreeWidgetItem* node = NewAreaNode(area);
         roots.append(node);
-        index.AddChildren(node, area.area_id);
+        index.AddChildren(node, area.area_id, 1, cut);
     }
     tree->addTopLevelItems(roots);
     if (QTreeWidgetItem* first = tree->topLevelItem(0))
         first->setExpanded(true);
+    return cut;
 }
 
 TfrmeDevUi::TfrmeDevUi(QWidget* owner) : QFrame(owner)
@@ -170,12 +279,16 @@ TfrmeDevUi::TfrmeDevUi(QWidget* owner) : QFrame(owner)
 
 TfrmeDevUi::~TfrmeDevUi()
 {
+    // Nothing may react to the nodes while they go.
+    const QSignalBlocker blocker(tvDevUi);
     FreeTree();
 }
 
 void TfrmeDevUi::FreeTree()
 {
-    ForEachTreeNode(tvDevUi, FreeNodeData);
+    // The records go with their nodes, once the nodes have left the view:
+    // a change of each node's Data in the view would cost a search per node.
+    DeleteTreeNodes(tvDevUi, FreeNodeData);
 }
 
 void TfrmeDevUi::LoadTree(Iot::CIotClient* client)
@@ -197,9 +310,9 @@ void TfrmeDevUi::LoadTree(Iot::CIotClient* client)
 
     // A second load starts from an empty tree (the nodes' records freed).
     FreeTree();
-    tvDevUi->clear();
 
     tvDevUi->setUpdatesEnabled(false);
-    AddAreaTree(tvDevUi, areas, answer);
+    const SAreaTreeCut cut = AddAreaTree(tvDevUi, areas, answer);
     tvDevUi->setUpdatesEnabled(true);
+    ShowAreaTreeCut(cut);
 }

@@ -23,8 +23,35 @@ using TNodeFunction = std::function<void(QTreeWidgetItem*)>;
 // its descendants, depth first, a node before its children.
 void ForEachTreeNode(QTreeWidget* tree, const TNodeFunction& function);
 // Calls `function` for every descendant of `node` (nothing for null). The
-// function may change a node's Data but must not delete nodes.
+// function may change a node's Data but must not delete nodes. Neither walk
+// recurses, however deep the tree.
 void ForEachChildNode(QTreeWidgetItem* node, const TNodeFunction& function);
+
+// Deletes every node of `tree`, or `node` with its descendants (taken from
+// its parent or tree first), without recursing once per level as the
+// nodes' own destructors would. `beforeDelete` (FreeNodeData, say) runs for
+// each node once it has left the tree, so that the view hears of nothing
+// per node.
+void DeleteTreeNodes(QTreeWidget* tree, const TNodeFunction& beforeDelete = {});
+void DeleteNodeTree(QTreeWidgetItem* node);
+
+// The level of a node: 1 for a top-level node, 0 for null.
+int NodeLevel(const QTreeWidgetItem* node);
+
+// The deepest level of areas an area tree shows (a top-level area is level
+// 1). The tree view lays out and frees expanded levels recursively, so a
+// host whose areas nest deeper is shown down to this level; the areas
+// below it and their devices are left out, and the operator is told.
+constexpr int kMaxAreaLevels = 100;
+
+// What AddAreaTree left out below kMaxAreaLevels.
+struct SAreaTreeCut {
+    int areas = 0;
+    int devices = 0;
+};
+// The information box that names the cap and what it left out; nothing
+// when nothing was.
+void ShowAreaTreeCut(const SAreaTreeCut& cut);
 // Deletes the record a node holds (an area record for image index 0, an
 // application-device record otherwise) and clears its Data.
 void FreeNodeData(QTreeWidgetItem* node);
@@ -39,9 +66,10 @@ QTreeWidgetItem* NewDeviceNode(const Iot::SResDevUiDB& device);
 // (parent_area_id -1), and under each area first its devices, then its
 // sub-areas built the same way, both in the order of their lists. Each
 // area id is placed at most once, so a repeated id or a cycle in the
-// parent links cannot repeat or loop. The nodes are built apart from the
-// tree and handed over at once; the first top-level area is expanded.
-void AddAreaTree(QTreeWidget* tree, const Iot::ListResAreaDB& areas, const Iot::ListResDevUiDB& devices);
+// parent links cannot repeat or loop. Areas below kMaxAreaLevels are left
+// out and counted. The nodes are built apart from the tree and handed
+// over at once; the first top-level area is expanded.
+SAreaTreeCut AddAreaTree(QTreeWidget* tree, const Iot::ListResAreaDB& areas, const Iot::ListResDevUiDB& devices);
 
 class TfrmeDevUi : public QFrame {
     Q_OBJECT
@@ -52,7 +80,8 @@ public:
     // Reads the areas (request 310) and the application devices (request
     // 305) and builds the tree; the first top-level area is expanded. A
     // failed request shows its error text and leaves the tree untouched.
-    // Each area is placed at most once, whatever the parent links say.
+    // Each area is placed at most once, whatever the parent links say; the
+    // areas below kMaxAreaLevels are left out with a message.
     void LoadTree(Iot::CIotClient* client);
 
     QGroupBox* GroupBox1 = nullptr;

@@ -1,0 +1,153 @@
+// A host whose areas nest far deeper than a site ever would: the frame
+// shows them down to the deepest level it shows, says what it left out,
+// and every command, the tabs and freeing the frame keep working.
+#include <QTabWidget>
+
+#include "AppDevFixture.h"
+
+namespace {
+
+class DeepTree : public AppDevFixture {
+protected:
+    // The command on `node` chosen as the operator does from the keyboard:
+    // the node selected (the view opens the levels above it), then the
+    // command; the log is emptied in between. A click would miss a node
+    // this deep: it lies right of the narrow tree.
+    void OnDeepNode(QTreeWidgetItem* node, void (TfrmeDevUiInfo::*command)())
+    {
+        Select(node);
+        ASSERT_EQ(frame->SelectedNode(), node);
+        host->ClearLog();
+        (frame.get()->*command)();
+    }
+};
+
+// One chain: area 1 is the root, each further area the child of the one
+// before it.
+std::vector<FakeHost::SAreaRow> Chain(int depth)
+{
+    std::vector<FakeHost::SAreaRow> areas;
+    areas.reserve(static_cast<size_t>(depth));
+    for (int id = 1; id <= depth; ++id)
+        areas.push_back({id, "a" + std::to_string(id), id == 1 ? -1 : id - 1});
+    return areas;
+}
+
+// The last area node of the chain below `node`, and its level.
+std::pair<QTreeWidgetItem*, int> ChainEnd(QTreeWidgetItem* node)
+{
+    int level = 1;
+    for (;;) {
+        QTreeWidgetItem* next = nullptr;
+        for (int i = 0; i < node->childCount() && next == nullptr; ++i) {
+            if (NodeImageIndex(node->child(i)) == 0)
+                next = node->child(i);
+        }
+        if (next == nullptr)
+            return {node, level};
+        node = next;
+        ++level;
+    }
+}
+
+// The 310 answer of `areas`, made before the frame asks: building a text
+// this large on the host's side could outlast the client's wait for the
+// first byte on a busy machine.
+void ScriptAreaAnswer(FakeHost::CFakeHost& host, const std::vector<FakeHost::SAreaRow>& areas)
+{
+    std::vector<std::string> rows;
+    rows.reserve(areas.size());
+    for (const FakeHost::SAreaRow& area : areas)
+        rows.push_back(FakeHost::AreaRowJson(area));
+    host.Script(310, FakeHost::SReply::Ok(FakeHost::JsonArray(rows)));
+}
+
+} // namespace
+
+TEST_F(DeepTree, AChainOf100000AreasIsShownToTheCapAndStaysUsable)
+{
+    constexpr int kDepth = 100000;
+    SetTables(Chain(kDepth), {{1, 1, Gbk("浅设备"), kMaxAreaLevels, 101},
+                              {2, 1, Gbk("深设备"), kMaxAreaLevels + 1, 102},
+                              {3, 2, Gbk("底设备"), kDepth, 103}});
+    ScriptAreaAnswer(*host, Chain(kDepth));
+    MakeFrame();
+
+    // The operator is told the cap and what it left out.
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], std::make_tuple(QStringLiteral("区域超过100层：第100层以下的99900个区域和其中的2个应用设备没有显示."),
+                                          int(mtInformation), TMsgDlgButtons(mbOK)));
+    ASSERT_EQ(frame->tvDevUi->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = frame->tvDevUi->topLevelItem(0);
+    auto [deepest, level] = ChainEnd(root);
+    EXPECT_EQ(level, kMaxAreaLevels);
+    EXPECT_EQ(NodeRecord<Iot::SResAreaDB>(deepest)->area_id, kMaxAreaLevels);
+    ASSERT_EQ(deepest->childCount(), 1);
+    QTreeWidgetItem* device = deepest->child(0);
+    EXPECT_EQ(device->text(0), QStringLiteral("浅设备"));
+
+    // Selecting the deepest device opens every level above it.
+    Select(device);
+    ASSERT_NE(frame->SelectedUiDev(), nullptr);
+    EXPECT_EQ(frame->SelectedUiDev()->ui_dev_id, 1);
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_FALSE(frame->grab().isNull());
+
+    // No sub-area below the deepest level shown.
+    prompt.Clear();
+    OnDeepNode(deepest, &TfrmeDevUiInfo::popAddAreaClick);
+    EXPECT_TRUE(host->Log().empty());
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(std::get<0>(Boxes()[0]), QStringLiteral("区域最多100层，不能在第100层的区域下增加子区域."));
+
+    // A sub-area under the root: the root is expanded with every node
+    // beneath it, the new area selected.
+    prompt.Clear();
+    prompt.QueueInput(true, QStringLiteral("新区域"));
+    OnNode("a1", &TfrmeDevUiInfo::popAddAreaClick);
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{307}));
+    QTreeWidgetItem* added = frame->SelectedNode();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->parent(), root);
+    EXPECT_EQ(added->text(0), QStringLiteral("新区域"));
+    EXPECT_TRUE(deepest->isExpanded());
+    EXPECT_FALSE(frame->grab().isNull());
+
+    // Renamed and deleted again.
+    prompt.QueueInput(true, QStringLiteral("改名"));
+    OnNode("新区域", &TfrmeDevUiInfo::popModAreaClick);
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{308}));
+    EXPECT_EQ(added->text(0), QStringLiteral("改名"));
+    prompt.QueueResult(mrYes);
+    OnNode("改名", &TfrmeDevUiInfo::popDelAreaClick);
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{309}));
+    EXPECT_EQ(Node(QStringLiteral("改名")), nullptr);
+
+    // The deepest device renamed and deleted.
+    prompt.QueueInput(true, QStringLiteral("设备改名"));
+    OnDeepNode(device, &TfrmeDevUiInfo::popModDevUiClick);
+    EXPECT_EQ(device->text(0), QStringLiteral("设备改名"));
+    prompt.QueueResult(mrYes);
+    OnDeepNode(device, &TfrmeDevUiInfo::popDelDevUiClick);
+    EXPECT_EQ(deepest->childCount(), 0);
+
+    // Every tab and back, then the frame goes.
+    for (int i = 0; i < frame->pageMain->count(); ++i) {
+        frame->pageMain->setCurrentIndex(i);
+        QApplication::processEvents();
+    }
+    frame->pageMain->setCurrentIndex(0);
+    QApplication::processEvents();
+    frame.reset();
+}
+
+TEST_F(DeepTree, AChainWithinTheCapIsShownWhole)
+{
+    SetTables(Chain(kMaxAreaLevels), {{1, 1, Gbk("设备"), kMaxAreaLevels, 101}});
+    MakeFrame();
+    EXPECT_TRUE(Boxes().empty());
+    auto [deepest, level] = ChainEnd(frame->tvDevUi->topLevelItem(0));
+    EXPECT_EQ(level, kMaxAreaLevels);
+    ASSERT_EQ(deepest->childCount(), 1);
+    EXPECT_EQ(deepest->child(0)->text(0), QStringLiteral("设备"));
+}
