@@ -217,7 +217,7 @@ TEST(AllHeaders, TheListNamesEveryProductHeader) {
     std::sort(onDisk.begin(), onDisk.end());
     std::vector<std::string> listed(std::begin(kIncluded), std::end(kIncluded));
     std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(listed, onDisk) << "add new headers to tests/ui_main/AllHeadersTest.cpp";
+    EXPECT_EQ(listed, onDisk) << "add new headers to tests/ui/main/AllHeadersTest.cpp";
 }
 
 } // namespace
