@@ -11,10 +11,11 @@
 // the same module texts and rows, shown and painted. Goal: window / bare <=
 // 1.5 (medians; minimums printed too).
 //
-// BM_LargeHost: hosts with 1k, 10k and 100k raw devices; each step timed on
-// its own: opening the window, choosing the module, each tab and back,
-// adding, renaming and deleting a raw device, closing. Goal: every step <=
-// 2 s, growth no worse than linear.
+// BM_LargeHost: hosts with 1k, 10k and 99,999 raw devices (the device added
+// by hand brings the largest to 100,000, the most a list answer may hold);
+// each step timed on its own: opening the window, choosing the module, each
+// tab and back, adding, renaming and deleting a raw device, closing. Goal:
+// every step <= 2 s, growth no worse than linear.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -364,14 +365,18 @@ void BM_LargeHost(benchmark::State& state)
                     dialog->reject();
             },
             "TfrmInstallDev");
-        step("add device", [&] { window->frmeIntf->popAddDevClick(); });
+        // The IP module lists half of the devices and its share of the rest:
+        // the list is counted before the device is added.
         TReportList* rows = window->frmeIntf->lvDev;
-        bool ok = PendingModalActions() == 0 && rows->topLevelItemCount() == (n + 1) / 2 + 1;
+        const int listed = rows->topLevelItemCount();
+        step("add device", [&] { window->frmeIntf->popAddDevClick(); });
+        rows = window->frmeIntf->lvDev;
+        bool ok = listed >= (n + 1) / 2 && PendingModalActions() == 0 && rows->topLevelItemCount() == listed + 1;
         SelectItem(rows, rows->topLevelItem(rows->topLevelItemCount() - 1));
         gPrompt->QueueInput(true, QStringLiteral("改名设备"));
         step("rename device", [&] { window->frmeIntf->popModDevClick(); });
         step("delete device", [&] { window->frmeIntf->popDelDevClick(); });
-        ok = ok && rows->topLevelItemCount() == (n + 1) / 2;
+        ok = ok && rows->topLevelItemCount() == listed;
         step("close", [&] { window.reset(); });
         if (!ok)
             failures += 1;
@@ -386,7 +391,7 @@ void BM_LargeHost(benchmark::State& state)
     state.counters["n"] = n;
     state.counters["failed"] = failures; // iterations whose add or delete did not change the list
 }
-BENCHMARK(BM_LargeHost)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeHost)->Arg(1000)->Arg(10000)->Arg(99999)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 class StepReporter : public benchmark::ConsoleReporter {
 public:

@@ -4,6 +4,7 @@
 #include "FakeRawDevs.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "FakeHost.h"
 #include "FakeUiLists.h"
@@ -95,7 +96,12 @@ HandlerRegistrar r203(203, [](CFakeHost& h, const SRequest& q) {
     SUiLists& lists = h.State<SUiLists>();
     SRawDevProps& state = h.State<SRawDevProps>();
     SRawDevRow row = RowOf(ParseBody(q.body));
-    while (FindDev(lists, state.nextDevId) != nullptr)
+    // The first free id from nextDevId on, with one pass over the table.
+    std::unordered_set<int32_t> taken;
+    taken.reserve(lists.devs.size());
+    for (const SRawDevRow& dev : lists.devs)
+        taken.insert(dev.dev_id);
+    while (taken.count(state.nextDevId) != 0)
         ++state.nextDevId;
     row.dev_id = state.nextDevId++;
     lists.devs.push_back(row);
