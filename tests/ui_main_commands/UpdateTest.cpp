@@ -251,9 +251,9 @@ TEST_F(UpdateProcTest, FilesThatChangedSinceTheCheck) {
 
     // A named pipe put in the script's place fails at once: it is never
     // opened for reading, which would wait for a writer for ever.
-    g_UpdateSqlPath = files.Path("pipe.sql");
-    ASSERT_EQ(::mkfifo(g_UpdateSqlPath.c_str(), 0600), 0);
-    EXPECT_EQ(Run().text, QStringLiteral("打开文件") + QString::fromStdString(g_UpdateSqlPath) + QStringLiteral("失败"));
+    job.sqlPath = files.Path("pipe.sql");
+    ASSERT_EQ(::mkfifo(job.sqlPath.c_str(), 0600), 0);
+    EXPECT_EQ(Run().text, QStringLiteral("打开文件") + QString::fromStdString(job.sqlPath) + QStringLiteral("失败"));
     EXPECT_TRUE(host->Log().empty());
 }
 
