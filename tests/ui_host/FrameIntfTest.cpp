@@ -371,13 +371,14 @@ namespace {
 // A prompt whose first message box fails, as any fault on a handler's path.
 class CFailingOncePrompt : public CScriptedPrompt {
 public:
-    int MessageBox(const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override
+    int MessageBox(const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                   TMsgDlgButtons defaultButton) override
     {
         if (!failed) {
             failed = true;
             throw std::runtime_error("提示失败");
         }
-        return CScriptedPrompt::MessageBox(caption, text, type, buttons);
+        return CScriptedPrompt::MessageBox(caption, text, type, buttons, defaultButton);
     }
 
 private:
