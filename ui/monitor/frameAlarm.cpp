@@ -16,6 +16,9 @@
 
 namespace {
 
+// An alarm row keeps its alarm's alarm_id under this role.
+constexpr int kAlarmIdRole = Qt::UserRole + 120;
+
 // The designed sizes: the alarm group is 821 pixels wide, the phone group
 // takes the rest; inside each group the list sits below the caption.
 constexpr int kAlarmGroupWidth = 821;
@@ -185,6 +188,7 @@ void TfrmeAlarm::LoadCurrentAlarms()
             row->setText(colHadSendTimes, IntToStr(alarm.had_send_times));
             row->setText(colAlarmInfo, HostText(alarm.alarm_info));
             row->setText(colAlarmId, IntToStr(alarm.alarm_id));
+            row->setData(0, kAlarmIdRole, alarm.alarm_id);
         }
     }
     lvAlarm->setUpdatesEnabled(true);
@@ -202,7 +206,7 @@ void TfrmeAlarm::popConfirmAlarmClick()
         if (row == nullptr)
             return;
         Iot::SConfirmAlarmParam param;
-        param.SetAlarmId(StrToInt(row->text(colAlarmId)));
+        param.SetAlarmId(row->data(0, kAlarmIdRole).toInt());
         param.SetUserId(1);
         Iot::CErrorMsg error;
         if (client->ConfirmAlarm(&param, &error) != 0) {
