@@ -18,6 +18,16 @@ namespace {
 
 // An alarm row keeps its alarm's alarm_id under this role.
 constexpr int kAlarmIdRole = Qt::UserRole + 120;
+// A phone row keeps the number as the host holds it (8-bit) under this role.
+constexpr int kPhoneRole = Qt::UserRole + 121;
+
+// Adds a phone row for the 8-bit number `phone`.
+void AddPhoneRow(QTreeWidget* list, const std::string& phone)
+{
+    auto* row = new QTreeWidgetItem(list);
+    row->setData(0, kPhoneRole, QByteArray::fromStdString(phone));
+    row->setText(0, HostText(phone));
+}
 
 // The designed sizes: the alarm group is 821 pixels wide, the phone group
 // takes the rest; inside each group the list sits below the caption.
@@ -232,10 +242,8 @@ void TfrmeAlarm::btnGetPhoneListClick()
     {
         const QSignalBlocker block(lvPhone);
         lvPhone->clear();
-        for (const Iot::SResPhoneDB& phone : phones) {
-            auto* row = new QTreeWidgetItem(lvPhone);
-            row->setText(0, HostText(phone.phone));
-        }
+        for (const Iot::SResPhoneDB& phone : phones)
+            AddPhoneRow(lvPhone, phone.phone);
     }
     lvPhone->setUpdatesEnabled(true);
 }
@@ -261,8 +269,7 @@ void TfrmeAlarm::popAddPhoneClick()
         }
         if (!SendPhone(client, 0, gbk))
             return;
-        auto* row = new QTreeWidgetItem(lvPhone);
-        row->setText(0, number);
+        AddPhoneRow(lvPhone, gbk);
     });
 }
 
@@ -272,9 +279,7 @@ void TfrmeAlarm::popDelPhoneClick()
         QTreeWidgetItem* row = SelectedItem(lvPhone);
         if (row == nullptr)
             return;
-        std::string gbk;
-        if (!ToGbkField(QStringLiteral("手机号码"), row->text(0), gbk))
-            return;
+        const std::string gbk = row->data(0, kPhoneRole).toByteArray().toStdString();
         if (!SendPhone(client, 1, gbk))
             return;
         delete row;
