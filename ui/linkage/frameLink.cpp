@@ -178,7 +178,7 @@ void TfrmeLink::ReloadLinkList()
         ClearLinkList();
         return;
     }
-    LoadLinkList(ParseBracketId(selectedProp->text(0)));
+    LoadLinkList(PropRowId(selectedProp));
 }
 
 void TfrmeLink::LoadLinkList(int uiPropId)
@@ -224,7 +224,7 @@ void TfrmeLink::popAddLinkClick()
             ShowInfo(QStringLiteral("请先选择源设备的属性."));
             return;
         }
-        const int uiPropId = ParseBracketId(selectedProp->text(0));
+        const int uiPropId = PropRowId(selectedProp);
         Iot::SAddLinkUi link;
         link.SetUiDevId(device->ui_dev_id);
         link.SetUiPropId(uiPropId);
