@@ -231,10 +231,30 @@ Iot::SIntfSearch* TfrmIntf::SelectedModule(QTreeWidgetItem** row)
     QTreeWidgetItem* selected = SelectedItem(lvIntf);
     if (row)
         *row = selected;
-    auto* record = ItemRecord<Iot::SIntfSearch>(selected);
+    Iot::SIntfSearch* record = RowModule(selected);
     if (!record)
         ShowInfo(QStringLiteral("请先选择要操作的模块."));
     return record;
+}
+
+Iot::SIntfSearch* TfrmIntf::RowModule(const QTreeWidgetItem* row)
+{
+    if (!row || row->treeWidget() != lvIntf)
+        return nullptr;
+    const int index = lvIntf->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(row));
+    return index >= 0 && static_cast<std::size_t>(index) < modules.size() ? &modules[static_cast<std::size_t>(index)]
+                                                                           : nullptr;
+}
+
+void TfrmIntf::ShowModuleRow(QTreeWidgetItem* row, const Iot::SIntfSearch& record) const
+{
+    row->setText(colIntfType, FromGbk(intfTypes->TextOfKey(record.intf_type)));
+    row->setText(colNetId, IntToStr(record.net_id));
+    row->setText(colIntfAddr, IntToStr(record.intf_addr));
+    row->setText(colIntfRand, QString::asprintf("0X%08X", static_cast<unsigned>(record.intf_rand)));
+    row->setText(colIntfSn, IntToStr(record.intf_sn));
+    row->setText(colIntfVer, FromGbk(record.intf_ver));
+    row->setIcon(colIntfType, SharedImageLists().ImageList20.Icon(2));
 }
 
 void TfrmIntf::RefreshIntf()
@@ -251,21 +271,11 @@ void TfrmIntf::RefreshIntf()
         ShowMessageDlg(QStringLiteral("错误"), result.text, mtInformation, mbOK, 0);
         return;
     }
-    const QIcon picture = SharedImageLists().ImageList20.Icon(2);
     lvIntf->setUpdatesEnabled(false);
     lvIntf->clear();
     modules = std::move(*found);
-    for (Iot::SIntfSearch& record : modules) {
-        auto* row = new QTreeWidgetItem(lvIntf);
-        row->setText(colIntfType, FromGbk(intfTypes->TextOfKey(record.intf_type)));
-        row->setText(colNetId, IntToStr(record.net_id));
-        row->setText(colIntfAddr, IntToStr(record.intf_addr));
-        row->setText(colIntfRand, QString::asprintf("0X%08X", static_cast<unsigned>(record.intf_rand)));
-        row->setText(colIntfSn, IntToStr(record.intf_sn));
-        row->setText(colIntfVer, FromGbk(record.intf_ver));
-        row->setIcon(colIntfType, picture);
-        SetItemData(row, &record);
-    }
+    for (const Iot::SIntfSearch& record : modules)
+        ShowModuleRow(new QTreeWidgetItem(lvIntf), record);
     lvIntf->setUpdatesEnabled(true);
     StatusBar1->Panels[0]->setText(QStringLiteral("共%1个模块").arg(modules.size()));
 }
@@ -337,7 +347,7 @@ void TfrmIntf::tbSetSnClick()
     // The module has the new number now: the row's record follows it, so
     // the next request for this module names it as it is.
     found->intf_sn = serial;
-    row->setText(colIntfSn, IntToStr(serial));
+    ShowModuleRow(row, *found);
     ShowMessageDlg(QStringLiteral("成功"), QStringLiteral("设置序列号完成."), mtInformation, mbOK, 0);
 }
 
@@ -354,7 +364,7 @@ void TfrmIntf::lvIntfContextPopup()
 {
     popUpdateMode->setEnabled(false);
     popNormalMode->setEnabled(false);
-    auto* record = ItemRecord<Iot::SIntfSearch>(SelectedItem(lvIntf));
+    const Iot::SIntfSearch* record = RowModule(SelectedItem(lvIntf));
     if (!record)
         return;
     if (record->intf_type >= Iot::IntfType::UpgradeModeFirst)
@@ -375,7 +385,7 @@ void TfrmIntf::popNormalModeClick()
 
 void TfrmIntf::SwitchMode()
 {
-    auto* record = ItemRecord<Iot::SIntfSearch>(SelectedItem(lvIntf));
+    Iot::SIntfSearch* record = RowModule(SelectedItem(lvIntf));
     if (!record)
         return;
     if (ShowMessageDlg(QStringLiteral("确认"), QStringLiteral("确定要切换模式么?(建议您记住切换模式前的模块类型)"),
@@ -393,10 +403,10 @@ void TfrmIntf::SwitchMode()
 
 void TfrmIntf::tbUpdateInfClick()
 {
-    QTreeWidgetItem* row = nullptr;
-    if (!SelectedModule(&row))
+    const Iot::SIntfSearch* found = SelectedModule();
+    if (!found)
         return;
-    const int address = StrToInt(row->text(colIntfAddr));
+    const int address = found->intf_addr;
     QString path;
     if (!PromptOpenFile(QString(), QStringLiteral("bin (*.bin)"), path))
         return;

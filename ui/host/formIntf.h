@@ -86,7 +86,13 @@ private:
     Iot::SIntfSearch* SelectedModule(QTreeWidgetItem** row = nullptr);
 
     Iot::CIotClient* client;
-    // The result of the last successful search: the rows point into it.
+    // The record behind a row (row i shows modules[i]: the rows are only
+    // made by a refill, never sorted or removed one by one), or null.
+    Iot::SIntfSearch* RowModule(const QTreeWidgetItem* row);
+    // Writes every cell of `row` from `record`.
+    void ShowModuleRow(QTreeWidgetItem* row, const Iot::SIntfSearch& record) const;
+
+    // The result of the last successful search, in the rows' order.
     Iot::ListIntfSearch modules;
     std::unique_ptr<CBasicLookup<Iot::ListDefIntfTypeDB>> intfTypes;
     std::unique_ptr<CPpmHelper> ppmPopup;

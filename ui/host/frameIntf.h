@@ -67,6 +67,9 @@ public:
 
     QTreeWidgetItem* RememberedNode() const { return intfNode; }
     QTreeWidgetItem* RememberedDevItem() const { return devItem; }
+    // The record of a device row, found by the dev_id the row carries in
+    // the device list, or null.
+    Iot::SResDevDB* RowDev(const QTreeWidgetItem* row);
     const Iot::ListResDevDB& DevList() const { return devs; }
 
     // ---- Layout -------------------------------------------------------------
@@ -121,6 +124,9 @@ private:
     // port node its position under its module (0 for COM1). False when the
     // node has no module record.
     bool ModuleAndPort(const QTreeWidgetItem* node, Iot::SResIntfDB** intf, int* port) const;
+    // Writes every cell of a device row from `dev`, shown under a module
+    // of type `intfType`.
+    void ShowDevRow(QTreeWidgetItem* row, const Iot::SResDevDB& dev, int intfType) const;
 
     Iot::CIotClient* client;
     QTreeWidgetItem* intfNode = nullptr; // the node whose module is shown

@@ -16,6 +16,9 @@
 
 namespace {
 
+// A device row keeps its device's dev_id under this role.
+constexpr int kDevIdRole = Qt::UserRole + 111;
+
 // Devices are added and deleted by hand only under these module types.
 bool TakesManualDevices(int intfType)
 {
@@ -67,29 +70,15 @@ void TfrmeIntf::FillDevList()
     if (intfNode != nullptr && intfNode->childCount() == 0 && ModuleAndPort(intfNode, &intf, &port)) {
         const int intfId = intf->intf_id;
         const int intfType = intf->intf_type;
-        const bool showsAddress = intfType == Iot::IntfType::Ip || intfType == Iot::IntfType::Serial;
         QList<QTreeWidgetItem*> rows;
-        for (Iot::SResDevDB& dev : devs) {
+        for (const Iot::SResDevDB& dev : devs) {
             if (dev.intf_id != intfId)
                 continue;
             if (intfType == Iot::IntfType::Serial && dev.intf_sub != port)
                 continue;
             auto* row = new QTreeWidgetItem;
-            row->setText(colDevId, QString::number(dev.dev_id));
-            row->setText(colDevType, FromGbk(devTypeLookup->TextOfKey(dev.dev_type)));
-            row->setText(colDevPort, PortText(intfType, dev));
-            if (showsAddress)
-                row->setText(colDevAddr, FromGbk(dev.dev_addr));
-            row->setText(colDevName, FromGbk(dev.dev_name));
-            if (intfType == Iot::IntfType::Serial) {
-                for (const Iot::SDefDevTypeMfDB& mf : mfs) {
-                    if (mf.dev_type == dev.dev_type && mf.mf_id == dev.mf_id) {
-                        row->setText(colDevMf, QStringLiteral("[%1] ").arg(mf.mf_id) + FromGbk(mf.mf_name));
-                        break;
-                    }
-                }
-            }
-            SetItemData(row, &dev);
+            row->setData(0, kDevIdRole, dev.dev_id);
+            ShowDevRow(row, dev, intfType);
             rows.append(row);
         }
         lvDev->addTopLevelItems(rows);
@@ -97,6 +86,39 @@ void TfrmeIntf::FillDevList()
 
     lvDevChange();
     lvDev->setUpdatesEnabled(true);
+}
+
+Iot::SResDevDB* TfrmeIntf::RowDev(const QTreeWidgetItem* row)
+{
+    if (row == nullptr || row->treeWidget() != lvDev)
+        return nullptr;
+    bool ok = false;
+    const int devId = row->data(0, kDevIdRole).toInt(&ok);
+    if (!ok)
+        return nullptr;
+    for (Iot::SResDevDB& dev : devs) {
+        if (dev.dev_id == devId)
+            return &dev;
+    }
+    return nullptr;
+}
+
+void TfrmeIntf::ShowDevRow(QTreeWidgetItem* row, const Iot::SResDevDB& dev, int intfType) const
+{
+    row->setText(colDevId, QString::number(dev.dev_id));
+    row->setText(colDevType, FromGbk(devTypeLookup->TextOfKey(dev.dev_type)));
+    row->setText(colDevPort, PortText(intfType, dev));
+    if (intfType == Iot::IntfType::Ip || intfType == Iot::IntfType::Serial)
+        row->setText(colDevAddr, FromGbk(dev.dev_addr));
+    row->setText(colDevName, FromGbk(dev.dev_name));
+    if (intfType == Iot::IntfType::Serial) {
+        for (const Iot::SDefDevTypeMfDB& mf : mfs) {
+            if (mf.dev_type == dev.dev_type && mf.mf_id == dev.mf_id) {
+                row->setText(colDevMf, QStringLiteral("[%1] ").arg(mf.mf_id) + FromGbk(mf.mf_name));
+                break;
+            }
+        }
+    }
 }
 
 void TfrmeIntf::lvDevChange()
@@ -165,7 +187,7 @@ void TfrmeIntf::popDelDevClick()
         ShowInfo(QStringLiteral("只能内置IP模块和删除RS232/485模块下的设备."));
         return;
     }
-    const Iot::SResDevDB* record = ItemRecord<Iot::SResDevDB>(devItem);
+    const Iot::SResDevDB* record = RowDev(devItem);
     if (record == nullptr)
         return;
     Iot::SResDevDB dev(*record);
@@ -184,10 +206,10 @@ void TfrmeIntf::popModDevClick()
         QTreeWidgetItem* row = SelectedItem(lvDev);
         if (row == nullptr)
             return;
-        Iot::SResDevDB* record = ItemRecord<Iot::SResDevDB>(row);
+        Iot::SResDevDB* record = RowDev(row);
         if (record == nullptr)
             return;
-        QString typed = row->text(colDevName);
+        QString typed = FromGbk(record->dev_name);
         if (!InputQuery(QStringLiteral("修改设备名称"), QStringLiteral("请输入设备的新名称"), typed))
             return;
         std::string name;
@@ -210,14 +232,15 @@ void TfrmeIntf::popModDevClick()
             return;
         }
         *record = dev;
-        row->setText(colDevName, FromGbk(record->dev_name));
+        const Iot::SResIntfDB* intf = NodeModule(intfNode);
+        ShowDevRow(row, *record, intf ? intf->intf_type : 0);
     });
 }
 
 void TfrmeIntf::lvDevDblClick()
 {
     QTreeWidgetItem* row = SelectedItem(lvDev);
-    const Iot::SResDevDB* record = ItemRecord<Iot::SResDevDB>(row);
+    const Iot::SResDevDB* record = RowDev(row);
     if (record == nullptr)
         return;
     std::unique_ptr<TfrmDevInfo> dialog(new TfrmDevInfo(this, client, *record));
@@ -227,7 +250,7 @@ void TfrmeIntf::lvDevDblClick()
 void TfrmeIntf::popUiDevClick()
 {
     QTreeWidgetItem* row = SelectedItem(lvDev);
-    const Iot::SResDevDB* record = ItemRecord<Iot::SResDevDB>(row);
+    const Iot::SResDevDB* record = RowDev(row);
     if (record == nullptr)
         return;
     std::unique_ptr<TfrmUiDevByDev> dialog(new TfrmUiDevByDev(this, client, record->dev_id));

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int kPropRowHeight = 20;
+// A property row keeps its property's ui_prop_id under this role.
+constexpr int kPropIdRole = Qt::UserRole + 131;
 
 } // namespace
 
@@ -23,8 +25,14 @@ void FillPropRows(QTreeWidget* list, const Iot::ListUiProp& props, bool (*wanted
                 continue;
             auto* item = new QTreeWidgetItem(list);
             item->setText(0, QStringLiteral("[%1] %2").arg(IntToStr(prop.ui_prop_id), HostText(prop.ui_prop_name)));
+            item->setData(0, kPropIdRole, prop.ui_prop_id);
             item->setSizeHint(0, QSize(0, kPropRowHeight));
         }
     }
     list->setUpdatesEnabled(true);
+}
+
+int PropRowId(const QTreeWidgetItem* row)
+{
+    return row->data(0, kPropIdRole).toInt();
 }

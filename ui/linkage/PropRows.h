@@ -7,7 +7,10 @@
 #include "IotClient.h"
 
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // Replaces the rows of `list` (its drawing paused and its signals blocked)
 // with the properties whose access letters `wanted` accepts, in their order.
 void FillPropRows(QTreeWidget* list, const Iot::ListUiProp& props, bool (*wanted)(std::string));
+// The ui_prop_id of a row that FillPropRows made.
+int PropRowId(const QTreeWidgetItem* row);

@@ -274,7 +274,7 @@ void TfrmSelectAtion::SelectTargetProp()
     if (device == nullptr || NodeImageIndex(selectedNode) == 0)
         return;
     targetDevId = device->ui_dev_id;
-    targetPropId = ParseBracketId(selectedProp->text(0));
+    targetPropId = PropRowId(selectedProp);
     if (LoadTargetParams() == 0)
         btnOk->setEnabled(true);
 }

@@ -20,6 +20,9 @@
 
 namespace {
 
+// A rule row keeps its rule's link_id under this role.
+constexpr int kLinkIdRole = Qt::UserRole + 130;
+
 // The picture of a rule row in ImageList20.
 constexpr int kRuleImage = 8;
 
@@ -175,7 +178,7 @@ void TfrmeLink::ReloadLinkList()
         ClearLinkList();
         return;
     }
-    LoadLinkList(ParseBracketId(selectedProp->text(0)));
+    LoadLinkList(PropRowId(selectedProp));
 }
 
 void TfrmeLink::LoadLinkList(int uiPropId)
@@ -207,6 +210,7 @@ void TfrmeLink::LoadLinkList(int uiPropId)
             row->setText(colDesProp, HostText(link.des_ui_prop_name));
             row->setText(colDesValue, HostText(link.des_prop_value));
             row->setText(colLinkId, IntToStr(link.link_id));
+            row->setData(0, kLinkIdRole, link.link_id);
             row->setIcon(colLinkId, rowIcon);
         }
     }
@@ -220,7 +224,7 @@ void TfrmeLink::popAddLinkClick()
             ShowInfo(QStringLiteral("请先选择源设备的属性."));
             return;
         }
-        const int uiPropId = ParseBracketId(selectedProp->text(0));
+        const int uiPropId = PropRowId(selectedProp);
         Iot::SAddLinkUi link;
         link.SetUiDevId(device->ui_dev_id);
         link.SetUiPropId(uiPropId);
@@ -238,7 +242,7 @@ void TfrmeLink::popDelLinkClick()
         const QTreeWidgetItem* row = SelectedItem(lvLink);
         if (row == nullptr || client == nullptr)
             return;
-        const int linkId = StrToInt(row->text(colLinkId));
+        const int linkId = row->data(0, kLinkIdRole).toInt();
         Iot::SResLinkDB request;
         request.SetLinkId(linkId);
         Iot::CErrorMsg error;
@@ -248,7 +252,7 @@ void TfrmeLink::popDelLinkClick()
         }
         for (int i = lvLink->topLevelItemCount() - 1; i >= 0; --i) {
             QTreeWidgetItem* item = lvLink->topLevelItem(i);
-            if (StrToInt(item->text(colLinkId)) == linkId)
+            if (item->data(0, kLinkIdRole).toInt() == linkId)
                 delete item;
         }
     });

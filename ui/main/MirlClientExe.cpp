@@ -264,9 +264,18 @@ QTreeWidgetItem* TfrmMain::SelectedRow() const
     return SelectedItem(lvDevServer);
 }
 
-SSearchInfo* TfrmMain::RowHost(const QTreeWidgetItem* row)
+int TfrmMain::RowIndex(const QTreeWidgetItem* row) const
 {
-    return ItemRecord<SSearchInfo>(row);
+    if (!row || row->treeWidget() != lvDevServer)
+        return -1;
+    const int index = lvDevServer->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(row));
+    return index >= 0 && static_cast<std::size_t>(index) < HostRecords.size() ? index : -1;
+}
+
+SSearchInfo* TfrmMain::RowHost(const QTreeWidgetItem* row) const
+{
+    const int index = RowIndex(row);
+    return index < 0 ? nullptr : HostRecords[static_cast<std::size_t>(index)].get();
 }
 
 SSearchInfo* TfrmMain::SelectedHost() const
@@ -284,42 +293,46 @@ void TfrmMain::SetRowWorkMode(QTreeWidgetItem* row, int workMode)
 {
     if (!row)
         return;
-    if (SSearchInfo* host = RowHost(row))
-        host->work_mode = static_cast<unsigned char>(workMode);
-    row->setText(colWorkMode, FromGbk(WorkModeText(workMode)));
+    SSearchInfo* host = RowHost(row);
+    if (!host)
+        return;
+    host->work_mode = static_cast<unsigned char>(workMode);
+    ShowHostRow(row, *host);
 }
 
 void TfrmMain::SetRowHostType(QTreeWidgetItem* row, int roomType)
 {
     if (!row)
         return;
-    if (SSearchInfo* host = RowHost(row)) {
-        host->room_type = static_cast<unsigned char>(roomType);
-        // A record too old to carry a host type shows none; now it has one.
-        if (host->info_ver < 2)
-            host->info_ver = 2;
-    }
-    row->setText(colHostType, FromGbk(RoomTypeText(roomType)));
+    SSearchInfo* host = RowHost(row);
+    if (!host)
+        return;
+    host->room_type = static_cast<unsigned char>(roomType);
+    // A record too old to carry a host type shows none; now it has one.
+    if (host->info_ver < 2)
+        host->info_ver = 2;
+    ShowHostRow(row, *host);
+}
+
+void TfrmMain::ShowHostRow(QTreeWidgetItem* row, const SSearchInfo& info) const
+{
+    row->setIcon(colIp, ImageList20.Icon(0));
+    row->setText(colHostType, FromGbk(HostTypeText(info)));
+    row->setText(colVersion, FromGbk(IpToString(info.ver)));
+    row->setText(colCompileTime, FromGbk(CompileTimeText(info)));
+    row->setText(colMask, FromGbk(IpToString(info.mask)));
+    row->setText(colGateway, FromGbk(IpToString(info.gateway)));
+    row->setText(colMac, FromGbk(MacToString(info.mac)));
+    row->setText(colWorkMode, FromGbk(WorkModeText(info.work_mode)));
+    row->setText(colIp, FromGbk(IpToString(info.ip)));
 }
 
 void TfrmMain::FillHostList()
 {
     lvDevServer->setUpdatesEnabled(false);
     lvDevServer->clear();
-    for (const auto& record : HostRecords) {
-        const SSearchInfo& info = *record;
-        auto* row = new QTreeWidgetItem(lvDevServer);
-        row->setIcon(colIp, ImageList20.Icon(0));
-        row->setText(colHostType, FromGbk(HostTypeText(info)));
-        row->setText(colVersion, FromGbk(IpToString(info.ver)));
-        row->setText(colCompileTime, FromGbk(CompileTimeText(info)));
-        row->setText(colMask, FromGbk(IpToString(info.mask)));
-        row->setText(colGateway, FromGbk(IpToString(info.gateway)));
-        row->setText(colMac, FromGbk(MacToString(info.mac)));
-        row->setText(colWorkMode, FromGbk(WorkModeText(info.work_mode)));
-        row->setText(colIp, FromGbk(IpToString(info.ip)));
-        SetItemData(row, record.get());
-    }
+    for (const auto& record : HostRecords)
+        ShowHostRow(new QTreeWidgetItem(lvDevServer), *record);
     lvDevServer->setUpdatesEnabled(true);
 }
 
@@ -540,14 +553,12 @@ void TfrmMain::popDelClick()
     QTreeWidgetItem* row = SelectedRow();
     if (!row)
         return;
-    SSearchInfo* record = RowHost(row);
+    // Row and record go together, so every later row still stands at its
+    // record's index.
+    const int index = RowIndex(row);
     delete row;
-    for (auto it = HostRecords.begin(); it != HostRecords.end(); ++it) {
-        if (it->get() == record) {
-            HostRecords.erase(it);
-            break;
-        }
-    }
+    if (index >= 0)
+        HostRecords.erase(HostRecords.begin() + index);
 }
 
 void TfrmMain::Timer1Timer()

@@ -90,9 +90,9 @@ public:
     TImageList ImageListSts;      // 24 x 24
 
     // ---- Fields -----------------------------------------------------------
-    // One record per host of the list. Each row refers to its own record by
-    // the record's address, which stays valid while the record lives (the
-    // records are held one by one, so removing one moves no other).
+    // One record per host of the list, in the rows' order: row i of
+    // lvDevServer shows HostRecords[i] (the list is never sorted; a row is
+    // only added by a refill and removed together with its record).
     std::vector<std::unique_ptr<SSearchInfo>> HostRecords;
     std::unique_ptr<CPpmHelper> PopupPainter;
     std::string ClientVersion; // the client's file version, 8-bit
@@ -100,8 +100,10 @@ public:
     // ---- Row helpers (for the host commands) --------------------------------
     // The selected row, or null.
     QTreeWidgetItem* SelectedRow() const;
+    // The index of the row's record in HostRecords, -1 when none.
+    int RowIndex(const QTreeWidgetItem* row) const;
     // The record behind a row / the selected row, or null.
-    static SSearchInfo* RowHost(const QTreeWidgetItem* row);
+    SSearchInfo* RowHost(const QTreeWidgetItem* row) const;
     SSearchInfo* SelectedHost() const;
     // The selected host's dotted address (8-bit), empty when none.
     std::string SelectedHostAddress() const;
@@ -109,6 +111,8 @@ public:
     // so a later FillHostList shows the same.
     void SetRowWorkMode(QTreeWidgetItem* row, int workMode);
     void SetRowHostType(QTreeWidgetItem* row, int roomType);
+    // Writes every cell of `row` from `info`.
+    void ShowHostRow(QTreeWidgetItem* row, const SSearchInfo& info) const;
 
     // Runs one search under the busy window and refills the rows; a failed
     // search shows its text and leaves the rows as they were.

@@ -85,11 +85,11 @@ bool Confirm(const QString& caption, const QString& text, TMsgDlgButtons default
 
 static void SwitchMode(TfrmMain* form, bool toUpgrade) {
     QTreeWidgetItem* row = form->SelectedRow();
-    if (row == nullptr || TfrmMain::RowHost(row) == nullptr) {
+    if (row == nullptr || form->RowHost(row) == nullptr) {
         ShowNoHostSelected();
         return;
     }
-    const std::string host = IpToString(TfrmMain::RowHost(row)->ip);
+    const std::string host = IpToString(form->RowHost(row)->ip);
     const SWaitEvent result =
         TfrmWait::Run([host, toUpgrade](TfrmWait* window) { SwitchHostModeProc(window, host, toUpgrade); }, nullptr);
     if (result.code != WaitDone) {

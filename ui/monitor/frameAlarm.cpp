@@ -16,6 +16,19 @@
 
 namespace {
 
+// An alarm row keeps its alarm's alarm_id under this role.
+constexpr int kAlarmIdRole = Qt::UserRole + 120;
+// A phone row keeps the number as the host holds it (8-bit) under this role.
+constexpr int kPhoneRole = Qt::UserRole + 121;
+
+// Adds a phone row for the 8-bit number `phone`.
+void AddPhoneRow(QTreeWidget* list, const std::string& phone)
+{
+    auto* row = new QTreeWidgetItem(list);
+    row->setData(0, kPhoneRole, QByteArray::fromStdString(phone));
+    row->setText(0, HostText(phone));
+}
+
 // The designed sizes: the alarm group is 821 pixels wide, the phone group
 // takes the rest; inside each group the list sits below the caption.
 constexpr int kAlarmGroupWidth = 821;
@@ -185,6 +198,7 @@ void TfrmeAlarm::LoadCurrentAlarms()
             row->setText(colHadSendTimes, IntToStr(alarm.had_send_times));
             row->setText(colAlarmInfo, HostText(alarm.alarm_info));
             row->setText(colAlarmId, IntToStr(alarm.alarm_id));
+            row->setData(0, kAlarmIdRole, alarm.alarm_id);
         }
     }
     lvAlarm->setUpdatesEnabled(true);
@@ -202,7 +216,7 @@ void TfrmeAlarm::popConfirmAlarmClick()
         if (row == nullptr)
             return;
         Iot::SConfirmAlarmParam param;
-        param.SetAlarmId(StrToInt(row->text(colAlarmId)));
+        param.SetAlarmId(row->data(0, kAlarmIdRole).toInt());
         param.SetUserId(1);
         Iot::CErrorMsg error;
         if (client->ConfirmAlarm(&param, &error) != 0) {
@@ -228,10 +242,8 @@ void TfrmeAlarm::btnGetPhoneListClick()
     {
         const QSignalBlocker block(lvPhone);
         lvPhone->clear();
-        for (const Iot::SResPhoneDB& phone : phones) {
-            auto* row = new QTreeWidgetItem(lvPhone);
-            row->setText(0, HostText(phone.phone));
-        }
+        for (const Iot::SResPhoneDB& phone : phones)
+            AddPhoneRow(lvPhone, phone.phone);
     }
     lvPhone->setUpdatesEnabled(true);
 }
@@ -257,8 +269,7 @@ void TfrmeAlarm::popAddPhoneClick()
         }
         if (!SendPhone(client, 0, gbk))
             return;
-        auto* row = new QTreeWidgetItem(lvPhone);
-        row->setText(0, number);
+        AddPhoneRow(lvPhone, gbk);
     });
 }
 
@@ -268,9 +279,7 @@ void TfrmeAlarm::popDelPhoneClick()
         QTreeWidgetItem* row = SelectedItem(lvPhone);
         if (row == nullptr)
             return;
-        std::string gbk;
-        if (!ToGbkField(QStringLiteral("手机号码"), row->text(0), gbk))
-            return;
+        const std::string gbk = row->data(0, kPhoneRole).toByteArray().toStdString();
         if (!SendPhone(client, 1, gbk))
             return;
         delete row;

@@ -129,10 +129,12 @@ TEST_F(FrameIntfDevTest, ColumnsFollowTheModuleType)
         Select(c.node);
         EXPECT_EQ(DevRows(), c.rows);
         for (int i = 0; i < frame->lvDev->topLevelItemCount(); ++i) {
-            const auto* record = ItemRecord<Iot::SResDevDB>(frame->lvDev->topLevelItem(i));
+            QTreeWidgetItem* row = frame->lvDev->topLevelItem(i);
+            const auto* record = frame->RowDev(row);
             ASSERT_NE(record, nullptr);
             EXPECT_GE(record, frame->DevList().data());
             EXPECT_LT(record, frame->DevList().data() + frame->DevList().size());
+            EXPECT_EQ(QString::number(record->dev_id), row->text(TfrmeIntf::colDevId));
         }
         EXPECT_EQ(frame->RememberedDevItem(), nullptr);
     }
@@ -304,7 +306,7 @@ TEST_F(FrameIntfDevTest, Renaming)
     EXPECT_EQ(LastBody(204), "{\"dev_addr\":\"1\",\"dev_id\":21,\"dev_name\":\"" + FakeHost::Gbk("一号温湿度") +
                                  "\",\"dev_type\":32,\"intf_id\":2,\"intf_sub\":0,\"mf_id\":11,\"remark\":\"\"}");
     EXPECT_EQ(DevRow("21")->text(TfrmeIntf::colDevName), QStringLiteral("一号温湿度"));
-    EXPECT_EQ(ItemRecord<Iot::SResDevDB>(DevRow("21"))->dev_name, FakeHost::Gbk("一号温湿度"));
+    EXPECT_EQ(frame->RowDev(DevRow("21"))->dev_name, FakeHost::Gbk("一号温湿度"));
 
     // A refusal leaves the name.
     prompt.Clear();

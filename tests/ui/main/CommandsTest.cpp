@@ -114,7 +114,7 @@ TEST_F(CommandsTest, ModeSwitchesRewriteOnlyTheSelectedRow) {
     EXPECT_EQ(Trail(), (std::vector<std::string>{"mode:upgrade"}));
     EXPECT_EQ(host->Mode(), 1);
     EXPECT_EQ(HostRow()->text(TfrmMain::colWorkMode), QStringLiteral("升级模式"));
-    EXPECT_EQ(TfrmMain::RowHost(HostRow())->work_mode, 1);
+    EXPECT_EQ(form->RowHost(HostRow())->work_mode, 1);
     EXPECT_EQ(form->lvDevServer->topLevelItem(0)->text(TfrmMain::colWorkMode), QStringLiteral("升级模式")); // its own, unchanged
     EXPECT_TRUE(prompt.Records().empty());
     EXPECT_EQ(waits.Pauses(), (std::vector<int>{1000}));
@@ -292,7 +292,7 @@ TEST_F(CommandsTest, HostTypeInput) {
             EXPECT_EQ(Trail(), (std::vector<std::string>{"8"}));
             EXPECT_EQ(FakeHost::LastBody(*host, 8), "{\"compile_time\":\"\",\"room_type\":" + std::to_string(c.sent) + ",\"ver\":\"\"}");
             EXPECT_EQ(HostRow()->text(TfrmMain::colHostType), QString::fromUtf8(c.shown));
-            EXPECT_EQ(TfrmMain::RowHost(HostRow())->room_type, c.sent);
+            EXPECT_EQ(form->RowHost(HostRow())->room_type, c.sent);
         }
     }
 

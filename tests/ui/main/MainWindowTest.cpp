@@ -337,7 +337,7 @@ TEST_F(MainWindowTest, SearchFillsTheRowsColumnByColumn)
     EXPECT_EQ(RowTexts(0), RowTexts(2)); // the duplicate is kept
     ASSERT_EQ(3u, window->HostRecords.size());
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(window->HostRecords[i].get(), TfrmMain::RowHost(Row(i)));
+        EXPECT_EQ(window->HostRecords[i].get(), window->RowHost(Row(i)));
 
     // No host answers: the search succeeds and the list is empty.
     lan->SetSearchScript({});
@@ -385,8 +385,8 @@ TEST_F(MainWindowTest, DeleteARowAmongDuplicateAddresses)
     ASSERT_EQ(2, Rows());
     ASSERT_EQ(2u, window->HostRecords.size());
     EXPECT_EQ(QStringLiteral("192.168.1.10"), Row(0)->text(TfrmMain::colIp));
-    EXPECT_EQ(2, TfrmMain::RowHost(Row(0))->mac[5]);
-    EXPECT_EQ(3, TfrmMain::RowHost(Row(1))->mac[5]);
+    EXPECT_EQ(2, window->RowHost(Row(0))->mac[5]);
+    EXPECT_EQ(3, window->RowHost(Row(1))->mac[5]);
     Select(1);
     EXPECT_EQ("192.168.1.12", window->SelectedHostAddress());
     EXPECT_EQ(3, window->SelectedHost()->mac[5]);
@@ -395,7 +395,7 @@ TEST_F(MainWindowTest, DeleteARowAmongDuplicateAddresses)
     // Deleting the last row leaves the first one's own record.
     window->popDel->trigger();
     ASSERT_EQ(1, Rows());
-    EXPECT_EQ(window->HostRecords[0].get(), TfrmMain::RowHost(Row(0)));
+    EXPECT_EQ(window->HostRecords[0].get(), window->RowHost(Row(0)));
     EXPECT_EQ(2, window->HostRecords[0]->mac[5]);
 }
 

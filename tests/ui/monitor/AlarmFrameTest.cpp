@@ -354,6 +354,21 @@ TEST_F(AlarmFrame, FailedAddLeavesTheList)
     EXPECT_EQ(frame->lvPhone->topLevelItemCount(), 0);
 }
 
+TEST_F(AlarmFrame, DeleteSendsTheNumberAsTheHostHoldsIt)
+{
+    // A byte that does not decode is shown as U+FFFD; the request still
+    // names the number by the host's own bytes.
+    SetPhones({"111", "139\xFF" "0"});
+    frame->btnGetPhoneList->click();
+    ASSERT_EQ(frame->lvPhone->topLevelItemCount(), 2);
+    SelectItem(frame->lvPhone, frame->lvPhone->topLevelItem(1));
+    frame->popDelPhone->trigger();
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{});
+    EXPECT_EQ(FakeHost::LastBody(*host, 518), "{\"op_type\":1,\"phones\":[{\"phone\":\"139\xFF" "0\"}]}");
+    EXPECT_EQ(ColumnTexts(frame->lvPhone, 0), QStringList{"111"});
+    EXPECT_EQ(HostPhones(), std::vector<std::string>{"111"});
+}
+
 TEST_F(AlarmFrame, DeleteSendsTheSelectedNumberAndRemovesOnlyItsRow)
 {
     // An empty list: "增加" enabled, "删除" disabled.
