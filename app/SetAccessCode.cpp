@@ -51,7 +51,8 @@ int main(int argc, char** argv)
         } else {
             std::cerr << "usage: tarn-set-access-code [--file PATH]\n"
                          "Reads the new access code from standard input and stores its salted hash\n"
-                         "in PATH (default " << kDefaultAccessCodePath << ").\n";
+                         "in PATH (default "
+                      << kDefaultAccessCodePath << ").\n";
             return 2;
         }
     }

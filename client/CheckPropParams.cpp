@@ -77,8 +77,7 @@ std::vector<std::string> SplitString(std::string text, const std::string& separa
     return pieces;
 }
 
-void SplitAtFirst(std::string text, const std::string& separator, std::string* before,
-                  std::string* after)
+void SplitAtFirst(std::string text, const std::string& separator, std::string* before, std::string* after)
 {
     const std::size_t at = separator.empty() ? std::string::npos : text.find(separator);
     if (at == std::string::npos) {
@@ -177,7 +176,7 @@ bool CheckPropParams(const Iot::ListDefPropParamDB* defs, std::string params, Io
                 const float max = ToFloat(def.max_value);
                 if (value > max) {
                     Report(err, 2, "第%d个参数的值%f，超过最大值%f", i, static_cast<double>(value),
-                                   static_cast<double>(max));
+                           static_cast<double>(max));
                     return false;
                 }
             }
@@ -185,7 +184,7 @@ bool CheckPropParams(const Iot::ListDefPropParamDB* defs, std::string params, Io
                 const float min = ToFloat(def.min_value);
                 if (value < min) {
                     Report(err, 2, "第%d个参数的值%f，小于最小值%f", i, static_cast<double>(value),
-                                   static_cast<double>(min));
+                           static_cast<double>(min));
                     return false;
                 }
             }

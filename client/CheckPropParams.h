@@ -18,8 +18,7 @@ bool CheckPropParams(const Iot::ListDefPropParamDB* defs, std::string params, Io
 std::vector<std::string> SplitString(std::string text, const std::string& separator);
 // Splits at the first `separator`: *before the text up to it, *after the
 // text behind it; without separator the whole text and the empty text.
-void SplitAtFirst(std::string text, const std::string& separator, std::string* before,
-                  std::string* after);
+void SplitAtFirst(std::string text, const std::string& separator, std::string* before, std::string* after);
 // The first number of the text as a single-precision value, widened; 0
 // when the text does not begin with a number.
 double StringToDouble(std::string text);

@@ -113,8 +113,8 @@ std::string Gbk(const char* utf8)
 
 std::string IntfUploadUrl(const std::string& host, int intfAddr)
 {
-    return "http://" + host + ":" + std::to_string(kIntfUploadPort) + "/UpdateIntf?intf_addr=" +
-           std::to_string(intfAddr);
+    return "http://" + host + ":" + std::to_string(kIntfUploadPort) +
+        "/UpdateIntf?intf_addr=" + std::to_string(intfAddr);
 }
 
 CIntfFirmwareFile::~CIntfFirmwareFile()
@@ -159,8 +159,8 @@ size_t CIntfFirmwareFile::Read(char* buffer, size_t length)
     return std::fread(buffer, 1, length, file);
 }
 
-bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std::string& fileName,
-                      std::string* reply, std::string* error)
+bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std::string& fileName, std::string* reply,
+                      std::string* error)
 {
     auto fail = [error](const std::string& text) {
         if (error)

@@ -65,8 +65,8 @@ private:
 // connection, a broken transfer, no data for the no-data limit, an
 // oversized reply or a non-2xx status (its status line). Runs on the
 // calling thread; safe from any thread.
-bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std::string& fileName,
-                      std::string* reply, std::string* error);
+bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std::string& fileName, std::string* reply,
+                      std::string* error);
 
 // Judges the host's reply (GBK text). A reply containing "error_msg"
 // anywhere is a failure: its JSON error record's error_msg is the message;

@@ -96,9 +96,9 @@ struct UpgradeHeader {
 
 // The 260-byte head of one file sent to the upgrade service.
 struct UpgradeFileHead {
-    char name[128];    // stored name, zero-terminated, rest zero
+    char name[128]; // stored name, zero-terminated, rest zero
     char command[128]; // shell command for the host to run, zero-terminated
-    int32_t size;      // file bytes that follow the head
+    int32_t size; // file bytes that follow the head
 };
 static_assert(sizeof(UpgradeFileHead) == 260, "the host expects a 260-byte head");
 
@@ -132,82 +132,80 @@ public:
 
     // Request methods: 0 on success, -1 on any failure (error as the
     // exchange left it). On failure the caller's answer objects are as before.
-    int GetHostIpInfo(SIpInfo* info, CErrorMsg* error);                                   // 1
-    int GetHostTime(SDateTimeUi* time, CErrorMsg* error);                                 // 3
-    int SetHostTime(SDateTimeUi* time, CErrorMsg* error);                                 // 4
-    int GetHostVerInfo(SVerInfo* info, CErrorMsg* error);                                 // 5
-    int EnableHwClock(CErrorMsg* error);                                                  // 7
-    int SetHostType(int hostType, CErrorMsg* error);                                      // 8
-    int RebootHost(CErrorMsg* error);                                                     // 10
-    int SetLogLevel(SLogLevel* level, CErrorMsg* error);                                  // 11
-    int SearchIntf(SType* type, ListIntfSearch* found, CErrorMsg* error);                 // 102
-    int AddIntf(SResIntfDB* intf, CErrorMsg* error);                                      // 104
-    int SetIntfAddr(SIntfSearch* intf, CErrorMsg* error);                                 // 105
-    int SetIntfSn(SIntfSearch* intf, CErrorMsg* error);                                   // 106
-    int ModIntf(SResIntfDB* intf, CErrorMsg* error);                                      // 107
-    int DelIntf(SResIntfDB* intf, CErrorMsg* error);                                      // 108
-    int SetIntfTime(SIntfTimeUi* time, CErrorMsg* error);                                 // 109
-    int GetIntfTime(SIntfTimeUi* time, CErrorMsg* error);                                 // 110
-    int SetBitRate(SBitRateUi* rate, CErrorMsg* error);                                   // 111
-    int GetBitRate(SBitRateUi* rate, CErrorMsg* error);                                   // 112
-    int SwitchIntfMode(SIntfSearch* intf, CErrorMsg* error);                              // 118
-    int GetDevList(SGetDevParam* param, ListResDevDB* devs, CErrorMsg* error);            // 202
-    int AddDev(SResDevDB* dev, CErrorMsg* error);                                         // 203
-    int ModDev(SResDevDB* dev, CErrorMsg* error);                                         // 204
-    int DelDev(SResDevDB* dev, CErrorMsg* error);                                         // 205
-    int GetDevPropList(int devId, ListDefPropDB* props, CErrorMsg* error);                // 206
+    int GetHostIpInfo(SIpInfo* info, CErrorMsg* error); // 1
+    int GetHostTime(SDateTimeUi* time, CErrorMsg* error); // 3
+    int SetHostTime(SDateTimeUi* time, CErrorMsg* error); // 4
+    int GetHostVerInfo(SVerInfo* info, CErrorMsg* error); // 5
+    int EnableHwClock(CErrorMsg* error); // 7
+    int SetHostType(int hostType, CErrorMsg* error); // 8
+    int RebootHost(CErrorMsg* error); // 10
+    int SetLogLevel(SLogLevel* level, CErrorMsg* error); // 11
+    int SearchIntf(SType* type, ListIntfSearch* found, CErrorMsg* error); // 102
+    int AddIntf(SResIntfDB* intf, CErrorMsg* error); // 104
+    int SetIntfAddr(SIntfSearch* intf, CErrorMsg* error); // 105
+    int SetIntfSn(SIntfSearch* intf, CErrorMsg* error); // 106
+    int ModIntf(SResIntfDB* intf, CErrorMsg* error); // 107
+    int DelIntf(SResIntfDB* intf, CErrorMsg* error); // 108
+    int SetIntfTime(SIntfTimeUi* time, CErrorMsg* error); // 109
+    int GetIntfTime(SIntfTimeUi* time, CErrorMsg* error); // 110
+    int SetBitRate(SBitRateUi* rate, CErrorMsg* error); // 111
+    int GetBitRate(SBitRateUi* rate, CErrorMsg* error); // 112
+    int SwitchIntfMode(SIntfSearch* intf, CErrorMsg* error); // 118
+    int GetDevList(SGetDevParam* param, ListResDevDB* devs, CErrorMsg* error); // 202
+    int AddDev(SResDevDB* dev, CErrorMsg* error); // 203
+    int ModDev(SResDevDB* dev, CErrorMsg* error); // 204
+    int DelDev(SResDevDB* dev, CErrorMsg* error); // 205
+    int GetDevPropList(int devId, ListDefPropDB* props, CErrorMsg* error); // 206
     int GetPropParamList(int devId, int propId, ListDefPropParamDB* params, CErrorMsg* error); // 207
-    int ReadDevProp(SReadProp* prop, SPropValue* value, CErrorMsg* error);                // 208
-    int WriteDevProp(SWriteProp* prop, CErrorMsg* error);                                 // 209
-    int EnablePolling(SEnable* enable, CErrorMsg* error);                                 // 213
-    int AddUiDev(SAddUiDev* add, SResDevUiDB* dev, CErrorMsg* error);                     // 301
+    int ReadDevProp(SReadProp* prop, SPropValue* value, CErrorMsg* error); // 208
+    int WriteDevProp(SWriteProp* prop, CErrorMsg* error); // 209
+    int EnablePolling(SEnable* enable, CErrorMsg* error); // 213
+    int AddUiDev(SAddUiDev* add, SResDevUiDB* dev, CErrorMsg* error); // 301
     int GetUiDevTypeListByDev(SResDevDB* dev, ListDefUiDevTypeDB* types, CErrorMsg* error); // 302
-    int ModUiDev(SResDevUiDB* dev, CErrorMsg* error);                                     // 303
-    int DelUiDev(SResDevUiDB* dev, CErrorMsg* error);                                     // 304
-    int GetUiDevList(ListResDevUiDB* devs, CErrorMsg* error);                             // 305
-    int GetUiPropList(SResDevUiDB* dev, ListUiProp* props, CErrorMsg* error);             // 306
-    int AddArea(SResAreaDB* area, CErrorMsg* error);                                      // 307
-    int ModArea(SResAreaDB* area, CErrorMsg* error);                                      // 308
-    int DelArea(SResAreaDB* area, CErrorMsg* error);                                      // 309
-    int GetAreaList(ListResAreaDB* areas, CErrorMsg* error);                              // 310
+    int ModUiDev(SResDevUiDB* dev, CErrorMsg* error); // 303
+    int DelUiDev(SResDevUiDB* dev, CErrorMsg* error); // 304
+    int GetUiDevList(ListResDevUiDB* devs, CErrorMsg* error); // 305
+    int GetUiPropList(SResDevUiDB* dev, ListUiProp* props, CErrorMsg* error); // 306
+    int AddArea(SResAreaDB* area, CErrorMsg* error); // 307
+    int ModArea(SResAreaDB* area, CErrorMsg* error); // 308
+    int DelArea(SResAreaDB* area, CErrorMsg* error); // 309
+    int GetAreaList(ListResAreaDB* areas, CErrorMsg* error); // 310
     int GetUiPropParamList(SResDevUiPropDB* prop, ListDefPropParamDB* params, CErrorMsg* error); // 311
-    int ReadUiProp(SReadUiProp* prop, SPropValue* value, CErrorMsg* error);               // 312
-    int WriteUiProp(SWriteUiProp* prop, CErrorMsg* error);                                // 313
-    int GetUiPropValueList(SResDevUiDB* dev, ListUiPropValue* values, CErrorMsg* error);  // 314
-    int GetLinkList(SResDevUiPropDB* prop, ListViewUiLinkDB* links, CErrorMsg* error);    // 320
-    int AddLink(SAddLinkUi* link, CErrorMsg* error);                                      // 321
-    int DelLink(SResLinkDB* link, CErrorMsg* error);                                      // 323
-    int ModUiProp(SResDevUiPropDB* prop, CErrorMsg* error);                               // 325
-    int GetUiDevByDev(SResDevDB* dev, ListUiDevByDevRet* devs, CErrorMsg* error);         // 327
-    int GetAiTrans(SResDevUiDB* dev, SResAiTransDB* trans, CErrorMsg* error);             // 328
-    int SetAiTrans(SResAiTransDB* trans, CErrorMsg* error);                               // 329
-    int GetDiTrans(SResDevUiDB* dev, SResDiTransDB* trans, CErrorMsg* error);             // 330
-    int SetDiTrans(SResDiTransDB* trans, CErrorMsg* error);                               // 331
-    int SetPlace(SPlaceUi* place, CErrorMsg* error);                                      // 501
-    int GetPlace(SPlaceUi* request, SPlaceUi* place, CErrorMsg* error);                   // 502
-    int GetPhoneList(ListResPhoneDB* phones, CErrorMsg* error);                           // 517
-    int OpPhone(SOpPhoneParam* param, CErrorMsg* error);                                  // 518
-    int GetCurrentAlarmList(ListCurrentAlarm* alarms, CErrorMsg* error);                  // 519
-    int ConfirmAlarm(SConfirmAlarmParam* param, CErrorMsg* error);                        // 520
-    int GetDbVersion(std::string* version, CErrorMsg* error);                             // 522
-    int ResetDriverService(CErrorMsg* error);                                             // 903
-    int ExecSql(SSql* sql, CErrorMsg* error);                                             // 904
+    int ReadUiProp(SReadUiProp* prop, SPropValue* value, CErrorMsg* error); // 312
+    int WriteUiProp(SWriteUiProp* prop, CErrorMsg* error); // 313
+    int GetUiPropValueList(SResDevUiDB* dev, ListUiPropValue* values, CErrorMsg* error); // 314
+    int GetLinkList(SResDevUiPropDB* prop, ListViewUiLinkDB* links, CErrorMsg* error); // 320
+    int AddLink(SAddLinkUi* link, CErrorMsg* error); // 321
+    int DelLink(SResLinkDB* link, CErrorMsg* error); // 323
+    int ModUiProp(SResDevUiPropDB* prop, CErrorMsg* error); // 325
+    int GetUiDevByDev(SResDevDB* dev, ListUiDevByDevRet* devs, CErrorMsg* error); // 327
+    int GetAiTrans(SResDevUiDB* dev, SResAiTransDB* trans, CErrorMsg* error); // 328
+    int SetAiTrans(SResAiTransDB* trans, CErrorMsg* error); // 329
+    int GetDiTrans(SResDevUiDB* dev, SResDiTransDB* trans, CErrorMsg* error); // 330
+    int SetDiTrans(SResDiTransDB* trans, CErrorMsg* error); // 331
+    int SetPlace(SPlaceUi* place, CErrorMsg* error); // 501
+    int GetPlace(SPlaceUi* request, SPlaceUi* place, CErrorMsg* error); // 502
+    int GetPhoneList(ListResPhoneDB* phones, CErrorMsg* error); // 517
+    int OpPhone(SOpPhoneParam* param, CErrorMsg* error); // 518
+    int GetCurrentAlarmList(ListCurrentAlarm* alarms, CErrorMsg* error); // 519
+    int ConfirmAlarm(SConfirmAlarmParam* param, CErrorMsg* error); // 520
+    int GetDbVersion(std::string* version, CErrorMsg* error); // 522
+    int ResetDriverService(CErrorMsg* error); // 903
+    int ExecSql(SSql* sql, CErrorMsg* error); // 904
 
     // Upgrade service (TCP 5555). -1 for a transport failure (code -1001, a
     // text without the "<IOT>" prefix), else the host's result; a host's
     // failure text becomes the message and leaves the code alone.
-    static int CallUpgrade(std::string host, const UpgradeHeader* header, const char* data,
-                           std::string* reply, CErrorMsg* error, int recvTimeoutMs);
+    static int CallUpgrade(std::string host, const UpgradeHeader* header, const char* data, std::string* reply,
+                           CErrorMsg* error, int recvTimeoutMs);
     static int SwitchHostMode(std::string host, bool toUpgrade, CErrorMsg* error);
     // -1 with the message only (nothing sent) for a missing head or buffer,
     // a negative size, or head and file of 8 MiB or more.
-    static int UploadHostFile(std::string host, const char* fileData, UpgradeFileHead* head,
-                              CErrorMsg* error);
+    static int UploadHostFile(std::string host, const char* fileData, UpgradeFileHead* head, CErrorMsg* error);
 
 private:
     // Call, where `needBody` makes a result-0 answer without text a failure.
-    int Exchange(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs,
-                 bool needBody);
+    int Exchange(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs, bool needBody);
     // Reads the answer into a copy and hands it over only on success, so a
     // failure leaves the caller's object as it was.
     template <class T>

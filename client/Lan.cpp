@@ -20,8 +20,7 @@ namespace {
 
 // Texts of the hosts' code page (GBK).
 // 创建socket失败
-const char kTextCreateSocket[] =
-    "\xb4\xb4\xbd\xa8\x73\x6f\x63\x6b\x65\x74\xca\xa7\xb0\xdc";
+const char kTextCreateSocket[] = "\xb4\xb4\xbd\xa8\x73\x6f\x63\x6b\x65\x74\xca\xa7\xb0\xdc";
 // 设置UDP参数SO_BROADCAST失败
 const char kTextSetBroadcast[] =
     "\xc9\xe8\xd6\xc3\x55\x44\x50\xb2\xce\xca\xfd\x53\x4f\x5f\x42\x52\x4f\x41\x44\x43\x41\x53\x54"
@@ -48,8 +47,7 @@ const char kTextBadHostPart[] =
 const char kTextOtherSegment[] =
     "\x49\x50\xba\xcd\xcd\xf8\xb9\xd8\xd0\xe8\xd4\xda\xcd\xac\xd2\xbb\xcd\xf8\xb6\xce\xc9\xcf";
 // IP地址不能等于网关
-const char kTextIpIsGateway[] =
-    "\x49\x50\xb5\xd8\xd6\xb7\xb2\xbb\xc4\xdc\xb5\xc8\xd3\xda\xcd\xf8\xb9\xd8";
+const char kTextIpIsGateway[] = "\x49\x50\xb5\xd8\xd6\xb7\xb2\xbb\xc4\xdc\xb5\xc8\xd3\xda\xcd\xf8\xb9\xd8";
 
 std::mutex g_optionsMutex;
 SLanOptions g_options;
@@ -101,8 +99,7 @@ public:
         ssize_t sent = -1;
         if (::inet_pton(AF_INET, options.destination.c_str(), &to.sin_addr) == 1) {
             do {
-                sent = ::sendto(fd_, data, size, MSG_NOSIGNAL,
-                                reinterpret_cast<const sockaddr*>(&to), sizeof to);
+                sent = ::sendto(fd_, data, size, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to), sizeof to);
             } while (sent < 0 && errno == EINTR);
         }
         if (sent != static_cast<ssize_t>(size)) {
@@ -281,16 +278,15 @@ int SetHostMac(const unsigned char mac[6], Iot::CErrorMsg* err, const SLanOption
 std::string IpToString(uint32_t ip)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (ip >> 24) & 0xffu, (ip >> 16) & 0xffu,
-                  (ip >> 8) & 0xffu, ip & 0xffu);
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (ip >> 24) & 0xffu, (ip >> 16) & 0xffu, (ip >> 8) & 0xffu,
+                  ip & 0xffu);
     return text;
 }
 
 std::string MacToString(const unsigned char mac[6])
 {
     char text[18];
-    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2],
-                  mac[3], mac[4], mac[5]);
+    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
     return text;
 }
 
@@ -347,10 +343,14 @@ bool CheckIpConfig(uint32_t ip, uint32_t mask, uint32_t gateway, std::string* ms
 std::string RoomTypeText(int roomType)
 {
     switch (roomType) {
-    case 0: return "HLX5100";
-    case 1: return "HLX5016";
-    case 2: return "HLX5100S";
-    default: return "";
+    case 0:
+        return "HLX5100";
+    case 1:
+        return "HLX5016";
+    case 2:
+        return "HLX5100S";
+    default:
+        return "";
     }
 }
 
@@ -364,9 +364,12 @@ std::string HostTypeText(const SSearchInfo& info)
 std::string WorkModeText(int workMode)
 {
     switch (workMode) {
-    case 0: return kTextNormalMode;
-    case 1: return kTextUpgradeMode;
-    default: return "";
+    case 0:
+        return kTextNormalMode;
+    case 1:
+        return kTextUpgradeMode;
+    default:
+        return "";
     }
 }
 
@@ -374,7 +377,7 @@ std::string CompileTimeText(const SSearchInfo& info)
 {
     const char* begin = info.compile_time;
     const void* end = std::memchr(begin, 0, sizeof info.compile_time);
-    std::size_t length = end ? static_cast<std::size_t>(static_cast<const char*>(end) - begin)
-                             : sizeof info.compile_time;
+    std::size_t length =
+        end ? static_cast<std::size_t>(static_cast<const char*>(end) - begin) : sizeof info.compile_time;
     return std::string(begin, length);
 }

@@ -45,13 +45,13 @@ struct SSearchInfo {
     uint32_t mask;
     uint32_t gateway;
     unsigned char mac[6];
-    unsigned char pad;            // not read
-    uint32_t ver;                 // host software version, shown dotted
-    char compile_time[24];        // ended by a zero byte within the field
-    unsigned char work_mode;      // 0 normal, 1 upgrade
-    unsigned char info_ver;       // below 2: no host type
-    unsigned char room_type;      // host type 0, 1 or 2
-    unsigned char reserved[10];   // not read
+    unsigned char pad; // not read
+    uint32_t ver; // host software version, shown dotted
+    char compile_time[24]; // ended by a zero byte within the field
+    unsigned char work_mode; // 0 normal, 1 upgrade
+    unsigned char info_ver; // below 2: no host type
+    unsigned char room_type; // host type 0, 1 or 2
+    unsigned char reserved[10]; // not read
 };
 #pragma pack(pop)
 
@@ -69,10 +69,10 @@ static_assert(offsetof(SSearchInfo, room_type) == 53);
 struct SLanOptions {
     std::string destination = "255.255.255.255";
     uint16_t port = kLanPort;
-    int silenceMs = 2000;        // the wait ends after this long without a datagram
-    int deadlineMs = 30000;      // and in any case after this long
+    int silenceMs = 2000; // the wait ends after this long without a datagram
+    int deadlineMs = 30000; // and in any case after this long
     std::size_t maxAnswers = 1024; // a search keeps at most this many answers
-    int macPauseMs = 1000;       // pause after the set-MAC packet
+    int macPauseMs = 1000; // pause after the set-MAC packet
 };
 
 // Process-wide options used by the functions without an options argument.
@@ -110,7 +110,7 @@ uint32_t StringToIp(const char* text);
 bool CheckIpConfig(uint32_t ip, uint32_t mask, uint32_t gateway, std::string* msg);
 
 // The host texts of the host list.
-std::string RoomTypeText(int roomType);            // 0..2 named, else ""
+std::string RoomTypeText(int roomType); // 0..2 named, else ""
 std::string HostTypeText(const SSearchInfo& info); // "" when info_ver < 2
-std::string WorkModeText(int workMode);            // 0, 1 named, else ""
+std::string WorkModeText(int workMode); // 0, 1 named, else ""
 std::string CompileTimeText(const SSearchInfo& info); // at most 24 bytes

@@ -21,11 +21,15 @@ private:
 // Holds a CMutex for one scope; a null mutex locks nothing.
 class CAutoLock {
 public:
-    explicit CAutoLock(CMutex* mutex) : mutex(mutex) {
-        if (mutex != nullptr) mutex->Lock();
+    explicit CAutoLock(CMutex* mutex) : mutex(mutex)
+    {
+        if (mutex != nullptr)
+            mutex->Lock();
     }
-    ~CAutoLock() {
-        if (mutex != nullptr) mutex->Unlock();
+    ~CAutoLock()
+    {
+        if (mutex != nullptr)
+            mutex->Unlock();
         mutex = nullptr;
     }
     CAutoLock(const CAutoLock&) = delete;

@@ -20,49 +20,61 @@ namespace Iot {
 namespace {
 
 std::mutex factoryMutex;
-SocketFactory& CurrentFactory() {
+SocketFactory& CurrentFactory()
+{
     static SocketFactory factory;
     return factory;
 }
 
-int SetBlocking(int fd, bool blocking) {
+int SetBlocking(int fd, bool blocking)
+{
     int flags = fcntl(fd, F_GETFL, 0);
-    if (flags < 0) return SOCKET_ERROR;
+    if (flags < 0)
+        return SOCKET_ERROR;
     flags = blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK);
     return fcntl(fd, F_SETFL, flags) == 0 ? 0 : SOCKET_ERROR;
 }
 
 // Waits for `events` on fd for at most timeoutMs; restarts after signals with
 // the time that is left. Returns poll's result (0 time-out, <0 failure).
-int WaitFor(int fd, short events, int timeoutMs) {
+int WaitFor(int fd, short events, int timeoutMs)
+{
     using Clock = std::chrono::steady_clock;
-    if (timeoutMs < 0) timeoutMs = 0;
+    if (timeoutMs < 0)
+        timeoutMs = 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         pollfd p{fd, events, 0};
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left < 0) left = 0;
+        if (left < 0)
+            left = 0;
         int r = poll(&p, 1, static_cast<int>(left));
-        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && errno == EINTR)
+            continue;
         return r;
     }
 }
 
-int SetTimeout(int fd, int option, int ms) {
-    if (ms < 0) ms = 0;
+int SetTimeout(int fd, int option, int ms)
+{
+    if (ms < 0)
+        ms = 0;
     timeval tv{};
     tv.tv_sec = ms / 1000;
     tv.tv_usec = (ms % 1000) * 1000;
     return setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv) == 0 ? 0 : SOCKET_ERROR;
 }
 
-int QueryAddr(int fd, bool peer, uint32_t* ip, int* port) {
-    if (ip == nullptr || port == nullptr) return E_POINTER;
+int QueryAddr(int fd, bool peer, uint32_t* ip, int* port)
+{
+    if (ip == nullptr || port == nullptr)
+        return E_POINTER;
     sockaddr_in addr{};
     socklen_t len = sizeof addr;
     int r = peer ? getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len)
                  : getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    if (r != 0 || addr.sin_family != AF_INET) return E_FAIL;
+    if (r != 0 || addr.sin_family != AF_INET)
+        return E_FAIL;
     *ip = ntohl(addr.sin_addr.s_addr);
     *port = ntohs(addr.sin_port);
     return 0;
@@ -78,12 +90,15 @@ namespace {
 thread_local std::optional<std::chrono::steady_clock::time_point> t_recvDeadline;
 
 // The receive time-out of a socket in milliseconds; 0 when it has none.
-long long RecvTimeoutMs(int socket) {
+long long RecvTimeoutMs(int socket)
+{
     timeval tv{};
     socklen_t len = sizeof tv;
-    if (getsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &tv, &len) != 0) return 0;
+    if (getsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &tv, &len) != 0)
+        return 0;
     long long ms = static_cast<long long>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
-    if (ms == 0 && tv.tv_usec > 0) ms = 1;
+    if (ms == 0 && tv.tv_usec > 0)
+        ms = 1;
     return ms;
 }
 
@@ -91,9 +106,11 @@ long long RecvTimeoutMs(int socket) {
 thread_local CRecvRateFloor::State* t_rateFloor = nullptr;
 
 // Counts `bytes` received toward the floor; the first of them start it.
-void CountTowardFloor(long long bytes) {
+void CountTowardFloor(long long bytes)
+{
     CRecvRateFloor::State* floor = t_rateFloor;
-    if (floor == nullptr || bytes <= 0) return;
+    if (floor == nullptr || bytes <= 0)
+        return;
     if (!floor->started) {
         floor->started = true;
         floor->windowStart = std::chrono::steady_clock::now();
@@ -104,11 +121,15 @@ void CountTowardFloor(long long bytes) {
 
 // Judges the windows of the floor that have ended by `now`: false when one
 // fell short of the floor, else the current window starts.
-bool FloorKept(std::chrono::steady_clock::time_point now) {
+bool FloorKept(std::chrono::steady_clock::time_point now)
+{
     CRecvRateFloor::State* floor = t_rateFloor;
-    if (floor == nullptr || !floor->started) return true;
-    if (now - floor->windowStart < floor->window) return true;
-    if (floor->windowBytes < floor->minBytes) return false;
+    if (floor == nullptr || !floor->started)
+        return true;
+    if (now - floor->windowStart < floor->window)
+        return true;
+    if (floor->windowBytes < floor->minBytes)
+        return false;
     floor->windowStart = now;
     floor->windowBytes = 0;
     return true;
@@ -118,12 +139,15 @@ bool FloorKept(std::chrono::steady_clock::time_point now) {
 // never beyond the thread's deadline and never past the end of a window of
 // the floor that falls short. False (errno EAGAIN) when any of them passed.
 // True at once when none applies (the receive then blocks as it would).
-bool WaitReadable(int socket, long long ownTimeoutMs) {
+bool WaitReadable(int socket, long long ownTimeoutMs)
+{
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     std::optional<Clock::time_point> limit;
-    if (ownTimeoutMs > 0) limit = start + std::chrono::milliseconds(ownTimeoutMs);
-    if (t_recvDeadline && (!limit || *t_recvDeadline < *limit)) limit = t_recvDeadline;
+    if (ownTimeoutMs > 0)
+        limit = start + std::chrono::milliseconds(ownTimeoutMs);
+    if (t_recvDeadline && (!limit || *t_recvDeadline < *limit))
+        limit = t_recvDeadline;
     for (;;) {
         const auto now = Clock::now();
         if (!FloorKept(now)) {
@@ -139,11 +163,14 @@ bool WaitReadable(int socket, long long ownTimeoutMs) {
                 windowEnds = true;
             }
         }
-        if (!until) return true;
+        if (!until)
+            return true;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now).count();
         const int r = left > 0 ? WaitFor(socket, POLLIN, static_cast<int>(std::min<long long>(left, INT32_MAX))) : 0;
-        if (r > 0) return true;
-        if (r < 0) return false;
+        if (r > 0)
+            return true;
+        if (r < 0)
+            return false;
         if (!windowEnds) {
             errno = EAGAIN;
             return false;
@@ -154,7 +181,8 @@ bool WaitReadable(int socket, long long ownTimeoutMs) {
 
 } // namespace
 
-CRecvRateFloor::CRecvRateFloor(int bytesPerSec, int windowMs) : previous(t_rateFloor) {
+CRecvRateFloor::CRecvRateFloor(int bytesPerSec, int windowMs) : previous(t_rateFloor)
+{
     if (bytesPerSec <= 0 || windowMs <= 0) {
         t_rateFloor = nullptr;
         return;
@@ -164,57 +192,78 @@ CRecvRateFloor::CRecvRateFloor(int bytesPerSec, int windowMs) : previous(t_rateF
     t_rateFloor = &state;
 }
 
-CRecvRateFloor::~CRecvRateFloor() { t_rateFloor = previous; }
+CRecvRateFloor::~CRecvRateFloor()
+{
+    t_rateFloor = previous;
+}
 
-CRecvDeadline::CRecvDeadline(Clock::time_point deadline) : previous(t_recvDeadline) {
+CRecvDeadline::CRecvDeadline(Clock::time_point deadline) : previous(t_recvDeadline)
+{
     t_recvDeadline = deadline;
 }
 
-CRecvDeadline::~CRecvDeadline() { t_recvDeadline = previous; }
+CRecvDeadline::~CRecvDeadline()
+{
+    t_recvDeadline = previous;
+}
 
-int RecvAll(int socket, char* buf, int size) {
+int RecvAll(int socket, char* buf, int size)
+{
     int left = size;
     const bool bounded = t_recvDeadline || t_rateFloor != nullptr;
     const long long ownTimeoutMs = bounded && left > 0 ? RecvTimeoutMs(socket) : 0;
     while (left > 0) {
-        if (bounded && !WaitReadable(socket, ownTimeoutMs)) return SOCKET_ERROR;
+        if (bounded && !WaitReadable(socket, ownTimeoutMs))
+            return SOCKET_ERROR;
         ssize_t r = recv(socket, buf + (size - left), static_cast<size_t>(left), 0);
         if (r < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return SOCKET_ERROR;
         }
-        if (r == 0) break;
+        if (r == 0)
+            break;
         CountTowardFloor(r);
         left -= static_cast<int>(r);
     }
     return size > 0 ? size - left : 0;
 }
 
-int CSocketStream::Read(char* buf, int size, int* got) {
-    if (buf == nullptr) return E_INVALIDARG;
-    if (got != nullptr) *got = 0;
+int CSocketStream::Read(char* buf, int size, int* got)
+{
+    if (buf == nullptr)
+        return E_INVALIDARG;
+    if (got != nullptr)
+        *got = 0;
     int n = RecvAll(handle, buf, size);
-    if (got != nullptr) *got = n;
+    if (got != nullptr)
+        *got = n;
     return n == size ? 0 : E_FAIL;
 }
 
-int CSocketStream::Write(const char* data, int len, int* sent) {
-    if (data == nullptr) return E_INVALIDARG;
-    if (sent != nullptr) *sent = 0;
-    if (len < 0) return E_FAIL;
+int CSocketStream::Write(const char* data, int len, int* sent)
+{
+    if (data == nullptr)
+        return E_INVALIDARG;
+    if (sent != nullptr)
+        *sent = 0;
+    if (len < 0)
+        return E_FAIL;
     ssize_t r;
     do {
         // MSG_NOSIGNAL: a peer that reset the connection gives an error,
         // never SIGPIPE.
         r = send(handle, data, static_cast<size_t>(len), MSG_NOSIGNAL);
     } while (r < 0 && errno == EINTR);
-    if (sent != nullptr) *sent = static_cast<int>(r);
+    if (sent != nullptr)
+        *sent = static_cast<int>(r);
     return r == len ? 0 : E_FAIL;
 }
 
 // ---- socket object ----------------------------------------------------------
 
-CSocketImpl_Posix::CSocketImpl_Posix(bool withUdp) {
+CSocketImpl_Posix::CSocketImpl_Posix(bool withUdp)
+{
     if (withUdp) {
         udpHandle = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         if (udpHandle >= 0) {
@@ -226,14 +275,18 @@ CSocketImpl_Posix::CSocketImpl_Posix(bool withUdp) {
     }
 }
 
-CSocketImpl_Posix::~CSocketImpl_Posix() {
+CSocketImpl_Posix::~CSocketImpl_Posix()
+{
     Close();
-    if (udpHandle != INVALID_SOCKET) close(udpHandle);
+    if (udpHandle != INVALID_SOCKET)
+        close(udpHandle);
 }
 
-int CSocketImpl_Posix::Connect(const char* ip, int port, int timeoutMs) {
+int CSocketImpl_Posix::Connect(const char* ip, int port, int timeoutMs)
+{
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return E_INVALIDARG;
+    if (fd < 0)
+        return E_INVALIDARG;
     tcpHandle = fd;
 
     int result = 0;
@@ -249,16 +302,21 @@ int CSocketImpl_Posix::Connect(const char* ip, int port, int timeoutMs) {
         if (timeoutMs > 0) {
             SetTimeout(fd, SO_SNDTIMEO, timeoutMs);
             if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-                if (errno == EINPROGRESS || errno == EAGAIN) result = S_TIMEOUT;
-                else if (errno == EINTR) pending = true; // goes on in the background
-                else result = E_FAIL;                    // refused or unreachable
+                if (errno == EINPROGRESS || errno == EAGAIN)
+                    result = S_TIMEOUT;
+                else if (errno == EINTR)
+                    pending = true; // goes on in the background
+                else
+                    result = E_FAIL; // refused or unreachable
             }
             SetTimeout(fd, SO_SNDTIMEO, 0);
         } else {
             SetBlocking(fd, false);
             if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-                if (errno == EINPROGRESS || errno == EINTR) pending = true;
-                else result = E_FAIL;
+                if (errno == EINPROGRESS || errno == EINTR)
+                    pending = true;
+                else
+                    result = E_FAIL;
             }
             SetBlocking(fd, true);
         }
@@ -273,7 +331,8 @@ int CSocketImpl_Posix::Connect(const char* ip, int port, int timeoutMs) {
                 // Writable also means a failed attempt: the pending error decides.
                 int err = 0;
                 socklen_t len = sizeof err;
-                if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) result = E_FAIL;
+                if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0)
+                    result = E_FAIL;
             }
         }
     }
@@ -284,9 +343,11 @@ int CSocketImpl_Posix::Connect(const char* ip, int port, int timeoutMs) {
     return result;
 }
 
-int CSocketImpl_Posix::Listen(int port, int backlog) {
+int CSocketImpl_Posix::Listen(int port, int backlog)
+{
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return E_INVALIDARG;
+    if (fd < 0)
+        return E_INVALIDARG;
     tcpHandle = fd;
     int one = 1;
     (void)setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -294,23 +355,31 @@ int CSocketImpl_Posix::Listen(int port, int backlog) {
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_ANY);
     addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return SOCKET_ERROR;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        return SOCKET_ERROR;
     return listen(fd, backlog) == 0 ? 0 : SOCKET_ERROR;
 }
 
-int CSocketImpl_Posix::Accept(ISocket** client, int timeoutMs) {
-    if (tcpHandle == INVALID_SOCKET) return E_INVALIDARG;
-    if (client == nullptr) return E_POINTER;
+int CSocketImpl_Posix::Accept(ISocket** client, int timeoutMs)
+{
+    if (tcpHandle == INVALID_SOCKET)
+        return E_INVALIDARG;
+    if (client == nullptr)
+        return E_POINTER;
     SetBlocking(tcpHandle, false);
     int r = WaitFor(tcpHandle, POLLIN, timeoutMs);
-    if (r == 0) return S_TIMEOUT;
-    if (r != 1) return E_FAIL;
+    if (r == 0)
+        return S_TIMEOUT;
+    if (r != 1)
+        return E_FAIL;
     int created = CreateSocket(client, false);
-    if (created != 0) return created;
+    if (created != 0)
+        return created;
     auto* impl = dynamic_cast<CSocketImpl_Posix*>(*client);
     int fd = accept4(tcpHandle, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0 || impl == nullptr) {
-        if (fd >= 0) close(fd);
+        if (fd >= 0)
+            close(fd);
         delete *client;
         *client = nullptr;
         return E_FAIL;
@@ -321,10 +390,12 @@ int CSocketImpl_Posix::Accept(ISocket** client, int timeoutMs) {
     return 0;
 }
 
-int CSocketImpl_Posix::Close() {
+int CSocketImpl_Posix::Close()
+{
     delete stream;
     stream = nullptr;
-    if (tcpHandle == INVALID_SOCKET) return 0;
+    if (tcpHandle == INVALID_SOCKET)
+        return 0;
     linger lg{1, 1};
     (void)setsockopt(tcpHandle, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
     shutdown(tcpHandle, SHUT_RDWR);
@@ -335,28 +406,37 @@ int CSocketImpl_Posix::Close() {
     return r == 0 ? 0 : SOCKET_ERROR;
 }
 
-int CSocketImpl_Posix::GetStream(IStream** out) {
-    if (tcpHandle == INVALID_SOCKET || out == nullptr) return E_INVALIDARG;
+int CSocketImpl_Posix::GetStream(IStream** out)
+{
+    if (tcpHandle == INVALID_SOCKET || out == nullptr)
+        return E_INVALIDARG;
     delete stream;
     stream = new (std::nothrow) CSocketStream(tcpHandle);
     *out = stream;
     return stream != nullptr ? 0 : E_FAIL;
 }
 
-int CSocketImpl_Posix::GetPeerAddr(uint32_t* ip, int* port) {
-    if (tcpHandle == INVALID_SOCKET) return E_INVALIDARG;
+int CSocketImpl_Posix::GetPeerAddr(uint32_t* ip, int* port)
+{
+    if (tcpHandle == INVALID_SOCKET)
+        return E_INVALIDARG;
     return QueryAddr(tcpHandle, true, ip, port);
 }
 
-int CSocketImpl_Posix::GetLocalAddr(uint32_t* ip, int* port) {
-    if (tcpHandle == INVALID_SOCKET) return E_INVALIDARG;
+int CSocketImpl_Posix::GetLocalAddr(uint32_t* ip, int* port)
+{
+    if (tcpHandle == INVALID_SOCKET)
+        return E_INVALIDARG;
     return QueryAddr(tcpHandle, false, ip, port);
 }
 
-int CSocketImpl_Posix::GetState(int* state) {
-    if (state == nullptr) return E_POINTER;
+int CSocketImpl_Posix::GetState(int* state)
+{
+    if (state == nullptr)
+        return E_POINTER;
     *state = 0;
-    if (tcpHandle == INVALID_SOCKET) return 0;
+    if (tcpHandle == INVALID_SOCKET)
+        return 0;
     sockaddr_in addr{};
     socklen_t len = sizeof addr;
     if (getpeername(tcpHandle, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
@@ -366,22 +446,29 @@ int CSocketImpl_Posix::GetState(int* state) {
     int accepting = 0;
     socklen_t optLen = sizeof accepting;
     int r = getsockopt(tcpHandle, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &optLen);
-    if (r == 0 && accepting != 0) *state = 1;
+    if (r == 0 && accepting != 0)
+        *state = 1;
     return r == 0 ? 0 : SOCKET_ERROR;
 }
 
-int CSocketImpl_Posix::SetRecvTimeout(int ms) {
-    if (tcpHandle == INVALID_SOCKET) return E_INVALIDARG;
+int CSocketImpl_Posix::SetRecvTimeout(int ms)
+{
+    if (tcpHandle == INVALID_SOCKET)
+        return E_INVALIDARG;
     return SetTimeout(tcpHandle, SO_RCVTIMEO, ms);
 }
 
-int CSocketImpl_Posix::SetSendTimeout(int ms) {
-    if (tcpHandle == INVALID_SOCKET) return E_INVALIDARG;
+int CSocketImpl_Posix::SetSendTimeout(int ms)
+{
+    if (tcpHandle == INVALID_SOCKET)
+        return E_INVALIDARG;
     return SetTimeout(tcpHandle, SO_SNDTIMEO, ms);
 }
 
-int CSocketImpl_Posix::UdpBind(int port) {
-    if (udpHandle == INVALID_SOCKET) return E_HANDLE;
+int CSocketImpl_Posix::UdpBind(int port)
+{
+    if (udpHandle == INVALID_SOCKET)
+        return E_HANDLE;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_ANY);
@@ -389,23 +476,31 @@ int CSocketImpl_Posix::UdpBind(int port) {
     return bind(udpHandle, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 ? 0 : SOCKET_ERROR;
 }
 
-int CSocketImpl_Posix::UdpSendTo(const char* data, int len, uint32_t ip, int port) {
-    if (udpHandle == INVALID_SOCKET) return E_HANDLE;
-    if (data == nullptr) return E_POINTER;
-    if (len < 0) return SOCKET_ERROR;
+int CSocketImpl_Posix::UdpSendTo(const char* data, int len, uint32_t ip, int port)
+{
+    if (udpHandle == INVALID_SOCKET)
+        return E_HANDLE;
+    if (data == nullptr)
+        return E_POINTER;
+    if (len < 0)
+        return SOCKET_ERROR;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(ip);
     addr.sin_port = htons(static_cast<uint16_t>(port));
-    ssize_t r = sendto(udpHandle, data, static_cast<size_t>(len), MSG_NOSIGNAL,
-                       reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ssize_t r = sendto(udpHandle, data, static_cast<size_t>(len), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&addr),
+                       sizeof addr);
     return r < 0 ? SOCKET_ERROR : static_cast<int>(r);
 }
 
-int CSocketImpl_Posix::UdpRecvFrom(char* buf, int size, uint32_t* ip, uint16_t* port, int timeoutMs) {
-    if (udpHandle == INVALID_SOCKET) return E_HANDLE;
-    if (buf == nullptr || ip == nullptr || port == nullptr) return E_POINTER;
-    if (size < 0) return -1;
+int CSocketImpl_Posix::UdpRecvFrom(char* buf, int size, uint32_t* ip, uint16_t* port, int timeoutMs)
+{
+    if (udpHandle == INVALID_SOCKET)
+        return E_HANDLE;
+    if (buf == nullptr || ip == nullptr || port == nullptr)
+        return E_POINTER;
+    if (size < 0)
+        return -1;
     SetTimeout(udpHandle, SO_RCVTIMEO, timeoutMs);
     sockaddr_in addr{};
     socklen_t len = sizeof addr;
@@ -413,7 +508,8 @@ int CSocketImpl_Posix::UdpRecvFrom(char* buf, int size, uint32_t* ip, uint16_t* 
     do {
         r = recvfrom(udpHandle, buf, static_cast<size_t>(size), 0, reinterpret_cast<sockaddr*>(&addr), &len);
     } while (r < 0 && errno == EINTR);
-    if (r < 0) return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
+    if (r < 0)
+        return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
     *ip = ntohl(addr.sin_addr.s_addr);
     *port = ntohs(addr.sin_port);
     return r == 0 ? -1 : static_cast<int>(r);
@@ -421,8 +517,10 @@ int CSocketImpl_Posix::UdpRecvFrom(char* buf, int size, uint32_t* ip, uint16_t* 
 
 // ---- factory ----------------------------------------------------------------
 
-int CreateSocket(ISocket** out, bool withUdp) {
-    if (out == nullptr) return E_INVALIDARG;
+int CreateSocket(ISocket** out, bool withUdp)
+{
+    if (out == nullptr)
+        return E_INVALIDARG;
     SocketFactory factory;
     {
         std::lock_guard<std::mutex> lock(factoryMutex);
@@ -433,7 +531,8 @@ int CreateSocket(ISocket** out, bool withUdp) {
     return made != nullptr ? 0 : E_FAIL;
 }
 
-SocketFactory SetSocketFactory(SocketFactory factory) {
+SocketFactory SetSocketFactory(SocketFactory factory)
+{
     std::lock_guard<std::mutex> lock(factoryMutex);
     SocketFactory previous = std::move(CurrentFactory());
     CurrentFactory() = std::move(factory);

@@ -65,7 +65,7 @@ class CSocketImpl_Posix;
 
 class CSocketStream : public IStream {
 public:
-    explicit CSocketStream(int handle) : handle(handle) {}
+    explicit CSocketStream(int handle) : handle(handle) { }
     ~CSocketStream() override = default;
     int Read(char* buf, int size, int* got) override;
     int Write(const char* data, int len, int* sent) override;

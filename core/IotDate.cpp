@@ -18,43 +18,52 @@ constexpr long long kTmYearBase = 1900;
 constexpr long long kTmMonthBase = 1;
 
 // Whether a number fits the 32-bit member that holds it.
-bool FitsInt(long long value) { return value >= INT_MIN && value <= INT_MAX; }
+bool FitsInt(long long value)
+{
+    return value >= INT_MIN && value <= INT_MAX;
+}
 
 // The broken-down time's field for a member value that counts from `base`,
 // held within int (only a value within `base` of INT_MIN is brought up to
 // it; such a value is never read back through the broken-down time).
-int TmField(int32_t value, long long base) {
+int TmField(int32_t value, long long base)
+{
     const long long field = static_cast<long long>(value) - base;
     return field < INT_MIN ? INT_MIN : static_cast<int>(field);
 }
 
 } // namespace
 
-std::string CDate::Format() const {
+std::string CDate::Format() const
+{
     detail::ClassicCLocale classic;
     char buf[48];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
     return buf;
 }
 
-void CDate::Parse(std::string text) {
+void CDate::Parse(std::string text)
+{
     detail::ClassicCLocale classic;
     std::sscanf(text.c_str(), "%04d-%02d-%02d", &year, &month, &day);
 }
 
-std::string CTime::Format() const {
+std::string CTime::Format() const
+{
     detail::ClassicCLocale classic;
     char buf[48];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hour, minute, second);
     return buf;
 }
 
-void CTime::Parse(std::string text) {
+void CTime::Parse(std::string text)
+{
     detail::ClassicCLocale classic;
     std::sscanf(text.c_str(), "%02d:%02d:%02d", &hour, &minute, &second);
 }
 
-void CDateTime::SetFromTm(const tm& t) {
+void CDateTime::SetFromTm(const tm& t)
+{
     date.year = t.tm_year + 1900;
     date.month = t.tm_mon + 1;
     date.day = t.tm_mday;
@@ -64,7 +73,8 @@ void CDateTime::SetFromTm(const tm& t) {
     time.second = t.tm_sec;
 }
 
-bool CDateTime::Parse(std::string text, std::string format) {
+bool CDateTime::Parse(std::string text, std::string format)
+{
     detail::ClassicCLocale classic;
     tm t{};
     if (strptime(text.c_str(), format.c_str(), &t) == nullptr) {
@@ -73,9 +83,10 @@ bool CDateTime::Parse(std::string text, std::string format) {
         // time can carry) makes the text invalid.
         long long y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
         int n = std::sscanf(text.c_str(), "%lld-%lld-%lld %lld:%lld:%lld", &y, &mo, &d, &h, &mi, &s);
-        if (n < 3) return false;
-        if (!FitsInt(y) || !FitsInt(y - kTmYearBase) || !FitsInt(mo) || !FitsInt(mo - kTmMonthBase) ||
-            !FitsInt(d) || !FitsInt(h) || !FitsInt(mi) || !FitsInt(s))
+        if (n < 3)
+            return false;
+        if (!FitsInt(y) || !FitsInt(y - kTmYearBase) || !FitsInt(mo) || !FitsInt(mo - kTmMonthBase) || !FitsInt(d) ||
+            !FitsInt(h) || !FitsInt(mi) || !FitsInt(s))
             return false;
         t = tm{};
         t.tm_year = static_cast<int>(y - kTmYearBase);
@@ -89,7 +100,8 @@ bool CDateTime::Parse(std::string text, std::string format) {
     return true;
 }
 
-std::string CDateTime::Format(std::string format) const {
+std::string CDateTime::Format(std::string format) const
+{
     detail::ClassicCLocale classic;
     // The C library writes a year below 1000 with fewer digits; the system's
     // texts always carry at least four, so %Y is written here ("0000" for the
@@ -128,7 +140,8 @@ std::string CDateTime::Format(std::string format) const {
     return std::string(buf, n);
 }
 
-CDateTime CDateTime::Now() {
+CDateTime CDateTime::Now()
+{
     time_t now = ::time(nullptr);
     tm local{};
     localtime_r(&now, &local);
@@ -138,25 +151,38 @@ CDateTime CDateTime::Now() {
 }
 
 namespace {
-std::string ReadWord(std::istream& is) {
+std::string ReadWord(std::istream& is)
+{
     std::string word;
     is >> word;
     return word;
 }
 } // namespace
 
-std::ostream& operator<<(std::ostream& os, const CDate& value) { return os << value.Format(); }
-std::istream& operator>>(std::istream& is, CDate& value) {
+std::ostream& operator<<(std::ostream& os, const CDate& value)
+{
+    return os << value.Format();
+}
+std::istream& operator>>(std::istream& is, CDate& value)
+{
     value.Parse(ReadWord(is));
     return is;
 }
-std::ostream& operator<<(std::ostream& os, const CTime& value) { return os << value.Format(); }
-std::istream& operator>>(std::istream& is, CTime& value) {
+std::ostream& operator<<(std::ostream& os, const CTime& value)
+{
+    return os << value.Format();
+}
+std::istream& operator>>(std::istream& is, CTime& value)
+{
     value.Parse(ReadWord(is));
     return is;
 }
-std::ostream& operator<<(std::ostream& os, const CDateTime& value) { return os << value.Format(); }
-std::istream& operator>>(std::istream& is, CDateTime& value) {
+std::ostream& operator<<(std::ostream& os, const CDateTime& value)
+{
+    return os << value.Format();
+}
+std::istream& operator>>(std::istream& is, CDateTime& value)
+{
     std::string first = ReadWord(is);
     std::string second = ReadWord(is);
     value.Parse(first + " " + second);

@@ -19,14 +19,19 @@ namespace {
 
 // Equal when the letters A to Z are compared without regard to case; other
 // bytes (GBK text among them) must match exactly.
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
     for (size_t i = 0; i < a.size(); ++i) {
         unsigned char x = static_cast<unsigned char>(a[i]);
         unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return false;
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
     }
     return true;
 }
@@ -34,10 +39,12 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
 // Appends a field to `vars` unless a field of its name (letters compared
 // without case) is there already; the field's modified bit follows from its
 // place. True when it was added.
-bool AppendVar(std::vector<SVar>& vars, int keyFlag, const char* name, void* address, int type) {
+bool AppendVar(std::vector<SVar>& vars, int keyFlag, const char* name, void* address, int type)
+{
     std::string key = name ? name : "";
     for (const SVar& var : vars)
-        if (EqualNoCase(var.name, key)) return false;
+        if (EqualNoCase(var.name, key))
+            return false;
     const size_t n = vars.size();
     const uint64_t bit = n < 64 ? (uint64_t{1} << n) : 0;
     vars.emplace_back(keyFlag, std::move(key), address, type, bit);
@@ -46,34 +53,42 @@ bool AppendVar(std::vector<SVar>& vars, int keyFlag, const char* name, void* add
 
 // The first word of a text (leading white space skipped), as a stream's
 // string extraction gives it; `pos` moves past it.
-std::string_view NextWord(std::string_view text, size_t& pos) {
-    while (pos < text.size() && detail::IsSpace(text[pos])) ++pos;
+std::string_view NextWord(std::string_view text, size_t& pos)
+{
+    while (pos < text.size() && detail::IsSpace(text[pos]))
+        ++pos;
     size_t start = pos;
-    while (pos < text.size() && !detail::IsSpace(text[pos])) ++pos;
+    while (pos < text.size() && !detail::IsSpace(text[pos]))
+        ++pos;
     return text.substr(start, pos - start);
 }
 
 // A number that the field's type cannot hold fails the whole conversion,
 // like a value of the wrong type: a field silently left as it was (0 in a
 // fresh record) would make later commands address the wrong row.
-[[noreturn]] void ThrowOutOfRange(const std::string& name) {
+[[noreturn]] void ThrowOutOfRange(const std::string& name)
+{
     throw std::runtime_error("Value is out of the range of field '" + name + "'");
 }
 
 // An integer field from a JSON real: the double truncated toward zero.
 template <typename T>
-void TakeTruncated(double d, T& field, const std::string& name) {
-    if (!std::isfinite(d)) ThrowOutOfRange(name);
+void TakeTruncated(double d, T& field, const std::string& name)
+{
+    if (!std::isfinite(d))
+        ThrowOutOfRange(name);
     double t = std::trunc(d);
     // Both limits are exact in a double: -2^(n-1) and 2^(n-1).
     constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
     constexpr double hi = -lo;
-    if (t < lo || t >= hi) ThrowOutOfRange(name);
+    if (t < lo || t >= hi)
+        ThrowOutOfRange(name);
     field = static_cast<T>(t);
 }
 
 template <typename T>
-void ReadInteger(const Json::Value& member, void* address, const std::string& name) {
+void ReadInteger(const Json::Value& member, void* address, const std::string& name)
+{
     T& field = *static_cast<T*>(address);
     switch (member.type()) {
     case Json::realValue:
@@ -81,13 +96,15 @@ void ReadInteger(const Json::Value& member, void* address, const std::string& na
         return;
     case Json::intValue: {
         const Json::Int64 v = member.asInt64();
-        if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) ThrowOutOfRange(name);
+        if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
+            ThrowOutOfRange(name);
         field = static_cast<T>(v);
         return;
     }
     case Json::uintValue: {
         const Json::UInt64 v = member.asUInt64();
-        if (v > static_cast<Json::UInt64>(std::numeric_limits<T>::max())) ThrowOutOfRange(name);
+        if (v > static_cast<Json::UInt64>(std::numeric_limits<T>::max()))
+            ThrowOutOfRange(name);
         field = static_cast<T>(v);
         return;
     }
@@ -100,7 +117,8 @@ void ReadInteger(const Json::Value& member, void* address, const std::string& na
 }
 
 template <typename T>
-void ReadReal(const Json::Value& member, void* address, const std::string& name) {
+void ReadReal(const Json::Value& member, void* address, const std::string& name)
+{
     if (detail::ScanReal(JsonValueAsString(member), *static_cast<T*>(address)) == detail::ScanResult::OutOfRange)
         ThrowOutOfRange(name);
 }
@@ -108,24 +126,28 @@ void ReadReal(const Json::Value& member, void* address, const std::string& name)
 // An unsigned field: numbers from 0 to 2^32 - 1 (reals truncated toward
 // zero) and booleans; a number outside fails like the other integer fields,
 // a text or a container fails with the library's own message.
-void ReadUInt(const Json::Value& member, void* address, const std::string& name) {
+void ReadUInt(const Json::Value& member, void* address, const std::string& name)
+{
     uint32_t& field = *static_cast<uint32_t*>(address);
     switch (member.type()) {
     case Json::intValue: {
         const Json::Int64 v = member.asInt64();
-        if (v < 0 || v > Json::Int64{UINT32_MAX}) ThrowOutOfRange(name);
+        if (v < 0 || v > Json::Int64{UINT32_MAX})
+            ThrowOutOfRange(name);
         field = static_cast<uint32_t>(v);
         return;
     }
     case Json::uintValue: {
         const Json::UInt64 v = member.asUInt64();
-        if (v > UINT32_MAX) ThrowOutOfRange(name);
+        if (v > UINT32_MAX)
+            ThrowOutOfRange(name);
         field = static_cast<uint32_t>(v);
         return;
     }
     case Json::realValue: {
         const double d = member.asDouble();
-        if (!(d >= 0 && d <= static_cast<double>(UINT32_MAX))) ThrowOutOfRange(name);
+        if (!(d >= 0 && d <= static_cast<double>(UINT32_MAX)))
+            ThrowOutOfRange(name);
         field = static_cast<uint32_t>(d);
         return;
     }
@@ -143,22 +165,39 @@ void ReadUInt(const Json::Value& member, void* address, const std::string& name)
 
 // Reads one member into the field of code `type` at `address`; false when
 // nothing was taken.
-bool ReadField(const Json::Value& member, int type, void* address, const std::string& name) {
+bool ReadField(const Json::Value& member, int type, void* address, const std::string& name)
+{
     switch (type) {
-    case Int: ReadInteger<int32_t>(member, address, name); break;
-    case UInt: ReadUInt(member, address, name); break;
-    case Int64: ReadInteger<int64_t>(member, address, name); break;
-    case Short: ReadInteger<int16_t>(member, address, name); break;
+    case Int:
+        ReadInteger<int32_t>(member, address, name);
+        break;
+    case UInt:
+        ReadUInt(member, address, name);
+        break;
+    case Int64:
+        ReadInteger<int64_t>(member, address, name);
+        break;
+    case Short:
+        ReadInteger<int16_t>(member, address, name);
+        break;
     case Char: {
         std::string text = JsonValueAsString(member);
         size_t pos = 0;
-        while (pos < text.size() && detail::IsSpace(text[pos])) ++pos;
-        if (pos < text.size()) *static_cast<char*>(address) = text[pos];
+        while (pos < text.size() && detail::IsSpace(text[pos]))
+            ++pos;
+        if (pos < text.size())
+            *static_cast<char*>(address) = text[pos];
         break;
     }
-    case Float: ReadReal<float>(member, address, name); break;
-    case Double: ReadReal<double>(member, address, name); break;
-    case String: *static_cast<std::string*>(address) = JsonValueAsString(member); break;
+    case Float:
+        ReadReal<float>(member, address, name);
+        break;
+    case Double:
+        ReadReal<double>(member, address, name);
+        break;
+    case String:
+        *static_cast<std::string*>(address) = JsonValueAsString(member);
+        break;
     case Date: {
         std::string text = JsonValueAsString(member);
         size_t pos = 0;
@@ -181,49 +220,71 @@ bool ReadField(const Json::Value& member, int type, void* address, const std::st
         break;
     }
     case Object:
-    case List: static_cast<IObject*>(address)->FromJson(member); break;
-    default: return false;
+    case List:
+        static_cast<IObject*>(address)->FromJson(member);
+        break;
+    default:
+        return false;
     }
     return true;
 }
 
 template <typename T>
-std::string DecimalText(T value) {
+std::string DecimalText(T value)
+{
     std::string out;
     detail::AppendInteger(out, value);
     return out;
 }
 
 // The JSON value of the field of code `type` at `address`.
-Json::Value FieldValue(int type, const void* address, bool onlyModified) {
+Json::Value FieldValue(int type, const void* address, bool onlyModified)
+{
     switch (type) {
-    case Int: return Json::Value(static_cast<Json::Int>(*static_cast<const int32_t*>(address)));
-    case UInt: return Json::Value(static_cast<Json::UInt>(*static_cast<const uint32_t*>(address)));
-    case Int64: return Json::Value(DecimalText(*static_cast<const int64_t*>(address)));
-    case Short: return Json::Value(DecimalText(*static_cast<const int16_t*>(address)));
-    case Char: return Json::Value(std::string(1, *static_cast<const char*>(address)));
-    case Float: return Json::Value(static_cast<double>(*static_cast<const float*>(address)));
-    case Double: return Json::Value(*static_cast<const double*>(address));
-    case String: return Json::Value(*static_cast<const std::string*>(address));
-    case Date: return Json::Value(static_cast<const CDate*>(address)->Format());
-    case Time: return Json::Value(static_cast<const CTime*>(address)->Format());
-    case DateTime: return Json::Value(static_cast<const CDateTime*>(address)->Format());
+    case Int:
+        return Json::Value(static_cast<Json::Int>(*static_cast<const int32_t*>(address)));
+    case UInt:
+        return Json::Value(static_cast<Json::UInt>(*static_cast<const uint32_t*>(address)));
+    case Int64:
+        return Json::Value(DecimalText(*static_cast<const int64_t*>(address)));
+    case Short:
+        return Json::Value(DecimalText(*static_cast<const int16_t*>(address)));
+    case Char:
+        return Json::Value(std::string(1, *static_cast<const char*>(address)));
+    case Float:
+        return Json::Value(static_cast<double>(*static_cast<const float*>(address)));
+    case Double:
+        return Json::Value(*static_cast<const double*>(address));
+    case String:
+        return Json::Value(*static_cast<const std::string*>(address));
+    case Date:
+        return Json::Value(static_cast<const CDate*>(address)->Format());
+    case Time:
+        return Json::Value(static_cast<const CTime*>(address)->Format());
+    case DateTime:
+        return Json::Value(static_cast<const CDateTime*>(address)->Format());
     case Object:
     case List: {
         Json::Value nested;
         static_cast<IObject*>(const_cast<void*>(address))->ToJson(nested, onlyModified);
         return nested;
     }
-    default: return Json::Value();
+    default:
+        return Json::Value();
     }
 }
 
 // The text of one field's value: what JsonWriteCompact makes of FieldValue.
 // False when that value is null.
-bool WriteFieldText(std::string& out, int type, const void* address, bool onlyModified) {
+bool WriteFieldText(std::string& out, int type, const void* address, bool onlyModified)
+{
     switch (type) {
-    case Int: detail::AppendInteger(out, *static_cast<const int32_t*>(address)); return true;
-    case UInt: detail::AppendInteger(out, *static_cast<const uint32_t*>(address)); return true;
+    case Int:
+        detail::AppendInteger(out, *static_cast<const int32_t*>(address));
+        return true;
+    case UInt:
+        detail::AppendInteger(out, *static_cast<const uint32_t*>(address));
+        return true;
     case Int64:
         // Digits and a sign need no escape.
         out += '"';
@@ -235,24 +296,41 @@ bool WriteFieldText(std::string& out, int type, const void* address, bool onlyMo
         detail::AppendInteger(out, *static_cast<const int16_t*>(address));
         out += '"';
         return true;
-    case Char: AppendJsonString(out, std::string_view(static_cast<const char*>(address), 1)); return true;
-    case Float: AppendJsonReal(out, static_cast<double>(*static_cast<const float*>(address))); return true;
-    case Double: AppendJsonReal(out, *static_cast<const double*>(address)); return true;
-    case String: AppendJsonString(out, *static_cast<const std::string*>(address)); return true;
-    case Date: AppendJsonString(out, static_cast<const CDate*>(address)->Format()); return true;
-    case Time: AppendJsonString(out, static_cast<const CTime*>(address)->Format()); return true;
-    case DateTime: AppendJsonString(out, static_cast<const CDateTime*>(address)->Format()); return true;
+    case Char:
+        AppendJsonString(out, std::string_view(static_cast<const char*>(address), 1));
+        return true;
+    case Float:
+        AppendJsonReal(out, static_cast<double>(*static_cast<const float*>(address)));
+        return true;
+    case Double:
+        AppendJsonReal(out, *static_cast<const double*>(address));
+        return true;
+    case String:
+        AppendJsonString(out, *static_cast<const std::string*>(address));
+        return true;
+    case Date:
+        AppendJsonString(out, static_cast<const CDate*>(address)->Format());
+        return true;
+    case Time:
+        AppendJsonString(out, static_cast<const CTime*>(address)->Format());
+        return true;
+    case DateTime:
+        AppendJsonString(out, static_cast<const CDateTime*>(address)->Format());
+        return true;
     case Object:
     case List:
         return WriteObjectJsonText(*static_cast<IObject*>(const_cast<void*>(address)), out, onlyModified);
-    default: out += "null"; return false;
+    default:
+        out += "null";
+        return false;
     }
 }
 
 // Orders the written fields (indices into `vars`) as the members of a JSON
 // object are kept: ascending byte order of the names, a prefix first. Fields
 // of equal name keep their registration order.
-void SortByName(const SVar* vars, size_t* order, size_t n) {
+void SortByName(const SVar* vars, size_t* order, size_t n)
+{
     auto less = [vars](size_t a, size_t b) { return vars[a].name < vars[b].name; };
     if (n > 32) {
         std::stable_sort(order, order + n, less);
@@ -261,12 +339,14 @@ void SortByName(const SVar* vars, size_t* order, size_t n) {
     for (size_t i = 1; i < n; ++i) {
         const size_t index = order[i];
         size_t j = i;
-        for (; j > 0 && less(index, order[j - 1]); --j) order[j] = order[j - 1];
+        for (; j > 0 && less(index, order[j - 1]); --j)
+            order[j] = order[j - 1];
         order[j] = index;
     }
 }
 
-void AppendFixed6(std::string& out, double value) {
+void AppendFixed6(std::string& out, double value)
+{
     // printf "%f": fixed notation with six decimals, independent of the locale.
     char buf[400];
     auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
@@ -276,28 +356,37 @@ void AppendFixed6(std::string& out, double value) {
 
 } // namespace
 
-std::string IObject::ToJsonString(bool onlyModified) {
+std::string IObject::ToJsonString(bool onlyModified)
+{
     std::string text;
     WriteObjectJsonText(*this, text, onlyModified || this->onlyModified);
-    if (text == "null") return {};
+    if (text == "null")
+        return {};
     return text;
 }
 
-bool WriteObjectJsonText(IObject& object, std::string& out, bool onlyModified) {
-    if (auto* direct = dynamic_cast<IJsonTextWriter*>(&object)) return direct->WriteJsonText(out, onlyModified);
+bool WriteObjectJsonText(IObject& object, std::string& out, bool onlyModified)
+{
+    if (auto* direct = dynamic_cast<IJsonTextWriter*>(&object))
+        return direct->WriteJsonText(out, onlyModified);
     Json::Value value;
     object.ToJson(value, onlyModified);
     out += JsonWriteCompact(value);
     return !value.isNull();
 }
 
-void IObject::FromJsonString(std::string text) { FromJsonStringChecked(*this, text); }
+void IObject::FromJsonString(std::string text)
+{
+    FromJsonStringChecked(*this, text);
+}
 
-bool FromJsonStringChecked(IObject& object, const std::string& text) {
+bool FromJsonStringChecked(IObject& object, const std::string& text)
+{
     Json::Value root;
     try {
         Json::Reader reader; // default features: comments allowed, any root
-        if (!reader.parse(text, root, false)) return false;
+        if (!reader.parse(text, root, false))
+            return false;
     } catch (const Json::Exception&) {
         // The reader throws for nesting beyond its depth limit.
         return false;
@@ -313,12 +402,14 @@ bool FromJsonStringChecked(IObject& object, const std::string& text) {
 
 // ---- the registry ------------------------------------------------------------
 
-void CFieldLayout::Add(const IIotObject* object, int keyFlag, const char* name, const void* address, int type) {
+void CFieldLayout::Add(const IIotObject* object, int keyFlag, const char* name, const void* address, int type)
+{
     if (AppendVar(vars, keyFlag, name, nullptr, type))
         offsets.push_back(static_cast<const char*>(address) - reinterpret_cast<const char*>(object));
 }
 
-std::vector<SVar> IIotObject::SRegistry::Entries() const {
+std::vector<SVar> IIotObject::SRegistry::Entries() const
+{
     std::vector<SVar> entries;
     entries.reserve(size);
     for (size_t i = 0; i < size; ++i)
@@ -326,7 +417,8 @@ std::vector<SVar> IIotObject::SRegistry::Entries() const {
     return entries;
 }
 
-IIotObject::SRegistry IIotObject::Registry() const {
+IIotObject::SRegistry IIotObject::Registry() const
+{
     SRegistry registry;
     if (ownVars) {
         registry.vars = ownVars->data();
@@ -341,7 +433,8 @@ IIotObject::SRegistry IIotObject::Registry() const {
     return registry;
 }
 
-void IIotObject::UseLayout(const CFieldLayout& fields) {
+void IIotObject::UseLayout(const CFieldLayout& fields)
+{
     if (layout == nullptr && !ownVars) {
         layout = &fields;
         return;
@@ -353,7 +446,8 @@ void IIotObject::UseLayout(const CFieldLayout& fields) {
     }
 }
 
-std::vector<SVar>& IIotObject::OwnVars() {
+std::vector<SVar>& IIotObject::OwnVars()
+{
     if (!ownVars) {
         ownVars = std::make_unique<std::vector<SVar>>(Registry().Entries());
         layout = nullptr;
@@ -363,26 +457,34 @@ std::vector<SVar>& IIotObject::OwnVars() {
 
 // ---- JSON ----------------------------------------------------------------------
 
-void IIotObject::ToJson(Json::Value& value, bool onlyModified) {
-    if (!value.isNull() && !value.isObject()) return; // nowhere to put members
+void IIotObject::ToJson(Json::Value& value, bool onlyModified)
+{
+    if (!value.isNull() && !value.isObject())
+        return; // nowhere to put members
     const SRegistry registry = Registry();
     for (size_t i = 0; i < registry.size; ++i) {
         const SVar& var = registry.vars[i];
         void* address = registry.Address(i);
-        if (!WritesField(var, address, onlyModified)) continue;
+        if (!WritesField(var, address, onlyModified))
+            continue;
         Json::Value& member = value[var.name];
-        if (!member.isNull()) continue; // the first writer of a key wins
+        if (!member.isNull())
+            continue; // the first writer of a key wins
         member = FieldValue(var.type, address, onlyModified);
     }
 }
 
-bool IIotObject::WritesField(const SVar& var, const void* address, bool onlyModified) {
-    if (var.type < Int || var.type > List) return false;
-    if (onlyModified && !IsModified(var.name)) return false;
+bool IIotObject::WritesField(const SVar& var, const void* address, bool onlyModified)
+{
+    if (var.type < Int || var.type > List)
+        return false;
+    if (onlyModified && !IsModified(var.name))
+        return false;
     return address != nullptr;
 }
 
-bool IIotObject::WriteJsonText(std::string& out, bool onlyModified) {
+bool IIotObject::WriteJsonText(std::string& out, bool onlyModified)
+{
     const SRegistry registry = Registry();
     constexpr size_t kInline = 64;
     size_t inlineOrder[kInline];
@@ -394,7 +496,8 @@ bool IIotObject::WriteJsonText(std::string& out, bool onlyModified) {
     }
     size_t n = 0;
     for (size_t i = 0; i < registry.size; ++i)
-        if (WritesField(registry.vars[i], registry.Address(i), onlyModified)) order[n++] = i;
+        if (WritesField(registry.vars[i], registry.Address(i), onlyModified))
+            order[n++] = i;
     if (n == 0) {
         out += "null";
         return false;
@@ -406,15 +509,18 @@ bool IIotObject::WriteJsonText(std::string& out, bool onlyModified) {
         // them whose value is not null wins.
         const std::string& name = registry.vars[order[i]].name;
         size_t end = i + 1;
-        while (end < n && registry.vars[order[end]].name == name) ++end;
-        if (i > 0) out += ',';
+        while (end < n && registry.vars[order[end]].name == name)
+            ++end;
+        if (i > 0)
+            out += ',';
         AppendJsonString(out, name);
         out += ':';
         const size_t valueStart = out.size();
         for (size_t k = i; k < end; ++k) {
             out.resize(valueStart);
             const size_t index = order[k];
-            if (WriteFieldText(out, registry.vars[index].type, registry.Address(index), onlyModified)) break;
+            if (WriteFieldText(out, registry.vars[index].type, registry.Address(index), onlyModified))
+                break;
         }
         i = end;
     }
@@ -422,59 +528,98 @@ bool IIotObject::WriteJsonText(std::string& out, bool onlyModified) {
     return true;
 }
 
-void IIotObject::FromJson(const Json::Value& value) {
+void IIotObject::FromJson(const Json::Value& value)
+{
     // Null reads as an object without members. Any other kind in the place
     // of a record is a malformed answer, never an empty success.
-    if (value.isNull()) return;
-    if (!value.isObject()) throw std::runtime_error("Value is not an object");
+    if (value.isNull())
+        return;
+    if (!value.isObject())
+        throw std::runtime_error("Value is not an object");
     const SRegistry registry = Registry();
     for (size_t i = 0; i < registry.size; ++i) {
         const SVar& var = registry.vars[i];
         void* address = registry.Address(i);
-        if (var.type < Int || var.type > List || address == nullptr) continue;
+        if (var.type < Int || var.type > List || address == nullptr)
+            continue;
         const Json::Value* member = value.find(var.name.data(), var.name.data() + var.name.size());
-        if (member == nullptr || member->isNull()) continue;
-        if (ReadField(*member, var.type, address, var.name)) modifiedMask |= var.bit;
+        if (member == nullptr || member->isNull())
+            continue;
+        if (ReadField(*member, var.type, address, var.name))
+            modifiedMask |= var.bit;
     }
 }
 
 // ---- registry operations ---------------------------------------------------------
 
-void IIotObject::SetVar(const SVar& var) {
+void IIotObject::SetVar(const SVar& var)
+{
     const SRegistry registry = Registry();
     for (size_t i = 0; i < registry.size; ++i) {
         const SVar& own = registry.vars[i];
-        if (!EqualNoCase(own.name, var.name)) continue;
-        if (own.type != var.type) return;
+        if (!EqualNoCase(own.name, var.name))
+            continue;
+        if (own.type != var.type)
+            return;
         modifiedMask |= own.bit;
         void* to = registry.Address(i);
         const void* from = var.address;
-        if (to == nullptr || from == nullptr || to == from) return;
+        if (to == nullptr || from == nullptr || to == from)
+            return;
         switch (own.type) {
-        case Int: *static_cast<int32_t*>(to) = *static_cast<const int32_t*>(from); break;
-        case UInt: *static_cast<uint32_t*>(to) = *static_cast<const uint32_t*>(from); break;
-        case Float: *static_cast<float*>(to) = *static_cast<const float*>(from); break;
-        case Int64: *static_cast<int64_t*>(to) = *static_cast<const int64_t*>(from); break;
-        case Double: *static_cast<double*>(to) = *static_cast<const double*>(from); break;
-        case Short: *static_cast<int16_t*>(to) = *static_cast<const int16_t*>(from); break;
-        case Char: *static_cast<char*>(to) = *static_cast<const char*>(from); break;
-        case String: *static_cast<std::string*>(to) = *static_cast<const std::string*>(from); break;
-        case Date: *static_cast<CDate*>(to) = *static_cast<const CDate*>(from); break;
-        case Time: *static_cast<CTime*>(to) = *static_cast<const CTime*>(from); break;
-        case DateTime: *static_cast<CDateTime*>(to) = *static_cast<const CDateTime*>(from); break;
-        default: break; // nested objects and lists are not copied
+        case Int:
+            *static_cast<int32_t*>(to) = *static_cast<const int32_t*>(from);
+            break;
+        case UInt:
+            *static_cast<uint32_t*>(to) = *static_cast<const uint32_t*>(from);
+            break;
+        case Float:
+            *static_cast<float*>(to) = *static_cast<const float*>(from);
+            break;
+        case Int64:
+            *static_cast<int64_t*>(to) = *static_cast<const int64_t*>(from);
+            break;
+        case Double:
+            *static_cast<double*>(to) = *static_cast<const double*>(from);
+            break;
+        case Short:
+            *static_cast<int16_t*>(to) = *static_cast<const int16_t*>(from);
+            break;
+        case Char:
+            *static_cast<char*>(to) = *static_cast<const char*>(from);
+            break;
+        case String:
+            *static_cast<std::string*>(to) = *static_cast<const std::string*>(from);
+            break;
+        case Date:
+            *static_cast<CDate*>(to) = *static_cast<const CDate*>(from);
+            break;
+        case Time:
+            *static_cast<CTime*>(to) = *static_cast<const CTime*>(from);
+            break;
+        case DateTime:
+            *static_cast<CDateTime*>(to) = *static_cast<const CDateTime*>(from);
+            break;
+        default:
+            break; // nested objects and lists are not copied
         }
         return;
     }
 }
 
-void IIotObject::SetVars(const std::vector<SVar>& list) {
-    for (const SVar& var : list) SetVar(var);
+void IIotObject::SetVars(const std::vector<SVar>& list)
+{
+    for (const SVar& var : list)
+        SetVar(var);
 }
 
-std::vector<SVar>& IIotObject::GetVars() { return OwnVars(); }
+std::vector<SVar>& IIotObject::GetVars()
+{
+    return OwnVars();
+}
 
-void IIotObject::CopyFrom(IIotObject& other, bool takeMask) {
+void IIotObject::CopyFrom(IIotObject& other, bool takeMask)
+{
     if (&other == this) {
         // Iterate over a copy of the entries: SetVar may be overridden to
         // register more fields.
@@ -482,10 +627,12 @@ void IIotObject::CopyFrom(IIotObject& other, bool takeMask) {
     } else {
         SetVars(other.GetVars());
     }
-    if (takeMask) modifiedMask = other.GetModifiedMask();
+    if (takeMask)
+        modifiedMask = other.GetModifiedMask();
 }
 
-void IIotObject::MarkModified(void* address) {
+void IIotObject::MarkModified(void* address)
+{
     const SRegistry registry = Registry();
     for (size_t i = 0; i < registry.size; ++i) {
         if (registry.Address(i) == address) {
@@ -495,18 +642,27 @@ void IIotObject::MarkModified(void* address) {
     }
 }
 
-void IIotObject::SetAllModified(bool all) { modifiedMask = all ? ~uint64_t{0} : 0; }
+void IIotObject::SetAllModified(bool all)
+{
+    modifiedMask = all ? ~uint64_t{0} : 0;
+}
 
-uint64_t IIotObject::GetModifiedMask() { return modifiedMask; }
+uint64_t IIotObject::GetModifiedMask()
+{
+    return modifiedMask;
+}
 
-bool IIotObject::IsModified(std::string name) {
+bool IIotObject::IsModified(std::string name)
+{
     const SRegistry registry = Registry();
     for (size_t i = 0; i < registry.size; ++i)
-        if (registry.vars[i].name == name) return (modifiedMask & registry.vars[i].bit) != 0;
+        if (registry.vars[i].name == name)
+            return (modifiedMask & registry.vars[i].bit) != 0;
     return false;
 }
 
-void IIotObject::SetModified(std::string name) {
+void IIotObject::SetModified(std::string name)
+{
     const SRegistry registry = Registry();
     for (size_t i = 0; i < registry.size; ++i) {
         if (registry.vars[i].name == name) {
@@ -516,7 +672,8 @@ void IIotObject::SetModified(std::string name) {
     }
 }
 
-void IIotObject::ClearModified(std::string name) {
+void IIotObject::ClearModified(std::string name)
+{
     const SRegistry registry = Registry();
     for (size_t i = 0; i < registry.size; ++i) {
         if (registry.vars[i].name == name) {
@@ -526,32 +683,56 @@ void IIotObject::ClearModified(std::string name) {
     }
 }
 
-std::string IIotObject::Dump() {
+std::string IIotObject::Dump()
+{
     std::string out;
     const SRegistry registry = Registry();
     for (size_t i = 0; i < registry.size; ++i) {
         const SVar& var = registry.vars[i];
-        if (var.type < Int || var.type > DateTime) continue;
+        if (var.type < Int || var.type > DateTime)
+            continue;
         std::string value;
         const void* a = registry.Address(i);
         if (a != nullptr) {
             switch (var.type) {
-            case Int: detail::AppendInteger(value, *static_cast<const int32_t*>(a)); break;
-            case UInt: detail::AppendInteger(value, *static_cast<const uint32_t*>(a)); break;
-            case Int64: detail::AppendInteger(value, *static_cast<const int64_t*>(a)); break;
-            case Short: detail::AppendInteger(value, *static_cast<const int16_t*>(a)); break;
+            case Int:
+                detail::AppendInteger(value, *static_cast<const int32_t*>(a));
+                break;
+            case UInt:
+                detail::AppendInteger(value, *static_cast<const uint32_t*>(a));
+                break;
+            case Int64:
+                detail::AppendInteger(value, *static_cast<const int64_t*>(a));
+                break;
+            case Short:
+                detail::AppendInteger(value, *static_cast<const int16_t*>(a));
+                break;
             case Char: {
                 char c = *static_cast<const char*>(a);
-                if (c != 0) value.push_back(c);
+                if (c != 0)
+                    value.push_back(c);
                 break;
             }
-            case Float: AppendFixed6(value, *static_cast<const float*>(a)); break;
-            case Double: AppendFixed6(value, *static_cast<const double*>(a)); break;
-            case String: value = *static_cast<const std::string*>(a); break;
-            case Date: value = static_cast<const CDate*>(a)->Format(); break;
-            case Time: value = static_cast<const CTime*>(a)->Format(); break;
-            case DateTime: value = static_cast<const CDateTime*>(a)->Format(); break;
-            default: break;
+            case Float:
+                AppendFixed6(value, *static_cast<const float*>(a));
+                break;
+            case Double:
+                AppendFixed6(value, *static_cast<const double*>(a));
+                break;
+            case String:
+                value = *static_cast<const std::string*>(a);
+                break;
+            case Date:
+                value = static_cast<const CDate*>(a)->Format();
+                break;
+            case Time:
+                value = static_cast<const CTime*>(a)->Format();
+                break;
+            case DateTime:
+                value = static_cast<const CDateTime*>(a)->Format();
+                break;
+            default:
+                break;
             }
         }
         out += '\n';
@@ -559,11 +740,13 @@ std::string IIotObject::Dump() {
         out += " : ";
         out += value;
     }
-    if (out.size() > 1) out.erase(0, 1);
+    if (out.size() > 1)
+        out.erase(0, 1);
     return out;
 }
 
-void IIotObject::AddVar(int keyFlag, const char* name, void* address, int type) {
+void IIotObject::AddVar(int keyFlag, const char* name, void* address, int type)
+{
     AppendVar(OwnVars(), keyFlag, name, address, type);
 }
 

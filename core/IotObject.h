@@ -14,25 +14,27 @@ namespace Iot {
 // Field type codes; the member behind a registered address has the type
 // named in the comment.
 enum VarType : int {
-    Int = 1,       // int32_t
-    UInt = 2,      // uint32_t
-    Int64 = 3,     // int64_t
-    Short = 4,     // int16_t
-    Char = 5,      // char
-    Float = 6,     // float
-    Double = 7,    // double
-    String = 8,    // std::string (GBK bytes)
-    Date = 9,      // Iot::CDate
-    Time = 10,     // Iot::CTime
+    Int = 1, // int32_t
+    UInt = 2, // uint32_t
+    Int64 = 3, // int64_t
+    Short = 4, // int16_t
+    Char = 5, // char
+    Float = 6, // float
+    Double = 7, // double
+    String = 8, // std::string (GBK bytes)
+    Date = 9, // Iot::CDate
+    Time = 10, // Iot::CTime
     DateTime = 11, // Iot::CDateTime
-    Object = 12,   // something derived from Iot::IObject (its IObject part)
-    List = 13,     // an Iot::IotListObject instance (its IObject part)
+    Object = 12, // something derived from Iot::IObject (its IObject part)
+    List = 13, // an Iot::IotListObject instance (its IObject part)
 };
 
 // One entry of a record's field registry.
 struct SVar {
     SVar(int keyFlag, std::string name, void* address, int type, uint64_t bit)
-        : keyFlag(keyFlag), name(std::move(name)), address(address), type(type), bit(bit) {}
+        : keyFlag(keyFlag), name(std::move(name)), address(address), type(type), bit(bit)
+    {
+    }
 
     int32_t keyFlag;
     std::string name;
@@ -44,7 +46,7 @@ struct SVar {
 class IObject {
 public:
     IObject() = default;
-    IObject(const IObject&) : onlyModified(false) {}
+    IObject(const IObject&) : onlyModified(false) { }
     IObject& operator=(const IObject&) { return *this; }
     virtual ~IObject() = default;
 
@@ -108,7 +110,7 @@ public:
 
 private:
     friend class IIotObject;
-    std::vector<SVar> vars;              // addresses null: see offsets
+    std::vector<SVar> vars; // addresses null: see offsets
     std::vector<std::ptrdiff_t> offsets; // from the object's IIotObject part
 };
 
@@ -118,14 +120,15 @@ public:
     // Copies never take over the source's registry: a derived record copies
     // its members and registers them again at its own addresses. A move
     // does the same with moved members.
-    IIotObject(const IIotObject& other) : IObject(other), IJsonTextWriter(), modifiedMask(other.modifiedMask) {}
-    IIotObject(IIotObject&& other) noexcept
-        : IObject(other), IJsonTextWriter(), modifiedMask(other.modifiedMask) {}
-    IIotObject& operator=(const IIotObject& other) {
+    IIotObject(const IIotObject& other) : IObject(other), IJsonTextWriter(), modifiedMask(other.modifiedMask) { }
+    IIotObject(IIotObject&& other) noexcept : IObject(other), IJsonTextWriter(), modifiedMask(other.modifiedMask) { }
+    IIotObject& operator=(const IIotObject& other)
+    {
         modifiedMask = other.modifiedMask;
         return *this;
     }
-    IIotObject& operator=(IIotObject&& other) noexcept {
+    IIotObject& operator=(IIotObject&& other) noexcept
+    {
         modifiedMask = other.modifiedMask;
         return *this;
     }

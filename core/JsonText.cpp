@@ -12,7 +12,8 @@
 namespace Iot {
 namespace {
 
-void AppendReal(std::string& out, double value) {
+void AppendReal(std::string& out, double value)
+{
     char buf[32];
     // Six significant digits, %g style: what a default, classic-locale
     // output stream writes.
@@ -22,23 +23,27 @@ void AppendReal(std::string& out, double value) {
 
 } // namespace
 
-size_t JsonTopLevelElementCount(std::string_view text, size_t stopAbove) {
+size_t JsonTopLevelElementCount(std::string_view text, size_t stopAbove)
+{
     const char* p = text.data();
     const char* const end = p + text.size();
     auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     // Skips a comment that starts at p ("/*" or "//"), as the reader does
     // between tokens; false when p starts none.
     auto skipComment = [&]() {
-        if (p + 1 == end || *p != '/') return false;
+        if (p + 1 == end || *p != '/')
+            return false;
         if (p[1] == '*') {
             const char* close = p + 2;
-            while (close != end && !(*close == '*' && close + 1 != end && close[1] == '/')) ++close;
+            while (close != end && !(*close == '*' && close + 1 != end && close[1] == '/'))
+                ++close;
             p = close == end ? end : close + 2;
             return true;
         }
         if (p[1] == '/') {
             p += 2;
-            while (p != end && *p != '\n' && *p != '\r') ++p;
+            while (p != end && *p != '\n' && *p != '\r')
+                ++p;
             return true;
         }
         return false;
@@ -48,13 +53,15 @@ size_t JsonTopLevelElementCount(std::string_view text, size_t stopAbove) {
             ++p;
             continue;
         }
-        if (p != end && skipComment()) continue;
+        if (p != end && skipComment())
+            continue;
         break;
     }
-    if (p == end || *p != '[') return 0;
+    if (p == end || *p != '[')
+        return 0;
     ++p;
     size_t count = 0;
-    size_t depth = 1;   // of the containers open around p
+    size_t depth = 1; // of the containers open around p
     bool expect = true; // an element may start here (after '[' or a top-level ',')
     while (p != end) {
         const char c = *p;
@@ -62,9 +69,11 @@ size_t JsonTopLevelElementCount(std::string_view text, size_t stopAbove) {
             ++p;
             continue;
         }
-        if (c == '/' && skipComment()) continue;
+        if (c == '/' && skipComment())
+            continue;
         if (depth == 1 && expect && c != ',' && c != ']') {
-            if (++count > stopAbove) return count;
+            if (++count > stopAbove)
+                return count;
             expect = false;
         }
         switch (c) {
@@ -74,25 +83,33 @@ size_t JsonTopLevelElementCount(std::string_view text, size_t stopAbove) {
             const char* q = p + 1;
             for (;;) {
                 q = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(end - q)));
-                if (q == nullptr) return count;
+                if (q == nullptr)
+                    return count;
                 const char* b = q;
-                while (b != p + 1 && b[-1] == '\\') --b;
-                if ((q - b) % 2 == 0) break;
+                while (b != p + 1 && b[-1] == '\\')
+                    --b;
+                if ((q - b) % 2 == 0)
+                    break;
                 ++q;
             }
             p = q + 1;
             continue;
         }
         case '[':
-        case '{': ++depth; break;
+        case '{':
+            ++depth;
+            break;
         case ']':
         case '}':
-            if (--depth == 0) return count;
+            if (--depth == 0)
+                return count;
             break;
         case ',':
-            if (depth == 1) expect = true;
+            if (depth == 1)
+                expect = true;
             break;
-        default: break;
+        default:
+            break;
         }
         ++p;
     }
@@ -104,7 +121,8 @@ namespace {
 // The heap blocks of the library's value tree, rounded the way the C
 // library's allocator hands them out (16-byte steps, 32 bytes at least,
 // 8 bytes of its own).
-constexpr size_t HeapBlock(size_t bytes) {
+constexpr size_t HeapBlock(size_t bytes)
+{
     const size_t withHead = bytes + 8;
     const size_t rounded = (withHead + 15) / 16 * 16;
     return rounded < 32 ? 32 : rounded;
@@ -116,7 +134,8 @@ constexpr size_t kTreeMap = HeapBlock(48);
 
 } // namespace
 
-size_t JsonTreeBytes(std::string_view text, size_t stopAbove) {
+size_t JsonTreeBytes(std::string_view text, size_t stopAbove)
+{
     const char* p = text.data();
     const char* const end = p + text.size();
     // Whether each open container is an object; a key is due after '{' and
@@ -125,16 +144,19 @@ size_t JsonTreeBytes(std::string_view text, size_t stopAbove) {
     bool keyDue = false;
     size_t bytes = 0;
     auto skipComment = [&]() {
-        if (p + 1 == end || *p != '/') return false;
+        if (p + 1 == end || *p != '/')
+            return false;
         if (p[1] == '*') {
             const char* close = p + 2;
-            while (close != end && !(*close == '*' && close + 1 != end && close[1] == '/')) ++close;
+            while (close != end && !(*close == '*' && close + 1 != end && close[1] == '/'))
+                ++close;
             p = close == end ? end : close + 2;
             return true;
         }
         if (p[1] == '/') {
             p += 2;
-            while (p != end && *p != '\n' && *p != '\r') ++p;
+            while (p != end && *p != '\n' && *p != '\r')
+                ++p;
             return true;
         }
         return false;
@@ -145,14 +167,16 @@ size_t JsonTreeBytes(std::string_view text, size_t stopAbove) {
             ++p;
             continue;
         }
-        if (c == '/' && skipComment()) continue;
+        if (c == '/' && skipComment())
+            continue;
         if (c == ',') {
             keyDue = !inObject.empty() && inObject.back();
             ++p;
             continue;
         }
         if (c == ']' || c == '}') {
-            if (!inObject.empty()) inObject.pop_back();
+            if (!inObject.empty())
+                inObject.pop_back();
             keyDue = false;
             ++p;
             continue;
@@ -161,7 +185,8 @@ size_t JsonTreeBytes(std::string_view text, size_t stopAbove) {
         // of its container; a member's node comes with its name.
         const bool isKey = keyDue;
         keyDue = false;
-        if (!isKey && !inObject.empty() && !inObject.back()) bytes += kTreeNode;
+        if (!isKey && !inObject.empty() && !inObject.back())
+            bytes += kTreeNode;
         if (c == '"') {
             // To the closing quote: one not preceded by an odd run of
             // backslashes.
@@ -173,8 +198,10 @@ size_t JsonTreeBytes(std::string_view text, size_t stopAbove) {
                     break;
                 }
                 const char* b = q;
-                while (b != p + 1 && b[-1] == '\\') --b;
-                if ((q - b) % 2 == 0) break;
+                while (b != p + 1 && b[-1] == '\\')
+                    --b;
+                if ((q - b) % 2 == 0)
+                    break;
                 ++q;
             }
             const size_t length = static_cast<size_t>(q - p - 1);
@@ -192,21 +219,24 @@ size_t JsonTreeBytes(std::string_view text, size_t stopAbove) {
             ++p;
             while (p != end) {
                 const char d = *p;
-                if (d == ' ' || d == '\t' || d == '\r' || d == '\n' || d == ',' || d == ':' || d == ']' ||
-                    d == '}' || d == '[' || d == '{' || d == '"' || d == '/')
+                if (d == ' ' || d == '\t' || d == '\r' || d == '\n' || d == ',' || d == ':' || d == ']' || d == '}' ||
+                    d == '[' || d == '{' || d == '"' || d == '/')
                     break;
                 ++p;
             }
         }
-        if (bytes > stopAbove) return bytes;
+        if (bytes > stopAbove)
+            return bytes;
     }
     return bytes;
 }
 
-void AppendJsonString(std::string& out, std::string_view text) {
+void AppendJsonString(std::string& out, std::string_view text)
+{
     // A string ends at its first zero byte, as the library's own C strings do.
     const void* zero = text.empty() ? nullptr : std::memchr(text.data(), 0, text.size());
-    if (zero) text = text.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - text.data()));
+    if (zero)
+        text = text.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - text.data()));
     static const char hex[] = "0123456789ABCDEF";
     out.push_back('"');
     const char* p = text.data();
@@ -216,20 +246,36 @@ void AppendJsonString(std::string& out, std::string_view text) {
         const char* run = p;
         while (p != end) {
             unsigned char c = static_cast<unsigned char>(*p);
-            if (c < 0x20 || c == '"' || c == '\\') break;
+            if (c < 0x20 || c == '"' || c == '\\')
+                break;
             ++p;
         }
         out.append(run, p);
-        if (p == end) break;
+        if (p == end)
+            break;
         unsigned char c = static_cast<unsigned char>(*p++);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default: {
             char esc[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
             out.append(esc, sizeof esc);
@@ -239,7 +285,8 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
-void AppendJsonReal(std::string& out, double value) {
+void AppendJsonReal(std::string& out, double value)
+{
     if (std::isfinite(value))
         AppendReal(out, value);
     else
@@ -248,16 +295,20 @@ void AppendJsonReal(std::string& out, double value) {
 
 namespace {
 
-std::string_view StringOf(const Json::Value& value) {
+std::string_view StringOf(const Json::Value& value)
+{
     const char* begin = nullptr;
     const char* end = nullptr;
-    if (!value.getString(&begin, &end) || begin == nullptr) return {};
+    if (!value.getString(&begin, &end) || begin == nullptr)
+        return {};
     const void* zero = std::memchr(begin, 0, static_cast<size_t>(end - begin));
-    if (zero) end = static_cast<const char*>(zero);
+    if (zero)
+        end = static_cast<const char*>(zero);
     return {begin, static_cast<size_t>(end - begin)};
 }
 
-void Write(std::string& out, const Json::Value& value) {
+void Write(std::string& out, const Json::Value& value)
+{
     switch (value.type()) {
     case Json::nullValue:
         out += "null";
@@ -282,7 +333,8 @@ void Write(std::string& out, const Json::Value& value) {
         out.push_back('[');
         bool first = true;
         for (auto it = value.begin(); it != value.end(); ++it) {
-            if (!first) out.push_back(',');
+            if (!first)
+                out.push_back(',');
             first = false;
             Write(out, *it);
         }
@@ -296,11 +348,13 @@ void Write(std::string& out, const Json::Value& value) {
         out.push_back('{');
         bool first = true;
         for (auto it = value.begin(); it != value.end(); ++it) {
-            if (!first) out.push_back(',');
+            if (!first)
+                out.push_back(',');
             first = false;
             const char* end = nullptr;
             const char* begin = it.memberName(&end);
-            if (begin == nullptr) end = begin = "";
+            if (begin == nullptr)
+                end = begin = "";
             AppendJsonString(out, std::string_view(begin, static_cast<size_t>(end - begin)));
             out.push_back(':');
             Write(out, *it);
@@ -313,13 +367,15 @@ void Write(std::string& out, const Json::Value& value) {
 
 } // namespace
 
-std::string RealText(double value) {
+std::string RealText(double value)
+{
     std::string out;
     AppendReal(out, value);
     return out;
 }
 
-std::string JsonValueAsString(const Json::Value& value) {
+std::string JsonValueAsString(const Json::Value& value)
+{
     switch (value.type()) {
     case Json::nullValue:
         return {};
@@ -349,7 +405,8 @@ std::string JsonValueAsString(const Json::Value& value) {
     throw std::runtime_error("Type is not convertible to string");
 }
 
-std::string JsonWriteCompact(const Json::Value& value) {
+std::string JsonWriteCompact(const Json::Value& value)
+{
     std::string out;
     out.reserve(64);
     Write(out, value);

@@ -13,7 +13,8 @@
 
 namespace Iot::detail {
 
-inline bool IsSpace(char c) {
+inline bool IsSpace(char c)
+{
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
@@ -25,12 +26,15 @@ enum class ScanResult { Taken, NoNumber, OutOfRange };
 // space, an optional sign, one or more digits; the rest of the text is
 // ignored. `out` is untouched unless the result is Taken.
 template <typename T>
-ScanResult ScanInteger(std::string_view text, T& out) {
+ScanResult ScanInteger(std::string_view text, T& out)
+{
     static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
     const char* p = text.data();
     const char* end = p + text.size();
-    while (p != end && IsSpace(*p)) ++p;
-    if (p == end) return ScanResult::NoNumber;
+    while (p != end && IsSpace(*p))
+        ++p;
+    if (p == end)
+        return ScanResult::NoNumber;
     const char* numStart = p;
     if (*p == '+') {
         ++p;
@@ -38,11 +42,14 @@ ScanResult ScanInteger(std::string_view text, T& out) {
     } else if (*p == '-') {
         ++p;
     }
-    if (p == end || *p < '0' || *p > '9') return ScanResult::NoNumber;
+    if (p == end || *p < '0' || *p > '9')
+        return ScanResult::NoNumber;
     T value{};
     auto [ptr, ec] = std::from_chars(numStart, end, value);
-    if (ec == std::errc::result_out_of_range) return ScanResult::OutOfRange;
-    if (ec != std::errc()) return ScanResult::NoNumber;
+    if (ec == std::errc::result_out_of_range)
+        return ScanResult::OutOfRange;
+    if (ec != std::errc())
+        return ScanResult::NoNumber;
     out = value;
     return ScanResult::Taken;
 }
@@ -53,14 +60,17 @@ ScanResult ScanInteger(std::string_view text, T& out) {
 // unless the result is Taken: NoNumber for a malformed number, OutOfRange for
 // one too large for T (one too small for T reads as zero).
 template <typename T>
-ScanResult ScanReal(std::string_view text, T& out) {
+ScanResult ScanReal(std::string_view text, T& out)
+{
     static_assert(std::is_floating_point_v<T>);
     size_t i = 0;
     const size_t n = text.size();
-    while (i < n && IsSpace(text[i])) ++i;
+    while (i < n && IsSpace(text[i]))
+        ++i;
     std::string buf;
     if (i < n && (text[i] == '+' || text[i] == '-')) {
-        if (text[i] == '-') buf.push_back('-');
+        if (text[i] == '-')
+            buf.push_back('-');
         ++i;
     }
     size_t digits = 0;
@@ -75,18 +85,21 @@ ScanResult ScanReal(std::string_view text, T& out) {
             ++digits;
         }
     }
-    if (digits == 0) return ScanResult::NoNumber;
+    if (digits == 0)
+        return ScanResult::NoNumber;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         // A stream takes the exponent mark and fails when no digit follows.
         buf.push_back('e');
         ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-')) buf.push_back(text[i++]);
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            buf.push_back(text[i++]);
         size_t expDigits = 0;
         while (i < n && text[i] >= '0' && text[i] <= '9') {
             buf.push_back(text[i++]);
             ++expDigits;
         }
-        if (expDigits == 0) return ScanResult::NoNumber;
+        if (expDigits == 0)
+            return ScanResult::NoNumber;
     }
     const char* first = buf.data();
     const char* last = first + buf.size();
@@ -106,19 +119,23 @@ ScanResult ScanReal(std::string_view text, T& out) {
             tiny = mark != last && mark + 1 != last && mark[1] == '-';
             wide = 0;
         }
-        if (!tiny) return ScanResult::OutOfRange;
+        if (!tiny)
+            return ScanResult::OutOfRange;
         value = std::copysign(static_cast<T>(wide), buf[0] == '-' ? T(-1) : T(1));
         out = value;
         return ScanResult::Taken;
     }
-    if (ec == std::errc::result_out_of_range) return ScanResult::OutOfRange;
-    if (ec != std::errc() || ptr != last) return ScanResult::NoNumber;
+    if (ec == std::errc::result_out_of_range)
+        return ScanResult::OutOfRange;
+    if (ec != std::errc() || ptr != last)
+        return ScanResult::NoNumber;
     out = value;
     return ScanResult::Taken;
 }
 
 template <typename T>
-void AppendInteger(std::string& out, T value) {
+void AppendInteger(std::string& out, T value)
+{
     char buf[24];
     auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
     out.append(buf, ptr);
@@ -128,7 +145,8 @@ void AppendInteger(std::string& out, T value) {
 // formatted input and output while the guard lives.
 class ClassicCLocale {
 public:
-    ClassicCLocale() {
+    ClassicCLocale()
+    {
         static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t(0));
         previous_ = uselocale(classic);
     }

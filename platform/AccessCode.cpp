@@ -44,10 +44,10 @@ std::string TrimLine(const std::string& text)
 AccessCheck ReadStoredHash(std::string* hash, AccessFileFault* fault)
 {
     const std::string path = AccessCodePath();
-    struct stat st {};
+    struct stat st { };
     const int fd = Tarn::OpenRegularFile(path, &st, nullptr, true);
     if (fd < 0) {
-        struct stat look {};
+        struct stat look { };
         if (::lstat(path.c_str(), &look) != 0) {
             if (errno == ENOENT || errno == ENOTDIR)
                 return AccessCheck::NotConfigured;

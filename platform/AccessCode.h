@@ -18,20 +18,20 @@
 #include "ScopedSeam.h"
 
 enum class AccessCheck {
-    Ok,            // the typed code matches
-    Wrong,         // a code is configured and the typed one differs
+    Ok, // the typed code matches
+    Wrong, // a code is configured and the typed one differs
     NotConfigured, // no usable setting: everything is refused
-    Untrusted,     // the file is there but cannot be trusted: everything is refused
+    Untrusted, // the file is there but cannot be trusted: everything is refused
 };
 
 // Why a file that is there is not trusted.
 enum class AccessFileFault {
     None,
-    NotRegular,       // a symbolic link, named pipe, device or folder
-    WrongOwner,       // not owned by root
+    NotRegular, // a symbolic link, named pipe, device or folder
+    WrongOwner, // not owned by root
     WritableByOthers, // group or others may write it
-    TooLarge,         // more than kMaxAccessCodeFileBytes
-    Unreadable,       // it cannot be opened or read
+    TooLarge, // more than kMaxAccessCodeFileBytes
+    Unreadable, // it cannot be opened or read
 };
 
 // The file holds one short line; a larger one is not read at all.

@@ -39,8 +39,7 @@ void RunIpNeighFlush()
         return;
     // Reap the child; its result is not examined.
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
 }
 
 void FlushArpCache()

@@ -18,9 +18,9 @@ std::u16string GbkToUtf16(std::string_view gbk);
 
 // The outcome of a strict encoding of typed text into GBK.
 struct SGbkEncoded {
-    bool ok = false;        // true when every character could be encoded
-    std::string gbk;        // the GBK bytes (complete only when ok)
-    char32_t badChar = 0;   // the first character GBK cannot hold (U+FFFD for broken UTF-8)
+    bool ok = false; // true when every character could be encoded
+    std::string gbk; // the GBK bytes (complete only when ok)
+    char32_t badChar = 0; // the first character GBK cannot hold (U+FFFD for broken UTF-8)
     std::size_t badOffset = 0; // its byte offset in the UTF-8 input
 };
 

@@ -9,7 +9,10 @@ namespace Tarn {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 int HexDigit(char c)
 {
@@ -86,9 +89,15 @@ bool ReadInteger(std::string_view text, bool hex, int& value)
 
 } // namespace
 
-bool StrToIntStrict(std::string_view text, int& value) { return ReadInteger(text, false, value); }
+bool StrToIntStrict(std::string_view text, int& value)
+{
+    return ReadInteger(text, false, value);
+}
 
-bool StrToIntHex(std::string_view text, int& value) { return ReadInteger(text, true, value); }
+bool StrToIntHex(std::string_view text, int& value)
+{
+    return ReadInteger(text, true, value);
+}
 
 std::string InvalidIntegerText(std::string_view text)
 {

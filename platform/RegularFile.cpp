@@ -31,7 +31,7 @@ int OpenRegularFile(const std::string& path, struct stat* info, std::string* err
 {
     // Looking first keeps devices from being opened at all (opening some has
     // effects of its own); the descriptor is checked again below.
-    struct stat st {};
+    struct stat st { };
     const int looked = noFollow ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
     if (looked != 0) {
         Fail(error, std::strerror(errno));
@@ -68,7 +68,7 @@ int OpenRegularFile(const std::string& path, struct stat* info, std::string* err
 
 std::FILE* OpenRegularFileStream(const std::string& path, int64_t* size, std::string* error)
 {
-    struct stat st {};
+    struct stat st { };
     const int fd = OpenRegularFile(path, &st, error);
     if (fd < 0)
         return nullptr;

@@ -19,7 +19,7 @@ class CScopedSeam {
 public:
     using Value = decltype(ValueOf(Setter));
 
-    explicit CScopedSeam(Value value) : previous(Setter(std::move(value))) {}
+    explicit CScopedSeam(Value value) : previous(Setter(std::move(value))) { }
     ~CScopedSeam() { Setter(std::move(previous)); }
     CScopedSeam(const CScopedSeam&) = delete;
     CScopedSeam& operator=(const CScopedSeam&) = delete;

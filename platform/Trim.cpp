@@ -10,9 +10,7 @@ std::basic_string<Char> TrimImpl(std::basic_string_view<Char> text)
     std::size_t begin = 0;
     std::size_t end = text.size();
     // Compare as unsigned so that GBK and UTF-8 bytes >= 0x80 are kept.
-    auto isSpace = [](Char c) {
-        return static_cast<std::make_unsigned_t<Char>>(c) <= 0x20;
-    };
+    auto isSpace = [](Char c) { return static_cast<std::make_unsigned_t<Char>>(c) <= 0x20; };
     while (begin < end && isSpace(text[begin]))
         ++begin;
     while (end > begin && isSpace(text[end - 1]))

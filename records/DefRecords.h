@@ -11,6 +11,8 @@
 #include "RecordFields.h"
 
 // A table row: table name set before the fields are registered.
+// The field tables are laid out by hand.
+// clang-format off
 #define TARN_TABLE_RECORD_BEGIN(Name, Table, FIELDS)    \
     class Name : public ::Iot::IDBBase {                \
         TARN_RECORD_BODY(Name, ::Iot::IDBBase, FIELDS)  \
@@ -95,3 +97,4 @@ using ListDefPropParamDB = IotListObject<SDefPropParamDB>;
 } // namespace Iot
 
 #pragma GCC diagnostic pop
+// clang-format on

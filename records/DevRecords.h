@@ -9,6 +9,8 @@
 #include "RecordFields.h"
 #include "ResRecords.h"
 
+// The field tables are laid out by hand.
+// clang-format off
 namespace Iot {
 
 #define TARN_FIELDS_SGetDevParam(F) \
@@ -143,3 +145,4 @@ using ListCurrentAlarm = IotListObject<SCurrentAlarm>;
 TARN_REQUEST_RECORD(SConfirmAlarmParam, TARN_FIELDS_SConfirmAlarmParam)
 
 } // namespace Iot
+// clang-format on

@@ -7,6 +7,8 @@
 #include "IotListObject.h"
 #include "RecordFields.h"
 
+// The field tables are laid out by hand.
+// clang-format off
 namespace Iot {
 
 #define TARN_FIELDS_SClientVer(F) \
@@ -71,3 +73,4 @@ TARN_REQUEST_RECORD(SBitRateUi, TARN_FIELDS_SBitRateUi)
 TARN_REQUEST_RECORD(SIntfTimeUi, TARN_FIELDS_SIntfTimeUi)
 
 } // namespace Iot
+// clang-format on

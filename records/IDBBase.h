@@ -13,14 +13,16 @@ class IDBBase : public IIotObject {
 public:
     IDBBase() = default;
     // A copy carries the table name; its registry is rebuilt by the row type.
-    IDBBase(const IDBBase& other) : IIotObject(other), tableName(other.tableName) {}
-    IDBBase(IDBBase&& other) noexcept : IIotObject(std::move(other)), tableName(other.tableName) {}
-    IDBBase& operator=(const IDBBase& other) {
+    IDBBase(const IDBBase& other) : IIotObject(other), tableName(other.tableName) { }
+    IDBBase(IDBBase&& other) noexcept : IIotObject(std::move(other)), tableName(other.tableName) { }
+    IDBBase& operator=(const IDBBase& other)
+    {
         IIotObject::operator=(other);
         tableName = other.tableName;
         return *this;
     }
-    IDBBase& operator=(IDBBase&& other) noexcept {
+    IDBBase& operator=(IDBBase&& other) noexcept
+    {
         IIotObject::operator=(std::move(other));
         tableName = other.tableName;
         return *this;

@@ -25,20 +25,24 @@ public:
     using Base = std::vector<T>;
 
     IotListObject() = default;
-    IotListObject(const IotListObject& other) : Base(other), IObject(), IJsonTextWriter() {
+    IotListObject(const IotListObject& other) : Base(other), IObject(), IJsonTextWriter()
+    {
         onlyModified = other.onlyModified;
     }
-    IotListObject(IotListObject&& other) noexcept : Base(std::move(other)), IObject(), IJsonTextWriter() {
+    IotListObject(IotListObject&& other) noexcept : Base(std::move(other)), IObject(), IJsonTextWriter()
+    {
         onlyModified = other.onlyModified;
     }
-    IotListObject& operator=(const IotListObject& other) {
+    IotListObject& operator=(const IotListObject& other)
+    {
         if (this != &other) {
             Base::operator=(other);
             onlyModified = other.onlyModified;
         }
         return *this;
     }
-    IotListObject& operator=(IotListObject&& other) noexcept {
+    IotListObject& operator=(IotListObject&& other) noexcept
+    {
         if (this != &other) {
             Base::operator=(std::move(other));
             onlyModified = other.onlyModified;
@@ -51,8 +55,10 @@ public:
     // nothing leaves a null element. An empty list leaves `target` untouched
     // (so it stays null). A target that is neither null nor an array has no
     // place for elements and is left alone.
-    void ToJson(Json::Value& target, bool modifiedOnly) override {
-        if (!target.isNull() && !target.isArray()) return;
+    void ToJson(Json::Value& target, bool modifiedOnly) override
+    {
+        if (!target.isNull() && !target.isArray())
+            return;
         for (T& record : *this) {
             Json::Value& slot = target.append(Json::Value());
             record.ToJson(slot, modifiedOnly);
@@ -62,7 +68,8 @@ public:
     // The text of what ToJson writes into a null value: one element per
     // record ("null" for a record that writes nothing); "null" for an empty
     // list.
-    bool WriteJsonText(std::string& out, bool modifiedOnly) override {
+    bool WriteJsonText(std::string& out, bool modifiedOnly) override
+    {
         if (this->empty()) {
             out += "null";
             return false;
@@ -70,7 +77,8 @@ public:
         out += '[';
         bool first = true;
         for (T& record : *this) {
-            if (!first) out += ',';
+            if (!first)
+                out += ',';
             first = false;
             if constexpr (std::is_base_of_v<IJsonTextWriter, T>)
                 record.WriteJsonText(out, modifiedOnly);
@@ -85,11 +93,14 @@ public:
     // held. Anything but an array appends nothing. An element that a record
     // cannot read (neither an object nor null) throws; the records appended
     // before it stay.
-    void FromJson(const Json::Value& source) override {
-        if (!source.isArray()) return;
+    void FromJson(const Json::Value& source) override
+    {
+        if (!source.isArray())
+            return;
         const Json::ArrayIndex count = source.size();
         const size_t needed = this->size() + count;
-        if (this->capacity() < needed) this->reserve(std::max(needed, 2 * this->capacity()));
+        if (this->capacity() < needed)
+            this->reserve(std::max(needed, 2 * this->capacity()));
         for (Json::ArrayIndex i = 0; i < count; ++i) {
             const Json::Value& element = source[i];
             // A record reads only an object (or null, which gives nothing).

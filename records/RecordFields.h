@@ -15,6 +15,8 @@
 #include "IotDate.h"
 #include "IotObject.h"
 
+// The field tables are laid out by hand.
+// clang-format off
 namespace Iot {
 
 template <class T>
@@ -125,3 +127,4 @@ public:
         Name() { RegisterFields(); }                   \
         FIELDS(TARN_FIELD_SETTER)                      \
     };
+// clang-format on

@@ -4,10 +4,10 @@
 
 namespace Iot {
 
-void FillAlarmConditionForm(SResDevUiPropDB& record, int uiDevId, int uiPropId,
-                            std::string uiPropName, int alarmCond, std::string alarmValue,
-                            int preTime, int sendTimes, int sendInterval,
-                            std::string customAlarmInfo) {
+void FillAlarmConditionForm(SResDevUiPropDB& record, int uiDevId, int uiPropId, std::string uiPropName, int alarmCond,
+                            std::string alarmValue, int preTime, int sendTimes, int sendInterval,
+                            std::string customAlarmInfo)
+{
     record = SResDevUiPropDB();
     record.SetOnlyModified(false);
     record.SetUiDevId(uiDevId);
@@ -21,8 +21,8 @@ void FillAlarmConditionForm(SResDevUiPropDB& record, int uiDevId, int uiPropId,
     record.SetCustomAlarmInfo(std::move(customAlarmInfo));
 }
 
-void FillDisplayLevelForm(SResDevUiPropDB& record, int uiDevId, int uiPropId,
-                          std::string uiPropName, int showLevel) {
+void FillDisplayLevelForm(SResDevUiPropDB& record, int uiDevId, int uiPropId, std::string uiPropName, int showLevel)
+{
     record = SResDevUiPropDB();
     record.SetOnlyModified(false);
     record.SetUiDevId(uiDevId);
@@ -32,8 +32,9 @@ void FillDisplayLevelForm(SResDevUiPropDB& record, int uiDevId, int uiPropId,
     record.SetAlarmCond(-1);
 }
 
-void FillPropConfigForm(SResDevUiPropDB& record, int uiDevId, int uiPropId,
-                        std::string uiPropName, float uiBase, float uiScale, std::string units) {
+void FillPropConfigForm(SResDevUiPropDB& record, int uiDevId, int uiPropId, std::string uiPropName, float uiBase,
+                        float uiScale, std::string units)
+{
     record = SResDevUiPropDB();
     record.SetUiDevId(uiDevId);
     record.SetUiPropId(uiPropId);
@@ -44,18 +45,22 @@ void FillPropConfigForm(SResDevUiPropDB& record, int uiDevId, int uiPropId,
     record.SetOnlyModified(true);
 }
 
-std::string JoinWeekDays(const WeekDays& ticked) {
+std::string JoinWeekDays(const WeekDays& ticked)
+{
     std::string text;
     for (int day = 0; day < 7; ++day) {
-        if (!ticked[day]) continue;
+        if (!ticked[day])
+            continue;
         text += std::to_string(day);
         text += ',';
     }
-    if (!text.empty()) text.pop_back();
+    if (!text.empty())
+        text.pop_back();
     return text;
 }
 
-WeekDays ParseWeekDays(const std::string& text) {
+WeekDays ParseWeekDays(const std::string& text)
+{
     std::string wrapped(1, ',');
     wrapped.append(text).push_back(',');
     WeekDays ticked{};
@@ -66,14 +71,16 @@ WeekDays ParseWeekDays(const std::string& text) {
     return ticked;
 }
 
-bool FillPlaceForm(SPlaceUi& record, int uiDevId, int placeType, const WeekDays& weekDays,
-                   const CTime& begin, const CTime& end) {
+bool FillPlaceForm(SPlaceUi& record, int uiDevId, int placeType, const WeekDays& weekDays, const CTime& begin,
+                   const CTime& end)
+{
     record = SPlaceUi();
     record.SetOnlyModified(false);
     record.SetUiDevId(uiDevId);
     if (placeType == 1) {
         std::string days = JoinWeekDays(weekDays);
-        if (days.empty()) return false;
+        if (days.empty())
+            return false;
         record.SetPlaceType(1);
         record.SetPlaceWeekDay(std::move(days));
         CTime from;
@@ -92,18 +99,21 @@ bool FillPlaceForm(SPlaceUi& record, int uiDevId, int placeType, const WeekDays&
     return true;
 }
 
-std::string JoinParamTexts(const std::vector<std::string>& texts) {
+std::string JoinParamTexts(const std::vector<std::string>& texts)
+{
     std::string joined;
     for (const std::string& text : texts) {
         joined += text;
         joined += ',';
     }
-    if (!joined.empty()) joined.pop_back();
+    if (!joined.empty())
+        joined.pop_back();
     return joined;
 }
 
 void FillLinkRule(SAddLinkUi& link, int propCond, std::string value1, std::string value2, int desUiDevId,
-                  int desUiPropId, const std::vector<std::string>& params, int interval) {
+                  int desUiPropId, const std::vector<std::string>& params, int interval)
+{
     link.SetPropCond(propCond);
     link.SetPropValue1(std::move(value1));
     link.SetPropValue2(std::move(value2));

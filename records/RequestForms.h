@@ -15,21 +15,19 @@ namespace Iot {
 // Alarm-condition form of the property-settings request: the property's
 // ids and name with its alarm settings; every field travels, the others with
 // their initial values. `record` is reset to a fresh record first.
-void FillAlarmConditionForm(SResDevUiPropDB& record, int uiDevId, int uiPropId,
-                            std::string uiPropName, int alarmCond, std::string alarmValue,
-                            int preTime, int sendTimes, int sendInterval,
+void FillAlarmConditionForm(SResDevUiPropDB& record, int uiDevId, int uiPropId, std::string uiPropName, int alarmCond,
+                            std::string alarmValue, int preTime, int sendTimes, int sendInterval,
                             std::string customAlarmInfo);
 
 // Display-level form: ids, name and show_level, with alarm_cond -1; every
 // field travels.
-void FillDisplayLevelForm(SResDevUiPropDB& record, int uiDevId, int uiPropId,
-                          std::string uiPropName, int showLevel);
+void FillDisplayLevelForm(SResDevUiPropDB& record, int uiDevId, int uiPropId, std::string uiPropName, int showLevel);
 
 // Property-configuration form: ids, name, ui_base, ui_scale and units set
 // through their setters, and the record switched to only-modified writing so
 // that exactly these six fields travel.
-void FillPropConfigForm(SResDevUiPropDB& record, int uiDevId, int uiPropId,
-                        std::string uiPropName, float uiBase, float uiScale, std::string units);
+void FillPropConfigForm(SResDevUiPropDB& record, int uiDevId, int uiPropId, std::string uiPropName, float uiBase,
+                        float uiScale, std::string units);
 
 // Weekdays 0 (Sunday) to 6 (Saturday).
 using WeekDays = std::array<bool, 7>;
@@ -46,8 +44,8 @@ WeekDays ParseWeekDays(const std::string& text);
 // weekdays and both times (hour, minute and second only); mode 2 sets only
 // place_type; mode 0 sets nothing more. Returns false, and nothing is to be
 // sent, for mode 1 without any ticked weekday. `record` is reset first.
-bool FillPlaceForm(SPlaceUi& record, int uiDevId, int placeType, const WeekDays& weekDays,
-                   const CTime& begin, const CTime& end);
+bool FillPlaceForm(SPlaceUi& record, int uiDevId, int placeType, const WeekDays& weekDays, const CTime& begin,
+                   const CTime& end);
 
 // Parameter texts in order joined by "," with no comma after the last
 // ("10" or "10,20"); the empty text for no parameter.

@@ -8,6 +8,8 @@
 #include "DefRecords.h"
 
 // A table row with one setter per field.
+// The field tables are laid out by hand.
+// clang-format off
 #define TARN_TABLE_RECORD(Name, Table, FIELDS)          \
     TARN_TABLE_RECORD_BEGIN(Name, Table, FIELDS)        \
         FIELDS(TARN_FIELD_SETTER)                       \
@@ -140,3 +142,4 @@ using ListResPhoneDB = IotListObject<SResPhoneDB>;
 TARN_TABLE_RECORD(SSysParamDB, "sys_param", TARN_FIELDS_SSysParamDB)
 
 } // namespace Iot
+// clang-format on

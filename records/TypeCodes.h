@@ -6,11 +6,11 @@ namespace Iot {
 
 // intf_type of a module.
 namespace IntfType {
-inline constexpr int Ip = 1;                 // the host's built-in IP module
-inline constexpr int Serial = 3;             // RS232/485 module with four serial ports
-inline constexpr int NoPort = 4;             // its raw devices have no port
+inline constexpr int Ip = 1; // the host's built-in IP module
+inline constexpr int Serial = 3; // RS232/485 module with four serial ports
+inline constexpr int NoPort = 4; // its raw devices have no port
 inline constexpr int UpgradeModeFirst = 65532; // a module in upgrade mode reports this or more
-inline constexpr int Hidden = 65535;         // not offered when adding a module
+inline constexpr int Hidden = 65535; // not offered when adding a module
 } // namespace IntfType
 
 // dev_type of an application-device type: the kinds with a live view (and

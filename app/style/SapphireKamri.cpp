@@ -7,10 +7,10 @@
 namespace {
 
 // The colours of the look.
-const QColor kDeepBlue(22, 58, 122);     // frames, titles
-const QColor kMidBlue(47, 97, 171);      // borders of controls
-const QColor kLightBlue(190, 217, 246);  // selection
-const QColor kPaleBlue(232, 240, 250);   // window background
+const QColor kDeepBlue(22, 58, 122); // frames, titles
+const QColor kMidBlue(47, 97, 171); // borders of controls
+const QColor kLightBlue(190, 217, 246); // selection
+const QColor kPaleBlue(232, 240, 250); // window background
 const QColor kWhite(255, 255, 255);
 
 const char* const kCjkFallback = "WenQuanYi Micro Hei";
@@ -19,12 +19,12 @@ const char* const kCjkFallback = "WenQuanYi Micro Hei";
 
 void RegisterFontSubstitutions()
 {
-    QFont::insertSubstitutions(QStringLiteral("楷体"),
-                               {QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai TW"),
-                                QString::fromLatin1(kCjkFallback)});
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-                                QString::fromLatin1(kCjkFallback)});
+    QFont::insertSubstitutions(
+        QStringLiteral("楷体"),
+        {QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai TW"), QString::fromLatin1(kCjkFallback)});
+    QFont::insertSubstitutions(
+        QStringLiteral("Tahoma"),
+        {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QString::fromLatin1(kCjkFallback)});
     QFont::insertSubstitutions(QStringLiteral("宋体"),
                                {QString::fromLatin1(kCjkFallback), QStringLiteral("AR PL UKai CN")});
 }

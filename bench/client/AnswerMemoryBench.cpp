@@ -41,29 +41,32 @@ constexpr double kGoalMiB = 256;
 // Request numbers of the answers: each is scripted on the fake host.
 enum : int {
     kEmptyObjectsUiProp = 306, // GetUiPropList
-    kEmptyObjectsDevs = 202,   // GetDevList
-    kRealUiProps = 314,        // read through Call into a ListUiProp
-    kRealDevs = 305,           // read through Call into a ListResDevDB
-    kManyMembers = 320,        // read through Call into a ListResDevDB
-    kNestedInElement = 310,    // read through Call into a ListResAreaDB
-    kNestedInMember = 502,     // read through Call into an SPlaceUi
-    kMillionMembers = 5,       // read through Call into an SVerInfo
-    kHugeString = 1,           // read through Call into an SVerInfo
+    kEmptyObjectsDevs = 202, // GetDevList
+    kRealUiProps = 314, // read through Call into a ListUiProp
+    kRealDevs = 305, // read through Call into a ListResDevDB
+    kManyMembers = 320, // read through Call into a ListResDevDB
+    kNestedInElement = 310, // read through Call into a ListResAreaDB
+    kNestedInMember = 502, // read through Call into an SPlaceUi
+    kMillionMembers = 5, // read through Call into an SVerInfo
+    kHugeString = 1, // read through Call into an SVerInfo
 };
 
 // `piece` repeated, comma-separated, between `head` and `tail`, up to the cap.
-std::string Repeated(const std::string& head, const std::string& piece, const std::string& tail) {
+std::string Repeated(const std::string& head, const std::string& piece, const std::string& tail)
+{
     std::string text = head;
     text.reserve(kCap);
     const size_t room = kCap - head.size() - tail.size() - piece.size() - 1;
     for (bool first = true; text.size() <= room; first = false) {
-        if (!first) text += ',';
+        if (!first)
+            text += ',';
         text += piece;
     }
     return text + tail;
 }
 
-std::string MillionMembers() {
+std::string MillionMembers()
+{
     std::string text = "{\"ver\":\"1\"";
     for (size_t k = 0; text.size() + 24 < kCap; ++k) {
         text.append(",\"m");
@@ -73,27 +76,36 @@ std::string MillionMembers() {
     return text + "}";
 }
 
-std::string HugeString() { return "{\"ver\":\"" + std::string(kCap - 12, 'v') + "\"}"; }
+std::string HugeString()
+{
+    return "{\"ver\":\"" + std::string(kCap - 12, 'v') + "\"}";
+}
 
-std::string EmptyObjects() {
+std::string EmptyObjects()
+{
     std::string text = "[{}";
-    while (text.size() + 4 <= kCap) text += ",{}";
+    while (text.size() + 4 <= kCap)
+        text += ",{}";
     return text + "]";
 }
 
 // Whole records, as many as the cap holds (at most the element limit).
-std::string Records(const std::function<std::string(size_t)>& record) {
+std::string Records(const std::function<std::string(size_t)>& record)
+{
     std::string text = "[";
     for (size_t i = 0; i < Iot::kMaxListElements; ++i) {
         std::string one = record(i);
-        if (text.size() + one.size() + 2 > kCap) break;
-        if (i > 0) text += ',';
+        if (text.size() + one.size() + 2 > kCap)
+            break;
+        if (i > 0)
+            text += ',';
         text += one;
     }
     return text + "]";
 }
 
-std::string UiProp(size_t i) {
+std::string UiProp(size_t i)
+{
     std::string text = "{\"acq_cycle\":10,\"alarm_cond\":1,\"alarm_info\":\"\",\"alarm_value\":\"35\","
                        "\"custom_alarm_info\":\"\",\"file_path\":\"\",\"pre_time\":5,\"prop_type\":\"rw\","
                        "\"prop_value\":\"21.5\",\"send_interval\":60,\"send_times\":3,\"show_level\":1,"
@@ -105,7 +117,8 @@ std::string UiProp(size_t i) {
     return text;
 }
 
-std::string Device(size_t i) {
+std::string Device(size_t i)
+{
     std::string text = "{\"dev_addr\":\"";
     text.append(std::to_string(i % 256));
     text.append("\",\"dev_id\":");
@@ -118,11 +131,13 @@ std::string Device(size_t i) {
 
 // Within the element limit, but each element packed with members that no
 // record reads: the parser's value tree is what costs.
-std::string ManyMembers() {
+std::string ManyMembers()
+{
     const size_t perElement = kCap / Iot::kMaxListElements - 3;
     std::string element = "{";
     for (int k = 0; element.size() + 10 < perElement; ++k) {
-        if (k > 0) element += ',';
+        if (k > 0)
+            element += ',';
         element.append("\"m");
         element.append(std::to_string(k));
         element.append("\":0");
@@ -130,33 +145,39 @@ std::string ManyMembers() {
     element += '}';
     std::string text = "[";
     for (size_t i = 0; i < Iot::kMaxListElements; ++i) {
-        if (i > 0) text += ',';
+        if (i > 0)
+            text += ',';
         text += element;
     }
     return text + "]";
 }
 
-long StatusKiB(const char* name) {
+long StatusKiB(const char* name)
+{
     FILE* f = std::fopen("/proc/self/status", "r");
-    if (f == nullptr) return -1;
+    if (f == nullptr)
+        return -1;
     char line[256];
     long value = -1;
     const size_t n = std::strlen(name);
     while (std::fgets(line, sizeof line, f) != nullptr)
-        if (std::strncmp(line, name, n) == 0) value = std::atol(line + n);
+        if (std::strncmp(line, name, n) == 0)
+            value = std::atol(line + n);
     std::fclose(f);
     return value;
 }
 
-bool ResetPeak() {
+bool ResetPeak()
+{
     FILE* f = std::fopen("/proc/self/clear_refs", "w");
-    if (f == nullptr) return false;
+    if (f == nullptr)
+        return false;
     const bool ok = std::fputs("5", f) >= 0;
     return std::fclose(f) == 0 && ok;
 }
 
 std::string gAddress;
-std::map<std::string, double> gPeaks;      // benchmark -> peak MiB
+std::map<std::string, double> gPeaks; // benchmark -> peak MiB
 std::map<std::string, std::string> gOutcome; // benchmark -> outcome
 
 struct SPeak {
@@ -177,10 +198,12 @@ struct ElementOf<Iot::IotListObject<R>> {
 // child process of its own: the allocator's cache of an earlier read then
 // neither hides nor adds to this one's peak.
 template <class List>
-SPeak ReadInChild(int request) {
+SPeak ReadInChild(int request)
+{
     SPeak result;
     int pipeFds[2];
-    if (pipe(pipeFds) != 0) return result;
+    if (pipe(pipeFds) != 0)
+        return result;
     malloc_trim(0);
     const pid_t child = fork();
     if (child == 0) {
@@ -197,16 +220,19 @@ SPeak ReadInChild(int request) {
                 int r = -1;
                 if (request == kEmptyObjectsUiProp) {
                     Iot::SResDevUiDB dev;
-                    if constexpr (std::is_same_v<List, Iot::ListUiProp>) r = client.GetUiPropList(&dev, &list, &error);
+                    if constexpr (std::is_same_v<List, Iot::ListUiProp>)
+                        r = client.GetUiPropList(&dev, &list, &error);
                 } else if (request == kEmptyObjectsDevs) {
                     Iot::SGetDevParam param;
-                    if constexpr (std::is_same_v<List, Iot::ListResDevDB>) r = client.GetDevList(&param, &list, &error);
+                    if constexpr (std::is_same_v<List, Iot::ListResDevDB>)
+                        r = client.GetDevList(&param, &list, &error);
                 } else {
                     r = client.Call(request, nullptr, &list, &error, 60000);
                 }
                 peak.peakMiB = static_cast<double>(StatusKiB("VmHWM:") - before) / 1024.0;
                 size_t count = 1;
-                if constexpr (std::is_base_of_v<std::vector<typename ElementOf<List>::type>, List>) count = list.size();
+                if constexpr (std::is_base_of_v<std::vector<typename ElementOf<List>::type>, List>)
+                    count = list.size();
                 if (r == 0)
                     std::snprintf(peak.outcome, sizeof peak.outcome, "%zu records read", count);
                 else
@@ -228,40 +254,51 @@ SPeak ReadInChild(int request) {
 }
 
 template <class List>
-void PeakOfRead(benchmark::State& state, const char* name, int request) {
+void PeakOfRead(benchmark::State& state, const char* name, int request)
+{
     SPeak peak;
-    for (auto _ : state) peak = ReadInChild<List>(request);
+    for (auto _ : state)
+        peak = ReadInChild<List>(request);
     state.counters["peak_MiB"] = peak.peakMiB;
     gPeaks[name] = peak.peakMiB;
     gOutcome[name] = peak.outcome;
 }
 
-void BM_EmptyObjectsAtTheCap_ListUiProp(benchmark::State& s) {
+void BM_EmptyObjectsAtTheCap_ListUiProp(benchmark::State& s)
+{
     PeakOfRead<Iot::ListUiProp>(s, "empty objects at the cap, ListUiProp", kEmptyObjectsUiProp);
 }
-void BM_EmptyObjectsAtTheCap_ListResDevDB(benchmark::State& s) {
+void BM_EmptyObjectsAtTheCap_ListResDevDB(benchmark::State& s)
+{
     PeakOfRead<Iot::ListResDevDB>(s, "empty objects at the cap, ListResDevDB", kEmptyObjectsDevs);
 }
-void BM_RealRecordsAtTheCap_ListUiProp(benchmark::State& s) {
+void BM_RealRecordsAtTheCap_ListUiProp(benchmark::State& s)
+{
     PeakOfRead<Iot::ListUiProp>(s, "real records at the cap, ListUiProp", kRealUiProps);
 }
-void BM_RealRecordsAtTheCap_ListResDevDB(benchmark::State& s) {
+void BM_RealRecordsAtTheCap_ListResDevDB(benchmark::State& s)
+{
     PeakOfRead<Iot::ListResDevDB>(s, "real records at the cap, ListResDevDB", kRealDevs);
 }
-void BM_ManyMembersWithinTheLimit_ListResDevDB(benchmark::State& s) {
+void BM_ManyMembersWithinTheLimit_ListResDevDB(benchmark::State& s)
+{
     PeakOfRead<Iot::ListResDevDB>(s, "many members within the limit, ListResDevDB", kManyMembers);
 }
 
-void BM_NestedArraysInAnElement_ListResAreaDB(benchmark::State& s) {
+void BM_NestedArraysInAnElement_ListResAreaDB(benchmark::State& s)
+{
     PeakOfRead<Iot::ListResAreaDB>(s, "nested arrays in an element, ListResAreaDB", kNestedInElement);
 }
-void BM_NestedArraysInAMember_SPlaceUi(benchmark::State& s) {
+void BM_NestedArraysInAMember_SPlaceUi(benchmark::State& s)
+{
     PeakOfRead<Iot::SPlaceUi>(s, "nested arrays in a member, SPlaceUi", kNestedInMember);
 }
-void BM_MillionMembers_SVerInfo(benchmark::State& s) {
+void BM_MillionMembers_SVerInfo(benchmark::State& s)
+{
     PeakOfRead<Iot::SVerInfo>(s, "one record of a million members, SVerInfo", kMillionMembers);
 }
-void BM_HugeString_SVerInfo(benchmark::State& s) {
+void BM_HugeString_SVerInfo(benchmark::State& s)
+{
     PeakOfRead<Iot::SVerInfo>(s, "one huge string, SVerInfo", kHugeString);
 }
 
@@ -276,7 +313,8 @@ BENCHMARK(BM_RealRecordsAtTheCap_ListResDevDB)->Iterations(1)->Unit(benchmark::k
 BENCHMARK(BM_ManyMembersWithinTheLimit_ListResDevDB)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The fake host's process: serves the scripted answers until the pipe closes.
-[[noreturn]] void RunHost(int ready, int quit) {
+[[noreturn]] void RunHost(int ready, int quit)
+{
     FakeHost::SHostOptions options;
     options.extraServices = false;
     auto host = Bench::StartFakeHost(options);
@@ -296,20 +334,22 @@ BENCHMARK(BM_ManyMembersWithinTheLimit_ListResDevDB)->Iterations(1)->Unit(benchm
     (void)!write(ready, address.data(), address.size());
     close(ready);
     char c;
-    while (read(quit, &c, 1) > 0) {
-    }
+    while (read(quit, &c, 1) > 0) { }
     host->Stop();
     _exit(0);
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     int readyPipe[2];
     int quitPipe[2];
-    if (pipe(readyPipe) != 0 || pipe(quitPipe) != 0) return 1;
+    if (pipe(readyPipe) != 0 || pipe(quitPipe) != 0)
+        return 1;
     const pid_t child = fork();
-    if (child < 0) return 1;
+    if (child < 0)
+        return 1;
     if (child == 0) {
         close(readyPipe[0]);
         close(quitPipe[1]);
@@ -321,9 +361,11 @@ int main(int argc, char** argv) {
     size_t got = 0;
     while (got < sizeof buffer - 1) {
         const ssize_t n = read(readyPipe[0], buffer + got, sizeof buffer - 1 - got);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         got += static_cast<size_t>(n);
-        if (std::memchr(buffer, '\n', got) != nullptr) break;
+        if (std::memchr(buffer, '\n', got) != nullptr)
+            break;
     }
     gAddress.assign(buffer, strcspn(buffer, "\n"));
     if (gAddress.empty()) {
@@ -335,8 +377,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     // Every shape is held to the same goal: read or refused, with the peak
     // at most 256 MiB above the size before the read.
-    std::printf("goal: every answer within the cap is read or refused with a clear text, peak <= %.0f MiB\n",
-                kGoalMiB);
+    std::printf("goal: every answer within the cap is read or refused with a clear text, peak <= %.0f MiB\n", kGoalMiB);
     // The estimate of each text's value tree that the client bounds before
     // it parses (refused above Iot::kMaxAnswerTreeBytes).
     const std::pair<const char*, std::string> texts[] = {
@@ -351,7 +392,8 @@ int main(int argc, char** argv) {
     };
     for (const auto& [label, text] : texts)
         std::printf("%-46s tree estimate %7.1f MiB (bound %zu MiB)\n", label,
-                    static_cast<double>(Iot::JsonTreeBytes(text, SIZE_MAX)) / 1048576.0, Iot::kMaxAnswerTreeBytes >> 20);
+                    static_cast<double>(Iot::JsonTreeBytes(text, SIZE_MAX)) / 1048576.0,
+                    Iot::kMaxAnswerTreeBytes >> 20);
     for (const auto& [name, peak] : gPeaks)
         std::printf("%-46s peak %7.1f MiB (goal <= %.0f MiB: %s)  %s\n", name.c_str(), peak, kGoalMiB,
                     peak <= kGoalMiB ? "met" : "MISSED", gOutcome[name].c_str());

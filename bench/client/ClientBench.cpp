@@ -22,37 +22,46 @@ namespace {
 std::unique_ptr<FakeHost::CFakeHost> gHost;
 constexpr int kFileSize = 8388347; // the largest file the upgrade service takes
 
-const std::string& Addr() { return gHost->Address(); }
+const std::string& Addr()
+{
+    return gHost->Address();
+}
 
 // connect, send the bytes in the given pieces, read the 8-byte answer header
 // and its text, close.
-bool BareExchange(int port, std::initializer_list<std::string_view> pieces) {
+bool BareExchange(int port, std::initializer_list<std::string_view> pieces)
+{
     Bench::SBareAnswer answer;
     return Bench::BareExchange(Addr(), port, pieces, &answer);
 }
 
-void BM_CallRoundTrip(benchmark::State& state) {
+void BM_CallRoundTrip(benchmark::State& state)
+{
     gHost->ClearLog();
     Iot::CIotClient client(Addr());
     for (auto _ : state) {
         Iot::SVerInfo info;
         Iot::CErrorMsg error;
-        if (client.GetHostVerInfo(&info, &error) != 0) state.SkipWithError("request failed");
+        if (client.GetHostVerInfo(&info, &error) != 0)
+            state.SkipWithError("request failed");
         benchmark::DoNotOptimize(info.room_type);
     }
 }
 BENCHMARK(BM_CallRoundTrip)->UseRealTime();
 
-void BM_BareRoundTrip(benchmark::State& state) {
+void BM_BareRoundTrip(benchmark::State& state)
+{
     const char request[8] = {5, 0, 0, 0, 0, 0, 0, 0};
     gHost->ClearLog();
     for (auto _ : state) {
-        if (!BareExchange(FakeHost::kRequestPort, {{request, 8}})) state.SkipWithError("exchange failed");
+        if (!BareExchange(FakeHost::kRequestPort, {{request, 8}}))
+            state.SkipWithError("exchange failed");
     }
 }
 BENCHMARK(BM_BareRoundTrip)->UseRealTime();
 
-void BM_Upload8MiB(benchmark::State& state) {
+void BM_Upload8MiB(benchmark::State& state)
+{
     std::string file(kFileSize, 'u');
     UpgradeFileHead head{};
     std::strcpy(head.name, "TarnServer");
@@ -70,7 +79,8 @@ void BM_Upload8MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_Upload8MiB)->UseRealTime()->MinTime(3.0)->Unit(benchmark::kMillisecond);
 
-void BM_BareSend8MiB(benchmark::State& state) {
+void BM_BareSend8MiB(benchmark::State& state)
+{
     // The same bytes that the upload puts on the wire: header, head, file.
     std::string data(260 + kFileSize, 'u');
     std::memset(data.data(), 0, 260);
@@ -94,7 +104,8 @@ BENCHMARK(BM_BareSend8MiB)->UseRealTime()->MinTime(3.0)->Unit(benchmark::kMillis
 // Keeps each benchmark's real time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
@@ -105,18 +116,21 @@ public:
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     FakeHost::SHostOptions options;
     options.extraServices = false;
     gHost = Bench::StartFakeHost(options);
-    if (!gHost) return 1;
+    if (!gHost)
+        return 1;
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ratio = [&](const char* mine, const char* bare) {
         auto m = reporter.times.find(mine);
         auto b = reporter.times.find(bare);
-        if (m == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
+        if (m == reporter.times.end() || b == reporter.times.end() || b->second <= 0)
+            return;
         std::printf("%-16s / %-16s = %.2f (goal <= 1.30)\n", mine, bare, m->second / b->second);
     };
     ratio("BM_CallRoundTrip", "BM_BareRoundTrip");

@@ -23,14 +23,22 @@ class Row : public Iot::IIotObject {
 public:
     Row() { Register(); }
     Row(const Row& o)
-        : IIotObject(o), id(o.id), dev_type(o.dev_type), name(o.name), remark(o.remark),
-          x(o.x), scale(o.scale), begin(o.begin), stamp(o.stamp) {
+        : IIotObject(o), id(o.id), dev_type(o.dev_type), name(o.name), remark(o.remark), x(o.x), scale(o.scale),
+          begin(o.begin), stamp(o.stamp)
+    {
         Register();
     }
-    Row& operator=(const Row& o) {
+    Row& operator=(const Row& o)
+    {
         IIotObject::operator=(o);
-        id = o.id; dev_type = o.dev_type; name = o.name; remark = o.remark;
-        x = o.x; scale = o.scale; begin = o.begin; stamp = o.stamp;
+        id = o.id;
+        dev_type = o.dev_type;
+        name = o.name;
+        remark = o.remark;
+        x = o.x;
+        scale = o.scale;
+        begin = o.begin;
+        stamp = o.stamp;
         return *this;
     }
 
@@ -44,7 +52,8 @@ public:
     Iot::CDateTime stamp;
 
 private:
-    void Register() {
+    void Register()
+    {
         AddVar(1, "id", &id, Iot::Int);
         AddVar(0, "dev_type", &dev_type, Iot::Int);
         AddVar(0, "name", &name, Iot::String);
@@ -59,15 +68,18 @@ private:
 // A record list as the host's answers carry them.
 class Rows : public std::vector<Row>, public Iot::IObject {
 public:
-    void ToJson(Json::Value& value, bool onlyModified) override {
+    void ToJson(Json::Value& value, bool onlyModified) override
+    {
         for (Row& row : *this) {
             Json::Value element;
             row.ToJson(element, onlyModified);
             value.append(std::move(element));
         }
     }
-    void FromJson(const Json::Value& value) override {
-        if (!value.isArray()) return;
+    void FromJson(const Json::Value& value) override
+    {
+        if (!value.isArray())
+            return;
         // Room for every element first: growing the vector would copy, and so
         // re-register, every record read so far.
         reserve(size() + value.size());
@@ -79,7 +91,8 @@ public:
     }
 };
 
-const Json::Value& Document() {
+const Json::Value& Document()
+{
     static const Json::Value doc = [] {
         Rows rows;
         for (int k = 0; k < kRecords; ++k) {
@@ -102,28 +115,34 @@ const Json::Value& Document() {
     return doc;
 }
 
-const std::string& Text() {
+const std::string& Text()
+{
     static const std::string text = Iot::JsonWriteCompact(Document());
     return text;
 }
 
-void BM_JsonWriteCompact(benchmark::State& state) {
+void BM_JsonWriteCompact(benchmark::State& state)
+{
     const Json::Value& doc = Document();
-    for (auto _ : state) benchmark::DoNotOptimize(Iot::JsonWriteCompact(doc));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Iot::JsonWriteCompact(doc));
 }
 BENCHMARK(BM_JsonWriteCompact)->Unit(benchmark::kMillisecond);
 
-void BM_LibraryFastWriter(benchmark::State& state) {
+void BM_LibraryFastWriter(benchmark::State& state)
+{
     const Json::Value& doc = Document();
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     Json::FastWriter writer;
 #pragma GCC diagnostic pop
-    for (auto _ : state) benchmark::DoNotOptimize(writer.write(doc));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writer.write(doc));
 }
 BENCHMARK(BM_LibraryFastWriter)->Unit(benchmark::kMillisecond);
 
-void BM_LibraryReaderParse(benchmark::State& state) {
+void BM_LibraryReaderParse(benchmark::State& state)
+{
     const std::string& text = Text();
     for (auto _ : state) {
         Json::Value root;
@@ -133,12 +152,14 @@ void BM_LibraryReaderParse(benchmark::State& state) {
 }
 BENCHMARK(BM_LibraryReaderParse)->Unit(benchmark::kMillisecond);
 
-void BM_FromJsonString(benchmark::State& state) {
+void BM_FromJsonString(benchmark::State& state)
+{
     const std::string& text = Text();
     for (auto _ : state) {
         Rows rows;
         rows.FromJsonString(text);
-        if (rows.size() != kRecords) state.SkipWithError("not every record was read");
+        if (rows.size() != kRecords)
+            state.SkipWithError("not every record was read");
         benchmark::DoNotOptimize(rows.data());
     }
 }
@@ -147,7 +168,8 @@ BENCHMARK(BM_FromJsonString)->Unit(benchmark::kMillisecond);
 // Console output plus the real time of each benchmark, for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
                 times[run.benchmark_name()] = run.GetAdjustedRealTime();
@@ -156,20 +178,23 @@ public:
     std::map<std::string, double> times;
 };
 
-void PrintRatio(const RatioReporter& r, const char* ours, const char* base, double goal) {
+void PrintRatio(const RatioReporter& r, const char* ours, const char* base, double goal)
+{
     auto a = r.times.find(ours);
     auto b = r.times.find(base);
-    if (a == r.times.end() || b == r.times.end() || b->second <= 0) return;
+    if (a == r.times.end() || b == r.times.end() || b->second <= 0)
+        return;
     double ratio = a->second / b->second;
-    std::printf("%s / %s = %.2f (goal <= %.1f: %s)\n", ours, base, ratio, goal,
-                ratio <= goal ? "met" : "missed");
+    std::printf("%s / %s = %.2f (goal <= %.1f: %s)\n", ours, base, ratio, goal, ratio <= goal ? "met" : "missed");
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     std::printf("document: %d objects of 8 fields, %zu bytes\n", kRecords, Text().size());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -25,7 +25,8 @@ namespace {
 
 constexpr int kRows = 10000;
 
-Iot::ListResDevDB MakeList() {
+Iot::ListResDevDB MakeList()
+{
     Iot::ListResDevDB list;
     list.reserve(kRows);
     for (int i = 0; i < kRows; ++i) {
@@ -42,12 +43,14 @@ Iot::ListResDevDB MakeList() {
     return list;
 }
 
-const std::string& ListText() {
+const std::string& ListText()
+{
     static const std::string text = MakeList().ToJsonString(false);
     return text;
 }
 
-const Json::Value& ListValue() {
+const Json::Value& ListValue()
+{
     static const Json::Value value = [] {
         Json::Value v;
         Json::Reader reader;
@@ -57,7 +60,8 @@ const Json::Value& ListValue() {
     return value;
 }
 
-void BM_FromJsonString(benchmark::State& state) {
+void BM_FromJsonString(benchmark::State& state)
+{
     const std::string& text = ListText();
     for (auto _ : state) {
         Iot::ListResDevDB list;
@@ -69,7 +73,8 @@ void BM_FromJsonString(benchmark::State& state) {
 // What the client does with a list answer: the element count and the
 // estimate of the value tree first (both bounds are checked before anything
 // is parsed), then the reading.
-void BM_CountAndFromJsonString(benchmark::State& state) {
+void BM_CountAndFromJsonString(benchmark::State& state)
+{
     const std::string& text = ListText();
     for (auto _ : state) {
         benchmark::DoNotOptimize(Iot::JsonTopLevelElementCount(text, 100000));
@@ -80,7 +85,8 @@ void BM_CountAndFromJsonString(benchmark::State& state) {
     }
 }
 
-void BM_JsonCppReaderParse(benchmark::State& state) {
+void BM_JsonCppReaderParse(benchmark::State& state)
+{
     const std::string& text = ListText();
     for (auto _ : state) {
         Json::Value value;
@@ -90,7 +96,8 @@ void BM_JsonCppReaderParse(benchmark::State& state) {
     }
 }
 
-void BM_ToJsonString(benchmark::State& state) {
+void BM_ToJsonString(benchmark::State& state)
+{
     Iot::ListResDevDB list = MakeList();
     for (auto _ : state) {
         std::string text = list.ToJsonString(false);
@@ -98,7 +105,8 @@ void BM_ToJsonString(benchmark::State& state) {
     }
 }
 
-void BM_JsonCppFastWriter(benchmark::State& state) {
+void BM_JsonCppFastWriter(benchmark::State& state)
+{
     const Json::Value& value = ListValue();
     for (auto _ : state) {
         Json::FastWriter writer;
@@ -109,7 +117,8 @@ void BM_JsonCppFastWriter(benchmark::State& state) {
 
 // The two halves of the value-tree path (ToJson, then JsonWriteCompact) that
 // ToJsonString avoids by writing its text straight from the registries.
-void BM_ListToJsonTree(benchmark::State& state) {
+void BM_ListToJsonTree(benchmark::State& state)
+{
     Iot::ListResDevDB list = MakeList();
     for (auto _ : state) {
         Json::Value value;
@@ -118,7 +127,8 @@ void BM_ListToJsonTree(benchmark::State& state) {
     }
 }
 
-void BM_JsonWriteCompact(benchmark::State& state) {
+void BM_JsonWriteCompact(benchmark::State& state)
+{
     const Json::Value& value = ListValue();
     for (auto _ : state) {
         std::string text = Iot::JsonWriteCompact(value);
@@ -130,18 +140,21 @@ void BM_JsonWriteCompact(benchmark::State& state) {
 
 // Bytes of heap in use (the allocator's own count), large blocks that it
 // maps on their own included.
-size_t HeapInUse() {
+size_t HeapInUse()
+{
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
 }
 
 // A text's own bytes beyond the string object: none while it fits inline.
-size_t TextBytes(const std::string& text) {
+size_t TextBytes(const std::string& text)
+{
     const std::string probe;
     return text.capacity() > probe.capacity() ? text.capacity() + 1 : 0;
 }
 
-Iot::ListUiProp MakePropList() {
+Iot::ListUiProp MakePropList()
+{
     Iot::ListUiProp list;
     list.reserve(kRows);
     for (int i = 0; i < kRows; ++i) {
@@ -152,7 +165,7 @@ Iot::ListUiProp MakePropList() {
         prop.SetPropType("rw");
         prop.SetUiFlag(1);
         prop.SetShowLevel(i % 3);
-        prop.SetUnits("\xa1\xe6");                                       // ℃
+        prop.SetUnits("\xa1\xe6"); // ℃
         prop.SetAlarmInfo(i % 4 ? "" : "\xb3\xac\xcf\xde \xb8\xe6\xbe\xaf"); // 超限 告警
         prop.SetAlarmCond(i % 5);
         prop.SetAlarmValue(std::to_string(30 + i % 10));
@@ -174,21 +187,40 @@ Iot::ListUiProp MakePropList() {
 // registry gives the record a registry of its own: the heap is counted
 // before.)
 template <class R>
-size_t MemberAndTextBytes(R& record) {
+size_t MemberAndTextBytes(R& record)
+{
     size_t bytes = 0;
     for (const Iot::SVar& var : record.GetVars()) {
         switch (var.type) {
-        case Iot::VarType::Int: case Iot::VarType::UInt: case Iot::VarType::Float: bytes += 4; break;
-        case Iot::VarType::Int64: case Iot::VarType::Double: bytes += 8; break;
-        case Iot::VarType::Short: bytes += 2; break;
-        case Iot::VarType::Char: bytes += 1; break;
+        case Iot::VarType::Int:
+        case Iot::VarType::UInt:
+        case Iot::VarType::Float:
+            bytes += 4;
+            break;
+        case Iot::VarType::Int64:
+        case Iot::VarType::Double:
+            bytes += 8;
+            break;
+        case Iot::VarType::Short:
+            bytes += 2;
+            break;
+        case Iot::VarType::Char:
+            bytes += 1;
+            break;
         case Iot::VarType::String:
             bytes += sizeof(std::string) + TextBytes(*static_cast<const std::string*>(var.address));
             break;
-        case Iot::VarType::Date: bytes += sizeof(Iot::CDate); break;
-        case Iot::VarType::Time: bytes += sizeof(Iot::CTime); break;
-        case Iot::VarType::DateTime: bytes += sizeof(Iot::CDateTime); break;
-        default: break;
+        case Iot::VarType::Date:
+            bytes += sizeof(Iot::CDate);
+            break;
+        case Iot::VarType::Time:
+            bytes += sizeof(Iot::CTime);
+            break;
+        case Iot::VarType::DateTime:
+            bytes += sizeof(Iot::CDateTime);
+            break;
+        default:
+            break;
         }
     }
     return bytes;
@@ -197,7 +229,8 @@ size_t MemberAndTextBytes(R& record) {
 // Reads the list's JSON text (as an answer is read) and counts the heap
 // that the list then holds per record, beside the records' own size.
 template <class List>
-void BytesPerRecord(benchmark::State& state, const std::string& text) {
+void BytesPerRecord(benchmark::State& state, const std::string& text)
+{
     double perRecord = 0;
     double own = 0;
     for (auto _ : state) {
@@ -208,7 +241,8 @@ void BytesPerRecord(benchmark::State& state, const std::string& text) {
             const size_t after = HeapInUse();
             perRecord = static_cast<double>(after - before) / static_cast<double>(list.size());
             size_t total = 0;
-            for (auto& record : list) total += MemberAndTextBytes(record);
+            for (auto& record : list)
+                total += MemberAndTextBytes(record);
             own = static_cast<double>(total) / static_cast<double>(list.size());
         }
     }
@@ -217,12 +251,16 @@ void BytesPerRecord(benchmark::State& state, const std::string& text) {
     state.counters["ratio"] = perRecord / own;
 }
 
-void BM_BytesPerRecord_ListUiProp(benchmark::State& state) {
+void BM_BytesPerRecord_ListUiProp(benchmark::State& state)
+{
     static const std::string text = MakePropList().ToJsonString(false);
     BytesPerRecord<Iot::ListUiProp>(state, text);
 }
 
-void BM_BytesPerRecord_ListResDevDB(benchmark::State& state) { BytesPerRecord<Iot::ListResDevDB>(state, ListText()); }
+void BM_BytesPerRecord_ListResDevDB(benchmark::State& state)
+{
+    BytesPerRecord<Iot::ListResDevDB>(state, ListText());
+}
 
 BENCHMARK(BM_FromJsonString)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountAndFromJsonString)->Unit(benchmark::kMillisecond);
@@ -238,7 +276,8 @@ BENCHMARK(BM_BytesPerRecord_ListResDevDB)->Iterations(1);
 // printed after the run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
                 times_[run.benchmark_name()] = run.GetAdjustedRealTime();
@@ -249,7 +288,8 @@ public:
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    void PrintRatios() const {
+    void PrintRatios() const
+    {
         Ratio("FromJsonString / Reader::parse", "BM_FromJsonString", "BM_JsonCppReaderParse", 1.5);
         Ratio("scans + FromJsonString / parse", "BM_CountAndFromJsonString", "BM_JsonCppReaderParse", 1.5);
         Ratio("ToJsonString / FastWriter::write", "BM_ToJsonString", "BM_JsonCppFastWriter", 1.0);
@@ -259,18 +299,19 @@ public:
         for (const auto& [name, m] : memory_) {
             // "BM_BytesPerRecord_ListUiProp/iterations:1" -> "ListUiProp"
             const std::string list = name.substr(name.find("_List") + 1, name.find('/') - name.find("_List") - 1);
-            std::printf("%-34s %.0f bytes per record, members and texts %.0f: %.2fx (goal <= 2.00x) %s\n",
-                        list.c_str(), m.first, m.second, m.first / m.second,
-                        m.first <= 2.0 * m.second ? "met" : "MISSED");
+            std::printf("%-34s %.0f bytes per record, members and texts %.0f: %.2fx (goal <= 2.00x) %s\n", list.c_str(),
+                        m.first, m.second, m.first / m.second, m.first <= 2.0 * m.second ? "met" : "MISSED");
         }
     }
 
 private:
     // goal 0: no goal, the ratio is shown against FastWriter::write.
-    void Ratio(const char* label, const std::string& ours, const std::string& theirs, double goal) const {
+    void Ratio(const char* label, const std::string& ours, const std::string& theirs, double goal) const
+    {
         auto a = times_.find(ours);
         auto b = times_.find(theirs);
-        if (a == times_.end() || b == times_.end() || b->second <= 0) return;
+        if (a == times_.end() || b == times_.end() || b->second <= 0)
+            return;
         const double ratio = a->second / b->second;
         if (goal > 0)
             std::printf("%-34s %.2fx (goal <= %.2fx) %s\n", label, ratio, goal, ratio <= goal ? "met" : "MISSED");
@@ -283,9 +324,11 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

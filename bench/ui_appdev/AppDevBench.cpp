@@ -237,9 +237,12 @@ constexpr int kDevicesIn16MiB = -1; // the size argument: as many as fit
 const char* ShapeName(int shape)
 {
     switch (shape) {
-    case kWideAreas: return "areas wide";
-    case kDeepAreas: return "areas deep";
-    default: return "application devices";
+    case kWideAreas:
+        return "areas wide";
+    case kDeepAreas:
+        return "areas deep";
+    default:
+        return "application devices";
     }
 }
 
@@ -298,8 +301,8 @@ void SetSite(int shape, int n, Iot::CIotClient& client)
     const int raw = shape == kManyDevices ? std::max(std::min(n, 100000), devices + 10) : 20;
     lists.devs.reserve(static_cast<size_t>(raw));
     for (int id = 1; id <= raw; ++id)
-        lists.devs.push_back({id, 1, 0, FakeHost::Gbk("原始设备") + std::to_string(id), 1, 0,
-                              std::to_string(id), "", false});
+        lists.devs.push_back(
+            {id, 1, 0, FakeHost::Gbk("原始设备") + std::to_string(id), 1, 0, std::to_string(id), "", false});
     lists.uiDevTypesByDevType = {{1, {{1, FakeHost::Gbk("温湿度"), 1, 32, ""}}}};
     for (int id = 1; id <= 4; ++id) {
         FakeHost::SUiPropRow& prop = lists.uiProps.emplace_back();

@@ -77,14 +77,21 @@ int ModuleType(int i)
 const char* ModuleTypeName(int type)
 {
     switch (type) {
-    case 1: return "内置IP模块";
-    case 3: return "RS232/485模块";
-    case 4: return "无端口模块";
-    default: return "AI/DI模块";
+    case 1:
+        return "内置IP模块";
+    case 3:
+        return "RS232/485模块";
+    case 4:
+        return "无端口模块";
+    default:
+        return "AI/DI模块";
     }
 }
 
-std::string DevTypeName(int type) { return FakeHost::Gbk("设备类型") + std::to_string(type); }
+std::string DevTypeName(int type)
+{
+    return FakeHost::Gbk("设备类型") + std::to_string(type);
+}
 
 double Ms(Clock::duration d)
 {
@@ -436,8 +443,9 @@ int main(int argc, char** argv)
 
     bool met = true;
     if (!gOpenPairs.mine.empty())
-        met &= Bench::PrintPair("host window: login, open, show, every module's rows (50 modules, 10000 raw devices) / bare",
-                                gOpenPairs, 1.5);
+        met &= Bench::PrintPair(
+            "host window: login, open, show, every module's rows (50 modules, 10000 raw devices) / bare", gOpenPairs,
+            1.5);
     if (!reporter.sizes.empty()) {
         std::printf("large hosts (raw devices, half on one module): every step <= 2000 ms, growth linear\n");
         std::printf("  %-14s", "n");

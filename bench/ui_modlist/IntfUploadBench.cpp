@@ -25,9 +25,13 @@ std::unique_ptr<FakeHost::CFakeHost> gHost;
 std::string gPath;
 constexpr long long kFileSize = 64ll << 20;
 
-std::string Url() { return Iot::IntfUploadUrl(gHost->Address(), 12); }
+std::string Url()
+{
+    return Iot::IntfUploadUrl(gHost->Address(), 12);
+}
 
-bool WriteFirmware(const std::string& path, long long size) {
+bool WriteFirmware(const std::string& path, long long size)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     std::vector<char> block(1 << 20);
     unsigned state = 12345;
@@ -41,21 +45,28 @@ bool WriteFirmware(const std::string& path, long long size) {
 }
 
 // Peak resident memory (VmHWM) in KiB; ResetPeak starts a new peak.
-long PeakKiB() {
+long PeakKiB()
+{
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
     return -1;
 }
-void ResetPeak() {
+void ResetPeak()
+{
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
 }
 
-size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
+size_t Discard(char*, size_t size, size_t count, void*)
+{
+    return size * count;
+}
 
-bool BarePost() {
+bool BarePost()
+{
     CURL* c = curl_easy_init();
     curl_mime* mime = curl_mime_init(c);
     curl_mimepart* part = curl_mime_addpart(mime);
@@ -76,30 +87,37 @@ bool BarePost() {
     return ok;
 }
 
-bool ClientPost() {
+bool ClientPost()
+{
     Iot::CIntfFirmwareFile file;
     std::string reply, error;
-    if (!file.Open(gPath, &error)) return false;
+    if (!file.Open(gPath, &error))
+        return false;
     return Iot::PostIntfFirmware(Url(), file, "fw.bin", &reply, &error);
 }
 
-void BM_IntfUpload64MiB(benchmark::State& state) {
+void BM_IntfUpload64MiB(benchmark::State& state)
+{
     for (auto _ : state)
-        if (!ClientPost()) state.SkipWithError("upload failed");
+        if (!ClientPost())
+            state.SkipWithError("upload failed");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFileSize);
 }
 BENCHMARK(BM_IntfUpload64MiB)->UseRealTime()->MinTime(1.0)->Repetitions(6)->Unit(benchmark::kMillisecond);
 
-void BM_BareCurlPost64MiB(benchmark::State& state) {
+void BM_BareCurlPost64MiB(benchmark::State& state)
+{
     for (auto _ : state)
-        if (!BarePost()) state.SkipWithError("bare post failed");
+        if (!BarePost())
+            state.SkipWithError("bare post failed");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFileSize);
 }
 BENCHMARK(BM_BareCurlPost64MiB)->UseRealTime()->MinTime(1.0)->Repetitions(6)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
         ConsoleReporter::ReportRuns(runs);
         // The median of the repetitions (the machine may be busy).
         for (const Run& run : runs)
@@ -111,14 +129,18 @@ public:
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     gHost = Bench::StartFakeHost({});
-    if (!gHost) return 1;
+    if (!gHost)
+        return 1;
     FakeHost::SetHttpKeepBytes(*gHost, false); // the service counts and hashes only
     char dir[] = "/tmp/tarn-fwbench-XXXXXX";
-    if (!mkdtemp(dir)) return 1;
+    if (!mkdtemp(dir))
+        return 1;
     gPath = std::string(dir) + "/fw.bin";
-    if (!WriteFirmware(gPath, kFileSize)) return 1;
+    if (!WriteFirmware(gPath, kFileSize))
+        return 1;
     curl_global_init(CURL_GLOBAL_DEFAULT);
 
     // Memory: the peak growth during one upload, after a warm-up.
@@ -147,8 +169,8 @@ int main(int argc, char** argv) {
         std::printf("BM_IntfUpload64MiB / BM_BareCurlPost64MiB = %.3f (goal <= 1.10: %s)\n", ratio,
                     ratio <= 1.10 ? "met" : "MISSED");
     }
-    std::printf("peak memory growth during one 64 MiB upload: %.1f MiB (%s, host took %s)\n",
-                (after - before) / 1024.0, ok ? "ok" : "FAILED", whole ? "every byte" : "NOT every byte");
+    std::printf("peak memory growth during one 64 MiB upload: %.1f MiB (%s, host took %s)\n", (after - before) / 1024.0,
+                ok ? "ok" : "FAILED", whole ? "every byte" : "NOT every byte");
     gHost->Stop();
     std::remove(gPath.c_str());
     rmdir(dir);

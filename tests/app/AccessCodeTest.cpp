@@ -24,7 +24,8 @@ void PrintTo(AccessCheck check, std::ostream* out)
 }
 void PrintTo(AccessFileFault fault, std::ostream* out)
 {
-    static const char* const names[] = {"None", "NotRegular", "WrongOwner", "WritableByOthers", "TooLarge", "Unreadable"};
+    static const char* const names[] = {"None",     "NotRegular", "WrongOwner", "WritableByOthers",
+                                        "TooLarge", "Unreadable"};
     *out << names[static_cast<int>(fault)];
 }
 
@@ -122,12 +123,8 @@ TEST_F(AccessCodeTest, StoredHashChecksTheTypedCodeCaseSensitively)
         AccessCheck expected;
     };
     const Case cases[] = {
-        {"Mirl-2024", AccessCheck::Ok},
-        {"mirl-2024", AccessCheck::Wrong},
-        {"MIRL-2024", AccessCheck::Wrong},
-        {"Mirl-2024 ", AccessCheck::Wrong},
-        {"Mirl-202", AccessCheck::Wrong},
-        {"", AccessCheck::Wrong},
+        {"Mirl-2024", AccessCheck::Ok},     {"mirl-2024", AccessCheck::Wrong}, {"MIRL-2024", AccessCheck::Wrong},
+        {"Mirl-2024 ", AccessCheck::Wrong}, {"Mirl-202", AccessCheck::Wrong},  {"", AccessCheck::Wrong},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, CheckAccessCode(c.typed)) << "[" << c.typed << "]";
@@ -136,7 +133,7 @@ TEST_F(AccessCodeTest, StoredHashChecksTheTypedCodeCaseSensitively)
     std::string stored = ReadRaw();
     EXPECT_EQ(std::string::npos, stored.find("Mirl-2024"));
     EXPECT_EQ('$', stored[0]);
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(0, stat(path_.c_str(), &st));
     EXPECT_EQ(0644u, st.st_mode & 0777);
 }
@@ -265,7 +262,7 @@ TEST_F(AccessCodeTest, WriterNeverWritesThroughAPlantedLink)
         std::string error;
         ASSERT_TRUE(WriteAccessCodeFile(path_, "Tarn-42", &error)) << error;
         EXPECT_EQ("precious\n", ReadRaw(victim));
-        struct stat st {};
+        struct stat st { };
         ASSERT_EQ(0, lstat(path_.c_str(), &st));
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(AccessCheck::Ok, CheckAccessCode("Tarn-42"));
@@ -283,7 +280,7 @@ TEST_F(AccessCodeTest, WrittenFileHasMode0644WhateverTheUmask)
         const bool written = WriteAccessCodeFile(path_, "Tarn-42", &error);
         umask(saved);
         ASSERT_TRUE(written) << error;
-        struct stat st {};
+        struct stat st { };
         ASSERT_EQ(0, stat(path_.c_str(), &st));
         EXPECT_EQ(0644u, st.st_mode & 07777) << "umask " << mask;
         EXPECT_EQ(AccessCheck::Ok, CheckAccessCode("Tarn-42"));

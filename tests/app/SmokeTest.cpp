@@ -138,8 +138,7 @@ public:
             return ::testing::AssertionFailure() << "did not end after SIGTERM";
         ended_ = true;
         if (!WIFEXITED(status))
-            return ::testing::AssertionFailure()
-                   << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            return ::testing::AssertionFailure() << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         if (WEXITSTATUS(status) != 0)
             return ::testing::AssertionFailure() << "exit status " << WEXITSTATUS(status);
         return ::testing::AssertionSuccess();

@@ -124,12 +124,8 @@ TEST(CheckPropParams, SplitString)
         std::vector<std::string> pieces;
     };
     const SCase cases[] = {
-        {"", {}},
-        {"abc", {"abc"}},
-        {"a,b", {"a", "b"}},
-        {",", {"", ""}},
-        {",a,", {"", "a", ""}},
-        {"a,,b", {"a", "", "b"}},
+        {"", {}},        {"abc", {"abc"}},       {"a,b", {"a", "b"}},
+        {",", {"", ""}}, {",a,", {"", "a", ""}}, {"a,,b", {"a", "", "b"}},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(SplitString(c.text, ","), c.pieces) << c.text;
@@ -172,7 +168,10 @@ TEST(CheckPropParams, WideStrLenAndAnsiToWide)
     EXPECT_EQ(WideStrLen(reinterpret_cast<const char16_t*>(raw + 1), 8), 2);
 
     char16_t buffer[8] = {};
-    EXPECT_EQ(AnsiToWide("\xCE\xC2" "a", buffer, 7), 0);
+    EXPECT_EQ(AnsiToWide("\xCE\xC2"
+                         "a",
+                         buffer, 7),
+              0);
     EXPECT_EQ(buffer[0], u'温');
     EXPECT_EQ(buffer[1], u'a');
     EXPECT_EQ(buffer[2], 0);

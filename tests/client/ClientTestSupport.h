@@ -23,34 +23,40 @@ struct SocketTrace {
     int connectTimeoutMs = -1;
     int sendTimeoutMs = -1;
     int recvTimeoutMs = -1;
-    std::vector<int> writes;     // length of each Write, in order
-    std::vector<int> readSizes;  // size of each Read, in order
+    std::vector<int> writes; // length of each Write, in order
+    std::vector<int> readSizes; // size of each Read, in order
 };
 
 class Recorder {
 public:
-    std::vector<SocketTrace> Traces() {
+    std::vector<SocketTrace> Traces()
+    {
         std::lock_guard<std::mutex> g(mutex);
         return traces;
     }
-    SocketTrace Last() {
+    SocketTrace Last()
+    {
         std::lock_guard<std::mutex> g(mutex);
         return traces.empty() ? SocketTrace{} : traces.back();
     }
-    size_t Count() {
+    size_t Count()
+    {
         std::lock_guard<std::mutex> g(mutex);
         return traces.size();
     }
-    void Clear() {
+    void Clear()
+    {
         std::lock_guard<std::mutex> g(mutex);
         traces.clear();
     }
     template <class F>
-    void Update(size_t index, F f) {
+    void Update(size_t index, F f)
+    {
         std::lock_guard<std::mutex> g(mutex);
         f(traces[index]);
     }
-    size_t Add() {
+    size_t Add()
+    {
         std::lock_guard<std::mutex> g(mutex);
         traces.emplace_back();
         return traces.size() - 1;
@@ -63,13 +69,15 @@ private:
 
 class RecordingStream : public Iot::IStream {
 public:
-    RecordingStream(Iot::IStream* inner, Recorder* rec, size_t index) : inner(inner), rec(rec), index(index) {}
+    RecordingStream(Iot::IStream* inner, Recorder* rec, size_t index) : inner(inner), rec(rec), index(index) { }
     ~RecordingStream() override = default;
-    int Read(char* buf, int size, int* got) override {
+    int Read(char* buf, int size, int* got) override
+    {
         rec->Update(index, [&](SocketTrace& t) { t.readSizes.push_back(size); });
         return inner->Read(buf, size, got);
     }
-    int Write(const char* data, int len, int* sent) override {
+    int Write(const char* data, int len, int* sent) override
+    {
         rec->Update(index, [&](SocketTrace& t) { t.writes.push_back(len); });
         return inner->Write(data, len, sent);
     }
@@ -83,8 +91,11 @@ private:
 class RecordingSocket : public Iot::ISocket {
 public:
     RecordingSocket(Recorder* rec, bool withUdp)
-        : inner(new Iot::CSocketImpl_Posix(withUdp)), rec(rec), index(rec->Add()) {}
-    int Connect(const char* ip, int port, int timeoutMs) override {
+        : inner(new Iot::CSocketImpl_Posix(withUdp)), rec(rec), index(rec->Add())
+    {
+    }
+    int Connect(const char* ip, int port, int timeoutMs) override
+    {
         rec->Update(index, [&](SocketTrace& t) {
             t.connectIp = ip ? ip : "";
             t.connectPort = port;
@@ -95,10 +106,12 @@ public:
     int Listen(int port, int backlog) override { return inner->Listen(port, backlog); }
     int Accept(Iot::ISocket** client, int timeoutMs) override { return inner->Accept(client, timeoutMs); }
     int Close() override { return inner->Close(); }
-    int GetStream(Iot::IStream** out) override {
+    int GetStream(Iot::IStream** out) override
+    {
         Iot::IStream* s = nullptr;
         int r = inner->GetStream(&s);
-        if (r != 0) return r;
+        if (r != 0)
+            return r;
         stream = std::make_unique<RecordingStream>(s, rec, index);
         *out = stream.get();
         return 0;
@@ -106,17 +119,20 @@ public:
     int GetPeerAddr(uint32_t* ip, int* port) override { return inner->GetPeerAddr(ip, port); }
     int GetLocalAddr(uint32_t* ip, int* port) override { return inner->GetLocalAddr(ip, port); }
     int GetState(int* state) override { return inner->GetState(state); }
-    int SetRecvTimeout(int ms) override {
+    int SetRecvTimeout(int ms) override
+    {
         rec->Update(index, [&](SocketTrace& t) { t.recvTimeoutMs = ms; });
         return inner->SetRecvTimeout(ms);
     }
-    int SetSendTimeout(int ms) override {
+    int SetSendTimeout(int ms) override
+    {
         rec->Update(index, [&](SocketTrace& t) { t.sendTimeoutMs = ms; });
         return inner->SetSendTimeout(ms);
     }
     int UdpBind(int port) override { return inner->UdpBind(port); }
     int UdpSendTo(const char* d, int l, uint32_t ip, int port) override { return inner->UdpSendTo(d, l, ip, port); }
-    int UdpRecvFrom(char* b, int s, uint32_t* ip, uint16_t* port, int t) override {
+    int UdpRecvFrom(char* b, int s, uint32_t* ip, uint16_t* port, int t) override
+    {
         return inner->UdpRecvFrom(b, s, ip, port, t);
     }
 
@@ -131,13 +147,17 @@ private:
 // factory.
 class HostFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::string error;
-        host = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClient.first, Loopback::kClient.last, options, &error);
+        host =
+            FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClient.first, Loopback::kClient.last, options, &error);
         ASSERT_TRUE(host) << error;
     }
-    void TearDown() override {
-        if (host) host->Stop();
+    void TearDown() override
+    {
+        if (host)
+            host->Stop();
     }
     const std::string& Addr() const { return host->Address(); }
 
@@ -149,6 +169,9 @@ protected:
 };
 
 // The GBK bytes that the client puts into its texts.
-inline std::string G(const char* utf8) { return FakeHost::Gbk(utf8); }
+inline std::string G(const char* utf8)
+{
+    return FakeHost::Gbk(utf8);
+}
 
 } // namespace ClientTest

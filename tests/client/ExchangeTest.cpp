@@ -20,66 +20,115 @@ const std::string kBadText = "<IOT>" + G("解析处理结果信息失败");
 // An object whose JSON text is given as it is (a request body of any size).
 class RawObject : public Iot::IObject {
 public:
-    explicit RawObject(std::string text) : text(std::move(text)) {}
+    explicit RawObject(std::string text) : text(std::move(text)) { }
     std::string ToJsonString(bool) override { return text; }
-    void ToJson(Json::Value&, bool) override {}
-    void FromJson(const Json::Value&) override {}
+    void ToJson(Json::Value&, bool) override { }
+    void FromJson(const Json::Value&) override { }
     std::string text;
 };
 
-class ExchangeTest : public HostFixture {};
+class ExchangeTest : public HostFixture { };
 
-std::string Repeat(const std::string& piece, size_t times) {
+std::string Repeat(const std::string& piece, size_t times)
+{
     std::string text;
-    for (size_t i = 0; i < times; ++i) text += piece;
+    for (size_t i = 0; i < times; ++i)
+        text += piece;
     return text;
 }
 
-std::string EmptyObjects(size_t count) { return "[" + Repeat("{},", count - 1) + "{}]"; }
+std::string EmptyObjects(size_t count)
+{
+    return "[" + Repeat("{},", count - 1) + "{}]";
+}
 
 struct AnswerCase {
     const char* name;
     SReply reply;
-    bool withAnswer;      // hand Call an answer record
+    bool withAnswer; // hand Call an answer record
     int recvTimeoutMs;
     int expectReturn;
-    int expectCode;       // error_code afterwards (99 = untouched)
+    int expectCode; // error_code afterwards (99 = untouched)
     std::string expectMsg; // error_msg afterwards ("untouched" = as before)
     std::string expectVer; // answer record's ver afterwards
 };
 
-TEST_F(ExchangeTest, AnswerTable) {
+TEST_F(ExchangeTest, AnswerTable)
+{
     const std::string untouched = "untouched";
     const std::vector<AnswerCase> cases = {
         {"ok with record", SReply::Ok(R"({"ver":"3.4","room_type":2})"), true, 4000, 0, 99, untouched, "3.4"},
         {"ok, length 0", SReply::Ok(), true, 4000, 0, 99, untouched, "before"},
         // A length below 0 is a malformed answer, never an empty success; a
         // failure that the host reported keeps its result as the code.
-        {"ok, negative length", [] { auto r = SReply::Ok(); r.length = -5; return r; }(), true, 4000, -1, -1001, kReadText, "before"},
-        {"ok, length 0xFFFFFFFF", [] { auto r = SReply::Ok(R"({"ver":"x"})"); r.length = -1; return r; }(), true, 4000, -1, -1001, kReadText, "before"},
-        {"ok, negative length, answer dropped", [] { auto r = SReply::Ok(); r.length = -1; return r; }(), false, 4000, -1, -1001, kReadText, "before"},
-        {"error result, negative length", [] { auto r = SReply::ErrorNoBody(3); r.length = -1; return r; }(), true, 4000, 3, 3, kReadText, "before"},
-        {"error result, length above the bound", [] { auto r = SReply::HugeLength((16 << 20) + 1); r.result = 6; return r; }(), true, 300, 6, 6, kReadText, "before"},
+        {"ok, negative length",
+         [] {
+             auto r = SReply::Ok();
+             r.length = -5;
+             return r;
+         }(),
+         true, 4000, -1, -1001, kReadText, "before"},
+        {"ok, length 0xFFFFFFFF",
+         [] {
+             auto r = SReply::Ok(R"({"ver":"x"})");
+             r.length = -1;
+             return r;
+         }(),
+         true, 4000, -1, -1001, kReadText, "before"},
+        {"ok, negative length, answer dropped",
+         [] {
+             auto r = SReply::Ok();
+             r.length = -1;
+             return r;
+         }(),
+         false, 4000, -1, -1001, kReadText, "before"},
+        {"error result, negative length",
+         [] {
+             auto r = SReply::ErrorNoBody(3);
+             r.length = -1;
+             return r;
+         }(),
+         true, 4000, 3, 3, kReadText, "before"},
+        {"error result, length above the bound",
+         [] {
+             auto r = SReply::HugeLength((16 << 20) + 1);
+             r.result = 6;
+             return r;
+         }(),
+         true, 300, 6, 6, kReadText, "before"},
         {"ok, non-JSON, answer needed", SReply::NonJson(), true, 4000, -1, -1001, kBadText, "before"},
         {"ok, non-JSON, answer dropped", SReply::NonJson(), false, 4000, 0, 99, untouched, "before"},
         {"ok, NUL inside", SReply::NulInside(R"({"ver":"a"})", "garbage"), true, 4000, 0, 99, untouched, "a"},
         {"ok, NUL cuts the JSON", SReply::NulInside(R"({"ver":"a")", "}"), true, 4000, -1, -1001, kBadText, "before"},
         {"result 3 with error record", SReply::Error(3, 3, G("主机忙")), true, 4000, 3, 3, G("主机忙"), "before"},
-        {"error text cut at NUL", [] { auto r = SReply::NulInside(R"({"error_code":4,"error_msg":"x"})", "junk"); r.result = 4; return r; }(), true, 4000, 4, 4, "x", "before"},
+        {"error text cut at NUL",
+         [] {
+             auto r = SReply::NulInside(R"({"error_code":4,"error_msg":"x"})", "junk");
+             r.result = 4;
+             return r;
+         }(),
+         true, 4000, 4, 4, "x", "before"},
         {"error result, no body", SReply::ErrorNoBody(7), true, 4000, 7, 99, untouched, "before"},
         // A text that is no readable error record is shown as it came, under
         // the host's result as the code.
         {"error result, non-JSON", SReply::NonJson(8), true, 4000, 8, 8, "this is not json", "before"},
-        {"error record of wrong types", SReply::ErrorRaw(5, R"({"error_code":[1],"error_msg":"m"})"), true, 4000, 5, 5, R"({"error_code":[1],"error_msg":"m"})", "before"},
-        {"error record is an array", SReply::ErrorRaw(6, R"([{"error_code":3,"error_msg":"m"}])"), true, 4000, 6, 6, R"([{"error_code":3,"error_msg":"m"}])", "before"},
+        {"error record of wrong types", SReply::ErrorRaw(5, R"({"error_code":[1],"error_msg":"m"})"), true, 4000, 5, 5,
+         R"({"error_code":[1],"error_msg":"m"})", "before"},
+        {"error record is an array", SReply::ErrorRaw(6, R"([{"error_code":3,"error_msg":"m"}])"), true, 4000, 6, 6,
+         R"([{"error_code":3,"error_msg":"m"}])", "before"},
         {"error record is a string", SReply::ErrorRaw(6, R"("busy")"), true, 4000, 6, 6, R"("busy")", "before"},
-        {"error code out of range", SReply::ErrorRaw(4, R"({"error_code":2147483648,"error_msg":"m"})"), true, 4000, 4, 4, R"({"error_code":2147483648,"error_msg":"m"})", "before"},
-        {"long unreadable text cut at a character", SReply::ErrorRaw(9, "a" + Repeat(G("主"), 150)), true, 4000, 9, 9, "a" + Repeat(G("主"), 127), "before"},
-        {"error list over the element limit", SReply::ErrorRaw(7, EmptyObjects(Iot::kMaxListElements + 1)), true, 4000, 7, 7, EmptyObjects(Iot::kMaxListElements + 1).substr(0, 255), "before"},
-        {"answer with a number out of range", SReply::Ok(R"({"room_type":2147483648})"), true, 4000, -1, -1001, kBadText + ": Value is out of the range of field 'room_type'", "before"},
+        {"error code out of range", SReply::ErrorRaw(4, R"({"error_code":2147483648,"error_msg":"m"})"), true, 4000, 4,
+         4, R"({"error_code":2147483648,"error_msg":"m"})", "before"},
+        {"long unreadable text cut at a character", SReply::ErrorRaw(9, "a" + Repeat(G("主"), 150)), true, 4000, 9, 9,
+         "a" + Repeat(G("主"), 127), "before"},
+        {"error list over the element limit", SReply::ErrorRaw(7, EmptyObjects(Iot::kMaxListElements + 1)), true, 4000,
+         7, 7, EmptyObjects(Iot::kMaxListElements + 1).substr(0, 255), "before"},
+        {"answer with a number out of range", SReply::Ok(R"({"room_type":2147483648})"), true, 4000, -1, -1001,
+         kBadText + ": Value is out of the range of field 'room_type'", "before"},
         {"answer of wrong types", SReply::Ok(R"({"room_type":{"a":1}})"), true, 4000, -1, -1001, "", "before"},
         {"close after 4 bytes", SReply::CloseAfter(4, SReply::Ok("{}")), true, 4000, -1, -1001, kReadHead, "before"},
-        {"close inside the text", SReply::CloseAfter(12, SReply::Ok(R"({"ver":"12345"})")), true, 4000, -1, -1001, kReadText, "before"},
+        {"close inside the text", SReply::CloseAfter(12, SReply::Ok(R"({"ver":"12345"})")), true, 4000, -1, -1001,
+         kReadText, "before"},
         {"silence", SReply::Silence(), true, 300, -1, -1001, kReadHead, "before"},
         {"length 2^31-1", SReply::HugeLength(INT32_MAX), true, 300, -1, -1001, kReadText, "before"},
     };
@@ -103,7 +152,8 @@ TEST_F(ExchangeTest, AnswerTable) {
     }
 }
 
-TEST_F(ExchangeTest, RequestWithoutRecordIsExactlyEightBytes) {
+TEST_F(ExchangeTest, RequestWithoutRecordIsExactlyEightBytes)
+{
     Iot::CIotClient client(Addr());
     Iot::CErrorMsg error;
     ASSERT_EQ(client.RebootHost(&error), 0);
@@ -116,7 +166,8 @@ TEST_F(ExchangeTest, RequestWithoutRecordIsExactlyEightBytes) {
     EXPECT_EQ(recorder.Last().writes, std::vector<int>{8});
 }
 
-TEST_F(ExchangeTest, RecordIsSentAsHeaderThenBodyInTwoSends) {
+TEST_F(ExchangeTest, RecordIsSentAsHeaderThenBodyInTwoSends)
+{
     Iot::CIotClient client(Addr());
     Iot::CErrorMsg error;
     Iot::SLogLevel level;
@@ -137,7 +188,8 @@ TEST_F(ExchangeTest, RecordIsSentAsHeaderThenBodyInTwoSends) {
     EXPECT_EQ(trace.readSizes.front(), 8);
 }
 
-TEST_F(ExchangeTest, RecordThatWritesNothingSendsNoBody) {
+TEST_F(ExchangeTest, RecordThatWritesNothingSendsNoBody)
+{
     Iot::CIotClient client(Addr());
     Iot::CErrorMsg error;
     Iot::SLogLevel level;
@@ -149,7 +201,8 @@ TEST_F(ExchangeTest, RecordThatWritesNothingSendsNoBody) {
     EXPECT_EQ(recorder.Last().writes, std::vector<int>{8});
 }
 
-TEST_F(ExchangeTest, AnswerLengthIsBoundedBeforeReading) {
+TEST_F(ExchangeTest, AnswerLengthIsBoundedBeforeReading)
+{
     struct Case {
         int32_t length;
         bool readAttempted;
@@ -171,12 +224,14 @@ TEST_F(ExchangeTest, AnswerLengthIsBoundedBeforeReading) {
     }
 }
 
-TEST_F(ExchangeTest, RefusedPortFailsAtOnceWithConnectText) {
+TEST_F(ExchangeTest, RefusedPortFailsAtOnceWithConnectText)
+{
     FakeHost::SHostOptions closed;
     closed.requestService = false;
     closed.extraServices = false;
     std::string why;
-    auto refusing = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClient.first, Loopback::kClient.last, closed, &why);
+    auto refusing =
+        FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClient.first, Loopback::kClient.last, closed, &why);
     ASSERT_TRUE(refusing) << why;
     Iot::CIotClient client(refusing->Address());
     Iot::CErrorMsg error;
@@ -187,7 +242,8 @@ TEST_F(ExchangeTest, RefusedPortFailsAtOnceWithConnectText) {
     EXPECT_EQ(error.error_msg, "<IOT>" + G("连接主机[") + refusing->Address() + G("]失败，请检查网络."));
 }
 
-TEST_F(ExchangeTest, ResetDuringSendFailsWithoutKillingTheProcess) {
+TEST_F(ExchangeTest, ResetDuringSendFailsWithoutKillingTheProcess)
+{
     host->Script(904, SReply::Reset());
     Iot::CIotClient client(Addr());
     Iot::CErrorMsg error;
@@ -204,7 +260,8 @@ TEST_F(ExchangeTest, ResetDuringSendFailsWithoutKillingTheProcess) {
     EXPECT_LT(log[0].body.size(), big.text.size());
 }
 
-TEST_F(ExchangeTest, EveryExchangeUsesItsOwnConnection) {
+TEST_F(ExchangeTest, EveryExchangeUsesItsOwnConnection)
+{
     Iot::CIotClient client(Addr());
     Iot::CErrorMsg error;
     Iot::SVerInfo info;

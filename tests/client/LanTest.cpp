@@ -20,7 +20,10 @@ using FakeHost::SFakeLanReply;
 
 namespace {
 
-std::string Utf8(const std::string& gbk) { return Tarn::GbkToUtf8(gbk); }
+std::string Utf8(const std::string& gbk)
+{
+    return Tarn::GbkToUtf8(gbk);
+}
 
 Bytes AsBytes(const SSearchInfo& info)
 {
@@ -233,8 +236,8 @@ TEST_F(LanTest, SetIpSendsTheExact22BytesAndWaitsForTheAck)
         else
             EXPECT_EQ("设置失败，等待回应包超时.", Utf8(err.error_msg));
         ASSERT_EQ(1u, fake.SetIpPackets().size());
-        EXPECT_EQ((Bytes{0x0a, 0x01, 0x3a, 0x05, 0x0a, 0x01, 0xa8, 0xc0, 0x00, 0xff, 0xff, 0xff,
-                         0x01, 0x01, 0xa8, 0xc0, 0x46, 0xe4, 0x88, 0xe4, 0x6f, 0xde}),
+        EXPECT_EQ((Bytes{0x0a, 0x01, 0x3a, 0x05, 0x0a, 0x01, 0xa8, 0xc0, 0x00, 0xff, 0xff,
+                         0xff, 0x01, 0x01, 0xa8, 0xc0, 0x46, 0xe4, 0x88, 0xe4, 0x6f, 0xde}),
                   fake.SetIpPackets()[0]);
     }
 }
@@ -297,9 +300,9 @@ TEST(LanText, StringToIp)
         {"192.168.1.10", 0xc0a8010au},
         {"255.255.255.255", 0xffffffffu},
         {"0.0.0.0", 0},
-        {" 1. 2. 3. 4", 0x01020304u},   // blanks before a number are skipped
-        {"1.2.3.4xyz", 0x01020304u},    // text after the fourth number ignored
-        {"010.1.1.1", 0x0a010101u},     // decimal, leading zero allowed
+        {" 1. 2. 3. 4", 0x01020304u}, // blanks before a number are skipped
+        {"1.2.3.4xyz", 0x01020304u}, // text after the fourth number ignored
+        {"010.1.1.1", 0x0a010101u}, // decimal, leading zero allowed
         {"1.2.3", 0},
         {"abc", 0},
         {"", 0},
@@ -395,9 +398,8 @@ TEST(LanRecord, AnswerLayoutFromTheWire)
 {
     // A 64-byte answer written byte by byte.
     Bytes wire(64, 0);
-    const unsigned char head[] = {0x40, 0x50, 0x20, 0x0b, 0x0a, 0x01, 0xa8, 0xc0, 0x00, 0xff, 0xff, 0xff,
-                                  0x01, 0x01, 0xa8, 0xc0, 0x46, 0xe4, 0x88, 0xe4, 0x6f, 0xde, 0x99,
-                                  0x00, 0x12, 0x04, 0x03};
+    const unsigned char head[] = {0x40, 0x50, 0x20, 0x0b, 0x0a, 0x01, 0xa8, 0xc0, 0x00, 0xff, 0xff, 0xff, 0x01, 0x01,
+                                  0xa8, 0xc0, 0x46, 0xe4, 0x88, 0xe4, 0x6f, 0xde, 0x99, 0x00, 0x12, 0x04, 0x03};
     std::memcpy(wire.data(), head, sizeof head);
     std::memcpy(wire.data() + 27, "2014", 4);
     wire[51] = 1;

@@ -26,28 +26,34 @@ const std::string kReadText = "<IOT>" + G("读取处理结果信息失败");
 
 class LimitsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::string error;
-        host = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first, Loopback::kClientLimits.last, {}, &error);
+        host = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first, Loopback::kClientLimits.last, {},
+                                                       &error);
         ASSERT_TRUE(host) << error;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Iot::SetExchangeDeadlines(0, 0);
         Iot::SetAnswerRateFloor(0, 0);
-        if (host) host->Stop();
+        if (host)
+            host->Stop();
     }
     const std::string& Addr() const { return host->Address(); }
 
     std::unique_ptr<FakeHost::CFakeHost> host;
 };
 
-long long MsSince(Clock::time_point start) {
+long long MsSince(Clock::time_point start)
+{
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
 // Every byte comes well within the receive time-out, yet the whole answer
 // would take about 6 s: the exchange's deadline ends it.
-TEST_F(LimitsTest, TrickledAnswerFailsAtTheRequestDeadline) {
+TEST_F(LimitsTest, TrickledAnswerFailsAtTheRequestDeadline)
+{
     Iot::SetExchangeDeadlines(1500, 0);
     host->Script(5, SReply::Trickle(SReply::Ok(R"({"ver":"3.4.18.0","compile_time":"2014-02-14 14:48:40"})"), 100));
     Iot::CIotClient client(Addr());
@@ -64,7 +70,8 @@ TEST_F(LimitsTest, TrickledAnswerFailsAtTheRequestDeadline) {
     EXPECT_EQ(info.ver, "mine");
 }
 
-TEST_F(LimitsTest, TrickledAnswerFailsAtTheUpgradeDeadline) {
+TEST_F(LimitsTest, TrickledAnswerFailsAtTheUpgradeDeadline)
+{
     Iot::SetExchangeDeadlines(0, 1500);
     host->ScriptUpgrade(1, SReply::Trickle(SReply::ErrorRaw(2, std::string(60, 'e')), 100));
     Iot::CErrorMsg error;
@@ -78,7 +85,8 @@ TEST_F(LimitsTest, TrickledAnswerFailsAtTheUpgradeDeadline) {
 }
 
 // A slow answer that completes before the deadline is an ordinary answer.
-TEST_F(LimitsTest, SlowAnswerWithinTheDeadlineSucceeds) {
+TEST_F(LimitsTest, SlowAnswerWithinTheDeadlineSucceeds)
+{
     Iot::SetExchangeDeadlines(3000, 0);
     host->Script(5, SReply::Trickle(SReply::Ok(R"({"ver":"9"})"), 30));
     Iot::CIotClient client(Addr());
@@ -90,7 +98,8 @@ TEST_F(LimitsTest, SlowAnswerWithinTheDeadlineSucceeds) {
 
 // An answer that has begun but comes slower than the floor rate fails at the
 // end of the first window that falls short, long before the deadline.
-TEST_F(LimitsTest, AnswerBelowTheFloorRateFailsAfterOneWindow) {
+TEST_F(LimitsTest, AnswerBelowTheFloorRateFailsAfterOneWindow)
+{
     Iot::SetAnswerRateFloor(1000, 400); // 400 bytes in each 0.4 s
     // The header and two bytes at once, then 10 bytes every 50 ms.
     host->Script(5, SReply::Trickle(SReply::Ok(R"({"ver":")" + std::string(300, 'v') + R"("})"), 50, 10));
@@ -108,7 +117,8 @@ TEST_F(LimitsTest, AnswerBelowTheFloorRateFailsAfterOneWindow) {
     EXPECT_EQ(info.ver, "mine");
 }
 
-TEST_F(LimitsTest, UpgradeAnswerBelowTheFloorRateFailsAfterOneWindow) {
+TEST_F(LimitsTest, UpgradeAnswerBelowTheFloorRateFailsAfterOneWindow)
+{
     Iot::SetAnswerRateFloor(1000, 400);
     host->ScriptUpgrade(1, SReply::Trickle(SReply::ErrorRaw(2, std::string(200, 'e')), 50, 10));
     Iot::CErrorMsg error;
@@ -124,7 +134,8 @@ TEST_F(LimitsTest, UpgradeAnswerBelowTheFloorRateFailsAfterOneWindow) {
 // The floor judges an answer only once it has begun: a host that thinks for
 // longer than a window before its first byte, then answers at a rate above
 // the floor, is answered in full.
-TEST_F(LimitsTest, WaitBeforeTheAnswerAndARateAboveTheFloorSucceed) {
+TEST_F(LimitsTest, WaitBeforeTheAnswerAndARateAboveTheFloorSucceed)
+{
     Iot::SetAnswerRateFloor(1000, 300); // 300 bytes in each 0.3 s
     std::string ver(6000, 'v');
     SReply reply = SReply::Trickle(SReply::Ok(R"({"ver":")" + ver + R"("})"), 20, 200); // about 10,000 bytes/s
@@ -141,7 +152,8 @@ TEST_F(LimitsTest, WaitBeforeTheAnswerAndARateAboveTheFloorSucceed) {
 // from its first byte (one byte every 2 s) fails within one window, one that
 // slows later within two, both within 30 s of the slow-down; an answer at the
 // cap on a 1 Mbit/s link keeps far above the floor in every window.
-TEST(AnswerFloorTest, ProductConstantsKeepTheirBounds) {
+TEST(AnswerFloorTest, ProductConstantsKeepTheirBounds)
+{
     constexpr long long window = Iot::kAnswerFloorWindowMs;
     constexpr long long perWindow = static_cast<long long>(Iot::kAnswerFloorBytesPerSec) * window / 1000;
     static_assert(2 * window <= 30000);
@@ -157,7 +169,8 @@ TEST(AnswerFloorTest, ProductConstantsKeepTheirBounds) {
 // The request service's port of a free address of the suite held by a
 // listener with backlog 0 whose one queue place is taken: the kernel drops
 // every further handshake, as a host too busy to accept would.
-TEST(ClientConnectTest, FullQueueFailsAfterTheConnectTimeOut) {
+TEST(ClientConnectTest, FullQueueFailsAfterTheConnectTimeOut)
+{
     int listener = -1;
     std::string address;
     for (int n = Loopback::kClientLimits.first; n <= Loopback::kClientLimits.last && listener < 0; ++n) {
@@ -193,15 +206,18 @@ TEST(ClientConnectTest, FullQueueFailsAfterTheConnectTimeOut) {
     close(listener);
 }
 
-std::string EmptyObjects(size_t count) {
+std::string EmptyObjects(size_t count)
+{
     std::string text = "[";
-    for (size_t i = 0; i < count; ++i) text += i == 0 ? "{}" : ",{}";
+    for (size_t i = 0; i < count; ++i)
+        text += i == 0 ? "{}" : ",{}";
     return text + "]";
 }
 
 // A list answer longer than any real site's is refused before its records
 // are made; the caller's list stays as it was.
-TEST_F(LimitsTest, ListAnswerAboveTheElementLimitIsRefused) {
+TEST_F(LimitsTest, ListAnswerAboveTheElementLimitIsRefused)
+{
     host->Script(310, SReply::Ok(EmptyObjects(Iot::kMaxListElements + 1)), 1);
     Iot::CIotClient client(Addr());
     Iot::CErrorMsg error;
@@ -209,8 +225,8 @@ TEST_F(LimitsTest, ListAnswerAboveTheElementLimitIsRefused) {
     areas.emplace_back().SetAreaName("mine");
     EXPECT_EQ(client.GetAreaList(&areas, &error), -1);
     EXPECT_EQ(error.error_code, -1001);
-    EXPECT_EQ(error.error_msg, "<IOT>" + G("解析处理结果信息失败: 列表元素个数超过上限") +
-                                   std::to_string(Iot::kMaxListElements));
+    EXPECT_EQ(error.error_msg,
+              "<IOT>" + G("解析处理结果信息失败: 列表元素个数超过上限") + std::to_string(Iot::kMaxListElements));
     ASSERT_EQ(areas.size(), 1u);
     EXPECT_EQ(areas[0].area_name, "mine");
 
@@ -224,33 +240,38 @@ TEST_F(LimitsTest, ListAnswerAboveTheElementLimitIsRefused) {
 // Texts of about the answer cap (16 MiB) that nest or repeat small values
 // below the top level: each would build a value tree of close to a gigabyte.
 // Each is refused before it is parsed, and the caller's record stays.
-std::string Repeated(const std::string& head, const std::string& piece, const std::string& tail) {
+std::string Repeated(const std::string& head, const std::string& piece, const std::string& tail)
+{
     std::string text = head;
     const size_t room = Iot::kMaxRequestAnswer - head.size() - tail.size() - piece.size();
     text.reserve(Iot::kMaxRequestAnswer);
     bool first = true;
     while (text.size() <= room) {
-        if (!first) text += ',';
+        if (!first)
+            text += ',';
         first = false;
         text += piece;
     }
     return text + tail;
 }
 
-std::string Members(size_t bytes, const std::string& value = "0") {
+std::string Members(size_t bytes, const std::string& value = "0")
+{
     std::string text = "{";
     text.reserve(bytes);
     for (size_t k = 0; text.size() + 24 < bytes; ++k) {
-        if (k > 0) text += ',';
+        if (k > 0)
+            text += ',';
         text += "\"m" + std::to_string(k) + "\":" + value;
     }
     return text + "}";
 }
 
-const std::string kTreeTooLarge =
-    "<IOT>" + G("解析处理结果信息失败: 应答数据展开所需内存超过上限") + std::to_string(Iot::kMaxAnswerTreeBytes >> 20) + "MiB";
+const std::string kTreeTooLarge = "<IOT>" + G("解析处理结果信息失败: 应答数据展开所需内存超过上限") +
+    std::to_string(Iot::kMaxAnswerTreeBytes >> 20) + "MiB";
 
-TEST_F(LimitsTest, DeepOrWideAnswersWithinTheCapAreRefused) {
+TEST_F(LimitsTest, DeepOrWideAnswersWithinTheCapAreRefused)
+{
     Iot::CIotClient client(Addr());
     {
         SCOPED_TRACE("nested empty arrays in one element");
@@ -313,7 +334,8 @@ TEST_F(LimitsTest, DeepOrWideAnswersWithinTheCapAreRefused) {
 
 // Within the cap, answers whose tree stays small are read: one huge string,
 // a record with some thousands of members, a list of records at the cap.
-TEST_F(LimitsTest, LargeAnswersWithASmallTreeAreRead) {
+TEST_F(LimitsTest, LargeAnswersWithASmallTreeAreRead)
+{
     Iot::CIotClient client(Addr());
     {
         SCOPED_TRACE("one huge string");
@@ -339,8 +361,9 @@ TEST_F(LimitsTest, LargeAnswersWithASmallTreeAreRead) {
         std::string text = "[";
         for (size_t i = 0; i < Iot::kMaxListElements; ++i) {
             std::string one = "{\"area_id\":" + std::to_string(i + 1) + ",\"area_name\":\"area " + std::to_string(i) +
-                              "\",\"parent_area_id\":" + std::to_string(i) + ",\"remark\":\"some words of remark\"}";
-            if (i > 0) text += ',';
+                "\",\"parent_area_id\":" + std::to_string(i) + ",\"remark\":\"some words of remark\"}";
+            if (i > 0)
+                text += ',';
             text += one;
         }
         text += ']';

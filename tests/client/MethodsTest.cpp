@@ -19,40 +19,52 @@ using Iot::CIotClient;
 namespace {
 
 template <class T>
-struct IsList : std::false_type {};
+struct IsList : std::false_type {
+};
 template <class R>
-struct IsList<Iot::IotListObject<R>> : std::true_type {};
+struct IsList<Iot::IotListObject<R>> : std::true_type {
+};
 
 template <class T>
-std::vector<std::string> KeysOf() {
+std::vector<std::string> KeysOf()
+{
     T record;
     std::vector<std::string> keys;
-    for (const auto& v : record.GetVars()) keys.push_back(v.name);
+    for (const auto& v : record.GetVars())
+        keys.push_back(v.name);
     std::sort(keys.begin(), keys.end());
     return keys;
 }
 
 // A distinctive value for the first field of an answer record, and its text
 // in that record's own JSON.
-std::string Distinct(int type) {
+std::string Distinct(int type)
+{
     switch (type) {
-    case Iot::VarType::Int: return "4242";
-    case Iot::VarType::Float: return "2.5";
-    case Iot::VarType::DateTime: return "\"2024-05-06 07:08:09\"";
-    case Iot::VarType::Time: return "\"07:08:09\"";
-    default: return "\"landed\"";
+    case Iot::VarType::Int:
+        return "4242";
+    case Iot::VarType::Float:
+        return "2.5";
+    case Iot::VarType::DateTime:
+        return "\"2024-05-06 07:08:09\"";
+    case Iot::VarType::Time:
+        return "\"07:08:09\"";
+    default:
+        return "\"landed\"";
     }
 }
 
 template <class R>
-std::string Marker() {
+std::string Marker()
+{
     R record;
     const auto& v = record.GetVars().front();
     return "\"" + v.name + "\":" + Distinct(v.type);
 }
 
 template <class T>
-std::string AnswerText() {
+std::string AnswerText()
+{
     if constexpr (IsList<T>::value)
         return "[{" + Marker<typename T::value_type>() + "}]";
     else
@@ -61,13 +73,17 @@ std::string AnswerText() {
 
 // The answer object holds the scripted answer (a list: after what it held).
 template <class T>
-void Prepare(T& out) {
-    if constexpr (IsList<T>::value) out.emplace_back();
+void Prepare(T& out)
+{
+    if constexpr (IsList<T>::value)
+        out.emplace_back();
 }
 template <class T>
-bool Landed(T& out) {
+bool Landed(T& out)
+{
     if constexpr (IsList<T>::value)
-        return out.size() == 2 && out[1].ToJsonString(false).find(Marker<typename T::value_type>()) != std::string::npos;
+        return out.size() == 2 &&
+            out[1].ToJsonString(false).find(Marker<typename T::value_type>()) != std::string::npos;
     else
         return out.ToJsonString(false).find(Marker<T>()) != std::string::npos;
 }
@@ -77,15 +93,16 @@ struct Row {
     int number;
     int timeoutMs;
     std::vector<std::string> keys; // body keys, sorted; empty: no body
-    std::string literal;           // exact body when not empty
-    std::string answer;            // scripted answer text
+    std::string literal; // exact body when not empty
+    std::string answer; // scripted answer text
     std::function<bool(CIotClient&, CErrorMsg&, int&)> call; // true when the answer landed as it should
 };
 
 const std::string kJunk = R"({"junk":1})";
 
 template <class Out>
-Row AnswerOnly(std::string name, int n, int (CIotClient::*m)(Out*, CErrorMsg*)) {
+Row AnswerOnly(std::string name, int n, int (CIotClient::*m)(Out*, CErrorMsg*))
+{
     return {name, n, 4000, {}, "", AnswerText<Out>(), [m](CIotClient& c, CErrorMsg& e, int& r) {
                 Out out;
                 Prepare(out);
@@ -95,7 +112,8 @@ Row AnswerOnly(std::string name, int n, int (CIotClient::*m)(Out*, CErrorMsg*)) 
 }
 
 template <class In>
-Row SendOnly(std::string name, int n, int (CIotClient::*m)(In*, CErrorMsg*), int timeout = 4000) {
+Row SendOnly(std::string name, int n, int (CIotClient::*m)(In*, CErrorMsg*), int timeout = 4000)
+{
     return {name, n, timeout, KeysOf<In>(), "", kJunk, [m](CIotClient& c, CErrorMsg& e, int& r) {
                 In in;
                 const std::string before = in.ToJsonString(false);
@@ -105,7 +123,8 @@ Row SendOnly(std::string name, int n, int (CIotClient::*m)(In*, CErrorMsg*), int
 }
 
 template <class T>
-Row InOut(std::string name, int n, int (CIotClient::*m)(T*, CErrorMsg*)) {
+Row InOut(std::string name, int n, int (CIotClient::*m)(T*, CErrorMsg*))
+{
     return {name, n, 4000, KeysOf<T>(), "", AnswerText<T>(), [m](CIotClient& c, CErrorMsg& e, int& r) {
                 T record;
                 r = (c.*m)(&record, &e);
@@ -114,7 +133,8 @@ Row InOut(std::string name, int n, int (CIotClient::*m)(T*, CErrorMsg*)) {
 }
 
 template <class In, class Out>
-Row SendAnswer(std::string name, int n, int (CIotClient::*m)(In*, Out*, CErrorMsg*)) {
+Row SendAnswer(std::string name, int n, int (CIotClient::*m)(In*, Out*, CErrorMsg*))
+{
     return {name, n, 4000, KeysOf<In>(), "", AnswerText<Out>(), [m](CIotClient& c, CErrorMsg& e, int& r) {
                 In in;
                 Out out;
@@ -124,24 +144,42 @@ Row SendAnswer(std::string name, int n, int (CIotClient::*m)(In*, Out*, CErrorMs
             }};
 }
 
-Row Bare(std::string name, int n, int (CIotClient::*m)(CErrorMsg*)) {
+Row Bare(std::string name, int n, int (CIotClient::*m)(CErrorMsg*))
+{
     return {name, n, 4000, {}, "", kJunk, [m](CIotClient& c, CErrorMsg& e, int& r) {
                 r = (c.*m)(&e);
                 return true;
             }};
 }
 
-std::vector<Row> AllMethods() {
+std::vector<Row> AllMethods()
+{
     using C = CIotClient;
     std::vector<Row> rows = {
         AnswerOnly("GetHostIpInfo", 1, &C::GetHostIpInfo),
         AnswerOnly("GetHostTime", 3, &C::GetHostTime),
         SendOnly("SetHostTime", 4, &C::SetHostTime),
         AnswerOnly("GetHostVerInfo", 5, &C::GetHostVerInfo),
-        {"EnableHwClock", 7, 25000, {"date_time"}, "", kJunk,
-         [](C& c, CErrorMsg& e, int& r) { r = c.EnableHwClock(&e); return true; }},
-        {"SetHostType", 8, 4000, {}, R"({"compile_time":"","room_type":5,"ver":""})", kJunk,
-         [](C& c, CErrorMsg& e, int& r) { r = c.SetHostType(5, &e); return true; }},
+        {"EnableHwClock",
+         7,
+         25000,
+         {"date_time"},
+         "",
+         kJunk,
+         [](C& c, CErrorMsg& e, int& r) {
+             r = c.EnableHwClock(&e);
+             return true;
+         }},
+        {"SetHostType",
+         8,
+         4000,
+         {},
+         R"({"compile_time":"","room_type":5,"ver":""})",
+         kJunk,
+         [](C& c, CErrorMsg& e, int& r) {
+             r = c.SetHostType(5, &e);
+             return true;
+         }},
         Bare("RebootHost", 10, &C::RebootHost),
         SendOnly("SetLogLevel", 11, &C::SetLogLevel),
         SendAnswer("SearchIntf", 102, &C::SearchIntf),
@@ -164,16 +202,25 @@ std::vector<Row> AllMethods() {
         InOut("AddDev", 203, &C::AddDev),
         InOut("ModDev", 204, &C::ModDev),
         InOut("DelDev", 205, &C::DelDev),
-        {"GetDevPropList", 206, 4000, {},
+        {"GetDevPropList",
+         206,
+         4000,
+         {},
          R"({"dev_addr":"","dev_id":7,"dev_name":"","dev_type":0,"intf_id":0,"intf_sub":0,"mf_id":0,"remark":""})",
-         AnswerText<Iot::ListDefPropDB>(), [](C& c, CErrorMsg& e, int& r) {
+         AnswerText<Iot::ListDefPropDB>(),
+         [](C& c, CErrorMsg& e, int& r) {
              Iot::ListDefPropDB out;
              Prepare(out);
              r = c.GetDevPropList(7, &out, &e);
              return Landed(out);
          }},
-        {"GetPropParamList", 207, 4000, {}, R"({"dev_id":7,"params":"","prop_id":9})",
-         AnswerText<Iot::ListDefPropParamDB>(), [](C& c, CErrorMsg& e, int& r) {
+        {"GetPropParamList",
+         207,
+         4000,
+         {},
+         R"({"dev_id":7,"params":"","prop_id":9})",
+         AnswerText<Iot::ListDefPropParamDB>(),
+         [](C& c, CErrorMsg& e, int& r) {
              Iot::ListDefPropParamDB out;
              Prepare(out);
              r = c.GetPropParamList(7, 9, &out, &e);
@@ -211,8 +258,13 @@ std::vector<Row> AllMethods() {
         SendOnly("OpPhone", 518, &C::OpPhone),
         AnswerOnly("GetCurrentAlarmList", 519, &C::GetCurrentAlarmList),
         SendOnly("ConfirmAlarm", 520, &C::ConfirmAlarm),
-        {"GetDbVersion", 522, 4000, {}, R"({"param_key":"DB_VER","param_value":"","remark":""})",
-         R"({"param_key":"DB_VER","param_value":"2.0.1","remark":""})", [](C& c, CErrorMsg& e, int& r) {
+        {"GetDbVersion",
+         522,
+         4000,
+         {},
+         R"({"param_key":"DB_VER","param_value":"","remark":""})",
+         R"({"param_key":"DB_VER","param_value":"2.0.1","remark":""})",
+         [](C& c, CErrorMsg& e, int& r) {
              std::string version = "old";
              r = c.GetDbVersion(&version, &e);
              return version == "2.0.1";
@@ -223,20 +275,23 @@ std::vector<Row> AllMethods() {
     return rows;
 }
 
-std::vector<std::string> BodyKeys(const std::string& body) {
+std::vector<std::string> BodyKeys(const std::string& body)
+{
     Json::CharReaderBuilder b;
     std::unique_ptr<Json::CharReader> reader(b.newCharReader());
     Json::Value v;
     std::string err;
-    if (!reader->parse(body.data(), body.data() + body.size(), &v, &err) || !v.isObject()) return {"<not an object>"};
+    if (!reader->parse(body.data(), body.data() + body.size(), &v, &err) || !v.isObject())
+        return {"<not an object>"};
     auto keys = v.getMemberNames();
     std::sort(keys.begin(), keys.end());
     return keys;
 }
 
-class MethodsTest : public HostFixture {};
+class MethodsTest : public HostFixture { };
 
-TEST_F(MethodsTest, EveryRequestMethod) {
+TEST_F(MethodsTest, EveryRequestMethod)
+{
     const auto rows = AllMethods();
     // Sixty methods besides the five requests of the login sequence.
     EXPECT_EQ(rows.size(), 60u);
@@ -273,7 +328,8 @@ TEST_F(MethodsTest, EveryRequestMethod) {
     }
 }
 
-TEST_F(MethodsTest, EnableHwClockSendsThePresentTime) {
+TEST_F(MethodsTest, EnableHwClockSendsThePresentTime)
+{
     CIotClient client(Addr());
     CErrorMsg error;
     const Iot::CDateTime before = Iot::CDateTime::Now();
@@ -285,7 +341,8 @@ TEST_F(MethodsTest, EnableHwClockSendsThePresentTime) {
     EXPECT_GE(log[0].body.substr(14, 19), before.Format());
 }
 
-TEST_F(MethodsTest, FailedAnswerLeavesTheCallersObjects) {
+TEST_F(MethodsTest, FailedAnswerLeavesTheCallersObjects)
+{
     // An answer that breaks off half way appends nothing to the caller's list.
     host->Script(310, SReply::Ok(R"([{"area_id":1},{"area_id":{"x":1}}])"));
     CIotClient client(Addr());
@@ -314,15 +371,18 @@ TEST_F(MethodsTest, FailedAnswerLeavesTheCallersObjects) {
 
 // ---- login sequence -----------------------------------------------------------
 
-TEST_F(MethodsTest, InitFillsTheFiveListsInOrder) {
+TEST_F(MethodsTest, InitFillsTheFiveListsInOrder)
+{
     CIotClient client(Addr());
     CErrorMsg error;
     ASSERT_EQ(client.Init("1.0.0.1", &error), 0) << error.error_msg;
     EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{101, 201, 212, 103, 300}));
     const auto log = host->Log();
     EXPECT_EQ(log[0].body, R"({"ver":"1.0.0.1"})");
-    for (size_t i = 1; i < log.size(); ++i) EXPECT_EQ(log[i].length, 0);
-    for (const auto& trace : recorder.Traces()) EXPECT_EQ(trace.recvTimeoutMs, 4000);
+    for (size_t i = 1; i < log.size(); ++i)
+        EXPECT_EQ(log[i].length, 0);
+    for (const auto& trace : recorder.Traces())
+        EXPECT_EQ(trace.recvTimeoutMs, 4000);
 
     ASSERT_EQ(client.GetIntfTypeList().size(), 2u);
     EXPECT_EQ(client.GetIntfTypeList()[1].intf_type_name, G("IP模块"));
@@ -337,7 +397,8 @@ TEST_F(MethodsTest, InitFillsTheFiveListsInOrder) {
     EXPECT_EQ(client.GetUiDevTypeDevType(9), 0);
 }
 
-TEST_F(MethodsTest, InitStopsAtTheFirstFailure) {
+TEST_F(MethodsTest, InitStopsAtTheFirstFailure)
+{
     struct Case {
         int failAt;
         std::vector<int32_t> sent;
@@ -361,7 +422,8 @@ TEST_F(MethodsTest, InitStopsAtTheFirstFailure) {
     }
 }
 
-TEST_F(MethodsTest, FirstOfTwoEqualApplicationDeviceTypesWins) {
+TEST_F(MethodsTest, FirstOfTwoEqualApplicationDeviceTypesWins)
+{
     host->Script(300, SReply::Ok(R"([{"ui_dev_type":4,"dev_type":29},{"ui_dev_type":4,"dev_type":30}])"));
     CIotClient client(Addr());
     CErrorMsg error;
@@ -373,25 +435,30 @@ TEST_F(MethodsTest, FirstOfTwoEqualApplicationDeviceTypesWins) {
 
 class ModuleCacheTest : public HostFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         HostFixture::SetUp();
         {
             auto lock = host->Lock();
-            host->Tables().intfs = {{1, 1, 1, 11, "a"}, {5, 1, 2, 12, "first"}, {5, 1, 3, 13, "second"}, {7, 2, 4, 14, "b"}};
+            host->Tables().intfs = {
+                {1, 1, 1, 11, "a"}, {5, 1, 2, 12, "first"}, {5, 1, 3, 13, "second"}, {7, 2, 4, 14, "b"}};
         }
         client = std::make_unique<CIotClient>(Addr());
         CErrorMsg error;
         ASSERT_EQ(client->Init("1", &error), 0);
     }
-    std::vector<std::string> Remarks() {
+    std::vector<std::string> Remarks()
+    {
         std::vector<std::string> out;
-        for (auto& r : client->GetIntfList()) out.push_back(r.remark);
+        for (auto& r : client->GetIntfList())
+            out.push_back(r.remark);
         return out;
     }
     std::unique_ptr<CIotClient> client;
 };
 
-TEST_F(ModuleCacheTest, AddIntfTakesTheHostsRecord) {
+TEST_F(ModuleCacheTest, AddIntfTakesTheHostsRecord)
+{
     Iot::SResIntfDB intf;
     intf.SetIntfType(2);
     intf.SetIntfAddr(9);
@@ -406,7 +473,8 @@ TEST_F(ModuleCacheTest, AddIntfTakesTheHostsRecord) {
     EXPECT_EQ(client->GetIntfList()[4].intf_addr, 9);
 }
 
-TEST_F(ModuleCacheTest, AddIntfWithoutAUsableAnswerChangesNothing) {
+TEST_F(ModuleCacheTest, AddIntfWithoutAUsableAnswerChangesNothing)
+{
     const std::vector<std::pair<const char*, SReply>> cases = {
         {"no body", SReply::Ok()},
         {"not JSON", SReply::NonJson()},
@@ -436,7 +504,8 @@ TEST_F(ModuleCacheTest, AddIntfWithoutAUsableAnswerChangesNothing) {
     }
 }
 
-TEST_F(ModuleCacheTest, ModAndDelTouchOnlyTheFirstMatch) {
+TEST_F(ModuleCacheTest, ModAndDelTouchOnlyTheFirstMatch)
+{
     struct Case {
         const char* name;
         bool del;
@@ -465,7 +534,8 @@ TEST_F(ModuleCacheTest, ModAndDelTouchOnlyTheFirstMatch) {
         const int r = c.del ? fresh.DelIntf(&intf, &error) : fresh.ModIntf(&intf, &error);
         EXPECT_EQ(r, c.expect);
         std::vector<std::string> remarks;
-        for (auto& row : fresh.GetIntfList()) remarks.push_back(row.remark);
+        for (auto& row : fresh.GetIntfList())
+            remarks.push_back(row.remark);
         EXPECT_EQ(remarks, c.remarks);
         EXPECT_EQ(host->Log().back().number, c.del ? 108 : 107);
     }
@@ -473,7 +543,8 @@ TEST_F(ModuleCacheTest, ModAndDelTouchOnlyTheFirstMatch) {
 
 // ---- GetDbVersion --------------------------------------------------------------
 
-TEST_F(MethodsTest, GetDbVersion) {
+TEST_F(MethodsTest, GetDbVersion)
+{
     struct Case {
         const char* name;
         std::optional<SReply> reply;
@@ -488,7 +559,8 @@ TEST_F(MethodsTest, GetDbVersion) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.reply) host->Script(522, *c.reply, 1);
+        if (c.reply)
+            host->Script(522, *c.reply, 1);
         CIotClient client(Addr());
         CErrorMsg error;
         std::string version = "kept";

@@ -28,7 +28,8 @@ const char* const kAddr = kAddrText.c_str();
 // handed to `serve` on the listener's thread.
 class Peer {
 public:
-    explicit Peer(std::function<void(int)> serve) : serve(std::move(serve)) {
+    explicit Peer(std::function<void(int)> serve) : serve(std::move(serve))
+    {
         fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -47,10 +48,12 @@ public:
             }
         });
     }
-    ~Peer() {
+    ~Peer()
+    {
         shutdown(fd, SHUT_RDWR);
         close(fd);
-        if (thread.joinable()) thread.join();
+        if (thread.joinable())
+            thread.join();
     }
     int port = 0;
 
@@ -62,7 +65,8 @@ private:
 
 // A bound but not listening port: connections to it are refused.
 struct ClosedPort {
-    ClosedPort() {
+    ClosedPort()
+    {
         fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -77,22 +81,28 @@ struct ClosedPort {
     int port;
 };
 
-std::unique_ptr<ISocket> Make(bool udp = false) {
+std::unique_ptr<ISocket> Make(bool udp = false)
+{
     ISocket* s = nullptr;
     EXPECT_EQ(CreateSocket(&s, udp), 0);
     return std::unique_ptr<ISocket>(s);
 }
 
-TEST(SocketTest, CreateSocketNeedsAnOutPointer) { EXPECT_EQ(CreateSocket(nullptr, false), E_INVALIDARG); }
+TEST(SocketTest, CreateSocketNeedsAnOutPointer)
+{
+    EXPECT_EQ(CreateSocket(nullptr, false), E_INVALIDARG);
+}
 
-TEST(SocketTest, ResultCodesHaveTheirWindowsValues) {
+TEST(SocketTest, ResultCodesHaveTheirWindowsValues)
+{
     EXPECT_EQ(static_cast<uint32_t>(E_FAIL), 0x80004005u);
     EXPECT_EQ(static_cast<uint32_t>(E_INVALIDARG), 0x80070057u);
     EXPECT_EQ(static_cast<uint32_t>(E_HANDLE), 0x80070006u);
     EXPECT_EQ(static_cast<uint32_t>(E_POINTER), 0x80004003u);
 }
 
-TEST(SocketTest, ConnectToListeningPort) {
+TEST(SocketTest, ConnectToListeningPort)
+{
     Peer peer([](int c) {
         char b[1];
         recv(c, b, 1, 0);
@@ -117,7 +127,8 @@ TEST(SocketTest, ConnectToListeningPort) {
     EXPECT_EQ(got, -1);
 }
 
-TEST(SocketTest, FailedConnectsLeaveNoHandle) {
+TEST(SocketTest, FailedConnectsLeaveNoHandle)
+{
     ClosedPort closed;
     struct Case {
         const char* name;
@@ -127,9 +138,9 @@ TEST(SocketTest, FailedConnectsLeaveNoHandle) {
     };
     // With no time at all the attempt is made without blocking: the refusal
     // then shows only in the socket's pending error (SO_ERROR).
-    for (const Case& c : {Case{"refused", kAddr, closed.port, 3000}, Case{"refused, 0 ms", kAddr, closed.port, 0},
-                          Case{"not an address", "127.0.0.x", closed.port, 3000},
-                          Case{"null text", nullptr, closed.port, 3000}}) {
+    for (const Case& c :
+         {Case{"refused", kAddr, closed.port, 3000}, Case{"refused, 0 ms", kAddr, closed.port, 0},
+          Case{"not an address", "127.0.0.x", closed.port, 3000}, Case{"null text", nullptr, closed.port, 3000}}) {
         SCOPED_TRACE(c.name);
         auto s = Make();
         const auto start = std::chrono::steady_clock::now();
@@ -149,7 +160,8 @@ TEST(SocketTest, FailedConnectsLeaveNoHandle) {
 // further handshakes, so a connect can only wait for its time-out.
 class FullListener {
 public:
-    FullListener() {
+    FullListener()
+    {
         fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -162,7 +174,8 @@ public:
         filler = socket(AF_INET, SOCK_STREAM, 0);
         EXPECT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     }
-    ~FullListener() {
+    ~FullListener()
+    {
         close(filler);
         close(fd);
     }
@@ -173,7 +186,8 @@ private:
     int filler = -1;
 };
 
-TEST(SocketTest, ConnectToAFullQueueTimesOutAndKeepsNoHandle) {
+TEST(SocketTest, ConnectToAFullQueueTimesOutAndKeepsNoHandle)
+{
     FullListener full;
     auto s = Make();
     const auto start = std::chrono::steady_clock::now();
@@ -189,7 +203,8 @@ TEST(SocketTest, ConnectToAFullQueueTimesOutAndKeepsNoHandle) {
 }
 
 // The receive time-out is kept to the millisecond, not in whole seconds.
-TEST(SocketTest, ReceiveTimeOutOfAFractionOfASecond) {
+TEST(SocketTest, ReceiveTimeOutOfAFractionOfASecond)
+{
     Peer peer([](int c) {
         char b[1];
         recv(c, b, 1, 0); // holds the connection until the client closes
@@ -211,7 +226,8 @@ TEST(SocketTest, ReceiveTimeOutOfAFractionOfASecond) {
 
 // A receive deadline ends a Read that a trickling peer would stretch
 // forever, although every single receive gets its byte in time.
-TEST(SocketTest, ReceiveDeadlineEndsATrickledRead) {
+TEST(SocketTest, ReceiveDeadlineEndsATrickledRead)
+{
     std::atomic<bool> stop{false};
     Peer peer([&](int c) {
         while (!stop && send(c, "x", 1, MSG_NOSIGNAL) == 1)
@@ -242,7 +258,8 @@ TEST(SocketTest, ReceiveDeadlineEndsATrickledRead) {
     s->Close();
 }
 
-TEST(SocketTest, OperationsWithoutConnection) {
+TEST(SocketTest, OperationsWithoutConnection)
+{
     auto s = Make();
     EXPECT_EQ(s->SetRecvTimeout(100), E_INVALIDARG);
     EXPECT_EQ(s->SetSendTimeout(100), E_INVALIDARG);
@@ -256,7 +273,8 @@ TEST(SocketTest, OperationsWithoutConnection) {
     EXPECT_EQ(s->Close(), 0);
 }
 
-TEST(SocketTest, ListenAndAccept) {
+TEST(SocketTest, ListenAndAccept)
+{
     auto server = Make();
     ASSERT_EQ(server->Listen(0, 4), 0); // port 0: the system picks a free one
     uint32_t ip = 0;
@@ -293,7 +311,8 @@ TEST(SocketTest, ListenAndAccept) {
     EXPECT_EQ(std::string(buf, 5), "hello");
 }
 
-TEST(SocketTest, ReadOfShortAnswer) {
+TEST(SocketTest, ReadOfShortAnswer)
+{
     Peer peer([](int c) { send(c, "12345", 5, MSG_NOSIGNAL); });
     auto s = Make();
     ASSERT_EQ(s->Connect(kAddr, peer.port, 3000), 0);
@@ -311,7 +330,8 @@ TEST(SocketTest, ReadOfShortAnswer) {
     EXPECT_EQ(stream->Write(nullptr, 8, &got), E_INVALIDARG);
 }
 
-TEST(SocketTest, WriteAfterResetFailsWithoutSignal) {
+TEST(SocketTest, WriteAfterResetFailsWithoutSignal)
+{
     Peer peer([](int c) {
         linger lg{1, 0};
         setsockopt(c, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
@@ -331,7 +351,8 @@ TEST(SocketTest, WriteAfterResetFailsWithoutSignal) {
     EXPECT_EQ(sent, -1);
 }
 
-TEST(SocketTest, SecondStreamReplacesTheFirst) {
+TEST(SocketTest, SecondStreamReplacesTheFirst)
+{
     Peer peer([](int c) { send(c, "ab", 2, MSG_NOSIGNAL); });
     auto s = Make();
     ASSERT_EQ(s->Connect(kAddr, peer.port, 3000), 0);
@@ -346,7 +367,8 @@ TEST(SocketTest, SecondStreamReplacesTheFirst) {
     EXPECT_EQ(s->GetStream(&first), E_INVALIDARG);
 }
 
-TEST(SocketTest, DatagramOperations) {
+TEST(SocketTest, DatagramOperations)
+{
     auto tcpOnly = Make(false);
     char buf[16];
     uint32_t ip = 0;
@@ -384,7 +406,8 @@ TEST(SocketTest, DatagramOperations) {
     close(sender);
 }
 
-TEST(SocketTest, FactoryCanBeReplacedAndRestored) {
+TEST(SocketTest, FactoryCanBeReplacedAndRestored)
+{
     std::atomic<int> made{0};
     {
         CScopedSocketFactory counting([&](bool udp) -> ISocket* {
@@ -399,7 +422,8 @@ TEST(SocketTest, FactoryCanBeReplacedAndRestored) {
     EXPECT_NE(dynamic_cast<CSocketImpl_Posix*>(t.get()), nullptr);
 }
 
-TEST(LockTest, MutexMayBeTakenAgainByItsThread) {
+TEST(LockTest, MutexMayBeTakenAgainByItsThread)
+{
     CMutex mutex;
     {
         CAutoLock outer(&mutex);

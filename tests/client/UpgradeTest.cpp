@@ -14,9 +14,10 @@ using Iot::CIotClient;
 
 namespace {
 
-class UpgradeTest : public HostFixture {};
+class UpgradeTest : public HostFixture { };
 
-UpgradeFileHead MakeHead(const char* name, const char* command, int32_t size) {
+UpgradeFileHead MakeHead(const char* name, const char* command, int32_t size)
+{
     UpgradeFileHead head;
     std::memset(&head, 0, sizeof head);
     std::strncpy(head.name, name, sizeof head.name - 1);
@@ -25,7 +26,8 @@ UpgradeFileHead MakeHead(const char* name, const char* command, int32_t size) {
     return head;
 }
 
-TEST_F(UpgradeTest, ModeSwitchIsEightBytes) {
+TEST_F(UpgradeTest, ModeSwitchIsEightBytes)
+{
     for (bool toUpgrade : {true, false}) {
         SCOPED_TRACE(toUpgrade);
         host->ClearLog();
@@ -46,9 +48,11 @@ TEST_F(UpgradeTest, ModeSwitchIsEightBytes) {
     }
 }
 
-TEST_F(UpgradeTest, UploadOf1000BytesIs1268BytesOnTheWire) {
+TEST_F(UpgradeTest, UploadOf1000BytesIs1268BytesOnTheWire)
+{
     std::string file(1000, '\0');
-    for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>(i * 7);
+    for (size_t i = 0; i < file.size(); ++i)
+        file[i] = static_cast<char>(i * 7);
     UpgradeFileHead head = MakeHead("sqlite.db", "mv /tmp/sqlite.db /opt/", 1000);
     CErrorMsg error;
     ASSERT_EQ(CIotClient::UploadHostFile(Addr(), file.data(), &head, &error), 0) << error.error_msg;
@@ -77,7 +81,8 @@ TEST_F(UpgradeTest, UploadOf1000BytesIs1268BytesOnTheWire) {
     EXPECT_EQ(uploads[0].data, file);
 }
 
-TEST_F(UpgradeTest, LargestUploadPassesAndOneMoreByteIsRefused) {
+TEST_F(UpgradeTest, LargestUploadPassesAndOneMoreByteIsRefused)
+{
     std::string file(8388348, 'z');
     {
         UpgradeFileHead head = MakeHead("TarnServer", "", 8388347);
@@ -98,7 +103,8 @@ TEST_F(UpgradeTest, LargestUploadPassesAndOneMoreByteIsRefused) {
     EXPECT_EQ(recorder.Count(), 0u);
 }
 
-TEST_F(UpgradeTest, RefusedUploadsOpenNoConnection) {
+TEST_F(UpgradeTest, RefusedUploadsOpenNoConnection)
+{
     const char data[4] = {1, 2, 3, 4};
     struct Case {
         const char* name;
@@ -106,8 +112,9 @@ TEST_F(UpgradeTest, RefusedUploadsOpenNoConnection) {
         bool head;
         int32_t size;
     };
-    for (const Case& c : {Case{"null buffer", nullptr, true, 4}, Case{"null head", data, false, 4},
-                          Case{"negative size", data, true, -1}, Case{"size near the int limit", data, true, INT32_MAX}}) {
+    for (const Case& c :
+         {Case{"null buffer", nullptr, true, 4}, Case{"null head", data, false, 4},
+          Case{"negative size", data, true, -1}, Case{"size near the int limit", data, true, INT32_MAX}}) {
         SCOPED_TRACE(c.name);
         UpgradeFileHead head = MakeHead("web.tar.gz", "", c.size);
         CErrorMsg error;
@@ -118,13 +125,14 @@ TEST_F(UpgradeTest, RefusedUploadsOpenNoConnection) {
     }
 }
 
-TEST_F(UpgradeTest, AnswerTable) {
+TEST_F(UpgradeTest, AnswerTable)
+{
     struct Case {
         const char* name;
         SReply reply;
         int recvMs;
         int expect;
-        int code;            // error_code afterwards (77 = untouched)
+        int code; // error_code afterwards (77 = untouched)
         std::string message; // error_msg afterwards
     };
     const std::string untouched = "untouched";
@@ -132,14 +140,34 @@ TEST_F(UpgradeTest, AnswerTable) {
         {"result 0, no text", SReply::Ok(), 5000, 0, 77, untouched},
         {"failure text with per cent signs", SReply::ErrorRaw(2, "50% %s %d %n"), 5000, 2, 77, "50% %s %d %n"},
         {"failure without text", SReply::ErrorNoBody(4), 5000, 4, 77, untouched},
-        {"long failure text cut to 511 bytes", SReply::ErrorRaw(3, std::string(600, 'e')), 5000, 3, 77, std::string(511, 'e')},
-        {"failure text cut at NUL", [] { auto r = SReply::NulInside("busy", "x"); r.result = 6; return r; }(), 5000, 6, 77, "busy"},
+        {"long failure text cut to 511 bytes", SReply::ErrorRaw(3, std::string(600, 'e')), 5000, 3, 77,
+         std::string(511, 'e')},
+        {"failure text cut at NUL",
+         [] {
+             auto r = SReply::NulInside("busy", "x");
+             r.result = 6;
+             return r;
+         }(),
+         5000, 6, 77, "busy"},
         {"silence", SReply::Silence(), 300, -1, -1001, G("读取处理结果失败")},
         {"close after 4 bytes", SReply::CloseAfter(4, SReply::Ok()), 5000, -1, -1001, G("读取处理结果失败")},
-        {"text cut short", SReply::CloseAfter(10, SReply::ErrorRaw(1, "abcdef")), 5000, -1, -1001, G("读取处理结果信息失败")},
+        {"text cut short", SReply::CloseAfter(10, SReply::ErrorRaw(1, "abcdef")), 5000, -1, -1001,
+         G("读取处理结果信息失败")},
         {"text above 1 MiB", SReply::HugeLength((1 << 20) + 1), 300, -1, -1001, G("读取处理结果信息失败")},
-        {"negative length", [] { auto r = SReply::Ok(); r.length = -1; return r; }(), 5000, -1, -1001, G("读取处理结果信息失败")},
-        {"failure with negative length", [] { auto r = SReply::ErrorNoBody(5); r.length = -1; return r; }(), 5000, 5, 5, G("读取处理结果信息失败")},
+        {"negative length",
+         [] {
+             auto r = SReply::Ok();
+             r.length = -1;
+             return r;
+         }(),
+         5000, -1, -1001, G("读取处理结果信息失败")},
+        {"failure with negative length",
+         [] {
+             auto r = SReply::ErrorNoBody(5);
+             r.length = -1;
+             return r;
+         }(),
+         5000, 5, 5, G("读取处理结果信息失败")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,7 +190,8 @@ TEST_F(UpgradeTest, AnswerTable) {
     }
 }
 
-TEST_F(UpgradeTest, SuccessTextGoesToTheReply) {
+TEST_F(UpgradeTest, SuccessTextGoesToTheReply)
+{
     host->ScriptUpgrade(3, SReply::Ok("done"));
     Iot::UpgradeHeader header;
     header.command = 3;
@@ -172,7 +201,8 @@ TEST_F(UpgradeTest, SuccessTextGoesToTheReply) {
     EXPECT_EQ(reply, "done");
 }
 
-TEST_F(UpgradeTest, ResetDuringUploadGivesTheSendText) {
+TEST_F(UpgradeTest, ResetDuringUploadGivesTheSendText)
+{
     host->ScriptUpgrade(2, SReply::Reset());
     std::string file(8 << 20, 'r');
     UpgradeFileHead head = MakeHead("TarnServer", "", static_cast<int32_t>(file.size()) - 300);
@@ -183,12 +213,14 @@ TEST_F(UpgradeTest, ResetDuringUploadGivesTheSendText) {
     EXPECT_TRUE(host->Uploads().empty());
 }
 
-TEST_F(UpgradeTest, TransportTextsHaveNoPrefix) {
+TEST_F(UpgradeTest, TransportTextsHaveNoPrefix)
+{
     FakeHost::SHostOptions closed;
     closed.upgradeService = false;
     closed.extraServices = false;
     std::string why;
-    auto refusing = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClient.first, Loopback::kClient.last, closed, &why);
+    auto refusing =
+        FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClient.first, Loopback::kClient.last, closed, &why);
     ASSERT_TRUE(refusing) << why;
     CErrorMsg error;
     EXPECT_EQ(CIotClient::SwitchHostMode(refusing->Address(), true, &error), -1);

@@ -13,7 +13,8 @@ using coretest::Bare;
 
 namespace {
 
-TEST(Dump, AreaRowExample) {
+TEST(Dump, AreaRowExample)
+{
     AreaRow row;
     row.area_id = 7;
     row.area_name = "Lab";
@@ -27,7 +28,8 @@ TEST(Dump, AreaRowExample) {
     EXPECT_EQ(row.GetModifiedMask(), 1u << 4);
 }
 
-TEST(Dump, EveryScalarType) {
+TEST(Dump, EveryScalarType)
+{
     AllTypes r;
     r.i = INT_MIN;
     r.u = UINT_MAX;
@@ -47,7 +49,8 @@ TEST(Dump, EveryScalarType) {
               "dt : 2013-11-05 09:05:07");
 }
 
-TEST(Dump, SkipsNestedAndUnknownFields) {
+TEST(Dump, SkipsNestedAndUnknownFields)
+{
     Bare empty;
     EXPECT_EQ(empty.Dump(), "");
 
@@ -69,7 +72,8 @@ TEST(Dump, SkipsNestedAndUnknownFields) {
     EXPECT_EQ(b.Dump(), "a : 1\nc : 2");
 }
 
-TEST(Dump, LargestFloatFitsInFull) {
+TEST(Dump, LargestFloatFitsInFull)
+{
     Bare b;
     float f = -FLT_MAX;
     b.AddVar(0, "f", &f, Iot::Float);

@@ -9,7 +9,8 @@ using Iot::CErrorMsg;
 
 namespace {
 
-TEST(ErrorMsg, FreshRecordText) {
+TEST(ErrorMsg, FreshRecordText)
+{
     CErrorMsg e;
     EXPECT_EQ(e.ToJsonString(false), "{\"error_code\":0,\"error_msg\":\"\"}");
     EXPECT_EQ(e.ToJsonString(true), "{\"error_code\":0,\"error_msg\":\"\"}");
@@ -18,7 +19,8 @@ TEST(ErrorMsg, FreshRecordText) {
     EXPECT_EQ(e.ToJsonString(false), "{\"error_code\":-1001,\"error_msg\":\"<IOT>\xC1\xAC\xBD\xD3\"}");
 }
 
-TEST(ErrorMsg, ReadingAssignsBothMembers) {
+TEST(ErrorMsg, ReadingAssignsBothMembers)
+{
     struct Case {
         const char* text;
         int code;
@@ -44,7 +46,8 @@ TEST(ErrorMsg, ReadingAssignsBothMembers) {
     }
 }
 
-TEST(ErrorMsg, UnparseableOrForeignTextLeavesRecord) {
+TEST(ErrorMsg, UnparseableOrForeignTextLeavesRecord)
+{
     for (const char* text : {"", "<html>", "{\"error_code\":1", "[1]", "42"}) {
         CErrorMsg e;
         e.SetCode(99);
@@ -55,22 +58,23 @@ TEST(ErrorMsg, UnparseableOrForeignTextLeavesRecord) {
     }
 }
 
-TEST(ErrorMsg, ConversionErrorsThrow) {
+TEST(ErrorMsg, ConversionErrorsThrow)
+{
     CErrorMsg e;
     e.SetCode(99);
     e.SetMsg("before");
     EXPECT_THROW(e.FromJsonString("{\"error_code\":\"3\",\"error_msg\":\"x\"}"), std::runtime_error);
     EXPECT_EQ(e.error_code, 99);
     EXPECT_EQ(e.GetMsg(), "before");
-    EXPECT_THROW(e.FromJsonString("{\"error_code\":4294967296,\"error_msg\":\"x\"}"),
-                 std::runtime_error);
+    EXPECT_THROW(e.FromJsonString("{\"error_code\":4294967296,\"error_msg\":\"x\"}"), std::runtime_error);
     EXPECT_EQ(e.error_code, 99);
     EXPECT_THROW(e.FromJsonString("{\"error_code\":4,\"error_msg\":[1]}"), std::runtime_error);
     EXPECT_EQ(e.error_code, 4);
     EXPECT_EQ(e.GetMsg(), "before");
 }
 
-TEST(ErrorMsg, FormatMsgCutsAt511Bytes) {
+TEST(ErrorMsg, FormatMsgCutsAt511Bytes)
+{
     CErrorMsg e;
     e.SetCode(5);
     e.FormatMsg("<IOT>connect %s:%d failed", "127.0.0.1", 3333);
@@ -112,7 +116,8 @@ TEST(ErrorMsg, FormatMsgCutsAt511Bytes) {
     EXPECT_EQ(e.GetMsg().size(), 11u);
 }
 
-TEST(ErrorMsg, GetMsgReturnsACopy) {
+TEST(ErrorMsg, GetMsgReturnsACopy)
+{
     CErrorMsg e;
     e.SetMsg("text");
     std::string copy = e.GetMsg();

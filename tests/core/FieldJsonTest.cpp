@@ -13,16 +13,19 @@ using coretest::Point;
 namespace {
 
 // The value text of one field, taken from the dump ("name : value" lines).
-std::string FieldText(AllTypes& r, const std::string& name) {
+std::string FieldText(AllTypes& r, const std::string& name)
+{
     std::istringstream lines(r.Dump());
     std::string line;
     const std::string head = name + " : ";
     while (std::getline(lines, line))
-        if (line.compare(0, head.size(), head) == 0) return line.substr(head.size());
+        if (line.compare(0, head.size(), head) == 0)
+            return line.substr(head.size());
     return "<missing>";
 }
 
-AllTypes WithOldValues() {
+AllTypes WithOldValues()
+{
     AllTypes r;
     r.i = 99;
     r.u = 99;
@@ -45,7 +48,8 @@ struct ReadCase {
     bool marked;
 };
 
-TEST(FieldJson, ReaderTable) {
+TEST(FieldJson, ReaderTable)
+{
     const ReadCase cases[] = {
         // Int: text path, reals truncated
         {"i", "\"42\"", "42", true},
@@ -121,7 +125,8 @@ TEST(FieldJson, ReaderTable) {
         EXPECT_EQ(FieldText(r, c.field), c.expected) << text;
         uint64_t bit = 0;
         for (const auto& var : r.GetVars())
-            if (var.name == c.field) bit = var.bit;
+            if (var.name == c.field)
+                bit = var.bit;
         EXPECT_EQ(r.GetModifiedMask(), c.marked ? bit : 0u) << text;
     }
 }
@@ -129,7 +134,8 @@ TEST(FieldJson, ReaderTable) {
 // A number beyond the range of its field fails the conversion like a value
 // of the wrong type, whether it comes as a JSON integer, a JSON real or a
 // number text; the field is never left at a made-up value.
-TEST(FieldJson, NumbersOutOfRangeThrow) {
+TEST(FieldJson, NumbersOutOfRangeThrow)
+{
     struct Case {
         const char* field;
         const char* member;
@@ -193,7 +199,8 @@ TEST(FieldJson, NumbersOutOfRangeThrow) {
     EXPECT_EQ(r.d, -1.7e308);
 }
 
-TEST(FieldJson, ConversionErrorsThrowRuntimeError) {
+TEST(FieldJson, ConversionErrorsThrowRuntimeError)
+{
     struct Case {
         const char* text;
         const char* taken; // a field registered earlier, taken before the throw
@@ -221,7 +228,8 @@ TEST(FieldJson, ConversionErrorsThrowRuntimeError) {
     }
 }
 
-TEST(FieldJson, WritesEachTypeCode) {
+TEST(FieldJson, WritesEachTypeCode)
+{
     AllTypes r;
     r.i = -5;
     r.u = 4294967295u;
@@ -251,7 +259,8 @@ TEST(FieldJson, WritesEachTypeCode) {
     EXPECT_NE(r.ToJsonString(false).find("\"c\":\" \""), std::string::npos);
 }
 
-TEST(FieldJson, FloatRoundTripKeepsSixDigits) {
+TEST(FieldJson, FloatRoundTripKeepsSixDigits)
+{
     AllTypes r;
     r.f = 1.2345678f;
     AllTypes back;
@@ -259,7 +268,8 @@ TEST(FieldJson, FloatRoundTripKeepsSixDigits) {
     EXPECT_EQ(back.f, 1.23457f);
 }
 
-TEST(FieldJson, FirstWriterOfAKeyWins) {
+TEST(FieldJson, FirstWriterOfAKeyWins)
+{
     Point p;
     p.x = 4;
     p.y = 6;
@@ -270,14 +280,16 @@ TEST(FieldJson, FirstWriterOfAKeyWins) {
     EXPECT_EQ(Iot::JsonWriteCompact(target), "{\"x\":\"kept\",\"y\":6}");
 }
 
-TEST(FieldJson, NonObjectTargetIsLeftAlone) {
+TEST(FieldJson, NonObjectTargetIsLeftAlone)
+{
     Point p;
     Json::Value target(Json::arrayValue);
     p.ToJson(target, false);
     EXPECT_EQ(Iot::JsonWriteCompact(target), "[]");
 }
 
-TEST(FieldJson, NestedFieldsFollowTheirBitsAndOwnMarks) {
+TEST(FieldJson, NestedFieldsFollowTheirBitsAndOwnMarks)
+{
     AllTypes r;
     // Only-modified with no bit: the target stays null.
     Json::Value none;
@@ -297,7 +309,8 @@ TEST(FieldJson, NestedFieldsFollowTheirBitsAndOwnMarks) {
     EXPECT_NE(r.ToJsonString(false).find("\"obj\":{\"x\":8,\"y\":9}"), std::string::npos);
 }
 
-TEST(FieldJson, NestedReadsAndListAppends) {
+TEST(FieldJson, NestedReadsAndListAppends)
+{
     AllTypes r;
     const std::string text = "{\"obj\":{\"y\":5},\"list\":[3,4]}";
     r.FromJsonString(text);
@@ -308,7 +321,8 @@ TEST(FieldJson, NestedReadsAndListAppends) {
     EXPECT_EQ(r.GetModifiedMask(), (1u << 11) | (1u << 12));
 }
 
-TEST(FieldJson, UnknownTypeCodeIsNeitherWrittenNorRead) {
+TEST(FieldJson, UnknownTypeCodeIsNeitherWrittenNorRead)
+{
     coretest::Bare b;
     int x = 1, y = 2;
     b.AddVar(0, "x", &x, 14);

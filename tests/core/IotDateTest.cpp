@@ -12,7 +12,8 @@ using Iot::CTime;
 
 namespace {
 
-CDateTime Make(int y, int mo, int d, int h, int mi, int s) {
+CDateTime Make(int y, int mo, int d, int h, int mi, int s)
+{
     CDateTime v;
     v.date.year = y;
     v.date.month = mo;
@@ -23,7 +24,8 @@ CDateTime Make(int y, int mo, int d, int h, int mi, int s) {
     return v;
 }
 
-TEST(Dates, Formats) {
+TEST(Dates, Formats)
+{
     CDate date;
     CTime time;
     CDateTime zero;
@@ -45,19 +47,17 @@ TEST(Dates, Formats) {
     EXPECT_EQ(Make(2014, 2, 14, 8, 5, 0).Format(std::string(300, 'x')), ""); // does not fit
 }
 
-TEST(Dates, DateAndTimeParse) {
+TEST(Dates, DateAndTimeParse)
+{
     struct Case {
         const char* text;
         const char* date; // after parsing into 1999-09-09
         const char* time; // after parsing into 11:22:33
     };
     const Case cases[] = {
-        {"2014-2-14", "2014-02-14", "20:22:33"},
-        {"20140214", "2014-09-09", "20:22:33"},
-        {"letters", "1999-09-09", "11:22:33"},
-        {"", "1999-09-09", "11:22:33"},
-        {"08:30", "0008-09-09", "08:30:33"},
-        {"2014-02-14T10:00", "2014-02-14", "20:22:33"},
+        {"2014-2-14", "2014-02-14", "20:22:33"}, {"20140214", "2014-09-09", "20:22:33"},
+        {"letters", "1999-09-09", "11:22:33"},   {"", "1999-09-09", "11:22:33"},
+        {"08:30", "0008-09-09", "08:30:33"},     {"2014-02-14T10:00", "2014-02-14", "20:22:33"},
     };
     for (const auto& c : cases) {
         CDate d;
@@ -77,7 +77,8 @@ TEST(Dates, DateAndTimeParse) {
     }
 }
 
-TEST(Dates, DateTimeParse) {
+TEST(Dates, DateTimeParse)
+{
     struct Case {
         const char* text;
         bool ok;
@@ -108,7 +109,8 @@ TEST(Dates, DateTimeParse) {
 
 // A host's numbers may be anything: those that a date cannot carry make the
 // text invalid (before, the year and month offsets overflowed).
-TEST(Dates, DateTimeParseRefusesNumbersOutsideADate) {
+TEST(Dates, DateTimeParseRefusesNumbersOutsideADate)
+{
     struct Case {
         const char* text;
         bool ok;
@@ -116,16 +118,15 @@ TEST(Dates, DateTimeParseRefusesNumbersOutsideADate) {
     };
     const Case cases[] = {
         {"-2147483648-01-01 00:00:00", false, "2000-01-01 01:02:03"},
-        {"2147483648-01-01 00:00:00", false, "2000-01-01 01:02:03"},       // beyond 32 bits
-        {"99999999999999999999-01-01", false, "2000-01-01 01:02:03"},      // beyond 64 bits
-        {"2014--2147483648-01 00:00:00", false, "2000-01-01 01:02:03"},    // month
-        {"2014-01-01 2147483648:00:00", false, "2000-01-01 01:02:03"},     // hour
-        {"2014-01-4294967297", false, "2000-01-01 01:02:03"},              // day
-        {"-2147481749-01-01 00:00:00", false, "2000-01-01 01:02:03"},      // year - 1900 below INT_MIN
+        {"2147483648-01-01 00:00:00", false, "2000-01-01 01:02:03"}, // beyond 32 bits
+        {"99999999999999999999-01-01", false, "2000-01-01 01:02:03"}, // beyond 64 bits
+        {"2014--2147483648-01 00:00:00", false, "2000-01-01 01:02:03"}, // month
+        {"2014-01-01 2147483648:00:00", false, "2000-01-01 01:02:03"}, // hour
+        {"2014-01-4294967297", false, "2000-01-01 01:02:03"}, // day
+        {"-2147481749-01-01 00:00:00", false, "2000-01-01 01:02:03"}, // year - 1900 below INT_MIN
         // The edges that a date can still carry, held as they come.
         {"-2147481748-01-01 00:00:00", true, "-2147481748-01-01 00:00:00"},
-        {"2147483647-2147483647-2147483647 2147483647:0:0", true,
-         "2147483647-2147483647-2147483647 2147483647:00:00"},
+        {"2147483647-2147483647-2147483647 2147483647:0:0", true, "2147483647-2147483647-2147483647 2147483647:00:00"},
         {"2014--2147483647-01", true, "2014--2147483647-01 00:00:00"},
     };
     for (const auto& c : cases) {
@@ -135,15 +136,16 @@ TEST(Dates, DateTimeParseRefusesNumbersOutsideADate) {
     }
 }
 
-TEST(Dates, FormatWritesAnyNumbersWithoutOverflow) {
+TEST(Dates, FormatWritesAnyNumbersWithoutOverflow)
+{
     EXPECT_EQ(Make(INT_MIN, INT_MIN, 1, 0, 0, 0).Format(), "-2147483648--2147483648-01 00:00:00");
     EXPECT_EQ(Make(INT_MIN, 1, 1, 0, 0, 0).Format("%m/%Y"), "01/-2147483648");
-    EXPECT_EQ(Make(INT_MAX, INT_MAX, INT_MAX, 1, 2, 3).Format(),
-              "2147483647-2147483647-2147483647 01:02:03");
+    EXPECT_EQ(Make(INT_MAX, INT_MAX, INT_MAX, 1, 2, 3).Format(), "2147483647-2147483647-2147483647 01:02:03");
     EXPECT_EQ(Make(2014, -5, 1, 0, 0, 0).Format(), "2014--5-01 00:00:00");
 }
 
-TEST(Dates, SetFromTmAndNow) {
+TEST(Dates, SetFromTmAndNow)
+{
     tm t{};
     t.tm_year = 114;
     t.tm_mon = 1;
@@ -166,7 +168,8 @@ TEST(Dates, SetFromTmAndNow) {
     EXPECT_LE(now.time.hour, 23);
 }
 
-TEST(Dates, Streams) {
+TEST(Dates, Streams)
+{
     std::istringstream in("2014-02-14 14:48:40 rest");
     CDateTime v;
     in >> v;

@@ -14,17 +14,20 @@ namespace {
 
 // True when every registered address lies inside `object`.
 template <typename T>
-bool RegistryPointsInto(T& object) {
+bool RegistryPointsInto(T& object)
+{
     const char* lo = reinterpret_cast<const char*>(&object);
     const char* hi = lo + sizeof(T);
     for (const auto& var : object.GetVars()) {
         const char* a = static_cast<const char*>(var.address);
-        if (a < lo || a >= hi) return false;
+        if (a < lo || a >= hi)
+            return false;
     }
     return true;
 }
 
-TEST(Registry, CaseInsensitiveDuplicateIsDropped) {
+TEST(Registry, CaseInsensitiveDuplicateIsDropped)
+{
     Bare b;
     int a = 0, c = 0, d = 0;
     b.AddVar(1, "area_id", &a, Iot::Int);
@@ -42,10 +45,12 @@ TEST(Registry, CaseInsensitiveDuplicateIsDropped) {
     EXPECT_EQ(b.GetVars().size(), 4u);
 }
 
-TEST(Registry, FieldsFromThe65thOnHaveNoBit) {
+TEST(Registry, FieldsFromThe65thOnHaveNoBit)
+{
     Bare b;
     std::vector<int> fields(66, 0);
-    for (int k = 0; k < 66; ++k) b.AddVar(0, ("f" + std::to_string(k)).c_str(), &fields[k], Iot::Int);
+    for (int k = 0; k < 66; ++k)
+        b.AddVar(0, ("f" + std::to_string(k)).c_str(), &fields[k], Iot::Int);
     EXPECT_EQ(b.GetVars()[63].bit, uint64_t{1} << 63);
     EXPECT_EQ(b.GetVars()[64].bit, 0u);
     EXPECT_EQ(b.GetVars()[65].bit, 0u);
@@ -63,7 +68,8 @@ TEST(Registry, FieldsFromThe65thOnHaveNoBit) {
     EXPECT_EQ(b.ToJsonString(true).find("f64"), std::string::npos);
 }
 
-TEST(Registry, NameLookupsDifferByOperation) {
+TEST(Registry, NameLookupsDifferByOperation)
+{
     AreaRow row;
     row.area_id = 3;
     EXPECT_FALSE(row.IsModified("Area_id"));
@@ -81,7 +87,8 @@ TEST(Registry, NameLookupsDifferByOperation) {
     EXPECT_EQ(row.GetModifiedMask(), 1u << 4);
 }
 
-TEST(Registry, SetVarNeedsTheSameCode) {
+TEST(Registry, SetVarNeedsTheSameCode)
+{
     AreaRow row;
     float x = 2.5f;
     row.SetVar(Iot::SVar(0, "area_id", &x, Iot::Float, 0));
@@ -91,7 +98,8 @@ TEST(Registry, SetVarNeedsTheSameCode) {
     EXPECT_EQ(row.GetModifiedMask(), 0u);
 }
 
-TEST(Registry, SetVarOnNestedFieldsSetsTheBitOnly) {
+TEST(Registry, SetVarOnNestedFieldsSetsTheBitOnly)
+{
     AllTypes a, other;
     a.obj.x = 1;
     a.list.items = {1, 2};
@@ -104,7 +112,8 @@ TEST(Registry, SetVarOnNestedFieldsSetsTheBitOnly) {
     EXPECT_EQ(a.GetModifiedMask(), (1u << 11) | (1u << 12));
 }
 
-TEST(Registry, CopyFromCopiesByNameAndCode) {
+TEST(Registry, CopyFromCopiesByNameAndCode)
+{
     AllTypes src;
     src.i = 5;
     src.str = "txt";
@@ -140,7 +149,8 @@ TEST(Registry, CopyFromCopiesByNameAndCode) {
     EXPECT_EQ(dst.str, "txt");
 }
 
-TEST(Registry, SetAllModifiedSetsAll64Bits) {
+TEST(Registry, SetAllModifiedSetsAll64Bits)
+{
     AreaRow row;
     row.SetAllModified(true);
     EXPECT_EQ(row.GetModifiedMask(), ~uint64_t{0});
@@ -148,7 +158,8 @@ TEST(Registry, SetAllModifiedSetsAll64Bits) {
     EXPECT_EQ(row.GetModifiedMask(), 0u);
 }
 
-TEST(Copies, CopyRebuildsRegistryAndDropsFlag) {
+TEST(Copies, CopyRebuildsRegistryAndDropsFlag)
+{
     AllTypes src;
     src.SetOnlyModified(true);
     src.SetStr("abc");
@@ -164,7 +175,8 @@ TEST(Copies, CopyRebuildsRegistryAndDropsFlag) {
     EXPECT_EQ(src.str, "abc");
 }
 
-TEST(Copies, AssignmentKeepsFlagAndRegistryTakesMask) {
+TEST(Copies, AssignmentKeepsFlagAndRegistryTakesMask)
+{
     AllTypes src, dst;
     src.SetModified("d");
     src.d = 2.0;
@@ -178,7 +190,8 @@ TEST(Copies, AssignmentKeepsFlagAndRegistryTakesMask) {
     EXPECT_EQ(dst.d, 2.0);
 }
 
-TEST(Copies, RecordsInAGrowingVectorKeepTheirOwnRegistry) {
+TEST(Copies, RecordsInAGrowingVectorKeepTheirOwnRegistry)
+{
     std::vector<AreaRow> rows;
     for (int k = 0; k < 50; ++k) {
         AreaRow row;
@@ -192,7 +205,8 @@ TEST(Copies, RecordsInAGrowingVectorKeepTheirOwnRegistry) {
     }
 }
 
-TEST(ToJsonString, OnlyModifiedFlagOrArgument) {
+TEST(ToJsonString, OnlyModifiedFlagOrArgument)
+{
     AreaRow row;
     row.area_id = 7;
     row.area_name = "Lab";
@@ -209,16 +223,17 @@ TEST(ToJsonString, OnlyModifiedFlagOrArgument) {
     EXPECT_EQ(row.GetModifiedMask(), 2u);
 }
 
-TEST(ToJsonString, NothingWrittenGivesEmptyText) {
+TEST(ToJsonString, NothingWrittenGivesEmptyText)
+{
     AreaRow row;
     EXPECT_EQ(row.ToJsonString(true), "");
     Bare empty;
     EXPECT_EQ(empty.ToJsonString(false), "");
 }
 
-TEST(FromJsonString, UnparseableTextLeavesObjectUntouched) {
-    const std::string bad[] = {"", "   ", "{\"area_id\":5", "{\"area_id\":5,}x", "not json",
-                               std::string(100000, '[')};
+TEST(FromJsonString, UnparseableTextLeavesObjectUntouched)
+{
+    const std::string bad[] = {"", "   ", "{\"area_id\":5", "{\"area_id\":5,}x", "not json", std::string(100000, '[')};
     for (const auto& text : bad) {
         AreaRow row;
         row.area_id = 3;
@@ -229,16 +244,17 @@ TEST(FromJsonString, UnparseableTextLeavesObjectUntouched) {
     }
 }
 
-TEST(FromJsonString, CommentsAreDropped) {
+TEST(FromJsonString, CommentsAreDropped)
+{
     AreaRow row;
-    EXPECT_TRUE(Iot::FromJsonStringChecked(
-        row, "// head\n{\"area_id\": 5, /* inner */ \"area_name\": \"Lab\"}"));
+    EXPECT_TRUE(Iot::FromJsonStringChecked(row, "// head\n{\"area_id\": 5, /* inner */ \"area_name\": \"Lab\"}"));
     EXPECT_EQ(row.area_id, 5);
     EXPECT_EQ(row.area_name, "Lab");
     EXPECT_EQ(row.GetModifiedMask(), 3u);
 }
 
-TEST(FromJsonString, NullTopLevelReadsNothing) {
+TEST(FromJsonString, NullTopLevelReadsNothing)
+{
     AreaRow row;
     row.area_id = 3;
     EXPECT_TRUE(Iot::FromJsonStringChecked(row, "null"));
@@ -246,7 +262,8 @@ TEST(FromJsonString, NullTopLevelReadsNothing) {
     EXPECT_EQ(row.GetModifiedMask(), 0u);
 }
 
-TEST(FromJsonString, NonObjectTopLevelThrowsAndReadsNothing) {
+TEST(FromJsonString, NonObjectTopLevelThrowsAndReadsNothing)
+{
     for (const char* text : {"[1,2]", "5", "\"x\"", "true"}) {
         AreaRow row;
         row.area_id = 3;
@@ -256,7 +273,8 @@ TEST(FromJsonString, NonObjectTopLevelThrowsAndReadsNothing) {
     }
 }
 
-TEST(FromJsonString, NestingNearTheReaderLimitStillParses) {
+TEST(FromJsonString, NestingNearTheReaderLimitStillParses)
+{
     AreaRow row;
     std::string deep = "{\"area_id\":1,\"x\":" + std::string(500, '[') + std::string(500, ']') + "}";
     EXPECT_TRUE(Iot::FromJsonStringChecked(row, deep));

@@ -19,7 +19,8 @@ struct RealCase {
     const char* text;
 };
 
-TEST(JsonText, RealTextHasSixSignificantDigits) {
+TEST(JsonText, RealTextHasSixSignificantDigits)
+{
     const RealCase cases[] = {
         {static_cast<double>(0.1f), "0.1"},
         {static_cast<double>(23.45f), "23.45"},
@@ -42,9 +43,9 @@ TEST(JsonText, RealTextHasSixSignificantDigits) {
     }
 }
 
-TEST(JsonText, NonFiniteRealIsWrittenAsNull) {
-    const double values[] = {std::numeric_limits<double>::quiet_NaN(),
-                             std::numeric_limits<double>::infinity(),
+TEST(JsonText, NonFiniteRealIsWrittenAsNull)
+{
+    const double values[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                              -std::numeric_limits<double>::infinity()};
     for (double v : values) {
         Json::Value a(Json::arrayValue);
@@ -54,7 +55,8 @@ TEST(JsonText, NonFiniteRealIsWrittenAsNull) {
     }
 }
 
-TEST(JsonText, ValueAsStringPerKind) {
+TEST(JsonText, ValueAsStringPerKind)
+{
     struct Case {
         Json::Value value;
         std::string text;
@@ -72,10 +74,12 @@ TEST(JsonText, ValueAsStringPerKind) {
         {Json::Value(std::string("ab\0cd", 5)), "ab"},
         {Json::Value("\xC4\xE3\xBA\xC3"), "\xC4\xE3\xBA\xC3"},
     };
-    for (const auto& c : cases) EXPECT_EQ(JsonValueAsString(c.value), c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(JsonValueAsString(c.value), c.text);
 }
 
-TEST(JsonText, ValueAsStringThrowsForContainers) {
+TEST(JsonText, ValueAsStringThrowsForContainers)
+{
     for (auto kind : {Json::arrayValue, Json::objectValue}) {
         try {
             JsonValueAsString(Json::Value(kind));
@@ -86,7 +90,8 @@ TEST(JsonText, ValueAsStringThrowsForContainers) {
     }
 }
 
-TEST(JsonText, CompactDocuments) {
+TEST(JsonText, CompactDocuments)
+{
     Json::Value mixed(Json::arrayValue);
     mixed.append(1);
     mixed.append(2.5);
@@ -102,8 +107,7 @@ TEST(JsonText, CompactDocuments) {
     EXPECT_EQ(JsonWriteCompact(Json::Value()), "null");
     EXPECT_EQ(JsonWriteCompact(Json::Value(false)), "false");
     EXPECT_EQ(JsonWriteCompact(Json::Value(Json::objectValue)), "{}");
-    EXPECT_EQ(JsonWriteCompact(Json::Value(Json::Int64(std::numeric_limits<int64_t>::min()))),
-              "-9223372036854775808");
+    EXPECT_EQ(JsonWriteCompact(Json::Value(Json::Int64(std::numeric_limits<int64_t>::min()))), "-9223372036854775808");
     EXPECT_EQ(JsonWriteCompact(Json::Value(Json::UInt64(std::numeric_limits<uint64_t>::max()))),
               "18446744073709551615");
 
@@ -114,7 +118,8 @@ TEST(JsonText, CompactDocuments) {
     EXPECT_EQ(JsonWriteCompact(obj), "{\"a\":-3,\"b\":{\"c\":[\"x y\"]}}");
 }
 
-TEST(JsonText, StringEscapes) {
+TEST(JsonText, StringEscapes)
+{
     struct Case {
         std::string raw;
         std::string written;
@@ -130,10 +135,12 @@ TEST(JsonText, StringEscapes) {
         {std::string("ab\0cd", 5), R"("ab")"},
         {"", R"("")"},
     };
-    for (const auto& c : cases) EXPECT_EQ(JsonWriteCompact(Json::Value(c.raw)), c.written) << c.raw;
+    for (const auto& c : cases)
+        EXPECT_EQ(JsonWriteCompact(Json::Value(c.raw)), c.written) << c.raw;
 }
 
-TEST(JsonText, KeysInByteOrderAndEscaped) {
+TEST(JsonText, KeysInByteOrderAndEscaped)
+{
     Json::Value obj;
     for (const char* key : {"area_id", "a", "area", "_x", "Zeta", "9", "\xC4\xE3", "z", "t\tab"})
         obj[key] = 0;
@@ -142,7 +149,8 @@ TEST(JsonText, KeysInByteOrderAndEscaped) {
               "\"\xC4\xE3\":0}");
 }
 
-TEST(JsonText, KeyIsCutAtItsFirstZeroByte) {
+TEST(JsonText, KeyIsCutAtItsFirstZeroByte)
+{
     Json::Value obj;
     obj[std::string("b\0a", 3)] = 1;
     obj["ba"] = 2;
@@ -153,7 +161,8 @@ TEST(JsonText, KeyIsCutAtItsFirstZeroByte) {
 // The element count of a top-level array, taken without parsing: strings,
 // escapes, nesting and comments must not fool it. Every text that the
 // reader takes gives the reader's own count.
-TEST(JsonText, TopLevelElementCount) {
+TEST(JsonText, TopLevelElementCount)
+{
     struct Case {
         const char* text;
         size_t count;
@@ -189,7 +198,8 @@ TEST(JsonText, TopLevelElementCount) {
     }
     // Texts that the reader refuses: a count of what they look like.
     const Case broken[] = {{"", 0}, {"[1,2", 2}, {"[\"1,2", 1}, {"[1 /* ,2]", 1}, {"/* never ends", 0}};
-    for (const Case& c : broken) EXPECT_EQ(Iot::JsonTopLevelElementCount(c.text, 100), c.count) << c.text;
+    for (const Case& c : broken)
+        EXPECT_EQ(Iot::JsonTopLevelElementCount(c.text, 100), c.count) << c.text;
     // Counting stops once past the bound.
     EXPECT_EQ(Iot::JsonTopLevelElementCount("[1,2,3,4,5]", 2), 3u);
     EXPECT_EQ(Iot::JsonTopLevelElementCount("[1,2]", 2), 2u);
@@ -199,7 +209,8 @@ TEST(JsonText, TopLevelElementCount) {
 // node and a key copy for every member, by a map for every array and object
 // and by a copy for every string; white space, comments and what strings
 // hold do not count.
-TEST(JsonTreeBytes, CountsEveryDepthAndKind) {
+TEST(JsonTreeBytes, CountsEveryDepthAndKind)
+{
     auto t = [](std::string_view text) { return Iot::JsonTreeBytes(text, SIZE_MAX); };
     const size_t map = t("[]");
     ASSERT_GT(map, 0u);
@@ -235,7 +246,8 @@ TEST(JsonTreeBytes, CountsEveryDepthAndKind) {
     EXPECT_EQ(t(R"(["abc)"), map + node + shortString);
     // The walk stops once past the bound.
     std::string wide = "[";
-    for (int i = 0; i < 1000; ++i) wide += i == 0 ? "[]" : ",[]";
+    for (int i = 0; i < 1000; ++i)
+        wide += i == 0 ? "[]" : ",[]";
     wide += ']';
     EXPECT_EQ(t(wide), map + 1000 * (node + map));
     const size_t stopped = Iot::JsonTreeBytes(wide, 10 * map);

@@ -17,7 +17,7 @@
 // is loaded from LOCPATH; that is not ours to free.
 using LeakScope = __lsan::ScopedDisabler;
 #else
-struct LeakScope {};
+struct LeakScope { };
 #endif
 
 #include "ErrorMsg.h"
@@ -28,13 +28,15 @@ extern char** environ;
 
 namespace {
 
-const char* const kCandidates[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8",
+const char* const kCandidates[] = {"de_DE.UTF-8", "de_DE.utf8",  "fr_FR.UTF-8", "ru_RU.UTF-8",
                                    "es_ES.UTF-8", "it_IT.UTF-8", "nl_NL.UTF-8"};
 
-bool HasCommaDecimal(const char* name) {
+bool HasCommaDecimal(const char* name)
+{
     LeakScope noLeakCheck;
     locale_t l = newlocale(LC_ALL_MASK, name, locale_t(0));
-    if (l == locale_t(0)) return false;
+    if (l == locale_t(0))
+        return false;
     locale_t old = uselocale(l);
     bool comma = std::localeconv()->decimal_point[0] == ',';
     uselocale(old);
@@ -44,7 +46,8 @@ bool HasCommaDecimal(const char* name) {
 
 // Builds de_DE.UTF-8 into a private directory with localedef when the
 // machine has no comma-decimal locale installed.
-bool GenerateLocale(const std::string& dir) {
+bool GenerateLocale(const std::string& dir)
+{
     std::filesystem::create_directories(dir);
     std::string out = dir + "/de_DE.utf8";
     const char* argv[] = {"localedef", "-i", "de_DE", "-f", "UTF-8", out.c_str(), nullptr};
@@ -52,26 +55,32 @@ bool GenerateLocale(const std::string& dir) {
     if (posix_spawnp(&pid, "localedef", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
         return false;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
+    if (waitpid(pid, &status, 0) != pid)
+        return false;
     return WIFEXITED(status) && WEXITSTATUS(status) <= 1; // 1: warnings only
 }
 
 std::string generatedDir;
 
-const char* FindCommaLocale() {
+const char* FindCommaLocale()
+{
     for (const char* name : kCandidates)
-        if (HasCommaDecimal(name)) return name;
+        if (HasCommaDecimal(name))
+            return name;
     std::string dir = testing::TempDir() + "tarn-core-locale-" + std::to_string(getpid());
     generatedDir = dir;
-    if (!GenerateLocale(dir)) return nullptr;
+    if (!GenerateLocale(dir))
+        return nullptr;
     setenv("LOCPATH", dir.c_str(), 1);
     return HasCommaDecimal("de_DE.UTF-8") ? "de_DE.UTF-8" : nullptr;
 }
 
-TEST(Locale, NumberTextsIgnoreACommaDecimalLocale) {
+TEST(Locale, NumberTextsIgnoreACommaDecimalLocale)
+{
     const char* name = FindCommaLocale();
     if (name == nullptr) {
-        if (!generatedDir.empty()) std::filesystem::remove_all(generatedDir);
+        if (!generatedDir.empty())
+            std::filesystem::remove_all(generatedDir);
         GTEST_SKIP() << "no comma-decimal locale available (needs localedef)";
     }
 
@@ -110,7 +119,8 @@ TEST(Locale, NumberTextsIgnoreACommaDecimalLocale) {
 
     std::locale::global(oldCxx);
     std::setlocale(LC_ALL, oldC.c_str());
-    if (!generatedDir.empty()) std::filesystem::remove_all(generatedDir);
+    if (!generatedDir.empty())
+        std::filesystem::remove_all(generatedDir);
 
     EXPECT_TRUE(textParsed);
     EXPECT_EQ(parsedText.d, 3.25);

@@ -14,12 +14,17 @@ namespace coretest {
 // something, nothing at all when empty, and reading appends.
 class IntList : public Iot::IObject {
 public:
-    void ToJson(Json::Value& value, bool) override {
-        for (int v : items) value.append(Json::Value(v));
+    void ToJson(Json::Value& value, bool) override
+    {
+        for (int v : items)
+            value.append(Json::Value(v));
     }
-    void FromJson(const Json::Value& value) override {
-        if (!value.isArray()) return;
-        for (const auto& e : value) items.push_back(e.asInt());
+    void FromJson(const Json::Value& value) override
+    {
+        if (!value.isArray())
+            return;
+        for (const auto& e : value)
+            items.push_back(e.asInt());
     }
     std::vector<int> items;
 };
@@ -29,19 +34,25 @@ class Point : public Iot::IIotObject {
 public:
     Point() { Register(); }
     Point(const Point& o) : IIotObject(o), x(o.x), y(o.y) { Register(); }
-    Point& operator=(const Point& o) {
+    Point& operator=(const Point& o)
+    {
         IIotObject::operator=(o);
         x = o.x;
         y = o.y;
         return *this;
     }
-    void SetX(int v) { x = v; MarkModified(&x); }
+    void SetX(int v)
+    {
+        x = v;
+        MarkModified(&x);
+    }
 
     int32_t x = 0;
     int32_t y = 0;
 
 private:
-    void Register() {
+    void Register()
+    {
         AddVar(0, "x", &x, Iot::Int);
         AddVar(0, "y", &y, Iot::Int);
     }
@@ -52,17 +63,34 @@ class AllTypes : public Iot::IIotObject {
 public:
     AllTypes() { Register(); }
     AllTypes(const AllTypes& o)
-        : IIotObject(o), i(o.i), u(o.u), i64(o.i64), s(o.s), c(o.c), f(o.f), d(o.d), str(o.str),
-          date(o.date), time(o.time), dt(o.dt), obj(o.obj), list(o.list) {
+        : IIotObject(o), i(o.i), u(o.u), i64(o.i64), s(o.s), c(o.c), f(o.f), d(o.d), str(o.str), date(o.date),
+          time(o.time), dt(o.dt), obj(o.obj), list(o.list)
+    {
         Register();
     }
-    AllTypes& operator=(const AllTypes& o) {
+    AllTypes& operator=(const AllTypes& o)
+    {
         IIotObject::operator=(o);
-        i = o.i; u = o.u; i64 = o.i64; s = o.s; c = o.c; f = o.f; d = o.d; str = o.str;
-        date = o.date; time = o.time; dt = o.dt; obj = o.obj; list = o.list;
+        i = o.i;
+        u = o.u;
+        i64 = o.i64;
+        s = o.s;
+        c = o.c;
+        f = o.f;
+        d = o.d;
+        str = o.str;
+        date = o.date;
+        time = o.time;
+        dt = o.dt;
+        obj = o.obj;
+        list = o.list;
         return *this;
     }
-    void SetStr(std::string v) { str = std::move(v); MarkModified(&str); }
+    void SetStr(std::string v)
+    {
+        str = std::move(v);
+        MarkModified(&str);
+    }
 
     int32_t i = 0;
     uint32_t u = 0;
@@ -79,7 +107,8 @@ public:
     IntList list;
 
 private:
-    void Register() {
+    void Register()
+    {
         AddVar(0, "i", &i, Iot::Int);
         AddVar(0, "u", &u, Iot::UInt);
         AddVar(0, "i64", &i64, Iot::Int64);
@@ -101,12 +130,13 @@ class AreaRow : public Iot::IIotObject {
 public:
     AreaRow() { Register(); }
     AreaRow(const AreaRow& o)
-        : IIotObject(o), area_id(o.area_id), area_name(o.area_name),
-          parent_area_id(o.parent_area_id), file_path(o.file_path), area_x(o.area_x),
-          area_y(o.area_y) {
+        : IIotObject(o), area_id(o.area_id), area_name(o.area_name), parent_area_id(o.parent_area_id),
+          file_path(o.file_path), area_x(o.area_x), area_y(o.area_y)
+    {
         Register();
     }
-    AreaRow& operator=(const AreaRow& o) {
+    AreaRow& operator=(const AreaRow& o)
+    {
         IIotObject::operator=(o);
         area_id = o.area_id;
         area_name = o.area_name;
@@ -125,7 +155,8 @@ public:
     float area_y = 0;
 
 private:
-    void Register() {
+    void Register()
+    {
         AddVar(1, "area_id", &area_id, Iot::Int);
         AddVar(0, "area_name", &area_name, Iot::String);
         AddVar(0, "parent_area_id", &parent_area_id, Iot::Int);

@@ -27,55 +27,73 @@ constexpr size_t kMaxUploadData = size_t{16} << 20;
 constexpr int kIdleMs = 10000;
 constexpr size_t kUploadHead = 260;
 
-std::mutex& RegistryMutex() {
+std::mutex& RegistryMutex()
+{
     static std::mutex m;
     return m;
 }
-std::map<int, Handler>& DefaultHandlers() {
+std::map<int, Handler>& DefaultHandlers()
+{
     static std::map<int, Handler> handlers;
     return handlers;
 }
-std::vector<std::pair<std::string, ServiceFactory>>& DefaultServices() {
+std::vector<std::pair<std::string, ServiceFactory>>& DefaultServices()
+{
     static std::vector<std::pair<std::string, ServiceFactory>> services;
     return services;
 }
 
-void PutLE(std::string& out, int32_t value) {
+void PutLE(std::string& out, int32_t value)
+{
     const auto v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-int32_t GetLE(const char* at) {
+int32_t GetLE(const char* at)
+{
     uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(at[i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<uint32_t>(static_cast<unsigned char>(at[i])) << (8 * i);
     return static_cast<int32_t>(v);
 }
 
-bool IsLoopback(const std::string& address, in_addr* out) {
+bool IsLoopback(const std::string& address, in_addr* out)
+{
     in_addr a{};
-    if (inet_pton(AF_INET, address.c_str(), &a) != 1) return false;
-    if ((ntohl(a.s_addr) >> 24) != 127) return false;
-    if (out != nullptr) *out = a;
+    if (inet_pton(AF_INET, address.c_str(), &a) != 1)
+        return false;
+    if ((ntohl(a.s_addr) >> 24) != 127)
+        return false;
+    if (out != nullptr)
+        *out = a;
     return true;
 }
 
 // Waits until fd is readable or the host stops; false on stop or idle time-out.
-bool WaitReadable(int fd, int wakeFd, int timeoutMs) {
+bool WaitReadable(int fd, int wakeFd, int timeoutMs)
+{
     for (;;) {
         pollfd p[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
         int r = poll(p, 2, timeoutMs);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        if (p[1].revents != 0) return false;
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        if (p[1].revents != 0)
+            return false;
         return true;
     }
 }
 
-bool SendAll(int fd, const char* data, size_t size) {
+bool SendAll(int fd, const char* data, size_t size)
+{
     while (size > 0) {
         ssize_t r = send(fd, data, size, MSG_NOSIGNAL);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
         data += r;
         size -= static_cast<size_t>(r);
     }
@@ -83,66 +101,81 @@ bool SendAll(int fd, const char* data, size_t size) {
 }
 
 // Holds the connection until the client closes it (or the host stops).
-void HoldUntilClosed(int fd, int wakeFd) {
+void HoldUntilClosed(int fd, int wakeFd)
+{
     char sink[4096];
     for (;;) {
         pollfd p[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
         int r = poll(p, 2, -1);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0 || p[1].revents != 0) return;
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0 || p[1].revents != 0)
+            return;
         ssize_t n = recv(fd, sink, sizeof sink, 0);
-        if (n <= 0) return;
+        if (n <= 0)
+            return;
     }
 }
 
-std::string CutAtNul(const char* data, size_t size) { return std::string(data, strnlen(data, size)); }
+std::string CutAtNul(const char* data, size_t size)
+{
+    return std::string(data, strnlen(data, size));
+}
 
 } // namespace
 
 // ---- replies ----------------------------------------------------------------
 
-SReply SReply::Ok(std::string body) {
+SReply SReply::Ok(std::string body)
+{
     SReply r;
     r.body = std::move(body);
     return r;
 }
 
-SReply SReply::Error(int32_t result, int32_t code, std::string message) {
+SReply SReply::Error(int32_t result, int32_t code, std::string message)
+{
     return ErrorRaw(result, JsonObject().Int("error_code", code).Str("error_msg", message).Text());
 }
 
-SReply SReply::ErrorRaw(int32_t result, std::string body) {
+SReply SReply::ErrorRaw(int32_t result, std::string body)
+{
     SReply r;
     r.result = result;
     r.body = std::move(body);
     return r;
 }
 
-SReply SReply::ErrorNoBody(int32_t result) {
+SReply SReply::ErrorNoBody(int32_t result)
+{
     SReply r;
     r.result = result;
     return r;
 }
 
-SReply SReply::Silence() {
+SReply SReply::Silence()
+{
     SReply r;
     r.silent = true;
     return r;
 }
 
-SReply SReply::CloseAfter(long long bytes, SReply base) {
+SReply SReply::CloseAfter(long long bytes, SReply base)
+{
     base.closeAfter = bytes;
     return base;
 }
 
-SReply SReply::NonJson(int32_t result) {
+SReply SReply::NonJson(int32_t result)
+{
     SReply r;
     r.result = result;
     r.body = "this is not json";
     return r;
 }
 
-SReply SReply::NulInside(std::string before, std::string after) {
+SReply SReply::NulInside(std::string before, std::string after)
+{
     SReply r;
     r.body = std::move(before);
     r.body += '\0';
@@ -150,20 +183,23 @@ SReply SReply::NulInside(std::string before, std::string after) {
     return r;
 }
 
-SReply SReply::HugeLength(int32_t length) {
+SReply SReply::HugeLength(int32_t length)
+{
     SReply r;
     r.length = length;
     r.holdOpen = true;
     return r;
 }
 
-SReply SReply::Reset() {
+SReply SReply::Reset()
+{
     SReply r;
     r.reset = true;
     return r;
 }
 
-SReply SReply::Trickle(SReply base, int intervalMs, size_t bytesPerStep) {
+SReply SReply::Trickle(SReply base, int intervalMs, size_t bytesPerStep)
+{
     base.trickleMs = intervalMs;
     base.trickleBytes = bytesPerStep > 0 ? bytesPerStep : 1;
     return base;
@@ -171,12 +207,14 @@ SReply SReply::Trickle(SReply base, int intervalMs, size_t bytesPerStep) {
 
 // ---- registries -------------------------------------------------------------
 
-void RegisterHandler(int number, Handler handler) {
+void RegisterHandler(int number, Handler handler)
+{
     std::lock_guard<std::mutex> guard(RegistryMutex());
     DefaultHandlers()[number] = std::move(handler);
 }
 
-void RegisterService(std::string name, ServiceFactory factory) {
+void RegisterService(std::string name, ServiceFactory factory)
+{
     std::lock_guard<std::mutex> guard(RegistryMutex());
     auto& list = DefaultServices();
     for (auto& entry : list) {
@@ -190,19 +228,25 @@ void RegisterService(std::string name, ServiceFactory factory) {
 
 // ---- host -------------------------------------------------------------------
 
-CFakeHost::CFakeHost(std::string address, Options options) : address(std::move(address)), options(options) {
+CFakeHost::CFakeHost(std::string address, Options options) : address(std::move(address)), options(options)
+{
     std::lock_guard<std::mutex> guard(RegistryMutex());
     handlers = DefaultHandlers();
 }
 
-CFakeHost::~CFakeHost() { Stop(); }
+CFakeHost::~CFakeHost()
+{
+    Stop();
+}
 
-bool CFakeHost::Bind(int port, bool listening, Listener& listener, std::string* error) {
+bool CFakeHost::Bind(int port, bool listening, Listener& listener, std::string* error)
+{
     in_addr a{};
     IsLoopback(address, &a);
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        if (error) *error = std::string("socket: ") + std::strerror(errno);
+        if (error)
+            *error = std::string("socket: ") + std::strerror(errno);
         return false;
     }
     // A listening port may reuse the address (old connections in TIME_WAIT).
@@ -218,7 +262,8 @@ bool CFakeHost::Bind(int port, bool listening, Listener& listener, std::string* 
     sa.sin_addr = a;
     sa.sin_port = htons(static_cast<uint16_t>(port));
     if (bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || (listening && listen(fd, 64) != 0)) {
-        if (error) *error = address + ":" + std::to_string(port) + ": " + std::strerror(errno);
+        if (error)
+            *error = address + ":" + std::to_string(port) + ": " + std::strerror(errno);
         close(fd);
         return false;
     }
@@ -226,19 +271,24 @@ bool CFakeHost::Bind(int port, bool listening, Listener& listener, std::string* 
     return true;
 }
 
-bool CFakeHost::Start(std::string* error) {
-    if (started) return true;
+bool CFakeHost::Start(std::string* error)
+{
+    if (started)
+        return true;
     if (!IsLoopback(address, nullptr)) {
-        if (error) *error = "the fake host binds only loopback addresses (127.0.0.0/8): " + address;
+        if (error)
+            *error = "the fake host binds only loopback addresses (127.0.0.0/8): " + address;
         return false;
     }
     if (pipe2(wake, O_CLOEXEC) != 0) {
-        if (error) *error = "pipe failed";
+        if (error)
+            *error = "pipe failed";
         return false;
     }
     auto undo = [this] {
         for (Listener* l : {&request, &upgrade}) {
-            if (l->fd >= 0) close(l->fd);
+            if (l->fd >= 0)
+                close(l->fd);
             l->fd = -1;
         }
         close(wake[0]);
@@ -251,22 +301,27 @@ bool CFakeHost::Start(std::string* error) {
         return false;
     }
     started = true;
-    if (options.requestService) request.thread = std::thread([this] { Serve(kRequestPort, request.fd); });
-    if (options.upgradeService) upgrade.thread = std::thread([this] { Serve(kUpgradePort, upgrade.fd); });
+    if (options.requestService)
+        request.thread = std::thread([this] { Serve(kRequestPort, request.fd); });
+    if (options.upgradeService)
+        upgrade.thread = std::thread([this] { Serve(kUpgradePort, upgrade.fd); });
 
     std::vector<std::unique_ptr<IService>> pending;
     if (options.extraServices) {
         std::lock_guard<std::mutex> guard(RegistryMutex());
-        for (auto& entry : DefaultServices()) pending.push_back(entry.second());
+        for (auto& entry : DefaultServices())
+            pending.push_back(entry.second());
     }
     std::vector<std::unique_ptr<IService>> own;
     {
         std::lock_guard<std::recursive_mutex> guard(mutex);
         own.swap(services);
     }
-    for (auto& s : own) pending.push_back(std::move(s));
+    for (auto& s : own)
+        pending.push_back(std::move(s));
     for (auto& s : pending) {
-        if (!s) continue;
+        if (!s)
+            continue;
         if (!s->Start(*this, error)) {
             Stop();
             return false;
@@ -277,27 +332,35 @@ bool CFakeHost::Start(std::string* error) {
     return true;
 }
 
-void CFakeHost::AddService(std::unique_ptr<IService> service) {
-    if (!service) return;
-    if (started && !service->Start(*this, nullptr)) return;
+void CFakeHost::AddService(std::unique_ptr<IService> service)
+{
+    if (!service)
+        return;
+    if (started && !service->Start(*this, nullptr))
+        return;
     std::lock_guard<std::recursive_mutex> guard(mutex);
     services.push_back(std::move(service));
 }
 
-void CFakeHost::Stop() {
+void CFakeHost::Stop()
+{
     std::vector<std::unique_ptr<IService>> running;
     {
         std::lock_guard<std::recursive_mutex> guard(mutex);
         running.swap(services);
     }
     if (started)
-        for (auto& s : running) s->Stop();
-    if (!started) return;
+        for (auto& s : running)
+            s->Stop();
+    if (!started)
+        return;
     char b = 1;
     (void)!write(wake[1], &b, 1);
     for (Listener* l : {&request, &upgrade}) {
-        if (l->thread.joinable()) l->thread.join();
-        if (l->fd >= 0) close(l->fd);
+        if (l->thread.joinable())
+            l->thread.join();
+        if (l->fd >= 0)
+            close(l->fd);
         l->fd = -1;
     }
     close(wake[0]);
@@ -306,34 +369,42 @@ void CFakeHost::Stop() {
     started = false;
 }
 
-std::unique_ptr<CFakeHost> CFakeHost::StartOnFreeAddress(int first, int last, Options options, std::string* error) {
+std::unique_ptr<CFakeHost> CFakeHost::StartOnFreeAddress(int first, int last, Options options, std::string* error)
+{
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::seconds(30);
     std::string lastError;
     do {
         for (int n = first; n <= last; ++n) {
             auto host = std::make_unique<CFakeHost>("127.0.0." + std::to_string(n), options);
-            if (host->Start(&lastError)) return host;
+            if (host->Start(&lastError))
+                return host;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     } while (Clock::now() < deadline);
-    if (error) *error = "no free loopback address: " + lastError;
+    if (error)
+        *error = "no free loopback address: " + lastError;
     return nullptr;
 }
 
-void CFakeHost::Serve(int port, int fd) {
+void CFakeHost::Serve(int port, int fd)
+{
     for (;;) {
         pollfd p[2] = {{fd, POLLIN, 0}, {wake[0], POLLIN, 0}};
         int r = poll(p, 2, -1);
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0 || p[1].revents != 0) return;
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0 || p[1].revents != 0)
+            return;
         int conn = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (conn < 0) continue;
+        if (conn < 0)
+            continue;
         HandleConnection(port, conn);
     }
 }
 
-void CFakeHost::HandleConnection(int port, int fd) {
+void CFakeHost::HandleConnection(int port, int fd)
+{
     auto shared = std::make_shared<SRequest>();
     SRequest& req = *shared;
     req.port = port;
@@ -346,19 +417,24 @@ void CFakeHost::HandleConnection(int port, int fd) {
     bool headerIn = false;
     bool tooLong = false;
     for (;;) {
-        if (headerIn && have >= need) break;
-        if (!WaitReadable(fd, wake[0], kIdleMs)) break;
-        ssize_t n = headerIn ? recv(fd, req.body.data() + have, need - have, 0)
-                             : recv(fd, first.data(), first.size(), 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (headerIn && have >= need)
+            break;
+        if (!WaitReadable(fd, wake[0], kIdleMs))
+            break;
+        ssize_t n =
+            headerIn ? recv(fd, req.body.data() + have, need - have, 0) : recv(fd, first.data(), first.size(), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
         req.chunks.push_back(static_cast<size_t>(n));
         if (headerIn) {
             have += static_cast<size_t>(n);
             continue;
         }
         head.append(first.data(), static_cast<size_t>(n));
-        if (head.size() < 8) continue;
+        if (head.size() < 8)
+            continue;
         headerIn = true;
         req.number = GetLE(head.data());
         req.length = GetLE(head.data() + 4);
@@ -372,7 +448,8 @@ void CFakeHost::HandleConnection(int port, int fd) {
         have = std::min(head.size() - 8, need);
         std::memcpy(req.body.data(), head.data() + 8, have);
         // A scripted reset hits while the client is still sending its body.
-        if (have < need && ScriptedReset(port, req.number)) break;
+        if (have < need && ScriptedReset(port, req.number))
+            break;
     }
     if (headerIn) {
         req.body.resize(have);
@@ -388,7 +465,8 @@ void CFakeHost::HandleConnection(int port, int fd) {
     }
 
     SReply reply = Answer(port, req);
-    if (reply.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+    if (reply.delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
     if (reply.reset) {
         linger lg{1, 0};
         setsockopt(fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
@@ -410,44 +488,53 @@ void CFakeHost::HandleConnection(int port, int fd) {
         // A few bytes at a time; a closed peer or the host's stop ends it.
         const size_t step = std::max<size_t>(reply.trickleBytes, 1);
         for (size_t i = 0; i < wire.size(); i += step) {
-            if (!SendAll(fd, wire.data() + i, std::min(step, wire.size() - i))) break;
+            if (!SendAll(fd, wire.data() + i, std::min(step, wire.size() - i)))
+                break;
             pollfd p{wake[0], POLLIN, 0};
-            if (i + step < wire.size() && poll(&p, 1, reply.trickleMs) != 0) break;
+            if (i + step < wire.size() && poll(&p, 1, reply.trickleMs) != 0)
+                break;
         }
     } else {
         SendAll(fd, wire.data(), wire.size());
     }
-    if (reply.holdOpen) HoldUntilClosed(fd, wake[0]);
+    if (reply.holdOpen)
+        HoldUntilClosed(fd, wake[0]);
     close(fd);
 }
 
-SReply CFakeHost::Answer(int port, const SRequest& req) {
+SReply CFakeHost::Answer(int port, const SRequest& req)
+{
     std::lock_guard<std::recursive_mutex> guard(mutex);
     auto& table = port == kUpgradePort ? upgradeScripts : scripts;
     auto it = table.find(req.number);
     if (it != table.end()) {
         SReply reply = it->second.reply;
-        if (it->second.times > 0 && --it->second.times == 0) table.erase(it);
+        if (it->second.times > 0 && --it->second.times == 0)
+            table.erase(it);
         // A scripted success on the upgrade service still switches the mode
         // or keeps the upload.
-        if (port == kUpgradePort && reply.result == 0 && !reply.silent && !reply.reset) AnswerUpgrade(req);
+        if (port == kUpgradePort && reply.result == 0 && !reply.silent && !reply.reset)
+            AnswerUpgrade(req);
         return reply;
     }
-    if (port == kUpgradePort) return AnswerUpgrade(req);
+    if (port == kUpgradePort)
+        return AnswerUpgrade(req);
     auto h = handlers.find(req.number);
     if (h == handlers.end() || !h->second)
         return SReply::Error(1, 1, "unknown request " + std::to_string(req.number));
     return h->second(*this, req);
 }
 
-bool CFakeHost::ScriptedReset(int port, int32_t number) const {
+bool CFakeHost::ScriptedReset(int port, int32_t number) const
+{
     std::lock_guard<std::recursive_mutex> guard(mutex);
     const auto& table = port == kUpgradePort ? upgradeScripts : scripts;
     auto it = table.find(number);
     return it != table.end() && it->second.reply.reset;
 }
 
-SReply CFakeHost::AnswerUpgrade(const SRequest& req) {
+SReply CFakeHost::AnswerUpgrade(const SRequest& req)
+{
     switch (req.number) {
     case 1:
         mode = 1;
@@ -456,7 +543,8 @@ SReply CFakeHost::AnswerUpgrade(const SRequest& req) {
         mode = 0;
         return SReply::Ok();
     case 2: {
-        if (req.body.size() < kUploadHead) return SReply::ErrorRaw(1, "upload without head");
+        if (req.body.size() < kUploadHead)
+            return SReply::ErrorRaw(1, "upload without head");
         SUpload up;
         up.name = CutAtNul(req.body.data(), 128);
         up.command = CutAtNul(req.body.data() + 128, 128);
@@ -473,74 +561,90 @@ SReply CFakeHost::AnswerUpgrade(const SRequest& req) {
     }
 }
 
-void CFakeHost::AddLog(std::shared_ptr<const SRequest> req) {
+void CFakeHost::AddLog(std::shared_ptr<const SRequest> req)
+{
     std::lock_guard<std::recursive_mutex> guard(mutex);
     log.push_back(std::move(req));
     logChanged.notify_all();
 }
 
-void CFakeHost::SetHandler(int number, Handler handler) {
+void CFakeHost::SetHandler(int number, Handler handler)
+{
     std::lock_guard<std::recursive_mutex> guard(mutex);
     handlers[number] = std::move(handler);
 }
 
-void CFakeHost::Script(int number, SReply reply, int times) {
+void CFakeHost::Script(int number, SReply reply, int times)
+{
     std::lock_guard<std::recursive_mutex> guard(mutex);
     scripts[number] = Scripted{std::move(reply), times};
 }
 
-void CFakeHost::ClearScript(int number) {
+void CFakeHost::ClearScript(int number)
+{
     std::lock_guard<std::recursive_mutex> guard(mutex);
     scripts.erase(number);
 }
 
-void CFakeHost::ScriptUpgrade(int command, SReply reply, int times) {
+void CFakeHost::ScriptUpgrade(int command, SReply reply, int times)
+{
     std::lock_guard<std::recursive_mutex> guard(mutex);
     upgradeScripts[command] = Scripted{std::move(reply), times};
 }
 
-int CFakeHost::Mode() const {
+int CFakeHost::Mode() const
+{
     std::lock_guard<std::recursive_mutex> guard(mutex);
     return mode;
 }
 
-std::vector<SUpload> CFakeHost::Uploads() const {
+std::vector<SUpload> CFakeHost::Uploads() const
+{
     std::lock_guard<std::recursive_mutex> guard(mutex);
     return uploads;
 }
 
-void CFakeHost::ClearUploads() {
+void CFakeHost::ClearUploads()
+{
     std::lock_guard<std::recursive_mutex> guard(mutex);
     uploads.clear();
 }
 
-std::vector<SRequest> CFakeHost::Log() const {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
-    std::vector<SRequest> out;
-    for (const auto& r : log) out.push_back(*r);
-    return out;
-}
-
-std::vector<SRequest> CFakeHost::Log(int port) const {
+std::vector<SRequest> CFakeHost::Log() const
+{
     std::lock_guard<std::recursive_mutex> guard(mutex);
     std::vector<SRequest> out;
     for (const auto& r : log)
-        if (r->port == port) out.push_back(*r);
+        out.push_back(*r);
     return out;
 }
 
-std::vector<int32_t> CFakeHost::Numbers(int port) const {
+std::vector<SRequest> CFakeHost::Log(int port) const
+{
+    std::lock_guard<std::recursive_mutex> guard(mutex);
+    std::vector<SRequest> out;
+    for (const auto& r : log)
+        if (r->port == port)
+            out.push_back(*r);
+    return out;
+}
+
+std::vector<int32_t> CFakeHost::Numbers(int port) const
+{
     std::vector<int32_t> out;
-    for (const auto& r : Log(port)) out.push_back(r.number);
+    for (const auto& r : Log(port))
+        out.push_back(r.number);
     return out;
 }
 
-void CFakeHost::ClearLog() {
+void CFakeHost::ClearLog()
+{
     std::lock_guard<std::recursive_mutex> guard(mutex);
     log.clear();
 }
 
-bool CFakeHost::WaitForLog(size_t count, int timeoutMs) const {
+bool CFakeHost::WaitForLog(size_t count, int timeoutMs) const
+{
     std::unique_lock<std::recursive_mutex> lock(mutex);
     return logChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return log.size() >= count; });
 }

@@ -29,26 +29,26 @@ constexpr int kUpgradePort = 5555;
 
 // One request as it arrived (either service).
 struct SRequest {
-    int port = 0;              // kRequestPort or kUpgradePort
-    int32_t number = 0;        // request number, or upgrade command
-    int32_t length = 0;        // body length as the header declared it
-    std::string body;          // the body bytes that arrived (raw)
+    int port = 0; // kRequestPort or kUpgradePort
+    int32_t number = 0; // request number, or upgrade command
+    int32_t length = 0; // body length as the header declared it
+    std::string body; // the body bytes that arrived (raw)
     std::vector<size_t> chunks; // sizes of the pieces as they arrived, header included
-    bool complete = false;     // header and every declared body byte arrived
+    bool complete = false; // header and every declared body byte arrived
 };
 
 // One answer, or one way of not answering properly.
 struct SReply {
     int32_t result = 0;
-    std::string body;                  // raw bytes after the header
-    std::optional<int32_t> length;     // header length field (default: body size)
-    long long closeAfter = -1;         // send only this many bytes of header+body, then close
-    bool silent = false;               // send nothing; hold the connection until the client closes
-    bool holdOpen = false;             // after sending, hold the connection until the client closes
-    bool reset = false;                // reset the connection (RST) once the header is in, before the body
-    int delayMs = 0;                   // wait before answering
-    int trickleMs = 0;                 // send one byte, then wait this long, and so on
-    size_t trickleBytes = 1;           // bytes sent at each step of a trickle
+    std::string body; // raw bytes after the header
+    std::optional<int32_t> length; // header length field (default: body size)
+    long long closeAfter = -1; // send only this many bytes of header+body, then close
+    bool silent = false; // send nothing; hold the connection until the client closes
+    bool holdOpen = false; // after sending, hold the connection until the client closes
+    bool reset = false; // reset the connection (RST) once the header is in, before the body
+    int delayMs = 0; // wait before answering
+    int trickleMs = 0; // send one byte, then wait this long, and so on
+    size_t trickleBytes = 1; // bytes sent at each step of a trickle
 
     static SReply Ok(std::string body = {});
     // An error result with the host's JSON error record as body.
@@ -98,11 +98,11 @@ struct ServiceRegistrar {
 
 // One file that the upgrade service took.
 struct SUpload {
-    std::string name;    // stored name (up to its zero byte)
+    std::string name; // stored name (up to its zero byte)
     std::string command; // shell command (up to its zero byte)
-    int32_t size = 0;    // size field of the head
-    std::string data;    // the file bytes after the head
-    int mode = 0;        // the host's mode when it arrived
+    int32_t size = 0; // size field of the head
+    std::string data; // the file bytes after the head
+    int mode = 0; // the host's mode when it arrived
 };
 
 struct SHostOptions {
@@ -119,7 +119,7 @@ public:
     using Options = SHostOptions;
 
     explicit CFakeHost(std::string address, Options options);
-    explicit CFakeHost(std::string address) : CFakeHost(std::move(address), Options{}) {}
+    explicit CFakeHost(std::string address) : CFakeHost(std::move(address), Options{}) { }
     ~CFakeHost();
     CFakeHost(const CFakeHost&) = delete;
     CFakeHost& operator=(const CFakeHost&) = delete;
@@ -145,12 +145,12 @@ public:
 
     // ---- upgrade service ----
     void ScriptUpgrade(int command, SReply reply, int times = -1);
-    int Mode() const;                    // 0 normal, 1 upgrade
+    int Mode() const; // 0 normal, 1 upgrade
     std::vector<SUpload> Uploads() const;
     void ClearUploads();
 
     // ---- log ----
-    std::vector<SRequest> Log() const;        // both services, in arrival order
+    std::vector<SRequest> Log() const; // both services, in arrival order
     std::vector<SRequest> Log(int port) const;
     std::vector<int32_t> Numbers(int port = kRequestPort) const;
     void ClearLog();
@@ -161,10 +161,12 @@ public:
     SHostTables& Tables() { return tables; }
     // A state slot per type, made on first use, for handlers added elsewhere.
     template <class T>
-    T& State() {
+    T& State()
+    {
         std::lock_guard<std::recursive_mutex> guard(mutex);
         auto& slot = states[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<T>();
+        if (!slot)
+            slot = std::make_shared<T>();
         return *static_cast<T*>(slot.get());
     }
 

@@ -5,7 +5,8 @@
 
 namespace FakeHost {
 
-std::vector<std::string> CommandTrail(const CFakeHost& host) {
+std::vector<std::string> CommandTrail(const CFakeHost& host)
+{
     std::vector<std::string> trail;
     for (const SRequest& request : host.Log()) {
         if (request.port == kRequestPort) {
@@ -35,10 +36,12 @@ std::vector<std::string> CommandTrail(const CFakeHost& host) {
     return trail;
 }
 
-std::string LastBody(const CFakeHost& host, int number) {
+std::string LastBody(const CFakeHost& host, int number)
+{
     std::string body;
     for (const SRequest& request : host.Log(kRequestPort))
-        if (request.number == number) body = request.body;
+        if (request.number == number)
+            body = request.body;
     return body;
 }
 

@@ -27,42 +27,51 @@
 
 namespace FakeHost {
 
-bool SHttpUpload::HasHeader(const std::string& name) const {
+bool SHttpUpload::HasHeader(const std::string& name) const
+{
     for (const auto& h : headers)
-        if (strcasecmp(h.first.c_str(), name.c_str()) == 0) return true;
+        if (strcasecmp(h.first.c_str(), name.c_str()) == 0)
+            return true;
     return false;
 }
 
-std::string SHttpUpload::Header(const std::string& name) const {
+std::string SHttpUpload::Header(const std::string& name) const
+{
     for (const auto& h : headers)
-        if (strcasecmp(h.first.c_str(), name.c_str()) == 0) return h.second;
+        if (strcasecmp(h.first.c_str(), name.c_str()) == 0)
+            return h.second;
     return {};
 }
 
-SHttpReply SHttpReply::Text(std::string text) {
+SHttpReply SHttpReply::Text(std::string text)
+{
     SHttpReply r;
     r.body = std::move(text);
     return r;
 }
 
-SHttpReply SHttpReply::ErrorJson(int code, const std::string& gbkMessage) {
+SHttpReply SHttpReply::ErrorJson(int code, const std::string& gbkMessage)
+{
     return Text(JsonObject().Int("error_code", code).Str("error_msg", gbkMessage).Text());
 }
 
-SHttpReply SHttpReply::Status(int status, std::string body) {
+SHttpReply SHttpReply::Status(int status, std::string body)
+{
     SHttpReply r;
     r.status = status;
     r.body = std::move(body);
     return r;
 }
 
-SHttpReply SHttpReply::Stall() {
+SHttpReply SHttpReply::Stall()
+{
     SHttpReply r;
     r.kind = Kind::Stall;
     return r;
 }
 
-SHttpReply SHttpReply::Reset() {
+SHttpReply SHttpReply::Reset()
+{
     SHttpReply r;
     r.kind = Kind::Reset;
     return r;
@@ -79,38 +88,51 @@ struct SHttpState {
     bool keepBytes = true;
     bool stopping = false;
 
-    SHttpReply NextReply() {
+    SHttpReply NextReply()
+    {
         std::lock_guard<std::mutex> lock(mutex);
-        if (script.empty()) return SHttpReply::Empty();
+        if (script.empty())
+            return SHttpReply::Empty();
         SHttpReply reply = script.front().first;
         int& times = script.front().second;
-        if (times > 0 && --times == 0) script.pop_front();
+        if (times > 0 && --times == 0)
+            script.pop_front();
         return reply;
     }
 
-    void Record(SHttpUpload upload) {
+    void Record(SHttpUpload upload)
+    {
         std::lock_guard<std::mutex> lock(mutex);
         uploads.push_back(std::move(upload));
         changed.notify_all();
     }
 };
 
-SHttpState& State(CFakeHost& host) { return host.State<SHttpState>(); }
+SHttpState& State(CFakeHost& host)
+{
+    return host.State<SHttpState>();
+}
 
 // The socket of the connection between these two ends, or -1.
-int FindConnection(const std::string& localAddr, int localPort, const std::string& remoteAddr, int remotePort) {
+int FindConnection(const std::string& localAddr, int localPort, const std::string& remoteAddr, int remotePort)
+{
     DIR* dir = opendir("/proc/self/fd");
-    if (!dir) return -1;
+    if (!dir)
+        return -1;
     int found = -1;
     while (dirent* entry = readdir(dir)) {
         char* end = nullptr;
         const long fd = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != 0 || fd == dirfd(dir)) continue;
+        if (end == entry->d_name || *end != 0 || fd == dirfd(dir))
+            continue;
         sockaddr_in local{}, peer{};
         socklen_t localLen = sizeof local, peerLen = sizeof peer;
-        if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &localLen) != 0) continue;
-        if (getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) continue;
-        if (local.sin_family != AF_INET || peer.sin_family != AF_INET) continue;
+        if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &localLen) != 0)
+            continue;
+        if (getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0)
+            continue;
+        if (local.sin_family != AF_INET || peer.sin_family != AF_INET)
+            continue;
         char l[INET_ADDRSTRLEN] = {}, p[INET_ADDRSTRLEN] = {};
         inet_ntop(AF_INET, &local.sin_addr, l, sizeof l);
         inet_ntop(AF_INET, &peer.sin_addr, p, sizeof p);
@@ -127,20 +149,24 @@ int FindConnection(const std::string& localAddr, int localPort, const std::strin
 // Resets the request's connection: with SO_LINGER 0 the last close sends
 // RST. The descriptor number is kept alive on /dev/null, so the library's
 // own later use of it fails harmlessly and its close closes only that.
-void ResetConnection(const httplib::Request& req) {
+void ResetConnection(const httplib::Request& req)
+{
     const int fd = FindConnection(req.local_addr, req.local_port, req.remote_addr, req.remote_port);
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     linger lg{1, 0};
     setsockopt(fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
     const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (null < 0) return;
+    if (null < 0)
+        return;
     dup2(null, fd);
     close(null);
 }
 
 class CHttpService : public IService {
 public:
-    bool Start(CFakeHost& host, std::string* error) override {
+    bool Start(CFakeHost& host, std::string* error) override
+    {
         state = &State(host);
         {
             std::lock_guard<std::mutex> lock(state->mutex);
@@ -149,10 +175,13 @@ public:
         server = std::make_unique<httplib::Server>();
         server->new_task_queue = [] { return new httplib::ThreadPool(4); };
         server->set_keep_alive_max_count(1);
-        server->Post("/UpdateIntf", [this](const httplib::Request& req, httplib::Response& res,
-                                           const httplib::ContentReader& reader) { Serve(req, res, reader); });
+        server->Post("/UpdateIntf",
+                     [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+                         Serve(req, res, reader);
+                     });
         if (!server->bind_to_port(host.Address(), kHttpPort)) {
-            if (error) *error = host.Address() + ":" + std::to_string(kHttpPort) + ": cannot listen";
+            if (error)
+                *error = host.Address() + ":" + std::to_string(kHttpPort) + ": cannot listen";
             server.reset();
             return false;
         }
@@ -163,28 +192,33 @@ public:
         return true;
     }
 
-    void Stop() override {
-        if (!server) return;
+    void Stop() override
+    {
+        if (!server)
+            return;
         {
             std::lock_guard<std::mutex> lock(state->mutex);
             state->stopping = true;
             state->changed.notify_all();
         }
         server->stop();
-        if (thread.joinable()) thread.join();
+        if (thread.joinable())
+            thread.join();
         server.reset();
     }
 
     ~CHttpService() override { Stop(); }
 
 private:
-    void Serve(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+    void Serve(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader)
+    {
         SHttpUpload up;
         up.method = req.method;
         up.target = req.target;
         up.path = req.path;
         up.intfAddr = req.has_param("intf_addr") ? req.get_param_value("intf_addr") : std::string();
-        for (const auto& h : req.headers) up.headers.emplace_back(h.first, h.second);
+        for (const auto& h : req.headers)
+            up.headers.emplace_back(h.first, h.second);
 
         const SHttpReply reply = state->NextReply();
         if (reply.kind == SHttpReply::Kind::Reset) {
@@ -205,7 +239,8 @@ private:
                 hash *= 1099511628211ull;
             }
             up.size += length;
-            if (keep) up.data.append(data, length);
+            if (keep)
+                up.data.append(data, length);
         };
         bool ok = false;
         if (req.is_multipart_form_data()) {
@@ -219,7 +254,8 @@ private:
                     return true;
                 },
                 [&](const char* data, size_t length) {
-                    if (up.parts == 1) take(data, length);
+                    if (up.parts == 1)
+                        take(data, length);
                     return true;
                 });
         } else {
@@ -251,37 +287,43 @@ ServiceRegistrar httpService("http", [] { return std::make_unique<CHttpService>(
 
 } // namespace
 
-void ScriptHttp(CFakeHost& host, SHttpReply reply, int times) {
+void ScriptHttp(CFakeHost& host, SHttpReply reply, int times)
+{
     SHttpState& s = State(host);
     std::lock_guard<std::mutex> lock(s.mutex);
     s.script.emplace_back(std::move(reply), times);
 }
 
-void ClearHttpScript(CFakeHost& host) {
+void ClearHttpScript(CFakeHost& host)
+{
     SHttpState& s = State(host);
     std::lock_guard<std::mutex> lock(s.mutex);
     s.script.clear();
 }
 
-void SetHttpKeepBytes(CFakeHost& host, bool keep) {
+void SetHttpKeepBytes(CFakeHost& host, bool keep)
+{
     SHttpState& s = State(host);
     std::lock_guard<std::mutex> lock(s.mutex);
     s.keepBytes = keep;
 }
 
-std::vector<SHttpUpload> HttpUploads(CFakeHost& host) {
+std::vector<SHttpUpload> HttpUploads(CFakeHost& host)
+{
     SHttpState& s = State(host);
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.uploads;
 }
 
-void ClearHttpUploads(CFakeHost& host) {
+void ClearHttpUploads(CFakeHost& host)
+{
     SHttpState& s = State(host);
     std::lock_guard<std::mutex> lock(s.mutex);
     s.uploads.clear();
 }
 
-bool WaitForHttpUploads(CFakeHost& host, size_t count, int timeoutMs) {
+bool WaitForHttpUploads(CFakeHost& host, size_t count, int timeoutMs)
+{
     SHttpState& s = State(host);
     std::unique_lock<std::mutex> lock(s.mutex);
     return s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return s.uploads.size() >= count; });

@@ -22,18 +22,18 @@ constexpr int kHttpPort = 8002;
 // One request as the service took it.
 struct SHttpUpload {
     std::string method;
-    std::string target;  // path and query as sent
+    std::string target; // path and query as sent
     std::string path;
     std::string intfAddr; // the query's intf_addr, as text ("" when missing)
     std::vector<std::pair<std::string, std::string>> headers; // request headers
-    int parts = 0;          // multipart parts in the body
-    std::string partName;   // of the first part
+    int parts = 0; // multipart parts in the body
+    std::string partName; // of the first part
     std::string fileName;
     std::string contentType;
-    std::string data;       // the first part's bytes (empty while bytes are not kept)
-    uint64_t size = 0;      // the first part's byte count
-    uint64_t hash = 0;      // FNV-1a of the first part's bytes
-    bool complete = false;  // the whole body arrived and parsed
+    std::string data; // the first part's bytes (empty while bytes are not kept)
+    uint64_t size = 0; // the first part's byte count
+    uint64_t hash = 0; // FNV-1a of the first part's bytes
+    bool complete = false; // the whole body arrived and parsed
 
     bool HasHeader(const std::string& name) const;
     std::string Header(const std::string& name) const;

@@ -36,8 +36,8 @@ uint32_t Dotted(const std::string& text)
 
 std::string DottedText(uint32_t v)
 {
-    return std::to_string(v >> 24) + "." + std::to_string((v >> 16) & 255) + "." +
-           std::to_string((v >> 8) & 255) + "." + std::to_string(v & 255);
+    return std::to_string(v >> 24) + "." + std::to_string((v >> 16) & 255) + "." + std::to_string((v >> 8) & 255) +
+        "." + std::to_string(v & 255);
 }
 
 void PutLe32(Bytes& b, std::size_t at, uint32_t v)
@@ -68,7 +68,10 @@ CFakeLan::CFakeLan(std::string address, uint16_t port) : address_(std::move(addr
     hosts_.back().ip = address_;
 }
 
-CFakeLan::~CFakeLan() { Stop(); }
+CFakeLan::~CFakeLan()
+{
+    Stop();
+}
 
 bool CFakeLan::Start(std::string* error)
 {
@@ -228,8 +231,8 @@ void CFakeLan::Run()
         if (ready > 0 && (fds[0].revents & POLLIN)) {
             sockaddr_in from{};
             socklen_t fromLen = sizeof from;
-            ssize_t got = ::recvfrom(fd_, buffer, sizeof buffer, MSG_DONTWAIT,
-                                     reinterpret_cast<sockaddr*>(&from), &fromLen);
+            ssize_t got =
+                ::recvfrom(fd_, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLen);
             if (got >= 0) {
                 Bytes data(buffer, buffer + got);
                 std::lock_guard<std::mutex> lock(mutex_);
@@ -282,8 +285,8 @@ void CFakeLan::Run()
                 later.push_back(std::move(p));
                 continue;
             }
-            ::sendto(fd_, p.bytes.data(), p.bytes.size(), MSG_NOSIGNAL,
-                     reinterpret_cast<const sockaddr*>(&p.to), sizeof p.to);
+            ::sendto(fd_, p.bytes.data(), p.bytes.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&p.to),
+                     sizeof p.to);
             if (p.chatter) {
                 std::lock_guard<std::mutex> lock(mutex_);
                 if (chatterMs_ > 0) {

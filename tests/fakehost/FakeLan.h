@@ -19,7 +19,7 @@ using Bytes = std::vector<unsigned char>;
 
 // One host as the fake answers for it.
 struct SFakeLanHost {
-    std::string ip = "127.0.0.50";  // dotted
+    std::string ip = "127.0.0.50"; // dotted
     std::string mask = "255.0.0.0";
     std::string gateway = "127.0.0.1";
     std::array<unsigned char, 6> mac{0x46, 0xe4, 0x88, 0xe4, 0x6f, 0xde};
@@ -72,9 +72,9 @@ public:
 
     // What arrived.
     int SearchCount() const;
-    std::vector<Bytes> SetIpPackets() const;  // 22-byte set-IP packets
+    std::vector<Bytes> SetIpPackets() const; // 22-byte set-IP packets
     std::vector<Bytes> SetMacPackets() const; // 10-byte set-MAC packets
-    std::vector<Bytes> AllDatagrams() const;  // everything, in order
+    std::vector<Bytes> AllDatagrams() const; // everything, in order
     // Waits until at least n datagrams arrived (false after timeoutMs).
     bool WaitForDatagrams(std::size_t n, int timeoutMs) const;
 

@@ -116,16 +116,18 @@ HandlerRegistrar r320(320, [](CFakeHost& h, const SRequest& q) {
 HandlerRegistrar r321(321, [](CFakeHost& h, const SRequest& q) {
     const Json::Value body = ParseBody(q.body);
     SLinkRow row;
-    if (const char* missing = FirstMissing(body, {{"ui_dev_id", &row.ui_dev_id},
-                                                  {"ui_prop_id", &row.ui_prop_id},
-                                                  {"prop_cond", &row.prop_cond},
-                                                  {"des_ui_dev_id", &row.des_ui_dev_id},
-                                                  {"des_ui_prop_id", &row.des_ui_prop_id},
-                                                  {"link_interval", &row.link_interval}}))
+    if (const char* missing = FirstMissing(body,
+                                           {{"ui_dev_id", &row.ui_dev_id},
+                                            {"ui_prop_id", &row.ui_prop_id},
+                                            {"prop_cond", &row.prop_cond},
+                                            {"des_ui_dev_id", &row.des_ui_dev_id},
+                                            {"des_ui_prop_id", &row.des_ui_prop_id},
+                                            {"link_interval", &row.link_interval}}))
         return MissingKey(missing);
-    if (const char* missing = FirstMissing(body, {{"prop_value1", &row.prop_value1},
-                                                  {"prop_value2", &row.prop_value2},
-                                                  {"des_prop_value", &row.des_prop_value}}))
+    if (const char* missing = FirstMissing(body,
+                                           {{"prop_value1", &row.prop_value1},
+                                            {"prop_value2", &row.prop_value2},
+                                            {"des_prop_value", &row.des_prop_value}}))
         return MissingKey(missing);
     SLinkTables& tables = h.State<SLinkTables>();
     row.link_id = tables.nextLinkId++;
@@ -139,8 +141,8 @@ HandlerRegistrar r323(323, [](CFakeHost& h, const SRequest& q) {
     if (!ReadInt(body, "link_id", &linkId))
         return MissingKey("link_id");
     std::vector<SLinkRow>& links = h.State<SLinkTables>().links;
-    const auto end = std::remove_if(links.begin(), links.end(),
-                                    [linkId](const SLinkRow& row) { return row.link_id == linkId; });
+    const auto end =
+        std::remove_if(links.begin(), links.end(), [linkId](const SLinkRow& row) { return row.link_id == linkId; });
     if (end == links.end())
         return SReply::Error(1, 4, Gbk("联动不存在: ") + std::to_string(linkId));
     links.erase(end, links.end());

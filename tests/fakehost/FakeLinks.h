@@ -14,7 +14,7 @@ namespace FakeHost {
 
 struct SLinkRow {
     int32_t link_id = 0;
-    int32_t ui_dev_id = 0;  // source device and property
+    int32_t ui_dev_id = 0; // source device and property
     int32_t ui_prop_id = 0;
     int32_t prop_cond = 0;
     std::string prop_value1;

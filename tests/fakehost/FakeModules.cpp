@@ -12,7 +12,8 @@
 
 namespace FakeHost {
 
-SBusState::SBusState() {
+SBusState::SBusState()
+{
     SBusModule a;
     a.intf_type = 3;
     a.intf_addr = 1;
@@ -37,9 +38,13 @@ SBusState::SBusState() {
     modules = {a, b, c};
 }
 
-SBusState& Bus(CFakeHost& host) { return host.State<SBusState>(); }
+SBusState& Bus(CFakeHost& host)
+{
+    return host.State<SBusState>();
+}
 
-std::string BusModuleJson(const SBusModule& m) {
+std::string BusModuleJson(const SBusModule& m)
+{
     return JsonObject()
         .Int("intf_type", m.ReportedType())
         .Int("intf_addr", m.intf_addr)
@@ -53,28 +58,39 @@ std::string BusModuleJson(const SBusModule& m) {
 
 namespace {
 
-SReply NoModule() { return SReply::Error(1, 1, Gbk("模块不存在")); }
+SReply NoModule()
+{
+    return SReply::Error(1, 1, Gbk("模块不存在"));
+}
 
-SBusModule* FindByAddr(SBusState& bus, int32_t addr) {
+SBusModule* FindByAddr(SBusState& bus, int32_t addr)
+{
     for (auto& m : bus.modules)
-        if (m.intf_addr == addr) return &m;
+        if (m.intf_addr == addr)
+            return &m;
     return nullptr;
 }
 
 // Seconds of a broken-down time taken as UTC (no time zone involved).
-long long FieldSeconds(std::tm tm) { return static_cast<long long>(timegm(&tm)); }
+long long FieldSeconds(std::tm tm)
+{
+    return static_cast<long long>(timegm(&tm));
+}
 
-long long LocalNowSeconds() {
+long long LocalNowSeconds()
+{
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
     return FieldSeconds(tm);
 }
 
-bool ParseClock(const std::string& text, std::tm& tm) {
+bool ParseClock(const std::string& text, std::tm& tm)
+{
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6) return false;
+    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+        return false;
     tm = std::tm{};
     tm.tm_year = y - 1900;
     tm.tm_mon = mo - 1;
@@ -85,7 +101,8 @@ bool ParseClock(const std::string& text, std::tm& tm) {
     return true;
 }
 
-std::string ClockText(long long offset) {
+std::string ClockText(long long offset)
+{
     std::time_t t = static_cast<std::time_t>(LocalNowSeconds() + offset);
     std::tm tm{};
     gmtime_r(&t, &tm);
@@ -102,8 +119,10 @@ HandlerRegistrar r102(102, [](CFakeHost& h, const SRequest& q) {
     for (const auto& m : bus.modules) {
         if (type == 0 && bus.type0NewOnly) {
             bool known = false;
-            for (const auto& row : h.Tables().intfs) known = known || row.intf_addr == m.intf_addr;
-            if (known) continue;
+            for (const auto& row : h.Tables().intfs)
+                known = known || row.intf_addr == m.intf_addr;
+            if (known)
+                continue;
         }
         rows.push_back(BusModuleJson(m));
     }
@@ -116,9 +135,11 @@ HandlerRegistrar r105(105, [](CFakeHost& h, const SRequest& q) {
     SBusState& bus = Bus(h);
     const int32_t addr = IntOf(v, "intf_addr");
     for (auto& m : bus.modules) {
-        if (m.intf_rand != IntOf(v, "intf_rand") || m.intf_sn != IntOf(v, "intf_sn")) continue;
+        if (m.intf_rand != IntOf(v, "intf_rand") || m.intf_sn != IntOf(v, "intf_sn"))
+            continue;
         const SBusModule* other = FindByAddr(bus, addr);
-        if (other && other != &m) return SReply::Error(1, 2, Gbk("地址已被占用"));
+        if (other && other != &m)
+            return SReply::Error(1, 2, Gbk("地址已被占用"));
         m.intf_addr = addr;
         return SReply::Ok();
     }
@@ -129,7 +150,8 @@ HandlerRegistrar r105(105, [](CFakeHost& h, const SRequest& q) {
 HandlerRegistrar r106(106, [](CFakeHost& h, const SRequest& q) {
     const Json::Value v = ParseBody(q.body);
     for (auto& m : Bus(h).modules) {
-        if (m.intf_rand != IntOf(v, "intf_rand") || m.intf_addr != IntOf(v, "intf_addr")) continue;
+        if (m.intf_rand != IntOf(v, "intf_rand") || m.intf_addr != IntOf(v, "intf_addr"))
+            continue;
         m.intf_sn = IntOf(v, "intf_sn");
         return SReply::Ok();
     }
@@ -152,9 +174,11 @@ HandlerRegistrar r118(118, [](CFakeHost& h, const SRequest& q) {
 HandlerRegistrar r109(109, [](CFakeHost& h, const SRequest& q) {
     const Json::Value v = ParseBody(q.body);
     SBusModule* m = FindByAddr(Bus(h), IntOf(v, "intf_addr"));
-    if (!m) return NoModule();
+    if (!m)
+        return NoModule();
     std::tm tm{};
-    if (!ParseClock(TextOf(v, "date_time"), tm)) return SReply::Error(1, 3, Gbk("时间格式错误"));
+    if (!ParseClock(TextOf(v, "date_time"), tm))
+        return SReply::Error(1, 3, Gbk("时间格式错误"));
     m->clockOffset = FieldSeconds(tm) - LocalNowSeconds();
     return SReply::Ok();
 });
@@ -162,7 +186,8 @@ HandlerRegistrar r109(109, [](CFakeHost& h, const SRequest& q) {
 HandlerRegistrar r110(110, [](CFakeHost& h, const SRequest& q) {
     const Json::Value v = ParseBody(q.body);
     SBusModule* m = FindByAddr(Bus(h), IntOf(v, "intf_addr"));
-    if (!m) return NoModule();
+    if (!m)
+        return NoModule();
     return SReply::Ok(JsonObject()
                           .Int("intf_id", IntOf(v, "intf_id"))
                           .Int("intf_addr", m->intf_addr)
@@ -173,9 +198,11 @@ HandlerRegistrar r110(110, [](CFakeHost& h, const SRequest& q) {
 HandlerRegistrar r111(111, [](CFakeHost& h, const SRequest& q) {
     const Json::Value v = ParseBody(q.body);
     SBusModule* m = FindByAddr(Bus(h), IntOf(v, "intf_addr"));
-    if (!m) return NoModule();
+    if (!m)
+        return NoModule();
     const int32_t port = IntOf(v, "port");
-    if (port < 0 || port > 3) return SReply::Error(1, 4, Gbk("端口号错误"));
+    if (port < 0 || port > 3)
+        return SReply::Error(1, 4, Gbk("端口号错误"));
     m->bitRates[static_cast<size_t>(port)] = IntOf(v, "bit_rate");
     return SReply::Ok();
 });
@@ -183,9 +210,11 @@ HandlerRegistrar r111(111, [](CFakeHost& h, const SRequest& q) {
 HandlerRegistrar r112(112, [](CFakeHost& h, const SRequest& q) {
     const Json::Value v = ParseBody(q.body);
     SBusModule* m = FindByAddr(Bus(h), IntOf(v, "intf_addr"));
-    if (!m) return NoModule();
+    if (!m)
+        return NoModule();
     const int32_t port = IntOf(v, "port");
-    if (port < 0 || port > 3) return SReply::Error(1, 4, Gbk("端口号错误"));
+    if (port < 0 || port > 3)
+        return SReply::Error(1, 4, Gbk("端口号错误"));
     return SReply::Ok(JsonObject()
                           .Int("intf_id", IntOf(v, "intf_id"))
                           .Int("intf_addr", m->intf_addr)

@@ -16,12 +16,12 @@ namespace FakeHost {
 class CFakeHost;
 
 struct SBusModule {
-    int32_t intf_type = 3;       // the type in normal mode
+    int32_t intf_type = 3; // the type in normal mode
     int32_t intf_addr = 0;
     int32_t intf_sn = 0;
     int32_t net_id = 1;
-    int32_t intf_rand = 0;       // the module's own random number: tells modules apart
-    std::string intf_type_name;  // GBK
+    int32_t intf_rand = 0; // the module's own random number: tells modules apart
+    std::string intf_type_name; // GBK
     std::string intf_ver;
     bool upgradeMode = false;
     int32_t upgradeType = 65532; // the type it reports in upgrade mode (65532 or above)

@@ -18,12 +18,8 @@ SRawDevProps::SRawDevProps()
     // The built-in raw-device types: 1 the temperature and humidity sensor,
     // 2 the UPS.
     props = {
-        {1, 1, Gbk("温度"), "r", 0, 0},
-        {1, 2, Gbk("湿度"), "r", 0, 0},
-        {1, 3, Gbk("温度上下限"), "rw", 0, 0},
-        {1, 4, Gbk("复位"), "w", 0, 0},
-        {2, 1, Gbk("输入电压"), "r", 0, 0},
-        {2, 2, Gbk("关机延时"), "rw", 0, 0},
+        {1, 1, Gbk("温度"), "r", 0, 0}, {1, 2, Gbk("湿度"), "r", 0, 0},     {1, 3, Gbk("温度上下限"), "rw", 0, 0},
+        {1, 4, Gbk("复位"), "w", 0, 0}, {2, 1, Gbk("输入电压"), "r", 0, 0}, {2, 2, Gbk("关机延时"), "rw", 0, 0},
     };
     params = {
         {1, 3, 1, Gbk("上限"), "float", "100", "-40", Gbk("℃")},

@@ -26,10 +26,10 @@ std::set<std::string> Keys(const Json::Value& v)
 }
 
 const std::set<std::string> kDisplayKeys = {"ui_dev_id", "ui_prop_id", "ui_prop_name", "ui_base", "ui_scale", "units"};
-const std::set<std::string> kAllKeys = {"ui_dev_id",   "ui_prop_id",        "ui_prop_name", "prop_type",
-                                        "show_level",  "alarm_cond",        "alarm_value",  "pre_time",
-                                        "send_times",  "send_interval",     "custom_alarm_info",
-                                        "acq_cycle",   "ui_base",           "ui_scale",     "units"};
+const std::set<std::string> kAllKeys = {
+    "ui_dev_id",         "ui_prop_id",  "ui_prop_name", "prop_type",  "show_level",
+    "alarm_cond",        "alarm_value", "pre_time",     "send_times", "send_interval",
+    "custom_alarm_info", "acq_cycle",   "ui_base",      "ui_scale",   "units"};
 
 SReply NoDevice(int32_t id)
 {
@@ -122,11 +122,8 @@ HandlerRegistrar r330(330, [](CFakeHost& h, const SRequest& q) {
     if (!HasSettings(h, rows, id))
         return NoDevice(id);
     const SDiTransRow row = EntryOf(rows, id);
-    return SReply::Ok(JsonObject()
-                          .Int("ui_dev_id", id)
-                          .Str("zero_value", row.zero_value)
-                          .Str("one_value", row.one_value)
-                          .Text());
+    return SReply::Ok(
+        JsonObject().Int("ui_dev_id", id).Str("zero_value", row.zero_value).Str("one_value", row.one_value).Text());
 });
 
 HandlerRegistrar r331(331, [](CFakeHost& h, const SRequest& q) {

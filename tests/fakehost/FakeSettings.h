@@ -49,7 +49,7 @@ struct SSettings {
     // when SUiLists::uiDevs names it; any other ui_dev_id is refused.
     std::map<int32_t, SAiTransRow> aiTrans; // 328, 329
     std::map<int32_t, SDiTransRow> diTrans; // 330, 331
-    std::map<int32_t, SPlaceRow> places;    // 502, 501
+    std::map<int32_t, SPlaceRow> places; // 502, 501
 };
 
 } // namespace FakeHost

@@ -88,7 +88,7 @@ struct SUiLists {
     // 202: filtered by intf_id (0 = all) and only_unused (a device counts
     // as used when `used` is set or an application device names it).
     std::vector<SRawDevRow> devs;
-    std::vector<SAreaRow> areas;   // 310, in this order
+    std::vector<SAreaRow> areas; // 310, in this order
     std::vector<SUiDevRow> uiDevs; // 305, in this order
     // 306 (the rows of one ui_dev_id, in this order) and 314 (their
     // ui_prop_id, prop_value and alarm_info).

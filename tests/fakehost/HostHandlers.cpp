@@ -10,7 +10,8 @@
 
 namespace FakeHost {
 
-std::string IntfRowJson(const SIntfRow& row) {
+std::string IntfRowJson(const SIntfRow& row)
+{
     return JsonObject()
         .Int("intf_id", row.intf_id)
         .Int("intf_type", row.intf_type)
@@ -20,7 +21,8 @@ std::string IntfRowJson(const SIntfRow& row) {
         .Text();
 }
 
-SHostTables::SHostTables() {
+SHostTables::SHostTables()
+{
     intfTypes = JsonArray({
         JsonObject().Int("intf_type", 1).Str("intf_type_name", Gbk("RS232/RS485模块")).Text(),
         JsonObject().Int("intf_type", 2).Str("intf_type_name", Gbk("IP模块")).Text(),
@@ -30,13 +32,43 @@ SHostTables::SHostTables() {
         JsonObject().Int("dev_type", 2).Str("dev_type_name", "UPS").Text(),
     });
     devTypeMfs = JsonArray({
-        JsonObject().Int("dev_type", 1).Int("mf_id", 11).Str("mf_name", "TH-100").Int("ins_res_id", 0).Int("main_res_id", 0).Text(),
-        JsonObject().Int("dev_type", 1).Int("mf_id", 12).Str("mf_name", "TH-200").Int("ins_res_id", 0).Int("main_res_id", 0).Text(),
-        JsonObject().Int("dev_type", 2).Int("mf_id", 21).Str("mf_name", "UPS-3K").Int("ins_res_id", 0).Int("main_res_id", 0).Text(),
+        JsonObject()
+            .Int("dev_type", 1)
+            .Int("mf_id", 11)
+            .Str("mf_name", "TH-100")
+            .Int("ins_res_id", 0)
+            .Int("main_res_id", 0)
+            .Text(),
+        JsonObject()
+            .Int("dev_type", 1)
+            .Int("mf_id", 12)
+            .Str("mf_name", "TH-200")
+            .Int("ins_res_id", 0)
+            .Int("main_res_id", 0)
+            .Text(),
+        JsonObject()
+            .Int("dev_type", 2)
+            .Int("mf_id", 21)
+            .Str("mf_name", "UPS-3K")
+            .Int("ins_res_id", 0)
+            .Int("main_res_id", 0)
+            .Text(),
     });
     uiDevTypes = JsonArray({
-        JsonObject().Int("ui_dev_type", 1).Str("ui_dev_type_name", Gbk("温湿度")).Int("system_class", 1).Int("dev_type", 32).Str("file_path", "").Text(),
-        JsonObject().Int("ui_dev_type", 2).Str("ui_dev_type_name", "UPS").Int("system_class", 2).Int("dev_type", 34).Str("file_path", "").Text(),
+        JsonObject()
+            .Int("ui_dev_type", 1)
+            .Str("ui_dev_type_name", Gbk("温湿度"))
+            .Int("system_class", 1)
+            .Int("dev_type", 32)
+            .Str("file_path", "")
+            .Text(),
+        JsonObject()
+            .Int("ui_dev_type", 2)
+            .Str("ui_dev_type_name", "UPS")
+            .Int("system_class", 2)
+            .Int("dev_type", 34)
+            .Str("file_path", "")
+            .Text(),
     });
     intfs = {
         SIntfRow{1, 1, 1, 1001, Gbk("一号机房")},
@@ -46,7 +78,8 @@ SHostTables::SHostTables() {
 
 namespace {
 
-std::string NowText() {
+std::string NowText()
+{
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
@@ -55,11 +88,13 @@ std::string NowText() {
     return buf;
 }
 
-SReply NoModule(int32_t id) {
+SReply NoModule(int32_t id)
+{
     return SReply::Error(1, 1, Gbk("模块不存在: ") + std::to_string(id));
 }
 
-SIntfRow RowOf(const Json::Value& v) {
+SIntfRow RowOf(const Json::Value& v)
+{
     SIntfRow row;
     row.intf_id = IntOf(v, "intf_id");
     row.intf_type = IntOf(v, "intf_type");
@@ -78,7 +113,8 @@ HandlerRegistrar r212(212, [](CFakeHost& h, const SRequest&) { return SReply::Ok
 HandlerRegistrar r300(300, [](CFakeHost& h, const SRequest&) { return SReply::Ok(h.Tables().uiDevTypes); });
 HandlerRegistrar r103(103, [](CFakeHost& h, const SRequest&) {
     std::vector<std::string> rows;
-    for (const auto& row : h.Tables().intfs) rows.push_back(IntfRowJson(row));
+    for (const auto& row : h.Tables().intfs)
+        rows.push_back(IntfRowJson(row));
     return SReply::Ok(JsonArray(rows));
 });
 
@@ -127,7 +163,8 @@ HandlerRegistrar r213(213, [](CFakeHost& h, const SRequest& q) {
 });
 HandlerRegistrar r522(522, [](CFakeHost& h, const SRequest& q) {
     const std::string key = TextOf(ParseBody(q.body), "param_key");
-    if (key != "DB_VER") return SReply::Error(1, 1, "unknown parameter " + key);
+    if (key != "DB_VER")
+        return SReply::Error(1, 1, "unknown parameter " + key);
     return SReply::Ok(
         JsonObject().Str("param_key", "DB_VER").Str("param_value", h.Tables().dbVersion).Str("remark", "").Text());
 });

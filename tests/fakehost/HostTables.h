@@ -24,11 +24,11 @@ struct SHostTables {
     SHostTables();
 
     // Answer texts of the definition requests of the login, sent as they are.
-    std::string intfTypes;  // 101
-    std::string devTypes;   // 201
+    std::string intfTypes; // 101
+    std::string devTypes; // 201
     std::string devTypeMfs; // 212
     std::string uiDevTypes; // 300
-    std::string clientVer;  // "ver" of the last request 101
+    std::string clientVer; // "ver" of the last request 101
 
     std::vector<SIntfRow> intfs; // 103, 104, 107, 108
     int32_t nextIntfId = 100;
@@ -48,12 +48,12 @@ struct SHostTables {
     std::string dateTime;
     int hwClockEnabled = 0;
 
-    int32_t logLevel = 0;                // 11
-    int32_t polling = 1;                 // 213
-    int reboots = 0;                     // 10
-    int driverResets = 0;                // 903
-    std::vector<std::string> sqls;       // 904, the "sqls" texts in order
-    std::string dbVersion = "1.0.7";     // 522, param_value of "DB_VER"
+    int32_t logLevel = 0; // 11
+    int32_t polling = 1; // 213
+    int reboots = 0; // 10
+    int driverResets = 0; // 903
+    std::vector<std::string> sqls; // 904, the "sqls" texts in order
+    std::string dbVersion = "1.0.7"; // 522, param_value of "DB_VER"
 };
 
 } // namespace FakeHost

@@ -6,9 +6,11 @@
 
 namespace FakeHost {
 
-std::string Gbk(std::string_view utf8) {
+std::string Gbk(std::string_view utf8)
+{
     iconv_t cd = iconv_open("GBK//TRANSLIT", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(utf8);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::string(utf8);
     std::string in(utf8);
     std::string out(in.size() * 2 + 4, '\0');
     char* inPtr = in.data();
@@ -17,7 +19,8 @@ std::string Gbk(std::string_view utf8) {
     size_t outLeft = out.size();
     while (inLeft > 0) {
         if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
-            if (outLeft == 0) break;
+            if (outLeft == 0)
+                break;
             *outPtr++ = '?';
             --outLeft;
             ++inPtr;
@@ -29,7 +32,8 @@ std::string Gbk(std::string_view utf8) {
     return out;
 }
 
-std::string JsonQuote(std::string_view text) {
+std::string JsonQuote(std::string_view text)
+{
     std::string out = "\"";
     for (char c : text) {
         const auto b = static_cast<unsigned char>(c);
@@ -48,34 +52,41 @@ std::string JsonQuote(std::string_view text) {
     return out;
 }
 
-void JsonObject::Key(std::string_view key) {
-    if (text.size() > 1) text += ',';
+void JsonObject::Key(std::string_view key)
+{
+    if (text.size() > 1)
+        text += ',';
     text += JsonQuote(key);
     text += ':';
 }
 
-JsonObject& JsonObject::Int(std::string_view key, long long value) {
+JsonObject& JsonObject::Int(std::string_view key, long long value)
+{
     Key(key);
     text += std::to_string(value);
     return *this;
 }
 
-JsonObject& JsonObject::Str(std::string_view key, std::string_view value) {
+JsonObject& JsonObject::Str(std::string_view key, std::string_view value)
+{
     Key(key);
     text += JsonQuote(value);
     return *this;
 }
 
-JsonObject& JsonObject::Raw(std::string_view key, std::string_view json) {
+JsonObject& JsonObject::Raw(std::string_view key, std::string_view json)
+{
     Key(key);
     text += json;
     return *this;
 }
 
-std::string JsonArray(const std::vector<std::string>& items) {
+std::string JsonArray(const std::vector<std::string>& items)
+{
     std::string out = "[";
     for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out += ',';
+        if (i > 0)
+            out += ',';
         out += items[i];
     }
     out += ']';

@@ -16,26 +16,31 @@ namespace {
 // The UDP discovery service beside the two TCP services.
 class LanService : public FakeHost::IService {
 public:
-    bool Start(FakeHost::CFakeHost& host, std::string* error) override {
+    bool Start(FakeHost::CFakeHost& host, std::string* error) override
+    {
         lan = std::make_unique<FakeHost::CFakeLan>(host.Address());
         return lan->Start(error);
     }
-    void Stop() override {
-        if (lan) lan->Stop();
+    void Stop() override
+    {
+        if (lan)
+            lan->Stop();
     }
 
 private:
     std::unique_ptr<FakeHost::CFakeLan> lan;
 };
 
-int Usage() {
+int Usage()
+{
     std::fprintf(stderr, "usage: tarn-fakehost --addr 127.0.0.N [--no-lan]\n");
     return 2;
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::string address;
     bool lan = true;
     for (int i = 1; i < argc; ++i) {
@@ -47,7 +52,8 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-    if (address.empty()) return Usage();
+    if (address.empty())
+        return Usage();
 
     // Ctrl+C and SIGTERM are taken by sigwait below, on this thread only.
     sigset_t stopSignals;
@@ -59,7 +65,8 @@ int main(int argc, char** argv) {
     FakeHost::CFakeHost::Options options;
     options.extraServices = true;
     FakeHost::CFakeHost host(address, options);
-    if (lan) host.AddService(std::make_unique<LanService>());
+    if (lan)
+        host.AddService(std::make_unique<LanService>());
     FakeHost::FillSampleHost(host);
     std::string error;
     if (!host.Start(&error)) {

@@ -22,22 +22,30 @@ size_t gSize = 0;
 
 class MemoryStream : public Iot::IStream {
 public:
-    int Read(char* buf, int size, int* got) override {
-        if (buf == nullptr) return Iot::E_INVALIDARG;
+    int Read(char* buf, int size, int* got) override
+    {
+        if (buf == nullptr)
+            return Iot::E_INVALIDARG;
         if (size <= 0) {
-            if (got) *got = 0;
+            if (got)
+                *got = 0;
             return size == 0 ? 0 : Iot::E_FAIL;
         }
         const size_t left = gSize - pos;
         const size_t n = left < static_cast<size_t>(size) ? left : static_cast<size_t>(size);
-        if (n > 0) std::memcpy(buf, gData + pos, n);
+        if (n > 0)
+            std::memcpy(buf, gData + pos, n);
         pos += n;
-        if (got) *got = static_cast<int>(n);
+        if (got)
+            *got = static_cast<int>(n);
         return n == static_cast<size_t>(size) ? 0 : Iot::E_FAIL;
     }
-    int Write(const char* data, int len, int* sent) override {
-        if (data == nullptr) return Iot::E_INVALIDARG;
-        if (sent) *sent = len;
+    int Write(const char* data, int len, int* sent) override
+    {
+        if (data == nullptr)
+            return Iot::E_INVALIDARG;
+        if (sent)
+            *sent = len;
         return 0;
     }
 
@@ -51,13 +59,15 @@ public:
     int Listen(int, int) override { return Iot::E_FAIL; }
     int Accept(Iot::ISocket**, int) override { return Iot::E_FAIL; }
     int Close() override { return 0; }
-    int GetStream(Iot::IStream** out) override {
+    int GetStream(Iot::IStream** out) override
+    {
         *out = &stream;
         return 0;
     }
     int GetPeerAddr(uint32_t*, int*) override { return Iot::E_FAIL; }
     int GetLocalAddr(uint32_t*, int*) override { return Iot::E_FAIL; }
-    int GetState(int* s) override {
+    int GetState(int* s) override
+    {
         *s = 2;
         return 0;
     }
@@ -72,7 +82,8 @@ private:
 };
 
 template <class T>
-void FromText(const std::string& text) {
+void FromText(const std::string& text)
+{
     T object;
     try {
         object.FromJsonString(text);
@@ -83,13 +94,15 @@ void FromText(const std::string& text) {
 }
 
 template <class... T>
-void AllFromText(const std::string& text) {
+void AllFromText(const std::string& text)
+{
     (FromText<T>(text), ...);
 }
 
 // The text as a date, a time and a date-time, read and written again, and
 // through the stream input that the JSON fields use.
-void DateTexts(const std::string& text) {
+void DateTexts(const std::string& text)
+{
     Iot::CDate date;
     date.Parse(text);
     (void)date.Format();
@@ -108,12 +121,14 @@ void DateTexts(const std::string& text) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
     Iot::SetSocketFactory([](bool) -> Iot::ISocket* { return new MemorySocket; });
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     // A claimed text length that the input cannot fill (up to the client's
     // bound) is brought down to just past the input: it takes the same path
     // (the text breaks off) without a 16 MiB buffer on every run. Lengths
@@ -121,10 +136,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> answer(data, data + size);
     if (size >= 8) {
         uint32_t claimed = 0;
-        for (int i = 0; i < 4; ++i) claimed |= static_cast<uint32_t>(answer[4 + i]) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            claimed |= static_cast<uint32_t>(answer[4 + i]) << (8 * i);
         const uint32_t past = static_cast<uint32_t>(size - 8) + 64;
         if (claimed > past && claimed <= Iot::kMaxRequestAnswer)
-            for (int i = 0; i < 4; ++i) answer[4 + i] = static_cast<uint8_t>(past >> (8 * i));
+            for (int i = 0; i < 4; ++i)
+                answer[4 + i] = static_cast<uint8_t>(past >> (8 * i));
     }
     gData = answer.data();
     gSize = answer.size();

@@ -21,7 +21,8 @@ TEST(GbkText, ChineseRoundTrip)
 TEST(GbkText, CharacterOutsideGbkIsRefusedAndNamed)
 {
     // "ab" then U+1F600, which GBK cannot hold; nothing is replaced by "?".
-    SGbkEncoded encoded = Utf8ToGbk("ab\xF0\x9F\x98\x80" "cd");
+    SGbkEncoded encoded = Utf8ToGbk("ab\xF0\x9F\x98\x80"
+                                    "cd");
     EXPECT_FALSE(encoded.ok);
     EXPECT_EQ(encoded.badChar, U'\U0001F600');
     EXPECT_EQ(encoded.badOffset, 2u);
@@ -45,7 +46,10 @@ TEST(GbkText, LenientDecodeOfBrokenBytes)
         // A lone lead byte at the end.
         {"ab\xD6", "ab\xEF\xBF\xBD"},
         // 0xFF is never valid.
-        {"\xFF" "A", "\xEF\xBF\xBD" "A"},
+        {"\xFF"
+         "A",
+         "\xEF\xBF\xBD"
+         "A"},
         // 0x80 is the euro sign of code page 936.
         {"\x80", "\xE2\x82\xAC"},
         {"", ""},

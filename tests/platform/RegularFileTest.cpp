@@ -63,7 +63,7 @@ TEST_F(RegularFileTest, OnlyRegularFilesOpenAndNothingWaits)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + (c.noFollow ? " (no link)" : ""));
-        struct stat st {};
+        struct stat st { };
         std::string error = "untouched";
         const int fd = Tarn::OpenRegularFile(c.path, &st, &error, c.noFollow);
         EXPECT_EQ(c.opens, fd >= 0);

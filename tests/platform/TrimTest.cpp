@@ -12,7 +12,9 @@ TEST(Trim, RemovesOnlyCharactersUpToBlank)
     };
     const Case cases[] = {
         {u"  abc  ", u"abc"},
-        {u"\t\r\n\x01" u"abc\x1F", u"abc"},
+        {u"\t\r\n\x01"
+         u"abc\x1F",
+         u"abc"},
         {u"\u3000abc\u3000", u"\u3000abc\u3000"}, // ideographic blank is kept
         {u"\u00A0abc\u00A0", u"\u00A0abc\u00A0"}, // no-break blank is kept
         {u"   ", u""},

@@ -20,20 +20,21 @@
 
 namespace {
 
-using AllRecords = std::tuple<
-    Iot::SDefIntfTypeDB, Iot::SDefDevTypeDB, Iot::SDefDevTypeMfDB, Iot::SDefUiDevTypeDB, Iot::SDefPropDB,
-    Iot::SDefPropParamDB, Iot::SResIntfDB, Iot::SResDevDB, Iot::SResAreaDB, Iot::SResDevUiDB,
-    Iot::SResDevUiPropDB, Iot::SResAiTransDB, Iot::SResDiTransDB, Iot::SResLinkDB, Iot::SViewUiLinkDB,
-    Iot::SResPhoneDB, Iot::SSysParamDB, Iot::SClientVer, Iot::SVerInfo, Iot::SIpInfo, Iot::SDateTimeUi,
-    Iot::SLogLevel, Iot::SEnable, Iot::SSql, Iot::SType, Iot::SIntfSearch, Iot::SBitRateUi, Iot::SIntfTimeUi,
-    Iot::SGetDevParam, Iot::SReadProp, Iot::SWriteProp, Iot::SPropValue, Iot::SAddUiDev, Iot::SUiProp,
-    Iot::SReadUiProp, Iot::SWriteUiProp, Iot::SUiPropValue, Iot::SUiDevByDevRet, Iot::SAddLinkUi, Iot::SPlaceUi,
-    Iot::SOpPhoneParam, Iot::SCurrentAlarm, Iot::SConfirmAlarmParam>;
+using AllRecords =
+    std::tuple<Iot::SDefIntfTypeDB, Iot::SDefDevTypeDB, Iot::SDefDevTypeMfDB, Iot::SDefUiDevTypeDB, Iot::SDefPropDB,
+               Iot::SDefPropParamDB, Iot::SResIntfDB, Iot::SResDevDB, Iot::SResAreaDB, Iot::SResDevUiDB,
+               Iot::SResDevUiPropDB, Iot::SResAiTransDB, Iot::SResDiTransDB, Iot::SResLinkDB, Iot::SViewUiLinkDB,
+               Iot::SResPhoneDB, Iot::SSysParamDB, Iot::SClientVer, Iot::SVerInfo, Iot::SIpInfo, Iot::SDateTimeUi,
+               Iot::SLogLevel, Iot::SEnable, Iot::SSql, Iot::SType, Iot::SIntfSearch, Iot::SBitRateUi, Iot::SIntfTimeUi,
+               Iot::SGetDevParam, Iot::SReadProp, Iot::SWriteProp, Iot::SPropValue, Iot::SAddUiDev, Iot::SUiProp,
+               Iot::SReadUiProp, Iot::SWriteUiProp, Iot::SUiPropValue, Iot::SUiDevByDevRet, Iot::SAddLinkUi,
+               Iot::SPlaceUi, Iot::SOpPhoneParam, Iot::SCurrentAlarm, Iot::SConfirmAlarmParam>;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-const std::vector<std::string>& Texts() {
+const std::vector<std::string>& Texts()
+{
     static const std::vector<std::string> texts = {
         "",
         "plain text",
@@ -46,14 +47,16 @@ const std::vector<std::string>& Texts() {
     return texts;
 }
 
-const std::vector<double>& Reals() {
-    static const std::vector<double> reals = {0.0,    -1.5,      3.14159265358979, 1e10,  -2.5e-7, 123456789.0,
-                                              kNaN,   kInf,      -kInf,            -0.0,  1e300,   100000.0,
-                                              1e-320, 999999.5};
+const std::vector<double>& Reals()
+{
+    static const std::vector<double> reals = {
+        0.0,  -1.5,  3.14159265358979, 1e10,   -2.5e-7, 123456789.0, kNaN, kInf, -kInf,
+        -0.0, 1e300, 100000.0,         1e-320, 999999.5};
     return reals;
 }
 
-const std::vector<int64_t>& Integers() {
+const std::vector<int64_t>& Integers()
+{
     static const std::vector<int64_t> integers = {0,
                                                   -1,
                                                   42,
@@ -69,7 +72,8 @@ const std::vector<int64_t>& Integers() {
 }
 
 template <class T>
-T Pick(const std::vector<T>& table, size_t seed) {
+T Pick(const std::vector<T>& table, size_t seed)
+{
     return table[seed % table.size()];
 }
 
@@ -77,9 +81,11 @@ void FillRecord(Iot::IIotObject& record, size_t seed);
 
 // Fills a list field with 0, 1 or several records of its own type.
 template <class R>
-bool FillListOf(Iot::IObject& object, size_t seed) {
+bool FillListOf(Iot::IObject& object, size_t seed)
+{
     auto* list = dynamic_cast<Iot::IotListObject<R>*>(&object);
-    if (list == nullptr) return false;
+    if (list == nullptr)
+        return false;
     list->clear();
     list->SetOnlyModified(seed % 2 == 1); // a nested list's own flag counts for nothing
     const size_t count = std::vector<size_t>{0, 1, 3, 2}[seed % 4];
@@ -91,27 +97,46 @@ bool FillListOf(Iot::IObject& object, size_t seed) {
 }
 
 template <class... R>
-bool FillAnyList(Iot::IObject& object, size_t seed, std::tuple<R...>*) {
+bool FillAnyList(Iot::IObject& object, size_t seed, std::tuple<R...>*)
+{
     return (FillListOf<R>(object, seed) || ...);
 }
 
 // Gives every registered field a value picked by `seed` and the field's
 // position, then a mask and an only-modified flag picked by `seed`.
-void FillRecord(Iot::IIotObject& record, size_t seed) {
+void FillRecord(Iot::IIotObject& record, size_t seed)
+{
     auto& vars = record.GetVars();
     for (size_t i = 0; i < vars.size(); ++i) {
         void* a = vars[i].address;
         const size_t s = seed + i * 3;
-        if (a == nullptr) continue;
+        if (a == nullptr)
+            continue;
         switch (vars[i].type) {
-        case Iot::Int: *static_cast<int32_t*>(a) = static_cast<int32_t>(Pick(Integers(), s)); break;
-        case Iot::UInt: *static_cast<uint32_t*>(a) = static_cast<uint32_t>(Pick(Integers(), s)); break;
-        case Iot::Int64: *static_cast<int64_t*>(a) = Pick(Integers(), s); break;
-        case Iot::Short: *static_cast<int16_t*>(a) = static_cast<int16_t>(Pick(Integers(), s)); break;
-        case Iot::Char: *static_cast<char*>(a) = "a\"\\\n\0\xB0 "[s % 7]; break;
-        case Iot::Float: *static_cast<float*>(a) = static_cast<float>(Pick(Reals(), s)); break;
-        case Iot::Double: *static_cast<double*>(a) = Pick(Reals(), s); break;
-        case Iot::String: *static_cast<std::string*>(a) = Pick(Texts(), s); break;
+        case Iot::Int:
+            *static_cast<int32_t*>(a) = static_cast<int32_t>(Pick(Integers(), s));
+            break;
+        case Iot::UInt:
+            *static_cast<uint32_t*>(a) = static_cast<uint32_t>(Pick(Integers(), s));
+            break;
+        case Iot::Int64:
+            *static_cast<int64_t*>(a) = Pick(Integers(), s);
+            break;
+        case Iot::Short:
+            *static_cast<int16_t*>(a) = static_cast<int16_t>(Pick(Integers(), s));
+            break;
+        case Iot::Char:
+            *static_cast<char*>(a) = "a\"\\\n\0\xB0 "[s % 7];
+            break;
+        case Iot::Float:
+            *static_cast<float*>(a) = static_cast<float>(Pick(Reals(), s));
+            break;
+        case Iot::Double:
+            *static_cast<double*>(a) = Pick(Reals(), s);
+            break;
+        case Iot::String:
+            *static_cast<std::string*>(a) = Pick(Texts(), s);
+            break;
         case Iot::Date: {
             auto& date = *static_cast<Iot::CDate*>(a);
             date.year = static_cast<int32_t>(1990 + s);
@@ -143,15 +168,21 @@ void FillRecord(Iot::IIotObject& record, size_t seed) {
             if (auto* nested = dynamic_cast<Iot::IIotObject*>(static_cast<Iot::IObject*>(a)))
                 FillRecord(*nested, s);
             break;
-        default: break;
+        default:
+            break;
         }
     }
     switch (seed % 4) {
-    case 0: record.SetAllModified(false); break;
-    case 1: record.SetAllModified(true); break;
+    case 0:
+        record.SetAllModified(false);
+        break;
+    case 1:
+        record.SetAllModified(true);
+        break;
     default:
         record.SetAllModified(false);
-        for (size_t i = seed % 2; i < vars.size(); i += 2) record.SetModified(vars[i].name);
+        for (size_t i = seed % 2; i < vars.size(); i += 2)
+            record.SetModified(vars[i].name);
         break;
     }
     // A nested record's own flag must change nothing: only the outermost
@@ -159,23 +190,27 @@ void FillRecord(Iot::IIotObject& record, size_t seed) {
     record.SetOnlyModified(seed % 5 == 3);
 }
 
-std::string TreeDocument(Iot::IObject& object, bool onlyModified, bool* isNull = nullptr) {
+std::string TreeDocument(Iot::IObject& object, bool onlyModified, bool* isNull = nullptr)
+{
     Json::Value value;
     object.ToJson(value, onlyModified);
-    if (isNull) *isNull = value.isNull();
+    if (isNull)
+        *isNull = value.isNull();
     return Iot::JsonWriteCompact(value);
 }
 
 // ToJsonString of the tree: ToJson with the object's flag or the argument,
 // the compact text, "null" as the empty text.
-std::string TreeJsonString(Iot::IObject& object, bool onlyModified) {
+std::string TreeJsonString(Iot::IObject& object, bool onlyModified)
+{
     std::string text = TreeDocument(object, onlyModified || object.GetOnlyModified());
     return text == "null" ? std::string() : text;
 }
 
 // Checks the direct text of `object` against the tree's, both through
 // ToJsonString and through WriteJsonText itself, for both arguments.
-void ExpectSameText(Iot::IObject& object, const std::string& what) {
+void ExpectSameText(Iot::IObject& object, const std::string& what)
+{
     auto* direct = dynamic_cast<Iot::IJsonTextWriter*>(&object);
     ASSERT_NE(direct, nullptr) << what;
     for (bool onlyModified : {false, true}) {
@@ -190,7 +225,8 @@ void ExpectSameText(Iot::IObject& object, const std::string& what) {
 }
 
 template <class R>
-void CheckRecordType() {
+void CheckRecordType()
+{
     const std::string name = typeid(R).name();
     for (size_t seed = 0; seed < 24; ++seed) {
         R record;
@@ -210,17 +246,20 @@ void CheckRecordType() {
 }
 
 template <class... R>
-void CheckAll(std::tuple<R...>*) {
+void CheckAll(std::tuple<R...>*)
+{
     (CheckRecordType<R>(), ...);
 }
 
-TEST(DirectWriter, EveryRecordTypeAndItsListWriteTheTreeText) {
+TEST(DirectWriter, EveryRecordTypeAndItsListWriteTheTreeText)
+{
     CheckAll(static_cast<AllRecords*>(nullptr));
 }
 
 // The only record with a list field, with 0, 1 and several phones and the
 // phones' marks apart from the outer record's.
-TEST(DirectWriter, NestedListFollowsTheOuterFlagOnly) {
+TEST(DirectWriter, NestedListFollowsTheOuterFlagOnly)
+{
     struct Case {
         std::vector<const char*> phones;
         bool phonesMarked;
@@ -235,17 +274,23 @@ TEST(DirectWriter, NestedListFollowsTheOuterFlagOnly) {
         {{"1", "2"}, false, true, true, R"({"phones":[null,null]})"},
         {{"1", "2"}, true, true, true, R"({"phones":[{"phone":"1"},{"phone":"2"}]})"},
         {{"1", "2"}, true, false, true, ""},
-        {{"\"", "\xB1\xB1"}, true, false, false, "{\"op_type\":0,\"phones\":[{\"phone\":\"\\\"\"},{\"phone\":\"\xB1\xB1\"}]}"},
+        {{"\"", "\xB1\xB1"},
+         true,
+         false,
+         false,
+         "{\"op_type\":0,\"phones\":[{\"phone\":\"\\\"\"},{\"phone\":\"\xB1\xB1\"}]}"},
     };
     for (const Case& c : cases) {
         Iot::SOpPhoneParam param;
         for (const char* p : c.phones) {
             Iot::SResPhoneDB& phone = param.phones.emplace_back();
             phone.phone = p;
-            if (c.phonesMarked) phone.SetModified("phone");
+            if (c.phonesMarked)
+                phone.SetModified("phone");
             phone.SetOnlyModified(!c.onlyModified); // ignored when nested
         }
-        if (c.outerListMarked) param.SetModified("phones");
+        if (c.outerListMarked)
+            param.SetModified("phones");
         param.SetOnlyModified(c.onlyModified);
         EXPECT_EQ(param.ToJsonString(false), c.expected) << c.expected;
         EXPECT_EQ(TreeJsonString(param, false), c.expected) << c.expected;
@@ -259,7 +304,8 @@ TEST(DirectWriter, NestedListFollowsTheOuterFlagOnly) {
 // registration order or repeat.
 class AllKinds : public Iot::IIotObject {
 public:
-    AllKinds() {
+    AllKinds()
+    {
         AddVar(0, "i", &i, Iot::Int);
         AddVar(0, "u", &u, Iot::UInt);
         AddVar(0, "i64", &i64, Iot::Int64);
@@ -304,7 +350,8 @@ public:
     Iot::ListResPhoneDB phones;
 };
 
-TEST(DirectWriter, EveryTypeCodeAndOddRegistries) {
+TEST(DirectWriter, EveryTypeCodeAndOddRegistries)
+{
     for (size_t seed = 0; seed < 60; ++seed) {
         AllKinds record;
         FillRecord(record, seed);
@@ -321,7 +368,8 @@ TEST(DirectWriter, EveryTypeCodeAndOddRegistries) {
 
 // Entries with one name make one member; the first whose value is not null
 // wins, as when the tree is built.
-TEST(DirectWriter, RepeatedNamesAndNamesWithZeroBytes) {
+TEST(DirectWriter, RepeatedNamesAndNamesWithZeroBytes)
+{
     AllKinds record;
     record.i = 7;
     record.d = kNaN;
@@ -329,7 +377,7 @@ TEST(DirectWriter, RepeatedNamesAndNamesWithZeroBytes) {
     auto& vars = record.GetVars();
     const std::vector<Iot::SVar> extra = {
         {0, "dup", static_cast<Iot::IObject*>(&record.errors), Iot::List, 0}, // empty: null
-        {0, "dup", &record.i, Iot::Int, 0},                                    // wins
+        {0, "dup", &record.i, Iot::Int, 0}, // wins
         {0, "dup", &record.u, Iot::UInt, 0},
         {0, "nan", &record.d, Iot::Double, 0}, // a real written as null still wins
         {0, "nan", &record.i, Iot::Int, 0},
@@ -348,7 +396,8 @@ TEST(DirectWriter, RepeatedNamesAndNamesWithZeroBytes) {
 }
 
 // Literal texts, so that the shared helpers cannot drift in both paths alike.
-TEST(DirectWriter, LiteralTexts) {
+TEST(DirectWriter, LiteralTexts)
+{
     Iot::SResAreaDB area;
     area.area_id = -12;
     area.area_name = std::string("\"\\\x01\xD6\xD0\n", 6);

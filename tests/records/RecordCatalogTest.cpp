@@ -12,6 +12,8 @@
 
 #include "Records.h"
 
+// The field tables are laid out by hand.
+// clang-format off
 namespace {
 
 struct Field {
@@ -587,3 +589,4 @@ TEST(DefinitionRead, OnlyPresentKeysAreTakenAndMarked) {
 }
 
 } // namespace
+// clang-format on

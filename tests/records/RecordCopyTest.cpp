@@ -10,7 +10,8 @@
 
 namespace {
 
-TEST(RecordCopy, CopyKeepsMaskDropsFlagAndIsIndependent) {
+TEST(RecordCopy, CopyKeepsMaskDropsFlagAndIsIndependent)
+{
     Iot::SResDevUiDB listed;
     listed.FromJsonString(R"({"ui_dev_id":4,"ui_dev_name":"Door","area_x":1.5})");
     listed.SetOnlyModified(true);
@@ -31,7 +32,8 @@ TEST(RecordCopy, CopyKeepsMaskDropsFlagAndIsIndependent) {
     EXPECT_EQ(listed.remark, "");
 }
 
-TEST(RecordCopy, AssignmentTakesValuesMaskAndTableKeepsOwnFlag) {
+TEST(RecordCopy, AssignmentTakesValuesMaskAndTableKeepsOwnFlag)
+{
     Iot::SResAreaDB source;
     source.SetAreaName("Lobby");
     source.SetOnlyModified(true);
@@ -59,7 +61,8 @@ TEST(RecordCopy, AssignmentTakesValuesMaskAndTableKeepsOwnFlag) {
     delete heap;
 }
 
-TEST(RecordCopy, GrowingVectorOfRecordsKeepsWorking) {
+TEST(RecordCopy, GrowingVectorOfRecordsKeepsWorking)
+{
     std::vector<Iot::SResDevUiDB> rows;
     for (int i = 0; i < 200; ++i) {
         rows.emplace_back();
@@ -71,13 +74,14 @@ TEST(RecordCopy, GrowingVectorOfRecordsKeepsWorking) {
     for (int i = 0; i < 200; ++i) {
         rows[i].SetRemark(std::to_string(i));
         ASSERT_EQ(rows[i].GetUpdateSql(),
-                  "update res_dev_ui set ui_dev_name='n', place_begin_time='08:05:00', remark='" +
-                      std::to_string(i) + "'");
+                  "update res_dev_ui set ui_dev_name='n', place_begin_time='08:05:00', remark='" + std::to_string(i) +
+                      "'");
         ASSERT_EQ(rows[i].GetConditionSql().rfind("ui_dev_id=" + std::to_string(i), 0), 0u);
     }
 }
 
-TEST(RecordCopy, GrowingVectorOfRecordsWithNestedListKeepsWorking) {
+TEST(RecordCopy, GrowingVectorOfRecordsWithNestedListKeepsWorking)
+{
     std::vector<Iot::SOpPhoneParam> params;
     for (int i = 0; i < 50; ++i) {
         Iot::SOpPhoneParam p;
@@ -92,11 +96,11 @@ TEST(RecordCopy, GrowingVectorOfRecordsWithNestedListKeepsWorking) {
     // A moved-from record is a copy source only: the target owns its values.
     Iot::SOpPhoneParam moved(std::move(params.front()));
     params.clear();
-    EXPECT_EQ(moved.ToJsonString(false),
-              R"({"op_type":1,"phones":[{"phone":"1"},{"phone":"2"},{"phone":"3"}]})");
+    EXPECT_EQ(moved.ToJsonString(false), R"({"op_type":1,"phones":[{"phone":"1"},{"phone":"2"},{"phone":"3"}]})");
 }
 
-TEST(RecordCopy, SetPhonesCopiesTheListAndMarksIt) {
+TEST(RecordCopy, SetPhonesCopiesTheListAndMarksIt)
+{
     Iot::ListResPhoneDB phones;
     phones.emplace_back();
     phones.back().SetPhone("13800000000");

@@ -11,7 +11,8 @@ namespace {
 const char* kTwoAreas =
     R"([{"area_id":1,"area_name":"A","parent_area_id":-1},{"area_id":2,"area_name":"B","parent_area_id":1}])";
 
-TEST(RecordList, ReadingAppendsAfterHeldRecords) {
+TEST(RecordList, ReadingAppendsAfterHeldRecords)
+{
     Iot::ListResAreaDB areas;
     areas.FromJsonString(kTwoAreas);
     areas.FromJsonString("[]");
@@ -28,7 +29,8 @@ TEST(RecordList, ReadingAppendsAfterHeldRecords) {
     EXPECT_EQ(areas[0].GetTableName(), "res_area");
 }
 
-TEST(RecordList, NonArraysAppendNothing) {
+TEST(RecordList, NonArraysAppendNothing)
+{
     for (const char* text : {"null", "5", "\"x\"", "true", "{}", R"({"area_id":3})", "[1,", ""}) {
         Iot::ListResAreaDB areas;
         areas.emplace_back();
@@ -37,7 +39,8 @@ TEST(RecordList, NonArraysAppendNothing) {
     }
 }
 
-TEST(RecordList, NullElementAppendsFreshRecord) {
+TEST(RecordList, NullElementAppendsFreshRecord)
+{
     Iot::ListResPhoneDB phones;
     phones.FromJsonString(R"([null,{"phone":"1"}])");
     ASSERT_EQ(phones.size(), 2u);
@@ -46,9 +49,10 @@ TEST(RecordList, NullElementAppendsFreshRecord) {
     EXPECT_EQ(phones[1].phone, "1");
 }
 
-TEST(RecordList, ElementThatIsNoObjectThrowsAndKeepsEarlierRecords) {
-    for (const char* text : {R"([{"phone":"1"},7])", R"([{"phone":"1"},"x"])", R"([{"phone":"1"},[]])",
-                             R"([{"phone":"1"},true])"}) {
+TEST(RecordList, ElementThatIsNoObjectThrowsAndKeepsEarlierRecords)
+{
+    for (const char* text :
+         {R"([{"phone":"1"},7])", R"([{"phone":"1"},"x"])", R"([{"phone":"1"},[]])", R"([{"phone":"1"},true])"}) {
         Iot::ListResPhoneDB phones;
         EXPECT_THROW(phones.FromJsonString(text), std::runtime_error) << text;
         ASSERT_EQ(phones.size(), 1u) << text;
@@ -56,7 +60,8 @@ TEST(RecordList, ElementThatIsNoObjectThrowsAndKeepsEarlierRecords) {
     }
 }
 
-TEST(RecordList, WritingArrays) {
+TEST(RecordList, WritingArrays)
+{
     Iot::ListResPhoneDB phones;
     EXPECT_EQ(phones.ToJsonString(false), "");
     phones.emplace_back();
@@ -70,7 +75,8 @@ TEST(RecordList, WritingArrays) {
     EXPECT_EQ(phones.ToJsonString(false), R"([null,{"phone":"139"}])");
 }
 
-TEST(RecordList, CopiesAreIndependent) {
+TEST(RecordList, CopiesAreIndependent)
+{
     Iot::ListResAreaDB source;
     source.FromJsonString(kTwoAreas);
     source.SetOnlyModified(true);
@@ -107,7 +113,8 @@ struct CountedPhone : Iot::SResPhoneDB {
     ~CountedPhone() override { --live; }
 };
 
-TEST(RecordList, EachRecordDestroyedOnce) {
+TEST(RecordList, EachRecordDestroyedOnce)
+{
     CountedPhone::live = 0;
     {
         Iot::IotListObject<CountedPhone> list;
@@ -123,7 +130,8 @@ TEST(RecordList, EachRecordDestroyedOnce) {
     EXPECT_EQ(CountedPhone::live, 0);
 }
 
-TEST(RecordList, ListFieldRegistersItsObjectPart) {
+TEST(RecordList, ListFieldRegistersItsObjectPart)
+{
     Iot::SOpPhoneParam param;
     const auto& vars = param.GetVars();
     ASSERT_EQ(vars.size(), 2u);

@@ -7,7 +7,8 @@
 
 namespace {
 
-TEST(RequestBody, HostRequests) {
+TEST(RequestBody, HostRequests)
+{
     Iot::SVerInfo model; // change the host model
     model.SetRoomType(1);
     EXPECT_EQ(model.ToJsonString(false), R"({"compile_time":"","room_type":1,"ver":""})");
@@ -20,7 +21,8 @@ TEST(RequestBody, HostRequests) {
     EXPECT_EQ(search.ToJsonString(false), R"({"type":0})");
 }
 
-TEST(RequestBody, DeviceAndAlarmRequests) {
+TEST(RequestBody, DeviceAndAlarmRequests)
+{
     Iot::SReadProp read;
     read.SetDevId(5);
     read.SetPropId(3);
@@ -50,7 +52,8 @@ TEST(RequestBody, DeviceAndAlarmRequests) {
     EXPECT_EQ(confirm.ToJsonString(false), R"({"alarm_id":17,"user_id":1})");
 }
 
-TEST(RequestBody, PropertySettingsForms) {
+TEST(RequestBody, PropertySettingsForms)
+{
     Iot::SResDevUiPropDB record;
     Iot::FillPropConfigForm(record, 5, 2, "Temp", 0.0f, 0.1f, "C");
     EXPECT_EQ(record.ToJsonString(false),
@@ -70,7 +73,8 @@ TEST(RequestBody, PropertySettingsForms) {
               R"("ui_prop_id":2,"ui_prop_name":"Temp","ui_scale":0,"units":""})");
 }
 
-Iot::CTime At(int h, int m, int s) {
+Iot::CTime At(int h, int m, int s)
+{
     Iot::CTime t;
     t.hour = h;
     t.minute = m;
@@ -79,7 +83,8 @@ Iot::CTime At(int h, int m, int s) {
     return t;
 }
 
-TEST(RequestBody, ArmingSchedule) {
+TEST(RequestBody, ArmingSchedule)
+{
     const Iot::WeekDays monWedFri{false, true, false, true, false, true, false};
     Iot::SPlaceUi place;
     ASSERT_TRUE(Iot::FillPlaceForm(place, 7, 1, monWedFri, At(8, 0, 0), At(18, 0, 0)));
@@ -101,7 +106,8 @@ TEST(RequestBody, ArmingSchedule) {
     EXPECT_FALSE(Iot::FillPlaceForm(place, 7, 1, Iot::WeekDays{}, At(8, 0, 0), At(18, 0, 0)));
 }
 
-TEST(RequestBody, WeekDayTexts) {
+TEST(RequestBody, WeekDayTexts)
+{
     struct Row {
         const char* text;
         Iot::WeekDays days;
@@ -109,17 +115,20 @@ TEST(RequestBody, WeekDayTexts) {
     const Iot::WeekDays none{};
     const Iot::WeekDays monWedFri{false, true, false, true, false, true, false};
     const Row rows[] = {
-        {"1,3,5", monWedFri}, {"5,1,3", monWedFri}, {"1,3,5,", monWedFri},
-        {"6,0", {true, false, false, false, false, false, true}},
-        {"12", none}, {"", none}, {"7", none},
+        {"1,3,5", monWedFri},  {"5,1,3", monWedFri},
+        {"1,3,5,", monWedFri}, {"6,0", {true, false, false, false, false, false, true}},
+        {"12", none},          {"", none},
+        {"7", none},
     };
-    for (const Row& row : rows) EXPECT_EQ(Iot::ParseWeekDays(row.text), row.days) << row.text;
+    for (const Row& row : rows)
+        EXPECT_EQ(Iot::ParseWeekDays(row.text), row.days) << row.text;
     EXPECT_EQ(Iot::JoinWeekDays(monWedFri), "1,3,5");
     EXPECT_EQ(Iot::JoinWeekDays({true, false, false, false, false, false, true}), "0,6");
     EXPECT_EQ(Iot::JoinWeekDays(none), "");
 }
 
-TEST(RequestBody, ParameterTexts) {
+TEST(RequestBody, ParameterTexts)
+{
     EXPECT_EQ(Iot::JoinParamTexts({"10"}), "10");
     EXPECT_EQ(Iot::JoinParamTexts({"10", "20"}), "10,20");
     EXPECT_EQ(Iot::JoinParamTexts({"1", "2", "3"}), "1,2,3");
@@ -132,7 +141,8 @@ TEST(RequestBody, ParameterTexts) {
     EXPECT_EQ(write.ToJsonString(false), R"({"dev_id":5,"prop_id":1,"prop_value":"10,20"})");
 }
 
-TEST(RequestBody, LinkRule) {
+TEST(RequestBody, LinkRule)
+{
     Iot::SAddLinkUi link;
     link.SetUiDevId(11);
     link.SetUiPropId(2);
@@ -148,7 +158,8 @@ TEST(RequestBody, LinkRule) {
               R"("prop_cond":1,"prop_value1":"30","prop_value2":"","ui_dev_id":0,"ui_prop_id":0})");
 }
 
-TEST(AnswerReading, OnlyPresentKeysAreTaken) {
+TEST(AnswerReading, OnlyPresentKeysAreTaken)
+{
     Iot::SDateTimeUi clock;
     clock.FromJsonString(R"({"date_time":"2014-02-14 08:05:00"})");
     EXPECT_EQ(clock.date_time.date.year, 2014);

@@ -9,7 +9,8 @@
 
 namespace {
 
-Iot::SResAreaDB Lobby() {
+Iot::SResAreaDB Lobby()
+{
     Iot::SResAreaDB area;
     area.area_id = 7;
     area.area_name = "Lobby";
@@ -20,7 +21,8 @@ Iot::SResAreaDB Lobby() {
     return area;
 }
 
-TEST(SqlText, WorkedExample) {
+TEST(SqlText, WorkedExample)
+{
     const Iot::SResAreaDB area = Lobby();
     EXPECT_EQ(area.GetTableName(), "res_area");
     EXPECT_EQ(area.GetSelectSql(), "select * from res_area");
@@ -33,7 +35,8 @@ TEST(SqlText, WorkedExample) {
     EXPECT_EQ(area.GetConditionSql(), "");
 }
 
-TEST(SqlText, UpdateAndConditionFollowTheMask) {
+TEST(SqlText, UpdateAndConditionFollowTheMask)
+{
     Iot::SResAreaDB area;
     area.SetAreaX(12.5f);
     area.SetAreaName("Lobby");
@@ -56,7 +59,8 @@ TEST(SqlText, UpdateAndConditionFollowTheMask) {
     EXPECT_EQ(dev.GetConditionSql(), "dev_id=3 and dev_name='Pump'");
 }
 
-TEST(SqlText, SeveralKeyColumns) {
+TEST(SqlText, SeveralKeyColumns)
+{
     Iot::SViewUiLinkDB link;
     link.link_id = 1;
     link.ui_dev_id = 2;
@@ -77,7 +81,8 @@ TEST(SqlText, SeveralKeyColumns) {
               "des_ui_dev_name='' and des_ui_prop_id=0 and des_ui_prop_name='' and des_prop_value=''");
 }
 
-TEST(SqlText, RegistrationOrderAndTimes) {
+TEST(SqlText, RegistrationOrderAndTimes)
+{
     Iot::SResDevUiDB ui;
     ui.SetAreaX(2);
     ui.SetUiDevName("Gate");
@@ -85,18 +90,21 @@ TEST(SqlText, RegistrationOrderAndTimes) {
     t.hour = 8;
     t.minute = 5;
     ui.SetPlaceBeginTime(t);
-    EXPECT_EQ(ui.GetUpdateSql(),
-              "update res_dev_ui set ui_dev_name='Gate', area_x=2, place_begin_time='08:05:00'");
+    EXPECT_EQ(ui.GetUpdateSql(), "update res_dev_ui set ui_dev_name='Gate', area_x=2, place_begin_time='08:05:00'");
     EXPECT_EQ(ui.GetConditionSql(), "ui_dev_name='Gate' and area_x=2 and place_begin_time='08:05:00'");
 }
 
-TEST(SqlText, TextAndNumberValues) {
+TEST(SqlText, TextAndNumberValues)
+{
     struct Row {
         const char* text;
         const char* sql;
     };
     const Row texts[] = {
-        {"", "''"}, {"O'Brien", "'O''Brien'"}, {"''", "''''''"}, {" a ", "' a '"},
+        {"", "''"},
+        {"O'Brien", "'O''Brien'"},
+        {"''", "''''''"},
+        {" a ", "' a '"},
         {"\xC4\xFA\xBA\xC3", "'\xC4\xFA\xBA\xC3'"}, // GBK bytes pass unchanged
     };
     for (const Row& row : texts) {
@@ -109,8 +117,8 @@ TEST(SqlText, TextAndNumberValues) {
         float value;
         const char* sql;
     };
-    const FloatRow floats[] = {{2.0f, "2"},        {0.5f, "0.5"},  {25.6f, "25.6"}, {1234567.0f, "1.23457e+06"},
-                               {-0.25f, "-0.25"},  {0.1f, "0.1"},  {0.0f, "0"},     {0.0001f, "0.0001"},
+    const FloatRow floats[] = {{2.0f, "2"},        {0.5f, "0.5"}, {25.6f, "25.6"}, {1234567.0f, "1.23457e+06"},
+                               {-0.25f, "-0.25"},  {0.1f, "0.1"}, {0.0f, "0"},     {0.0001f, "0.0001"},
                                {0.00001f, "1e-05"}};
     for (const FloatRow& row : floats) {
         Iot::SResAreaDB area;
@@ -135,7 +143,8 @@ struct AllTypesRow : Iot::IDBBase {
     Iot::CDateTime dateTime;
     Iot::SResPhoneDB nested;
     Iot::ListResPhoneDB list;
-    AllTypesRow() {
+    AllTypesRow()
+    {
         tableName = "t";
         date.year = 2014;
         date.month = 2;
@@ -157,7 +166,8 @@ struct AllTypesRow : Iot::IDBBase {
     }
 };
 
-TEST(SqlText, ValueTextsOfEveryType) {
+TEST(SqlText, ValueTextsOfEveryType)
+{
     AllTypesRow row;
     EXPECT_EQ(row.GetInsertSql(),
               "insert into t(u, i64, s, c, d, date, dt, obj, list, odd, none) values "
@@ -173,7 +183,8 @@ TEST(SqlText, ValueTextsOfEveryType) {
               "dt='2014-02-14 08:05:00', obj=NULL, list=NULL, odd=NULL, none=NULL");
 }
 
-TEST(SqlText, RuledValueTexts) {
+TEST(SqlText, RuledValueTexts)
+{
     struct Row {
         std::string text;
         const char* sql;
@@ -203,8 +214,9 @@ TEST(SqlText, RuledValueTexts) {
     EXPECT_EQ(row.GetConditionSql(), "d=NULL");
 }
 
-TEST(SqlText, EmptyRow) {
-    struct Bare : Iot::IDBBase {};
+TEST(SqlText, EmptyRow)
+{
+    struct Bare : Iot::IDBBase { };
     Bare bare;
     EXPECT_EQ(bare.GetSelectSql(), "select * from ");
     EXPECT_EQ(bare.GetDeleteSql(), "delete from ");
@@ -216,7 +228,8 @@ TEST(SqlText, EmptyRow) {
     struct KeysOnly : Iot::IDBBase {
         int a = 1;
         int b = 2;
-        KeysOnly() {
+        KeysOnly()
+        {
             tableName = "k";
             AddVar(1, "a", &a, Iot::Int);
             AddVar(1, "b", &b, Iot::Int);

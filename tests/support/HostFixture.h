@@ -31,7 +31,7 @@
 template <class TPrompt = CScriptedPrompt>
 class THostFixture : public ::testing::Test {
 protected:
-    explicit THostFixture(SLoopbackRange range) : range(range) {}
+    explicit THostFixture(SLoopbackRange range) : range(range) { }
 
     // A host with all its services and a client for it (not logged in).
     void SetUp() override

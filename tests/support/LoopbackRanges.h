@@ -20,26 +20,26 @@ struct SLoopbackRange {
 
 namespace Loopback {
 
-inline constexpr SLoopbackRange kClient{10, 29};          // client_tests: exchanges, methods, upgrade
-inline constexpr SLoopbackRange kUiCommon{30, 49};        // ui_common_tests
-inline constexpr SLoopbackRange kLan{50, 57};             // client_lan_tests
-inline constexpr SLoopbackRange kUiMain{58, 69};          // ui_main_tests
-inline constexpr SLoopbackRange kUiHost{70, 89};          // ui_host_tests
-inline constexpr SLoopbackRange kUiModList{90, 109};      // ui_host_modlist_tests
-inline constexpr SLoopbackRange kUiAppDev{110, 129};      // ui_appdev_tests
-inline constexpr SLoopbackRange kUiSettings{130, 149};    // ui_appdev_settings_tests
-inline constexpr SLoopbackRange kUiViews{150, 169};       // ui_monitor_views_tests
-inline constexpr SLoopbackRange kUiLinkage{170, 189};     // ui_linkage_tests
-inline constexpr SLoopbackRange kClientLimits{190, 209};  // client_tests: deadlines and limits
+inline constexpr SLoopbackRange kClient{10, 29}; // client_tests: exchanges, methods, upgrade
+inline constexpr SLoopbackRange kUiCommon{30, 49}; // ui_common_tests
+inline constexpr SLoopbackRange kLan{50, 57}; // client_lan_tests
+inline constexpr SLoopbackRange kUiMain{58, 69}; // ui_main_tests
+inline constexpr SLoopbackRange kUiHost{70, 89}; // ui_host_tests
+inline constexpr SLoopbackRange kUiModList{90, 109}; // ui_host_modlist_tests
+inline constexpr SLoopbackRange kUiAppDev{110, 129}; // ui_appdev_tests
+inline constexpr SLoopbackRange kUiSettings{130, 149}; // ui_appdev_settings_tests
+inline constexpr SLoopbackRange kUiViews{150, 169}; // ui_monitor_views_tests
+inline constexpr SLoopbackRange kUiLinkage{170, 189}; // ui_linkage_tests
+inline constexpr SLoopbackRange kClientLimits{190, 209}; // client_tests: deadlines and limits
 inline constexpr SLoopbackRange kUiMainCommands{210, 229}; // ui_main_commands_tests
-inline constexpr SLoopbackRange kUiAlarm{230, 239};       // ui_monitor_alarm_tests
+inline constexpr SLoopbackRange kUiAlarm{230, 239}; // ui_monitor_alarm_tests
 // The benchmark programs run one at a time and share one range.
 inline constexpr SLoopbackRange kBench{240, 247};
-inline constexpr SLoopbackRange kUiLook{248, 254};        // ui_look_tests
+inline constexpr SLoopbackRange kUiLook{248, 254}; // ui_look_tests
 
 inline constexpr SLoopbackRange kAll[] = {
-    kClient,    kUiCommon,  kLan,          kUiMain,         kUiHost,  kUiModList, kUiAppDev,
-    kUiSettings, kUiViews,  kUiLinkage,    kClientLimits,   kUiMainCommands, kUiAlarm, kBench, kUiLook,
+    kClient,  kUiCommon,  kLan,          kUiMain,         kUiHost,  kUiModList, kUiAppDev, kUiSettings,
+    kUiViews, kUiLinkage, kClientLimits, kUiMainCommands, kUiAlarm, kBench,     kUiLook,
 };
 
 constexpr bool RangesApart()

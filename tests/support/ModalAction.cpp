@@ -45,7 +45,7 @@ void ActOnNextModal(std::function<void(QWidget*)> action, const char* type, int 
     QObject::connect(timer, &QTimer::timeout, timer, [timer, state] {
         QWidget* modal = QApplication::activeModalWidget();
         const bool fits = modal && modal != state->before && modal->isVisible() &&
-                          (state->type.isEmpty() || modal->inherits(state->type.constData()));
+            (state->type.isEmpty() || modal->inherits(state->type.constData()));
         if (fits) {
             Retire(timer);
             --g_pending;

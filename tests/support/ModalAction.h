@@ -19,8 +19,7 @@
 #include <QWidget>
 #include <functional>
 
-void ActOnNextModal(std::function<void(QWidget*)> action, const char* type = nullptr,
-                    int timeoutMs = 10000);
+void ActOnNextModal(std::function<void(QWidget*)> action, const char* type = nullptr, int timeoutMs = 10000);
 // The number of queued actions that have not run yet (timed-out ones
 // included).
 int PendingModalActions();

@@ -34,8 +34,8 @@ void CScriptedPrompt::Clear()
     unanswered = 0;
 }
 
-int CScriptedPrompt::MessageBox(const QString& caption, const QString& text, TMsgDlgType type,
-                                TMsgDlgButtons buttons, TMsgDlgButtons defaultButton)
+int CScriptedPrompt::MessageBox(const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                TMsgDlgButtons defaultButton)
 {
     SRecord record;
     record.kind = Kind::MessageBox;
@@ -66,8 +66,7 @@ void CScriptedPrompt::ShowMessage(const QString& text)
     records.push_back(record);
 }
 
-bool CScriptedPrompt::InputQuery(const QString& caption, const QString& prompt, QString& value,
-                                 bool masked)
+bool CScriptedPrompt::InputQuery(const QString& caption, const QString& prompt, QString& value, bool masked)
 {
     SRecord record;
     record.kind = Kind::InputQuery;

@@ -28,14 +28,14 @@ public:
 
     struct SRecord {
         Kind kind = Kind::MessageBox;
-        QString caption;  // MessageBox: caption argument; InputQuery: caption; OpenFile: title
-        QString text;     // MessageBox/ShowMessage: text; InputQuery: prompt
-        int type = -1;    // MessageBox: TMsgDlgType
+        QString caption; // MessageBox: caption argument; InputQuery: caption; OpenFile: title
+        QString text; // MessageBox/ShowMessage: text; InputQuery: prompt
+        int type = -1; // MessageBox: TMsgDlgType
         TMsgDlgButtons buttons = 0; // MessageBox
         TMsgDlgBtn defaultButton{}; // MessageBox: the button Return would press
-        bool masked = false;        // InputQuery
-        QString initial;  // InputQuery: the initial value
-        QString filter;   // OpenFile
+        bool masked = false; // InputQuery
+        QString initial; // InputQuery: the initial value
+        QString filter; // OpenFile
     };
 
     void QueueResult(int modalResult);
@@ -51,11 +51,10 @@ public:
     bool AllAnswersUsed() const { return results.empty() && inputs.empty() && files.empty(); }
     void Clear();
 
-    int MessageBox(const QString& caption, const QString& text, TMsgDlgType type,
-                   TMsgDlgButtons buttons, TMsgDlgButtons defaultButton) override;
+    int MessageBox(const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                   TMsgDlgButtons defaultButton) override;
     void ShowMessage(const QString& text) override;
-    bool InputQuery(const QString& caption, const QString& prompt, QString& value,
-                    bool masked) override;
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value, bool masked) override;
     bool OpenFile(const QString& title, const QString& filter, QString& path) override;
 
 private:

@@ -10,5 +10,5 @@ class TLabeledEdit;
 // A labelled edit named `name` at `place` (its label to the left) that
 // takes at most `maxLength` characters, and only the digits 0-9 when
 // `digitsOnly`.
-TLabeledEdit* MakeDialogEdit(QWidget* parent, const char* name, const QString& label, const QRect& place,
-                             int maxLength, bool digitsOnly = false);
+TLabeledEdit* MakeDialogEdit(QWidget* parent, const char* name, const QString& label, const QRect& place, int maxLength,
+                             bool digitsOnly = false);

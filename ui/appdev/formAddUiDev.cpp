@@ -18,12 +18,11 @@
 #include "TreeNodes.h"
 #include "frameDev.h"
 
-TfrmAddUiDev::TfrmAddUiDev(QWidget* owner, Iot::CIotClient* client)
-    : QDialog(owner),
-      client(client)
+TfrmAddUiDev::TfrmAddUiDev(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), client(client)
 {
-    SetUpDialog(this, {.name = "frmAddUiDev", .caption = QStringLiteral("新增应用设备"), .size = {302, 381},
-                       .centreOnOwner = true});
+    SetUpDialog(
+        this,
+        {.name = "frmAddUiDev", .caption = QStringLiteral("新增应用设备"), .size = {302, 381}, .centreOnOwner = true});
 
     frmeDev1 = new TfrmeDev(this);
     frmeDev1->setObjectName(QStringLiteral("frmeDev1"));
@@ -67,7 +66,6 @@ TfrmAddUiDev::TfrmAddUiDev(QWidget* owner, Iot::CIotClient* client)
     });
     tree->viewport()->installEventFilter(this);
     setTabOrder(ledUiDevName, cmbUiDevType);
-
 }
 
 TfrmAddUiDev::~TfrmAddUiDev()

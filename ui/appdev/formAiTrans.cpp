@@ -22,11 +22,11 @@ TLabeledEdit* MakeEdit(QWidget* parent, const char* name, const QString& label, 
 } // namespace
 
 TfrmAiTrans::TfrmAiTrans(QWidget* owner, Iot::CIotClient* client, int uiDevId)
-    : QDialog(owner),
-      client(client), uiDevId(uiDevId)
+    : QDialog(owner), client(client), uiDevId(uiDevId)
 {
-    SetUpDialog(this, {.name = "frmAiTrans", .caption = QStringLiteral("AI设备配置"), .size = {524, 242},
-                       .centreOnOwner = true});
+    SetUpDialog(
+        this,
+        {.name = "frmAiTrans", .caption = QStringLiteral("AI设备配置"), .size = {524, 242}, .centreOnOwner = true});
 
     ledInputMin = MakeEdit(this, "ledInputMin", QStringLiteral("最小量程："), 120, 40, true);
     ledInputMax = MakeEdit(this, "ledInputMax", QStringLiteral("最大量程："), 376, 40, true);
@@ -47,7 +47,6 @@ TfrmAiTrans::TfrmAiTrans(QWidget* owner, Iot::CIotClient* client, int uiDevId)
     setTabOrder(ledMMin, ledUnit);
     setTabOrder(ledUnit, btnSet);
     ledInputMax->setFocus();
-
 
     Iot::SResDevUiDB request;
     request.SetUiDevId(uiDevId);

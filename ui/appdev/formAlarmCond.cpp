@@ -27,12 +27,12 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int le
 } // namespace
 
 TfrmAlarmCond::TfrmAlarmCond(QWidget* owner, Iot::CIotClient* client, const Iot::SResDevUiPropDB* prop)
-    : QDialog(owner),
-      client(client)
+    : QDialog(owner), client(client)
 {
     // Room for "分钟" after the last edit.
-    SetUpDialog(this, {.name = "frmAlarmCond", .caption = QStringLiteral("告警条件"), .size = {436, 229},
-                       .centreOnOwner = true});
+    SetUpDialog(
+        this,
+        {.name = "frmAlarmCond", .caption = QStringLiteral("告警条件"), .size = {436, 229}, .centreOnOwner = true});
 
     Label1 = MakeLabel(this, "Label1", QStringLiteral("条件："), 62, 23);
     cmbAlarmCond = new QComboBox(this);
@@ -53,8 +53,8 @@ TfrmAlarmCond::TfrmAlarmCond(QWidget* owner, Iot::CIotClient* client, const Iot:
         MakeDialogEdit(this, "lbSendInterval", QStringLiteral("发送间隔："), QRect(290, 97, 110, 21), 9, true);
     Label3 = MakeLabel(this, "Label3", QStringLiteral("分钟"), 403, 101);
 
-    ledCustomAlarmInfo =
-        MakeDialogEdit(this, "ledCustomAlarmInfo", QStringLiteral("自定义告警内容："), QRect(100, 136, 300, 21), 55, false);
+    ledCustomAlarmInfo = MakeDialogEdit(this, "ledCustomAlarmInfo", QStringLiteral("自定义告警内容："),
+                                        QRect(100, 136, 300, 21), 55, false);
     Label4 = MakeLabel(this, "Label4", QStringLiteral("提示：如果留空，发生告警时，系统将自动生成告警信息"), 100, 162);
     QFont italic = Label4->font();
     italic.setItalic(true);
@@ -85,7 +85,6 @@ TfrmAlarmCond::TfrmAlarmCond(QWidget* owner, Iot::CIotClient* client, const Iot:
     lbSendTimes->setText(IntToStr(Prop.send_times));
     lbSendInterval->setText(IntToStr(Prop.send_interval));
     ledCustomAlarmInfo->setText(FromGbk(Prop.custom_alarm_info));
-
 }
 
 TfrmAlarmCond::~TfrmAlarmCond() = default;

@@ -12,11 +12,11 @@
 #include "Prompt.h"
 
 TfrmDiTrans::TfrmDiTrans(QWidget* owner, Iot::CIotClient* client, int uiDevId)
-    : QDialog(owner),
-      client(client), uiDevId(uiDevId)
+    : QDialog(owner), client(client), uiDevId(uiDevId)
 {
-    SetUpDialog(this, {.name = "frmDiTrans", .caption = QStringLiteral("DI含义设置"), .size = {264, 133},
-                       .centreOnOwner = true});
+    SetUpDialog(
+        this,
+        {.name = "frmDiTrans", .caption = QStringLiteral("DI含义设置"), .size = {264, 133}, .centreOnOwner = true});
 
     ledZeroValue = MakeDialogEdit(this, "ledZeroValue", QStringLiteral("0值含义："), QRect(90, 18, 140, 21), 12);
     ledOneValue = MakeDialogEdit(this, "ledOneValue", QStringLiteral("1值含义："), QRect(90, 54, 140, 21), 12);
@@ -30,7 +30,6 @@ TfrmDiTrans::TfrmDiTrans(QWidget* owner, Iot::CIotClient* client, int uiDevId)
     setTabOrder(ledZeroValue, ledOneValue);
     setTabOrder(ledOneValue, btnSet);
     ledZeroValue->setFocus();
-
 
     Iot::SResDevUiDB request;
     request.SetUiDevId(uiDevId);

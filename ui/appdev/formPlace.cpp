@@ -39,18 +39,18 @@ void ShowTime(QTimeEdit* picker, const Iot::CTime& time, const QString& name)
         picker->setTime(ToQTime(time));
         return;
     }
-    ShowInfo(QStringLiteral("%1%2不是有效的时间，显示为%3。")
-                 .arg(name, QString::fromStdString(time.Format()), picker->time().toString(QStringLiteral("HH:mm:ss"))));
+    ShowInfo(
+        QStringLiteral("%1%2不是有效的时间，显示为%3。")
+            .arg(name, QString::fromStdString(time.Format()), picker->time().toString(QStringLiteral("HH:mm:ss"))));
 }
 
 } // namespace
 
 TfrmPlace::TfrmPlace(QWidget* owner, Iot::CIotClient* client, int uiDevId)
-    : QDialog(owner),
-      client(client), uiDevId(uiDevId)
+    : QDialog(owner), client(client), uiDevId(uiDevId)
 {
-    SetUpDialog(this, {.name = "frmPlace", .caption = QStringLiteral("布撤防"), .size = {242, 362},
-                       .centreOnOwner = true});
+    SetUpDialog(this,
+                {.name = "frmPlace", .caption = QStringLiteral("布撤防"), .size = {242, 362}, .centreOnOwner = true});
 
     GroupBox1 = new QGroupBox(QStringLiteral("布撤防方式"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -102,7 +102,6 @@ TfrmPlace::TfrmPlace(QWidget* owner, Iot::CIotClient* client, int uiDevId)
     btnSet->setGeometry(83, 329, 75, 25);
     btnSet->setAutoDefault(false);
     ConnectGuarded(btnSet, &QPushButton::clicked, this, &TfrmPlace::btnSetClick);
-
 
     Iot::SPlaceUi request;
     request.SetUiDevId(uiDevId);

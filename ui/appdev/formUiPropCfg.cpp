@@ -21,11 +21,11 @@ TLabeledEdit* MakeEdit(QWidget* parent, const char* name, const QString& label, 
 
 } // namespace
 
-TfrmUiPropCfg::TfrmUiPropCfg(QWidget* owner, const Iot::SUiProp* prop)
-    : QDialog(owner)
+TfrmUiPropCfg::TfrmUiPropCfg(QWidget* owner, const Iot::SUiProp* prop) : QDialog(owner)
 {
-    SetUpDialog(this, {.name = "frmUiPropCfg", .caption = QStringLiteral("属性配置"), .size = {310, 216},
-                       .centreOnOwner = true});
+    SetUpDialog(
+        this,
+        {.name = "frmUiPropCfg", .caption = QStringLiteral("属性配置"), .size = {310, 216}, .centreOnOwner = true});
 
     ledUiPropName = MakeEdit(this, "ledUiPropName", QStringLiteral("属性名称："), 24, 32);
     ledUiBase = MakeEdit(this, "ledUiBase", QStringLiteral("转换基值："), 60, 8);
@@ -51,7 +51,6 @@ TfrmUiPropCfg::TfrmUiPropCfg(QWidget* owner, const Iot::SUiProp* prop)
     ledUiBase->setText(FloatToStr(static_cast<double>(Prop.ui_base)));
     ledUiScale->setText(FloatToStr(static_cast<double>(Prop.ui_scale)));
     ledUnits->setText(FromGbk(Prop.units));
-
 }
 
 TfrmUiPropCfg::~TfrmUiPropCfg() = default;

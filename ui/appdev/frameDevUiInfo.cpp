@@ -142,18 +142,19 @@ void TfrmeDevUiInfo::BuildLayout()
     propLayout->addWidget(grpUiDevInfo, 1);
     auto* listLayout = new QVBoxLayout(grpUiDevInfo);
     listLayout->setContentsMargins(2, 2, 2, 2);
-    lvProp = new TReportList(grpUiDevInfo, {{QStringLiteral("属性ID"), 50},
-                                            {QStringLiteral("属性名称"), 60, kSampleName},
-                                            {QStringLiteral("属性类型"), 60},
-                                            {QStringLiteral("属性值"), 50, {QStringLiteral("-12345.67")}},
-                                            {QStringLiteral("告警状态"), kStretchColumn},
-                                            {QStringLiteral("告警条件"), 60},
-                                            {QStringLiteral("告警条件值"), 72, {QStringLiteral("-12345.67")}},
-                                            {QStringLiteral("预警时间"), 60},
-                                            {QStringLiteral("发送次数"), 60},
-                                            {QStringLiteral("发送间隔"), 60},
-                                            {QStringLiteral("自定义告警内容"), 100, kSampleName},
-                                            {QStringLiteral("显示级别"), 60}});
+    lvProp = new TReportList(grpUiDevInfo,
+                             {{QStringLiteral("属性ID"), 50},
+                              {QStringLiteral("属性名称"), 60, kSampleName},
+                              {QStringLiteral("属性类型"), 60},
+                              {QStringLiteral("属性值"), 50, {QStringLiteral("-12345.67")}},
+                              {QStringLiteral("告警状态"), kStretchColumn},
+                              {QStringLiteral("告警条件"), 60},
+                              {QStringLiteral("告警条件值"), 72, {QStringLiteral("-12345.67")}},
+                              {QStringLiteral("预警时间"), 60},
+                              {QStringLiteral("发送次数"), 60},
+                              {QStringLiteral("发送间隔"), 60},
+                              {QStringLiteral("自定义告警内容"), 100, kSampleName},
+                              {QStringLiteral("显示级别"), 60}});
     lvProp->setObjectName(QStringLiteral("lvProp"));
     lvProp->setFixedHeight(346);
     listLayout->addWidget(lvProp);
@@ -213,20 +214,20 @@ void TfrmeDevUiInfo::BuildMenus()
     popAddDevUi = item(PopupMenu1, "popAddDevUi", QStringLiteral("添加应用设备"), 0, &TfrmeDevUiInfo::popAddDevUiClick);
     popModDevUi = item(PopupMenu1, "popModDevUi", QStringLiteral("修改设备名称"), 2, &TfrmeDevUiInfo::popModDevUiClick);
     popDelDevUi = item(PopupMenu1, "popDelDevUi", QStringLiteral("删除应用设备"), 1, &TfrmeDevUiInfo::popDelDevUiClick);
-    popInstallInfo = item(PopupMenu1, "popInstallInfo", QStringLiteral("设备安装信息"), -1,
-                          &TfrmeDevUiInfo::popInstallInfoClick);
+    popInstallInfo =
+        item(PopupMenu1, "popInstallInfo", QStringLiteral("设备安装信息"), -1, &TfrmeDevUiInfo::popInstallInfoClick);
     popDiTrans = item(PopupMenu1, "popDiTrans", QStringLiteral("DI含义"), -1, &TfrmeDevUiInfo::popDiTransClick);
     popAiTrans = item(PopupMenu1, "popAiTrans", QStringLiteral("AI转换"), -1, &TfrmeDevUiInfo::popAiTransClick);
     popPlace = item(PopupMenu1, "popPlace", QStringLiteral("布撤防"), -1, &TfrmeDevUiInfo::popPlaceClick);
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    popUiPropCfg = item(PopupMenu2, "popUiPropCfg", QStringLiteral("修改属性配置"), 2,
-                        &TfrmeDevUiInfo::popUiPropCfgClick);
-    popModAlarmCond = item(PopupMenu2, "popModAlarmCond", QStringLiteral("修改告警条件"), 2,
-                           &TfrmeDevUiInfo::popModAlarmCondClick);
-    popModShowLevel = item(PopupMenu2, "popModShowLevel", QStringLiteral("修改显示级别"), 2,
-                           &TfrmeDevUiInfo::popModShowLevelClick);
+    popUiPropCfg =
+        item(PopupMenu2, "popUiPropCfg", QStringLiteral("修改属性配置"), 2, &TfrmeDevUiInfo::popUiPropCfgClick);
+    popModAlarmCond =
+        item(PopupMenu2, "popModAlarmCond", QStringLiteral("修改告警条件"), 2, &TfrmeDevUiInfo::popModAlarmCondClick);
+    popModShowLevel =
+        item(PopupMenu2, "popModShowLevel", QStringLiteral("修改显示级别"), 2, &TfrmeDevUiInfo::popModShowLevelClick);
 }
 
 bool TfrmeDevUiInfo::eventFilter(QObject* watched, QEvent* event)
@@ -295,8 +296,7 @@ void TfrmeDevUiInfo::tvDevUiContextPopup(QObject* sender, const QPoint& mousePos
     auto* tree = qobject_cast<QTreeWidget*>(sender);
     if (tree == nullptr)
         return;
-    QTreeWidgetItem* node =
-        tree->viewport()->rect().contains(mousePos) ? tree->itemAt(mousePos) : nullptr;
+    QTreeWidgetItem* node = tree->viewport()->rect().contains(mousePos) ? tree->itemAt(mousePos) : nullptr;
     if (node == nullptr) {
         handled = true;
         return;

@@ -52,18 +52,18 @@ class TfrmeDevUiInfo : public QFrame {
 public:
     // Columns of lvProp.
     enum TPropColumn : int {
-        colPropId = 0,          // "属性ID" (the row's caption)
-        colPropName = 1,        // "属性名称"
-        colPropType = 2,        // "属性类型"
-        colPropValue = 3,       // "属性值"
-        colAlarmInfo = 4,       // "告警状态"
-        colAlarmCond = 5,       // "告警条件"
-        colAlarmValue = 6,      // "告警条件值"
-        colPreTime = 7,         // "预警时间"
-        colSendTimes = 8,       // "发送次数"
-        colSendInterval = 9,    // "发送间隔"
+        colPropId = 0, // "属性ID" (the row's caption)
+        colPropName = 1, // "属性名称"
+        colPropType = 2, // "属性类型"
+        colPropValue = 3, // "属性值"
+        colAlarmInfo = 4, // "告警状态"
+        colAlarmCond = 5, // "告警条件"
+        colAlarmValue = 6, // "告警条件值"
+        colPreTime = 7, // "预警时间"
+        colSendTimes = 8, // "发送次数"
+        colSendInterval = 9, // "发送间隔"
         colCustomAlarmInfo = 10, // "自定义告警内容"
-        colShowLevel = 11,      // "显示级别"
+        colShowLevel = 11, // "显示级别"
     };
 
     // Reads the host's application devices (request 305) and areas (request

@@ -66,9 +66,9 @@ void TfrmeDevUiInfo::popModAlarmCondClick()
             return;
 
         Iot::SResDevUiPropDB record;
-        Iot::FillAlarmConditionForm(record, device->ui_dev_id, prop->ui_prop_id, prop->ui_prop_name,
-                                    prop->alarm_cond, prop->alarm_value, prop->pre_time, prop->send_times,
-                                    prop->send_interval, prop->custom_alarm_info);
+        Iot::FillAlarmConditionForm(record, device->ui_dev_id, prop->ui_prop_id, prop->ui_prop_name, prop->alarm_cond,
+                                    prop->alarm_value, prop->pre_time, prop->send_times, prop->send_interval,
+                                    prop->custom_alarm_info);
         // The dialog stores the record itself and closes with mrOk only
         // after the host took it.
         auto dialog = std::make_unique<TfrmAlarmCond>(this, client, &record);

@@ -36,9 +36,10 @@ QString FaultText(AccessFileFault fault)
 // the installer replaces it.
 void ShowUntrusted(AccessFileFault fault)
 {
-    ShowInfo(QStringLiteral("认证码文件 %1 %2，不可信任，此操作不可用. 请由安装人员运行 sudo build/app/tarn-set-access-code "
-                            "重新设置认证码.")
-                 .arg(QString::fromLocal8Bit(AccessCodePath().c_str()), FaultText(fault)));
+    ShowInfo(
+        QStringLiteral("认证码文件 %1 %2，不可信任，此操作不可用. 请由安装人员运行 sudo build/app/tarn-set-access-code "
+                       "重新设置认证码.")
+            .arg(QString::fromLocal8Bit(AccessCodePath().c_str()), FaultText(fault)));
 }
 
 // Shows why nothing can be checked; false when a code can be checked.

@@ -16,7 +16,7 @@ bool IsCalendarDate(const Iot::CDate& date)
 bool IsTimeOfDay(const Iot::CTime& time)
 {
     return time.hour >= 0 && time.hour < 24 && time.minute >= 0 && time.minute < 60 && time.second >= 0 &&
-           time.second < 60;
+        time.second < 60;
 }
 
 QTime ToQTime(const Iot::CTime& time)
@@ -82,7 +82,7 @@ Iot::CDateTime PickedDateTime(const QDateEdit* datePicker, const QTimeEdit* time
 }
 
 std::tuple<QLabel*, QLabel*, QDateEdit*, QTimeEdit*, QPushButton*, QPushButton*> MakeClockControls(QWidget* dialog,
-                                                                                                  int buttonTop)
+                                                                                                   int buttonTop)
 {
     auto label = [dialog](const char* name, const QString& text, int top) {
         auto* made = new QLabel(text, dialog);

@@ -52,4 +52,4 @@ Iot::CDateTime PickedDateTime(const QDateEdit* datePicker, const QTimeEdit* time
 // `buttonTop`, neither of them a default button.
 //   std::tie(Label6, Label7, dtpDate, dtpTime, btnReadTime, btnModTime) = MakeClockControls(this, 115);
 std::tuple<QLabel*, QLabel*, QDateEdit*, QTimeEdit*, QPushButton*, QPushButton*> MakeClockControls(QWidget* dialog,
-                                                                                                  int buttonTop);
+                                                                                                   int buttonTop);

@@ -11,8 +11,8 @@ class QWidget;
 // The font a dialog is drawn in.
 enum class TDialogFont {
     Tahoma11Px, // "Tahoma" at 11 pixels
-    Tahoma,     // "Tahoma" at the size the dialog inherits
-    Inherited,  // the font the dialog inherits, unchanged
+    Tahoma, // "Tahoma" at the size the dialog inherits
+    Inherited, // the font the dialog inherits, unchanged
 };
 
 // The fixed look of a dialog: a fixed client size, a title bar with a

@@ -23,14 +23,14 @@ QChar g_separatorOverride;
 
 } // namespace
 
-int ShowMessageDlg(const QString& caption, const QString& text, TMsgDlgType type,
-                   TMsgDlgButtons buttons, int /*helpContext*/, TMsgDlgButtons defaultButton)
+int ShowMessageDlg(const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                   int /*helpContext*/, TMsgDlgButtons defaultButton)
 {
     return Prompts().MessageBox(caption, text, type, buttons, defaultButton);
 }
 
-int ShowMessageDlg(const QString& caption, const std::string& gbkText, TMsgDlgType type,
-                   TMsgDlgButtons buttons, int helpContext, TMsgDlgButtons defaultButton)
+int ShowMessageDlg(const QString& caption, const std::string& gbkText, TMsgDlgType type, TMsgDlgButtons buttons,
+                   int helpContext, TMsgDlgButtons defaultButton)
 {
     return ShowMessageDlg(caption, FromGbk(gbkText), type, buttons, helpContext, defaultButton);
 }

@@ -38,10 +38,10 @@ public:
 //  - std::string text for 8-bit GBK text from a host or a record
 //    (err.GetMsg()), decoded leniently here.
 // A bare string literal as text is ambiguous on purpose: say which it is.
-int ShowMessageDlg(const QString& caption, const QString& text, TMsgDlgType type,
-                   TMsgDlgButtons buttons, int helpContext = 0, TMsgDlgButtons defaultButton = 0);
-int ShowMessageDlg(const QString& caption, const std::string& gbkText, TMsgDlgType type,
-                   TMsgDlgButtons buttons, int helpContext = 0, TMsgDlgButtons defaultButton = 0);
+int ShowMessageDlg(const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                   int helpContext = 0, TMsgDlgButtons defaultButton = 0);
+int ShowMessageDlg(const QString& caption, const std::string& gbkText, TMsgDlgType type, TMsgDlgButtons buttons,
+                   int helpContext = 0, TMsgDlgButtons defaultButton = 0);
 
 // ShowMessageDlg("提示", text) with the information icon and OK.
 void ShowInfo(const QString& text);
@@ -138,11 +138,8 @@ struct BoundMember {
     Receiver* receiver;
     Member member;
     template <typename... Args>
-        requires std::is_invocable_v<Member, Receiver*, Args...>
-    void operator()(Args&&... args) const
-    {
-        std::invoke(member, receiver, std::forward<Args>(args)...);
-    }
+    requires std::is_invocable_v<Member, Receiver*, Args...>
+    void operator()(Args&&... args) const { std::invoke(member, receiver, std::forward<Args>(args)...); }
 };
 
 // Calls `handler` with the longest leading part of the signal's arguments

@@ -35,8 +35,7 @@ bool ToGbkField(const QString& fieldName, const QString& text, std::string& gbk)
     QString bad;
     if (ToGbk(text, gbk, &bad))
         return true;
-    ShowMessageDlg(QStringLiteral("错误"),
-                   QStringLiteral("%1中的字符“%2”无法发送到主机，请修改。").arg(fieldName, bad),
+    ShowMessageDlg(QStringLiteral("错误"), QStringLiteral("%1中的字符“%2”无法发送到主机，请修改。").arg(fieldName, bad),
                    mtInformation, mbOK, 0);
     return false;
 }
@@ -49,7 +48,7 @@ long GbkLength(const QString& text)
 
 QString TrimText(const QString& text)
 {
-    const std::u16string trimmed = Tarn::Trim(std::u16string_view(
-        reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
+    const std::u16string trimmed = Tarn::Trim(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
     return QString::fromStdU16String(trimmed);
 }

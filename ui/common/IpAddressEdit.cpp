@@ -190,8 +190,7 @@ bool CIpAddressEdit::eventFilter(QObject* watched, QEvent* event)
                 fields[i - 1]->end(false);
                 return true;
             }
-            if (key->key() == Qt::Key_Right && i < 3 &&
-                fields[i]->cursorPosition() == fields[i]->text().size()) {
+            if (key->key() == Qt::Key_Right && i < 3 && fields[i]->cursorPosition() == fields[i]->text().size()) {
                 fields[i + 1]->setFocus();
                 fields[i + 1]->home(false);
                 return true;

@@ -10,7 +10,7 @@
 // it; program-set texts pass unchanged.
 class CLimitValidator : public QValidator {
 public:
-    explicit CLimitValidator(TLimitedEdit* edit) : QValidator(edit), edit(edit) {}
+    explicit CLimitValidator(TLimitedEdit* edit) : QValidator(edit), edit(edit) { }
 
     State validate(QString& input, int& pos) const override
     {

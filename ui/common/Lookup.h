@@ -76,7 +76,7 @@ inline int64_t ReadDecimal64(const char* text)
 template <class List>
 class CBasicLookup {
 public:
-    explicit CBasicLookup(const List& list) : list(list) {}
+    explicit CBasicLookup(const List& list) : list(list) { }
     virtual ~CBasicLookup() = default;
 
     // Appends one item per record (the items already there stay in front),

@@ -13,7 +13,7 @@ const char kPaintedProperty[] = "tarnPpmPainted";
 // Draws the items of one menu through its painter.
 class CPpmStyle : public QProxyStyle {
 public:
-    explicit CPpmStyle(const CPpmHelper* helper) : helper(helper) {}
+    explicit CPpmStyle(const CPpmHelper* helper) : helper(helper) { }
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override
@@ -24,8 +24,7 @@ public:
             if (item && menu && item->menuItemType == QStyleOptionMenuItem::Normal) {
                 QAction* action = menu->actionAt(option->rect.center());
                 if (action && CPpmHelper::IsPainted(action)) {
-                    helper->DrawItem(action, painter, option->rect,
-                                     (option->state & State_Selected) != 0);
+                    helper->DrawItem(action, painter, option->rect, (option->state & State_Selected) != 0);
                     return;
                 }
             }

@@ -34,7 +34,7 @@ public:
     static bool IsPainted(const QAction* action);
     static QString CaptionWithoutAmpersands(const QString& caption);
 
-    static const QColor kStripColour;     // 202, 218, 232
+    static const QColor kStripColour; // 202, 218, 232
     static const QColor kHighlightColour; // 55, 142, 206
 
 private:

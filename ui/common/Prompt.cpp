@@ -82,8 +82,8 @@ QString MessageBoxTitle(TMsgDlgType type)
     }
 }
 
-int CQtPrompt::MessageBox(const QString& /*caption*/, const QString& text, TMsgDlgType type,
-                          TMsgDlgButtons buttons, TMsgDlgButtons defaultButton)
+int CQtPrompt::MessageBox(const QString& /*caption*/, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                          TMsgDlgButtons defaultButton)
 {
     QMessageBox box(DialogParent());
     switch (type) {
@@ -139,13 +139,11 @@ void CQtPrompt::ShowMessage(const QString& text)
     box.exec();
 }
 
-bool CQtPrompt::InputQuery(const QString& caption, const QString& prompt, QString& value,
-                           bool masked)
+bool CQtPrompt::InputQuery(const QString& caption, const QString& prompt, QString& value, bool masked)
 {
     bool ok = false;
     const QString answer = QInputDialog::getText(DialogParent(), caption, prompt,
-                                                 masked ? QLineEdit::Password : QLineEdit::Normal,
-                                                 value, &ok);
+                                                 masked ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
     if (ok)
         value = answer;
     return ok;

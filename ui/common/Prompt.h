@@ -75,15 +75,14 @@ public:
     // in the language of the buttons ("信息", "确认", "警告", "错误" under
     // Qt's Chinese catalogue). `defaultButton` is the button that Return
     // presses; 0 leaves the choice to DefaultButtonOf.
-    virtual int MessageBox(const QString& caption, const QString& text, TMsgDlgType type,
-                           TMsgDlgButtons buttons, TMsgDlgButtons defaultButton) = 0;
+    virtual int MessageBox(const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                           TMsgDlgButtons defaultButton) = 0;
     // The plain message box: the text and an OK button under the
     // application's title.
     virtual void ShowMessage(const QString& text) = 0;
     // Asks for one line of text. `value` holds the initial text and, on OK,
     // the answer; returns true on OK. `masked` hides the typed characters.
-    virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value,
-                            bool masked) = 0;
+    virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value, bool masked) = 0;
     // The open-file dialog. `filter` uses Qt's syntax ("升级文件 (*.bin);;所有文件 (*)").
     // Returns true and sets `path` when a file was chosen.
     virtual bool OpenFile(const QString& title, const QString& filter, QString& path) = 0;
@@ -92,11 +91,10 @@ public:
 // The Qt dialogs.
 class CQtPrompt : public IPrompt {
 public:
-    int MessageBox(const QString& caption, const QString& text, TMsgDlgType type,
-                   TMsgDlgButtons buttons, TMsgDlgButtons defaultButton) override;
+    int MessageBox(const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                   TMsgDlgButtons defaultButton) override;
     void ShowMessage(const QString& text) override;
-    bool InputQuery(const QString& caption, const QString& prompt, QString& value,
-                    bool masked) override;
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value, bool masked) override;
     bool OpenFile(const QString& title, const QString& filter, QString& path) override;
 };
 
@@ -109,7 +107,7 @@ IPrompt* SetPrompts(IPrompt* prompt);
 // Installs a prompt for one scope and restores the previous one after it.
 class CScopedPrompt : public CScopedSeam<&SetPrompts> {
 public:
-    explicit CScopedPrompt(IPrompt& prompt) : CScopedSeam(&prompt) {}
+    explicit CScopedPrompt(IPrompt& prompt) : CScopedSeam(&prompt) { }
 };
 
 // Shortcuts through Prompts().

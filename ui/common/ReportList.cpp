@@ -41,7 +41,8 @@ int ReportColumnWidth(const QTreeWidget* list, int column, const TReportColumn& 
     }
     for (const QString& sample : spec.samples) {
         option.text = sample;
-        width = std::max(width, list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width());
+        width =
+            std::max(width, list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width());
     }
     return width;
 }
@@ -174,8 +175,8 @@ void TReportList::FitColumns()
 
 int TReportList::StretchColumn() const
 {
-    const auto found = std::find_if(specs.begin(), specs.end(),
-                                    [](const TReportColumn& c) { return c.width == kStretchColumn; });
+    const auto found =
+        std::find_if(specs.begin(), specs.end(), [](const TReportColumn& c) { return c.width == kStretchColumn; });
     return found == specs.end() ? -1 : static_cast<int>(found - specs.begin());
 }
 

@@ -88,7 +88,7 @@ class TReportList : public QTreeWidget {
     Q_OBJECT
 public:
     TReportList(QWidget* parent, const std::vector<TReportColumn>& columns);
-    explicit TReportList(QWidget* parent = nullptr) : TReportList(parent, {}) {}
+    explicit TReportList(QWidget* parent = nullptr) : TReportList(parent, {}) { }
 
     // Draws the selected row's text in red (the property lists).
     void SetRedSelection(bool red);

@@ -48,4 +48,3 @@ void TStatusBar::PlacePanels()
         x += w + 2;
     }
 }
-

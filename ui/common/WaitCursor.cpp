@@ -12,7 +12,8 @@ int g_depth = 0;
 
 bool OnGuiThread()
 {
-    return QCoreApplication::instance() != nullptr && QThread::currentThread() == QCoreApplication::instance()->thread();
+    return QCoreApplication::instance() != nullptr &&
+        QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 void OnExchange(bool begin)
@@ -47,6 +48,12 @@ CWaitCursor::~CWaitCursor()
     QApplication::restoreOverrideCursor();
 }
 
-void InstallRequestWaitCursor() { Iot::SetExchangeObserver(&OnExchange); }
+void InstallRequestWaitCursor()
+{
+    Iot::SetExchangeObserver(&OnExchange);
+}
 
-int WaitCursorDepth() { return g_depth; }
+int WaitCursorDepth()
+{
+    return g_depth;
+}

@@ -9,8 +9,7 @@
 #include "Prompt.h"
 
 TfrmIP::TfrmIP(QWidget* owner, quint32 ipValue, quint32 maskValue, quint32 gatewayValue)
-    : QDialog(owner),
-      ip(ipValue), mask(maskValue), gateway(gatewayValue)
+    : QDialog(owner), ip(ipValue), mask(maskValue), gateway(gatewayValue)
 {
     SetUpDialog(this, {.caption = QStringLiteral("主机IP信息"), .size = {248, 178}, .centreOnOwner = true});
 

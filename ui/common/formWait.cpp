@@ -18,7 +18,7 @@
 // the window unhooks itself when it is destroyed.
 class CWaitChannel {
 public:
-    explicit CWaitChannel(QObject* window) : window(window) {}
+    explicit CWaitChannel(QObject* window) : window(window) { }
 
     // Queues one event and posts WM_WAIT_EVENT. The post happens under the
     // lock so that the window cannot be destroyed in between.
@@ -104,8 +104,7 @@ SWaitEvent TfrmWait::Run(TWaitRoutine routine, QWidget* owner)
 }
 
 TfrmWait::TfrmWait(QWidget* owner, TWaitRoutine routine)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint),
-      channel(std::make_shared<CWaitChannel>(this))
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), channel(std::make_shared<CWaitChannel>(this))
 {
     // Keep the event number ours: no type Qt hands out elsewhere collides.
     static const int reserved = QEvent::registerEventType(WM_WAIT_EVENT);

@@ -27,8 +27,8 @@ class CBusyPicture;
 class TfrmWait;
 
 enum TWaitCode : int {
-    WaitDone = 0,     // the task ended successfully (final)
-    WaitFailed = 1,   // the task failed; the text is the message (final)
+    WaitDone = 0, // the task ended successfully (final)
+    WaitFailed = 1, // the task failed; the text is the message (final)
     WaitProgress = 2, // a progress text; any other code is final
 };
 

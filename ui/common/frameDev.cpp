@@ -48,8 +48,8 @@ void TfrmeDev::LoadTree(Iot::CIotClient* client)
     devices = answer;
 
     const Iot::ListDefDevTypeDB& types = client->GetDevTypeList();
-    std::unique_ptr<CBasicLookup<Iot::ListDefDevTypeDB>> lookup(CreateAutoLookup(
-        types, &Iot::SDefDevTypeDB::GetDevType, &Iot::SDefDevTypeDB::GetDevTypeName));
+    std::unique_ptr<CBasicLookup<Iot::ListDefDevTypeDB>> lookup(
+        CreateAutoLookup(types, &Iot::SDefDevTypeDB::GetDevType, &Iot::SDefDevTypeDB::GetDevTypeName));
 
     tvDev->setUpdatesEnabled(false);
     for (const Iot::SDefDevTypeDB& type : types) {

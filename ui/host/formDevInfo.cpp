@@ -55,8 +55,9 @@ QStringList ReadValueForEdits(const QString& value, int edits)
 TfrmDevInfo::TfrmDevInfo(QWidget* owner, Iot::CIotClient* client, const Iot::SResDevDB& dev)
     : QDialog(owner), Client(client), Dev(dev)
 {
-    SetUpDialog(this, {.name = "frmDevInfo", .caption = QStringLiteral("设备属性信息"), .size = {553, 328},
-                       .centreOnOwner = true});
+    SetUpDialog(
+        this,
+        {.name = "frmDevInfo", .caption = QStringLiteral("设备属性信息"), .size = {553, 328}, .centreOnOwner = true});
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -66,9 +67,10 @@ TfrmDevInfo::TfrmDevInfo(QWidget* owner, Iot::CIotClient* client, const Iot::SRe
     layout->addWidget(GroupBox1, 1);
     auto* listLayout = new QVBoxLayout(GroupBox1);
     listLayout->setContentsMargins(2, 2, 2, 2);
-    lvProp = new TReportList(GroupBox1, {{QStringLiteral("属性ID"), 60},
-                                         {QStringLiteral("类型"), 80},
-                                         {QStringLiteral("名称"), kStretchColumn, kSampleName}});
+    lvProp = new TReportList(GroupBox1,
+                             {{QStringLiteral("属性ID"), 60},
+                              {QStringLiteral("类型"), 80},
+                              {QStringLiteral("名称"), kStretchColumn, kSampleName}});
     lvProp->setObjectName(QStringLiteral("lvProp"));
     lvProp->SetRedSelection(true);
     listLayout->addWidget(lvProp);

@@ -55,10 +55,10 @@ public:
 
     Iot::CIotClient* Client;
     Iot::SResDevDB Dev;
-    QTreeWidgetItem* SelItem = nullptr;   // the row the change handler last saw
-    int ParamPropId = 0;                  // the property whose definitions are loaded
-    Iot::ListDefPropParamDB ParamList;    // its definitions, all of them
-    bool ParamsLoaded = false;            // ParamList belongs to SelItem
+    QTreeWidgetItem* SelItem = nullptr; // the row the change handler last saw
+    int ParamPropId = 0; // the property whose definitions are loaded
+    Iot::ListDefPropParamDB ParamList; // its definitions, all of them
+    bool ParamsLoaded = false; // ParamList belongs to SelItem
 
     // ---- Layout -----------------------------------------------------------
     QGroupBox* GroupBox1 = nullptr;

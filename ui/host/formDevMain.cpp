@@ -85,8 +85,11 @@ void TPageControl::resizeEvent(QResizeEvent* event)
 
 TfrmDevMain::TfrmDevMain(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), client(client)
 {
-    SetUpDialog(this, {.name = "frmDevMain", .caption = QStringLiteral("监控服务系统"), .size = {994, 552},
-                       .font = TDialogFont::Tahoma});
+    SetUpDialog(this,
+                {.name = "frmDevMain",
+                 .caption = QStringLiteral("监控服务系统"),
+                 .size = {994, 552},
+                 .font = TDialogFont::Tahoma});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -67,9 +67,9 @@ public:
 
     // ---- Layout -----------------------------------------------------------
     TPageControl* pageMain = nullptr;
-    QWidget* sheetIntf = nullptr;      // "原始设备"
+    QWidget* sheetIntf = nullptr; // "原始设备"
     QWidget* sheetDevUiInfo = nullptr; // "应用设备"
-    QWidget* sheetAlarm = nullptr;     // "告警管理"
+    QWidget* sheetAlarm = nullptr; // "告警管理"
 
     // The frame of the active tab; at most one is set.
     TfrmeIntf* frmeIntf = nullptr;

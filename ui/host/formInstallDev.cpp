@@ -25,8 +25,9 @@ constexpr int kOtherTypeLast = 287;
 TfrmInstallDev::TfrmInstallDev(QWidget* owner, Iot::CIotClient* client, int intfType)
     : QDialog(owner), client(client), intfType(intfType)
 {
-    SetUpDialog(this, {.name = "frmInstallDev", .caption = QStringLiteral("添加设备"), .size = {250, 226},
-                       .centreOnOwner = true});
+    SetUpDialog(
+        this,
+        {.name = "frmInstallDev", .caption = QStringLiteral("添加设备"), .size = {250, 226}, .centreOnOwner = true});
 
     Label2 = new QLabel(QStringLiteral("设备类型："), this);
     Label2->setObjectName(QStringLiteral("Label2"));

@@ -66,9 +66,9 @@ TImageList ToolPictures()
         QColor colour;
         const char16_t* glyph;
     } kPictures[] = {
-        {QColor(40, 110, 200), u"搜"}, {QColor(40, 150, 90), u"址"},   {QColor(90, 90, 90), u""},
+        {QColor(40, 110, 200), u"搜"}, {QColor(40, 150, 90), u"址"},  {QColor(90, 90, 90), u""},
         {QColor(30, 120, 170), u"波"}, {QColor(110, 90, 180), u"序"}, {QColor(200, 120, 30), u"时"},
-        {QColor(90, 90, 90), u""},     {QColor(90, 90, 90), u""},      {QColor(90, 90, 90), u""},
+        {QColor(90, 90, 90), u""},     {QColor(90, 90, 90), u""},     {QColor(90, 90, 90), u""},
         {QColor(170, 60, 60), u"升"},
     };
     TImageList list;
@@ -122,8 +122,9 @@ bool CheckAuthCode()
 
 TfrmIntf::TfrmIntf(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), client(client)
 {
-    SetUpDialog(this, {.name = "frmIntf", .caption = QStringLiteral("附属模块"), .size = {564, 302},
-                       .font = TDialogFont::Inherited});
+    SetUpDialog(
+        this,
+        {.name = "frmIntf", .caption = QStringLiteral("附属模块"), .size = {564, 302}, .font = TDialogFont::Inherited});
     ImageListTool = ToolPictures();
     const TImageLists& shared = SharedImageLists();
 
@@ -147,8 +148,8 @@ TfrmIntf::TfrmIntf(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), cl
     ToolBar1->setFloatable(false);
     ToolBar1->setIconSize(QSize(48, 48));
     ToolBar1->setPalette(pal);
-    ToolBar1->setStyleSheet(
-        QStringLiteral("QToolBar#ToolBar1 { background: rgb(153,180,209); border: 0px; spacing: 0px; padding: 0px; margin: 0px; }"));
+    ToolBar1->setStyleSheet(QStringLiteral(
+        "QToolBar#ToolBar1 { background: rgb(153,180,209); border: 0px; spacing: 0px; padding: 0px; margin: 0px; }"));
     topLayout->addWidget(ToolBar1);
     layout->addWidget(pnTop);
 
@@ -181,12 +182,13 @@ TfrmIntf::TfrmIntf(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), cl
     auto* bottomLayout = new QVBoxLayout(pnBottom);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     bottomLayout->setSpacing(0);
-    lvIntf = new TReportList(pnBottom, {{QStringLiteral("模块类型"), kStretchColumn, kSampleName, true},
-                                        {QStringLiteral("网段"), 60},
-                                        {QStringLiteral("地址"), 70},
-                                        {QStringLiteral("随机数"), 90, {QStringLiteral("0XFFFFFFFF")}},
-                                        {QStringLiteral("模块序列号"), 100, {QStringLiteral("4294967295")}},
-                                        {QStringLiteral("版本号"), 80, {QStringLiteral("V10.10.10.10")}}});
+    lvIntf = new TReportList(pnBottom,
+                             {{QStringLiteral("模块类型"), kStretchColumn, kSampleName, true},
+                              {QStringLiteral("网段"), 60},
+                              {QStringLiteral("地址"), 70},
+                              {QStringLiteral("随机数"), 90, {QStringLiteral("0XFFFFFFFF")}},
+                              {QStringLiteral("模块序列号"), 100, {QStringLiteral("4294967295")}},
+                              {QStringLiteral("版本号"), 80, {QStringLiteral("V10.10.10.10")}}});
     lvIntf->setObjectName(QStringLiteral("lvIntf"));
     lvIntf->setIconSize(shared.ImageList20.size);
     QPalette listPal = lvIntf->palette();
@@ -243,7 +245,7 @@ Iot::SIntfSearch* TfrmIntf::RowModule(const QTreeWidgetItem* row)
         return nullptr;
     const int index = lvIntf->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(row));
     return index >= 0 && static_cast<std::size_t>(index) < modules.size() ? &modules[static_cast<std::size_t>(index)]
-                                                                           : nullptr;
+                                                                          : nullptr;
 }
 
 void TfrmIntf::ShowModuleRow(QTreeWidgetItem* row, const Iot::SIntfSearch& record) const
@@ -265,8 +267,9 @@ void TfrmIntf::RefreshIntf()
     // the busy window.
     auto found = std::make_shared<Iot::ListIntfSearch>();
     Iot::CIotClient* searching = client;
-    const SWaitEvent result = TfrmWait::Run(
-        [searching, found](TfrmWait* window) { SearchIntfProc(window, *searching, *found); }, isVisible() ? this : nullptr);
+    const SWaitEvent result =
+        TfrmWait::Run([searching, found](TfrmWait* window) { SearchIntfProc(window, *searching, *found); },
+                      isVisible() ? this : nullptr);
     if (result.code != WaitDone) {
         ShowMessageDlg(QStringLiteral("错误"), result.text, mtInformation, mbOK, 0);
         return;
@@ -292,8 +295,7 @@ void TfrmIntf::tbIntfAddrClick()
         return;
     int address = 0;
     if (!PromptNumber(QStringLiteral("设置模块地址"), QStringLiteral("请输入1到65535之间的数值"), QString(),
-                      Iot::kIntfAddrFirst, Iot::kIntfAddrLast,
-                      QStringLiteral("请输入1到65535之间的数值."), address))
+                      Iot::kIntfAddrFirst, Iot::kIntfAddrLast, QStringLiteral("请输入1到65535之间的数值."), address))
         return;
     Iot::SIntfSearch module = *found;
     module.SetIntfAddr(address);

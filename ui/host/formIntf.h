@@ -105,4 +105,3 @@ bool CheckAuthCode();
 // upload of `file` to `url` under the multipart file name `name`.
 void SearchIntfProc(TfrmWait* window, Iot::CIotClient& client, Iot::ListIntfSearch& found);
 void UpdateIntfProc(TfrmWait* window, const std::string& url, Iot::CIntfFirmwareFile& file, const std::string& name);
-

@@ -11,8 +11,9 @@
 
 TfrmSN::TfrmSN(QWidget* owner) : QDialog(owner)
 {
-    SetUpDialog(this, {.name = "frmSN", .caption = QStringLiteral("设置序列号"), .size = {196, 131},
-                       .font = TDialogFont::Inherited});
+    SetUpDialog(
+        this,
+        {.name = "frmSN", .caption = QStringLiteral("设置序列号"), .size = {196, 131}, .font = TDialogFont::Inherited});
 
     ledBatch = new TLabeledEdit(this, QStringLiteral("批次："));
     ledBatch->setObjectName(QStringLiteral("ledBatch"));

@@ -50,10 +50,11 @@ TfrmSearchIntf::TfrmSearchIntf(QWidget* owner, Iot::CIotClient* client) : QDialo
     GroupBox1 = new QGroupBox(QStringLiteral("搜索结果"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(0, 0, 409, 253 - 59);
-    lvIntf = new TReportList(GroupBox1, {{QStringLiteral("接口类型"), kStretchColumn, kSampleName},
-                                         {QStringLiteral("网段"), 60},
-                                         {QStringLiteral("地址"), 80},
-                                         {QStringLiteral("设备序列号"), 100, {QStringLiteral("4294967295")}}});
+    lvIntf = new TReportList(GroupBox1,
+                             {{QStringLiteral("接口类型"), kStretchColumn, kSampleName},
+                              {QStringLiteral("网段"), 60},
+                              {QStringLiteral("地址"), 80},
+                              {QStringLiteral("设备序列号"), 100, {QStringLiteral("4294967295")}}});
     lvIntf->setObjectName(QStringLiteral("lvIntf"));
     lvIntf->setGeometry(2, 15, 405, 253 - 59 - 17);
     QPalette pal = lvIntf->palette();

@@ -14,17 +14,21 @@
 TfrmUiDevByDev::TfrmUiDevByDev(QWidget* owner, Iot::CIotClient* client, int devId)
     : QDialog(owner), client(client), devId(devId)
 {
-    SetUpDialog(this, {.name = "frmUiDevByDev", .caption = QStringLiteral("关联的应用设备"), .size = {604, 188},
-                       .centreOnOwner = true});
+    SetUpDialog(this,
+                {.name = "frmUiDevByDev",
+                 .caption = QStringLiteral("关联的应用设备"),
+                 .size = {604, 188},
+                 .centreOnOwner = true});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    lvUiDev = new TReportList(this, {{QStringLiteral("应用设备ID"), 80},
-                                     {QStringLiteral("应用设备名称"), kStretchColumn, kSampleName},
-                                     {QStringLiteral("应用设备类型"), 90},
-                                     {QStringLiteral("应用设备类型名称"), 110, kSampleName},
-                                     {QStringLiteral("区域ID"), 80},
-                                     {QStringLiteral("区域名称"), 120, kSampleName}});
+    lvUiDev = new TReportList(this,
+                              {{QStringLiteral("应用设备ID"), 80},
+                               {QStringLiteral("应用设备名称"), kStretchColumn, kSampleName},
+                               {QStringLiteral("应用设备类型"), 90},
+                               {QStringLiteral("应用设备类型名称"), 110, kSampleName},
+                               {QStringLiteral("区域ID"), 80},
+                               {QStringLiteral("区域名称"), 120, kSampleName}});
     lvUiDev->setObjectName(QStringLiteral("lvUiDev"));
     SetGridLines(lvUiDev);
     layout->addWidget(lvUiDev);

@@ -121,12 +121,13 @@ void TfrmeIntf::BuildLayout()
     rightLayout->addWidget(grpDev, 1);
     auto* devLayout = new QVBoxLayout(grpDev);
     devLayout->setContentsMargins(2, 2, 2, 2);
-    lvDev = new TReportList(grpDev, {{QStringLiteral("设备编号"), 80},
-                                     {QStringLiteral("设备类型"), 160, kSampleName},
-                                     {QStringLiteral("端口"), 60},
-                                     {QStringLiteral("设备地址"), 70, kSampleIp},
-                                     {QStringLiteral("设备名称"), kStretchColumn, kSampleName},
-                                     {QStringLiteral("厂家型号"), 140, {QStringLiteral("[9999] ") + kSampleName[1]}}});
+    lvDev = new TReportList(grpDev,
+                            {{QStringLiteral("设备编号"), 80},
+                             {QStringLiteral("设备类型"), 160, kSampleName},
+                             {QStringLiteral("端口"), 60},
+                             {QStringLiteral("设备地址"), 70, kSampleIp},
+                             {QStringLiteral("设备名称"), kStretchColumn, kSampleName},
+                             {QStringLiteral("厂家型号"), 140, {QStringLiteral("[9999] ") + kSampleName[1]}}});
     lvDev->setObjectName(QStringLiteral("lvDev"));
     lvDev->setContextMenuPolicy(Qt::CustomContextMenu);
     devLayout->addWidget(lvDev);

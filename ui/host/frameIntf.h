@@ -130,8 +130,8 @@ private:
 
     Iot::CIotClient* client;
     QTreeWidgetItem* intfNode = nullptr; // the node whose module is shown
-    QTreeWidgetItem* devItem = nullptr;  // the device row last reported
-    Iot::ListResDevDB devs;              // every raw device of the host
+    QTreeWidgetItem* devItem = nullptr; // the device row last reported
+    Iot::ListResDevDB devs; // every raw device of the host
     std::unique_ptr<CBasicLookup<Iot::ListDefIntfTypeDB>> intfTypeLookup;
     std::unique_ptr<CBasicLookup<Iot::ListDefDevTypeDB>> devTypeLookup;
     Iot::ListDefDevTypeMfDB mfs; // every maker model

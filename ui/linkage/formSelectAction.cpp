@@ -26,16 +26,15 @@ namespace {
 
 constexpr int kClientWidth = 685;
 constexpr int kClientHeight = 467;
-constexpr int kCondHeight = 73;   // GroupBox3, top
-constexpr int kOpHeight = 59;     // grpOp, bottom
-constexpr int kLeftWidth = 225;   // pnLeft
-constexpr int kParamHeight = 86;  // GroupBox2, bottom of the centre
+constexpr int kCondHeight = 73; // GroupBox3, top
+constexpr int kOpHeight = 59; // grpOp, bottom
+constexpr int kLeftWidth = 225; // pnLeft
+constexpr int kParamHeight = 86; // GroupBox2, bottom of the centre
 
 } // namespace
 
 TfrmSelectAtion::TfrmSelectAtion(QWidget* owner, Iot::CIotClient* client, Iot::SAddLinkUi* source)
-    : QDialog(owner),
-      client(client)
+    : QDialog(owner), client(client)
 {
     if (source != nullptr)
         link = *source;
@@ -53,8 +52,11 @@ TfrmSelectAtion::~TfrmSelectAtion() = default;
 
 void TfrmSelectAtion::CreateControls()
 {
-    SetUpDialog(this, {.name = "frmSelectAtion", .caption = QStringLiteral("选择动作"),
-                       .size = {kClientWidth, kClientHeight}, .centreOnOwner = true});
+    SetUpDialog(this,
+                {.name = "frmSelectAtion",
+                 .caption = QStringLiteral("选择动作"),
+                 .size = {kClientWidth, kClientHeight},
+                 .centreOnOwner = true});
 
     // Top: the condition.
     GroupBox3 = new QGroupBox(QStringLiteral("联动条件"), this);
@@ -119,7 +121,11 @@ void TfrmSelectAtion::CreateControls()
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(kLeftWidth, middleTop, centreWidth, middleHeight - kParamHeight);
     auto* propLayout = new QVBoxLayout(GroupBox1);
-    lvProp = new TReportList(GroupBox1, {{QString(), kStretchColumn, {QStringLiteral("[999] ") + kSampleName[0], QStringLiteral("[999] ") + kSampleName[1]}}});
+    lvProp =
+        new TReportList(GroupBox1,
+                        {{QString(),
+                          kStretchColumn,
+                          {QStringLiteral("[999] ") + kSampleName[0], QStringLiteral("[999] ") + kSampleName[1]}}});
     lvProp->setObjectName(QStringLiteral("lvProp"));
     lvProp->setHeaderHidden(true);
     QPalette white = lvProp->palette();
@@ -207,9 +213,9 @@ void TfrmSelectAtion::ClearPropList()
 
 void TfrmSelectAtion::LoadTargetPropList()
 {
-    Iot::SResDevUiDB* device =
-        selectedNode != nullptr && NodeImageIndex(selectedNode) != 0 ? NodeRecord<Iot::SResDevUiDB>(selectedNode)
-                                                                      : nullptr;
+    Iot::SResDevUiDB* device = selectedNode != nullptr && NodeImageIndex(selectedNode) != 0
+        ? NodeRecord<Iot::SResDevUiDB>(selectedNode)
+        : nullptr;
     if (device == nullptr) {
         ClearPropList();
         return;
@@ -362,8 +368,8 @@ void TfrmSelectAtion::btnOkClick()
             TLabeledEdit* edit = edits[i];
             if (!edit->isVisibleTo(this))
                 continue;
-            const QString name = static_cast<int>(paramDefs.size()) > i ? HostText(paramDefs[i].param_name)
-                                                                         : edit->EditLabel()->text();
+            const QString name =
+                static_cast<int>(paramDefs.size()) > i ? HostText(paramDefs[i].param_name) : edit->EditLabel()->text();
             std::string value;
             if (!ToGbkField(name, TrimText(edit->text()), value))
                 return;

@@ -78,7 +78,11 @@ TfrmeLink::TfrmeLink(QWidget* owner) : QFrame(owner)
     grpProp->setFixedWidth(145);
     layout->addWidget(grpProp);
     auto* propLayout = new QVBoxLayout(grpProp);
-    lvProp = new TReportList(grpProp, {{QString(), kStretchColumn, {QStringLiteral("[999] ") + kSampleName[0], QStringLiteral("[999] ") + kSampleName[1]}}});
+    lvProp =
+        new TReportList(grpProp,
+                        {{QString(),
+                          kStretchColumn,
+                          {QStringLiteral("[999] ") + kSampleName[0], QStringLiteral("[999] ") + kSampleName[1]}}});
     lvProp->setObjectName(QStringLiteral("lvProp"));
     lvProp->setHeaderHidden(true);
     SetWhiteBackground(lvProp);
@@ -89,13 +93,14 @@ TfrmeLink::TfrmeLink(QWidget* owner) : QFrame(owner)
     layout->addWidget(grpLinkDev, 1);
     auto* linkLayout = new QVBoxLayout(grpLinkDev);
     // "目标设备" takes the width that the others leave.
-    lvLink = new TReportList(grpLinkDev, {{QStringLiteral("全局编号"), 60, {QStringLiteral("999999")}, true},
-                                          {QStringLiteral("条件"), 60},
-                                          {QStringLiteral("条件值1"), 60, {QStringLiteral("-12345.67")}},
-                                          {QStringLiteral("条件值2"), 60, {QStringLiteral("-12345.67")}},
-                                          {QStringLiteral("目标设备"), kStretchColumn, kSampleName},
-                                          {QStringLiteral("目标属性"), 90, kSampleName},
-                                          {QStringLiteral("目标属性值"), 100, {QStringLiteral("-12345.67")}}});
+    lvLink = new TReportList(grpLinkDev,
+                             {{QStringLiteral("全局编号"), 60, {QStringLiteral("999999")}, true},
+                              {QStringLiteral("条件"), 60},
+                              {QStringLiteral("条件值1"), 60, {QStringLiteral("-12345.67")}},
+                              {QStringLiteral("条件值2"), 60, {QStringLiteral("-12345.67")}},
+                              {QStringLiteral("目标设备"), kStretchColumn, kSampleName},
+                              {QStringLiteral("目标属性"), 90, kSampleName},
+                              {QStringLiteral("目标属性值"), 100, {QStringLiteral("-12345.67")}}});
     lvLink->setObjectName(QStringLiteral("lvLink"));
     lvLink->setIconSize(images.ImageList20.size);
     lvLink->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -114,7 +119,7 @@ TfrmeLink::TfrmeLink(QWidget* owner) : QFrame(owner)
     ConnectGuarded(popAddLink, &QAction::triggered, this, &TfrmeLink::popAddLinkClick);
     ConnectGuarded(popDelLink, &QAction::triggered, this, &TfrmeLink::popDelLinkClick);
     ConnectGuarded(lvLink, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(lvLink->viewport()->mapToGlobal(pos)); });
+                   [this](const QPoint& pos) { PopupMenu1->popup(lvLink->viewport()->mapToGlobal(pos)); });
 
     ppmLink = std::make_unique<CPpmHelper>(PopupMenu1);
 }

@@ -208,15 +208,16 @@ void TfrmMain::BuildLayout()
     // A report list: after "从列表中删除" no row is selected, so the next
     // command cannot reach a host that the operator did not choose.
     // "工作模式" takes the rest of the width.
-    lvDevServer = new TReportList(Panel3, {{QStringLiteral("IP地址"), 120, kSampleIp, true},
-                                           {QStringLiteral("主机类型"), 70, {QStringLiteral("HLX5100S")}},
-                                           {QStringLiteral("版本"), 80, kSampleIp},
-                                           {QStringLiteral("编译日期"), 120,
-                                            {QStringLiteral("Dec 28 2024 20:48:58"), kSampleDateTime[0]}},
-                                           {QStringLiteral("子网掩码"), 100, kSampleIp},
-                                           {QStringLiteral("网关"), 100, kSampleIp},
-                                           {QStringLiteral("MAC地址"), 130, kSampleMac},
-                                           {QStringLiteral("工作模式"), kStretchColumn}});
+    lvDevServer = new TReportList(
+        Panel3,
+        {{QStringLiteral("IP地址"), 120, kSampleIp, true},
+         {QStringLiteral("主机类型"), 70, {QStringLiteral("HLX5100S")}},
+         {QStringLiteral("版本"), 80, kSampleIp},
+         {QStringLiteral("编译日期"), 120, {QStringLiteral("Dec 28 2024 20:48:58"), kSampleDateTime[0]}},
+         {QStringLiteral("子网掩码"), 100, kSampleIp},
+         {QStringLiteral("网关"), 100, kSampleIp},
+         {QStringLiteral("MAC地址"), 130, kSampleMac},
+         {QStringLiteral("工作模式"), kStretchColumn}});
     lvDevServer->setObjectName(QStringLiteral("lvDevServer"));
     lvDevServer->setIconSize(QSize(20, 20));
     SetGridLines(lvDevServer);
@@ -247,7 +248,7 @@ void TfrmMain::BuildLayout()
     popCloseRollPolling = popItem(QStringLiteral("关闭主动轮询"), -1, &TfrmMain::popCloseRollPollingClick);
     popOpenRollPolling = popItem(QStringLiteral("打开主动轮询"), -1, &TfrmMain::popOpenRollPollingClick);
     ConnectGuarded(lvDevServer, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(lvDevServer->viewport()->mapToGlobal(pos)); });
+                   [this](const QPoint& pos) { PopupMenu1->popup(lvDevServer->viewport()->mapToGlobal(pos)); });
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);

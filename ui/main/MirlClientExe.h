@@ -53,7 +53,7 @@ public:
     QAction* ToolButton10 = nullptr; // separator
     QToolButton* btSearch = nullptr;
     QToolButton* btAdd = nullptr;
-    QAction* ToolButton2 = nullptr;  // separator
+    QAction* ToolButton2 = nullptr; // separator
     QToolButton* tbSetIP = nullptr;
     QToolButton* tbHDTime = nullptr;
     QToolButton* tbTime = nullptr;
@@ -65,7 +65,7 @@ public:
     QWidget* Panel2 = nullptr;
     QWidget* Panel3 = nullptr;
     QTreeWidget* lvDevServer = nullptr; // rows: one per host record
-    TStatusBar* StatusBar1 = nullptr;    // panel 0 "准备就绪", panel 1 the clock
+    TStatusBar* StatusBar1 = nullptr; // panel 0 "准备就绪", panel 1 the clock
     QMenuBar* MainMenu1 = nullptr;
     QMenu* mnFile = nullptr;
     QMenu* mnHelp = nullptr;
@@ -82,12 +82,12 @@ public:
     QAction* popOpenRollPolling = nullptr;
 
     // Image lists that other windows borrow by name.
-    TImageList ImageListTool;     // 48 x 48, this tool bar
-    TImageList ImageList20;       // 20 x 20, host list, module list, module tree, linkage list
-    TImageList ImageListPop;      // 16 x 16, painted popup menus
+    TImageList ImageListTool; // 48 x 48, this tool bar
+    TImageList ImageList20; // 20 x 20, host list, module list, module tree, linkage list
+    TImageList ImageListPop; // 16 x 16, painted popup menus
     TImageList ImageListPageMain; // 24 x 24, tabs of the host window
-    TImageList ImageListArea;     // 20 x 20, area and device trees
-    TImageList ImageListSts;      // 24 x 24
+    TImageList ImageListArea; // 20 x 20, area and device trees
+    TImageList ImageListSts; // 24 x 24
 
     // ---- Fields -----------------------------------------------------------
     // One record per host of the list, in the rows' order: row i of

@@ -22,16 +22,19 @@
 
 namespace {
 
-void Post(TfrmWait* window, int code, const QString& text) {
-    if (window != nullptr) PostWaitEvent(window, code, text);
+void Post(TfrmWait* window, int code, const QString& text)
+{
+    if (window != nullptr)
+        PostWaitEvent(window, code, text);
 }
 
 } // namespace
 
 // The wait tasks below take the host's address (and mode) by value.
-void SwitchHostModeProc(TfrmWait* window, const std::string& host, bool toUpgradeMode) {
-    Post(window, WaitProgress, toUpgradeMode ? QStringLiteral("切换到升级模式中，请稍候...")
-                                               : QStringLiteral("切换到正常模式中，请稍候..."));
+void SwitchHostModeProc(TfrmWait* window, const std::string& host, bool toUpgradeMode)
+{
+    Post(window, WaitProgress,
+         toUpgradeMode ? QStringLiteral("切换到升级模式中，请稍候...") : QStringLiteral("切换到正常模式中，请稍候..."));
     Iot::CErrorMsg err;
     if (Iot::CIotClient::SwitchHostMode(host, toUpgradeMode, &err) != 0) {
         Post(window, WaitFailed, FromGbk(err.GetMsg()));
@@ -41,13 +44,15 @@ void SwitchHostModeProc(TfrmWait* window, const std::string& host, bool toUpgrad
     Post(window, WaitDone, QString());
 }
 
-void ResetDriverServiceProc(TfrmWait* window) {
+void ResetDriverServiceProc(TfrmWait* window)
+{
     Post(window, WaitProgress, QStringLiteral("重置驱动服务中，请稍候..."));
     FixedPause(4000);
     Post(window, WaitDone, QString());
 }
 
-void EnableHwClockProc(TfrmWait* window, const std::string& host) {
+void EnableHwClockProc(TfrmWait* window, const std::string& host)
+{
     Post(window, WaitProgress, QStringLiteral("启用硬件时钟中，请稍候..."));
     auto client = std::make_unique<Iot::CIotClient>(host);
     Iot::CErrorMsg err;
@@ -57,7 +62,8 @@ void EnableHwClockProc(TfrmWait* window, const std::string& host) {
         Post(window, WaitDone, QString());
 }
 
-void RebootHostProc(TfrmWait* window, const std::string& host) {
+void RebootHostProc(TfrmWait* window, const std::string& host)
+{
     Post(window, WaitProgress, QStringLiteral("尝试重启中，请稍候..."));
     auto client = std::make_unique<Iot::CIotClient>(host);
     Iot::CErrorMsg err;
@@ -71,19 +77,22 @@ void RebootHostProc(TfrmWait* window, const std::string& host) {
 
 namespace {
 
-void ShowError(const QString& text, TMsgDlgType type = mtInformation) {
+void ShowError(const QString& text, TMsgDlgType type = mtInformation)
+{
     ShowMessageDlg(QStringLiteral("错误"), text, type, mbOK, 0);
 }
 
 // `defaultButton`: what Return answers; a question before wiping a host
 // gives mbNo.
-bool Confirm(const QString& caption, const QString& text, TMsgDlgButtons defaultButton = mbYes) {
+bool Confirm(const QString& caption, const QString& text, TMsgDlgButtons defaultButton = mbYes)
+{
     return ShowMessageDlg(caption, text, mtConfirmation, mbYesNo, 0, defaultButton) == mrYes;
 }
 
 } // namespace
 
-static void SwitchMode(TfrmMain* form, bool toUpgrade) {
+static void SwitchMode(TfrmMain* form, bool toUpgrade)
+{
     QTreeWidgetItem* row = form->SelectedRow();
     if (row == nullptr || form->RowHost(row) == nullptr) {
         ShowNoHostSelected();
@@ -100,17 +109,25 @@ static void SwitchMode(TfrmMain* form, bool toUpgrade) {
     form->SetRowWorkMode(row, toUpgrade ? 1 : 0);
 }
 
-void TfrmMain::popUpdateModeClick() { SwitchMode(this, true); }
+void TfrmMain::popUpdateModeClick()
+{
+    SwitchMode(this, true);
+}
 
-void TfrmMain::popNormalModeClick() { SwitchMode(this, false); }
+void TfrmMain::popNormalModeClick()
+{
+    SwitchMode(this, false);
+}
 
-void TfrmMain::tbResetDSClick() {
+void TfrmMain::tbResetDSClick()
+{
     const SSearchInfo* host = SelectedHost();
     if (host == nullptr) {
         ShowNoHostSelected();
         return;
     }
-    if (!Confirm(QStringLiteral("警告"), QStringLiteral("重置驱动服务，将删除所有数据，恢复到出厂状态，是否继续?"), mbNo))
+    if (!Confirm(QStringLiteral("警告"), QStringLiteral("重置驱动服务，将删除所有数据，恢复到出厂状态，是否继续?"),
+                 mbNo))
         return;
     auto client = std::make_unique<Iot::CIotClient>(IpToString(host->ip));
     Iot::CErrorMsg err;
@@ -123,41 +140,48 @@ void TfrmMain::tbResetDSClick() {
     ShowMessageDlg(QStringLiteral("成功"), QStringLiteral("重置驱动服务完成."), mtInformation, mbOK, 0);
 }
 
-void TfrmMain::tbHDTimeClick() {
+void TfrmMain::tbHDTimeClick()
+{
     const SSearchInfo* host = SelectedHost();
     if (host == nullptr) {
         ShowNoHostSelected();
         return;
     }
     const std::string address = IpToString(host->ip);
-    const SWaitEvent result = TfrmWait::Run([address](TfrmWait* window) { EnableHwClockProc(window, address); }, nullptr);
+    const SWaitEvent result =
+        TfrmWait::Run([address](TfrmWait* window) { EnableHwClockProc(window, address); }, nullptr);
     if (result.code != WaitDone)
         ShowError(result.text);
     else
         ShowMessageDlg(QStringLiteral("成功"), QStringLiteral("启用硬件时钟完成."), mtInformation, mbOK, 0);
 }
 
-void TfrmMain::popRebootClick() {
+void TfrmMain::popRebootClick()
+{
     const SSearchInfo* host = SelectedHost();
     if (host == nullptr) {
         ShowNoHostSelected();
         return;
     }
-    if (!Confirm(QStringLiteral("确认"), QStringLiteral("确定要重启主板么?"))) return;
+    if (!Confirm(QStringLiteral("确认"), QStringLiteral("确定要重启主板么?")))
+        return;
     const std::string address = IpToString(host->ip);
     (void)TfrmWait::Run([address](TfrmWait* window) { RebootHostProc(window, address); }, nullptr);
 }
 
-void TfrmMain::popModRoomTypeClick() {
+void TfrmMain::popModRoomTypeClick()
+{
     QTreeWidgetItem* row = SelectedRow();
     if (row == nullptr || RowHost(row) == nullptr) {
         ShowNoHostSelected();
         return;
     }
     const std::string address = IpToString(RowHost(row)->ip);
-    if (!PromptAccessCode()) return;
+    if (!PromptAccessCode())
+        return;
     QString text;
-    if (!InputQuery(QStringLiteral("设置主机类型"), QStringLiteral("0:5100 1:5016 2:5100S"), text)) return;
+    if (!InputQuery(QStringLiteral("设置主机类型"), QStringLiteral("0:5100 1:5016 2:5100S"), text))
+        return;
     int type = 0;
     if (!TryStrToInt(text, type)) {
         ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请输入有效的数字"), mtInformation, mbOK, 0);
@@ -176,7 +200,8 @@ void TfrmMain::popModRoomTypeClick() {
     SetRowHostType(row, type);
 }
 
-void TfrmMain::popSetLogLevelClick() {
+void TfrmMain::popSetLogLevelClick()
+{
     const SSearchInfo* host = SelectedHost();
     if (host == nullptr) {
         ShowNoHostSelected();
@@ -201,13 +226,15 @@ void TfrmMain::popSetLogLevelClick() {
         ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("设置日志级别完成."), mtInformation, mbOK, 0);
 }
 
-static void SetPolling(TfrmMain* form, bool on) {
+static void SetPolling(TfrmMain* form, bool on)
+{
     const SSearchInfo* host = form->SelectedHost();
     if (host == nullptr) {
         ShowNoHostSelected();
         return;
     }
-    if (!on && !Confirm(QStringLiteral("确认"), QStringLiteral("确定要关闭主动轮询么?"))) return;
+    if (!on && !Confirm(QStringLiteral("确认"), QStringLiteral("确定要关闭主动轮询么?")))
+        return;
     auto client = std::make_unique<Iot::CIotClient>(IpToString(host->ip));
     Iot::SEnable record;
     record.SetEnable(on ? 1 : 0);
@@ -215,15 +242,23 @@ static void SetPolling(TfrmMain* form, bool on) {
     if (client->EnablePolling(&record, &err) != 0)
         ShowError(FromGbk(err.GetMsg()), mtWarning);
     else
-        ShowMessageDlg(QStringLiteral("提示"), on ? QStringLiteral("打开主动轮询完成.") : QStringLiteral("关闭主动轮询完成."),
-                       mtInformation, mbOK, 0);
+        ShowMessageDlg(QStringLiteral("提示"),
+                       on ? QStringLiteral("打开主动轮询完成.") : QStringLiteral("关闭主动轮询完成."), mtInformation,
+                       mbOK, 0);
 }
 
-void TfrmMain::popCloseRollPollingClick() { SetPolling(this, false); }
+void TfrmMain::popCloseRollPollingClick()
+{
+    SetPolling(this, false);
+}
 
-void TfrmMain::popOpenRollPollingClick() { SetPolling(this, true); }
+void TfrmMain::popOpenRollPollingClick()
+{
+    SetPolling(this, true);
+}
 
-void TfrmMain::tbTimeClick() {
+void TfrmMain::tbTimeClick()
+{
     const SSearchInfo* host = SelectedHost();
     if (host == nullptr) {
         ShowNoHostSelected();
@@ -236,7 +271,8 @@ void TfrmMain::tbTimeClick() {
     }
 }
 
-void TfrmMain::btUpdateClick() {
+void TfrmMain::btUpdateClick()
+{
     const SSearchInfo* host = SelectedHost();
     if (host == nullptr) {
         ShowNoHostSelected();

@@ -14,9 +14,11 @@
 #include "Prompt.h"
 #include "GbkQt.h"
 
-TfrmTime::TfrmTime(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), client(client) {
-    SetUpDialog(this, {.name = "frmTime", .caption = QStringLiteral("设置时间"), .size = {211, 152},
-                       .font = TDialogFont::Tahoma});
+TfrmTime::TfrmTime(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), client(client)
+{
+    SetUpDialog(
+        this,
+        {.name = "frmTime", .caption = QStringLiteral("设置时间"), .size = {211, 152}, .font = TDialogFont::Tahoma});
 
     std::tie(Label6, Label7, dtpDate, dtpTime, btnReadTime, btnModTime) = MakeClockControls(this, 115);
 
@@ -29,7 +31,8 @@ TfrmTime::TfrmTime(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), cl
 
 TfrmTime::~TfrmTime() = default;
 
-void TfrmTime::btnReadTimeClick() {
+void TfrmTime::btnReadTimeClick()
+{
     Iot::SDateTimeUi record;
     Iot::CErrorMsg err;
     if (client->GetHostTime(&record, &err) != 0) {
@@ -39,9 +42,11 @@ void TfrmTime::btnReadTimeClick() {
     ShowClockTime(dtpDate, dtpTime, record.date_time);
 }
 
-void TfrmTime::btnModTimeClick() {
+void TfrmTime::btnModTimeClick()
+{
     Iot::SDateTimeUi record;
     record.SetDateTime(PickedDateTime(dtpDate, dtpTime));
     Iot::CErrorMsg err;
-    if (client->SetHostTime(&record, &err) != 0) ShowMessage(FromGbk(err.GetMsg()));
+    if (client->SetHostTime(&record, &err) != 0)
+        ShowMessage(FromGbk(err.GetMsg()));
 }

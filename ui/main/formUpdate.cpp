@@ -28,13 +28,25 @@
 
 namespace {
 
-QString PathText(const std::string& path) { return QString::fromUtf8(path.data(), qsizetype(path.size())); }
+QString PathText(const std::string& path)
+{
+    return QString::fromUtf8(path.data(), qsizetype(path.size()));
+}
 
-QString SizeFaultText(const std::string& path) { return QStringLiteral("文件") + PathText(path) + QStringLiteral("大小异常"); }
+QString SizeFaultText(const std::string& path)
+{
+    return QStringLiteral("文件") + PathText(path) + QStringLiteral("大小异常");
+}
 
-QString OpenFaultText(const std::string& path) { return QStringLiteral("打开文件") + PathText(path) + QStringLiteral("失败"); }
+QString OpenFaultText(const std::string& path)
+{
+    return QStringLiteral("打开文件") + PathText(path) + QStringLiteral("失败");
+}
 
-bool SizeAcceptable(int64_t size) { return size >= 1 && size <= kMaxUpgradeFileSize; }
+bool SizeAcceptable(int64_t size)
+{
+    return size >= 1 && size <= kMaxUpgradeFileSize;
+}
 
 // One file of the host's software that the upgrade uploads.
 struct UploadItem {
@@ -44,12 +56,15 @@ struct UploadItem {
     const char* command;
 };
 
-void Post(TfrmWait* window, int code, const QString& text) {
-    if (window != nullptr) PostWaitEvent(window, code, text);
+void Post(TfrmWait* window, int code, const QString& text)
+{
+    if (window != nullptr)
+        PostWaitEvent(window, code, text);
 }
 
 // The steps of the upgrade; returns false with the failure text in `fault`.
-bool RunUpgrade(TfrmWait* window, const SHostUpgrade& job, QString* fault) {
+bool RunUpgrade(TfrmWait* window, const SHostUpgrade& job, QString* fault)
+{
     Iot::CErrorMsg err;
     const std::string& host = job.host;
 
@@ -83,7 +98,8 @@ bool RunUpgrade(TfrmWait* window, const SHostUpgrade& job, QString* fault) {
     };
     for (const UploadItem& item : items) {
         const std::string& path = *item.path;
-        if (path.empty()) continue;
+        if (path.empty())
+            continue;
         Post(window, WaitProgress, QString::fromUtf8(item.progress));
         const int64_t size = GetLocalFileSize(path);
         if (!SizeAcceptable(size)) {
@@ -124,56 +140,70 @@ bool RunUpgrade(TfrmWait* window, const SHostUpgrade& job, QString* fault) {
 
 } // namespace
 
-int64_t GetLocalFileSize(const std::string& path) {
-    struct stat st {};
+int64_t GetLocalFileSize(const std::string& path)
+{
+    struct stat st { };
     const int fd = Tarn::OpenRegularFile(path, &st, nullptr);
-    if (fd < 0) return -1;
+    if (fd < 0)
+        return -1;
     ::close(fd);
     return int64_t(st.st_size);
 }
 
-bool ReadWholeFile(const std::string& path, int64_t size, std::vector<char>* data) {
-    if (size < 0) return false;
+bool ReadWholeFile(const std::string& path, int64_t size, std::vector<char>* data)
+{
+    if (size < 0)
+        return false;
     FILE* file = Tarn::OpenRegularFileStream(path, nullptr, nullptr);
-    if (file == nullptr) return false;
+    if (file == nullptr)
+        return false;
     data->assign(size_t(size), '\0');
     size_t got = 0;
     while (got < data->size()) {
         const size_t n = std::fread(data->data() + got, 1, data->size() - got, file);
-        if (n == 0) break;
+        if (n == 0)
+            break;
         got += n;
     }
     // The file must end where its size said: one more byte means it grew.
     const bool whole = got == data->size() && std::fgetc(file) == EOF && !std::ferror(file);
     std::fclose(file);
-    if (!whole) data->clear();
+    if (!whole)
+        data->clear();
     return whole;
 }
 
-bool ReadSqlScript(const std::string& path, std::string* text) {
+bool ReadSqlScript(const std::string& path, std::string* text)
+{
     FILE* file = Tarn::OpenRegularFileStream(path, nullptr, nullptr);
-    if (file == nullptr) return false;
+    if (file == nullptr)
+        return false;
     std::string raw;
     char buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) raw.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        raw.append(buffer, n);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (failed) return false;
+    if (failed)
+        return false;
 
     std::string out;
     out.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
         const char c = raw[i];
-        if (c == '\n') continue;
-        if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+        if (c == '\n')
+            continue;
+        if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
+            continue;
         out.push_back(c);
     }
     *text = std::move(out);
     return true;
 }
 
-void UpdateHostProc(TfrmWait* window, const SHostUpgrade& job) {
+void UpdateHostProc(TfrmWait* window, const SHostUpgrade& job)
+{
     QString fault;
     bool ok = false;
     try {
@@ -189,9 +219,11 @@ void UpdateHostProc(TfrmWait* window, const SHostUpgrade& job) {
 
 // ---------------------------------------------------------------- dialog
 
-TfrmUpdate::TfrmUpdate(QWidget* owner, std::string host) : QDialog(owner) {
-    SetUpDialog(this, {.name = "frmUpdate", .caption = QStringLiteral("在线升级"), .size = {537, 225},
-                       .font = TDialogFont::Tahoma});
+TfrmUpdate::TfrmUpdate(QWidget* owner, std::string host) : QDialog(owner)
+{
+    SetUpDialog(
+        this,
+        {.name = "frmUpdate", .caption = QStringLiteral("在线升级"), .size = {537, 225}, .font = TDialogFont::Tahoma});
 
     struct Row {
         QCheckBox** check;
@@ -253,31 +285,50 @@ TfrmUpdate::TfrmUpdate(QWidget* owner, std::string host) : QDialog(owner) {
 
 TfrmUpdate::~TfrmUpdate() = default;
 
-void TfrmUpdate::ChooseFile(QLineEdit* edit, const QString& filter) {
+void TfrmUpdate::ChooseFile(QLineEdit* edit, const QString& filter)
+{
     QString path;
-    if (PromptOpenFile(QString(), filter, path)) edit->setText(path);
+    if (PromptOpenFile(QString(), filter, path))
+        edit->setText(path);
 }
 
-void TfrmUpdate::sbtnSqlClick() { ChooseFile(edSql, QStringLiteral("sql (*.sql)")); }
-void TfrmUpdate::sbtnDBClick() { ChooseFile(edDB, QStringLiteral("DB (*.db)")); }
-void TfrmUpdate::sbtnMainClick() { ChooseFile(edMain, QStringLiteral("bin (*.bin)")); }
-void TfrmUpdate::sbtnWebClick() { ChooseFile(edWeb, QStringLiteral("gz (*.gz)")); }
+void TfrmUpdate::sbtnSqlClick()
+{
+    ChooseFile(edSql, QStringLiteral("sql (*.sql)"));
+}
+void TfrmUpdate::sbtnDBClick()
+{
+    ChooseFile(edDB, QStringLiteral("DB (*.db)"));
+}
+void TfrmUpdate::sbtnMainClick()
+{
+    ChooseFile(edMain, QStringLiteral("bin (*.bin)"));
+}
+void TfrmUpdate::sbtnWebClick()
+{
+    ChooseFile(edWeb, QStringLiteral("gz (*.gz)"));
+}
 
-void TfrmUpdate::ckbSqlClick() {
+void TfrmUpdate::ckbSqlClick()
+{
     if (ckbSql->isChecked() && ckbDB->isChecked()) {
         ckbSql->setChecked(false);
-        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("不能同时升级更新脚本和DB数据库."), mtInformation, mbOK, 0);
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("不能同时升级更新脚本和DB数据库."), mtInformation, mbOK,
+                       0);
     }
 }
 
-void TfrmUpdate::ckbDBClick() {
+void TfrmUpdate::ckbDBClick()
+{
     if (ckbSql->isChecked() && ckbDB->isChecked()) {
         ckbDB->setChecked(false);
-        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("不能同时升级更新脚本和DB数据库."), mtInformation, mbOK, 0);
+        ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("不能同时升级更新脚本和DB数据库."), mtInformation, mbOK,
+                       0);
     }
 }
 
-void TfrmUpdate::btnUpdateClick() {
+void TfrmUpdate::btnUpdateClick()
+{
     job = SHostUpgrade{job.host, {}, {}, {}, {}};
 
     struct Item {
@@ -292,19 +343,21 @@ void TfrmUpdate::btnUpdateClick() {
         {ckbWeb, edWeb, &job.webPath},
     };
     bool any = false;
-    for (const Item& item : items) any = any || item.check->isChecked();
+    for (const Item& item : items)
+        any = any || item.check->isChecked();
     if (!any) {
         ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请选择要升级的文件."), mtInformation, mbOK, 0);
         return;
     }
     for (const Item& item : items) {
-        if (!item.check->isChecked()) continue;
+        if (!item.check->isChecked())
+            continue;
         const QByteArray native = TrimText(item.edit->text()).toUtf8();
         const std::string path(native.constData(), size_t(native.size()));
         std::error_code ec;
         if (path.empty() || !std::filesystem::exists(std::filesystem::path(path), ec)) {
-            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("文件") + PathText(path) + QStringLiteral("不存在"), mtInformation,
-                           mbOK, 0);
+            ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("文件") + PathText(path) + QStringLiteral("不存在"),
+                           mtInformation, mbOK, 0);
             FocusIfPossible(item.edit);
             return;
         }
@@ -316,7 +369,8 @@ void TfrmUpdate::btnUpdateClick() {
         *item.path = path;
     }
 
-    const SWaitEvent result = TfrmWait::Run([upgrade = job](TfrmWait* window) { UpdateHostProc(window, upgrade); }, nullptr);
+    const SWaitEvent result =
+        TfrmWait::Run([upgrade = job](TfrmWait* window) { UpdateHostProc(window, upgrade); }, nullptr);
     if (result.code != 0) {
         ShowMessageDlg(QStringLiteral("错误"), result.text, mtInformation, mbOK, 0);
         return;

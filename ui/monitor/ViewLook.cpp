@@ -132,8 +132,8 @@ void DrawUps(QPainter& p, double w, double h)
     p.setBrush(QColor(34, 36, 40));
     p.setPen(QPen(QColor(20, 20, 24), 1.0));
     p.drawRoundedRect(panel, 3, 3);
-    const QRectF screen = panel.adjusted(panel.width() * 0.1, panel.height() * 0.14, -panel.width() * 0.1,
-                                         -panel.height() * 0.46);
+    const QRectF screen =
+        panel.adjusted(panel.width() * 0.1, panel.height() * 0.14, -panel.width() * 0.1, -panel.height() * 0.46);
     QLinearGradient lcd(screen.topLeft(), screen.bottomLeft());
     lcd.setColorAt(0.0, QColor(150, 220, 255));
     lcd.setColorAt(1.0, QColor(70, 150, 210));
@@ -212,11 +212,10 @@ void DrawBattery(QPainter& p, double w, double h)
         p.drawRoundedRect(block, 3, 3);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(200, 40, 40));
-        p.drawRect(QRectF(block.left() + block.width() * 0.14, block.top() - h * 0.02, block.width() * 0.14,
-                          h * 0.02));
+        p.drawRect(QRectF(block.left() + block.width() * 0.14, block.top() - h * 0.02, block.width() * 0.14, h * 0.02));
         p.setBrush(QColor(40, 40, 40));
-        p.drawRect(QRectF(block.right() - block.width() * 0.28, block.top() - h * 0.02, block.width() * 0.14,
-                          h * 0.02));
+        p.drawRect(
+            QRectF(block.right() - block.width() * 0.28, block.top() - h * 0.02, block.width() * 0.14, h * 0.02));
         p.setBrush(QColor(250, 200, 40));
         p.drawRect(QRectF(block.left(), block.top() + block.height() * 0.38, block.width(), block.height() * 0.2));
         p.setPen(QPen(QColor(230, 230, 230), 1.4));
@@ -269,8 +268,8 @@ QColor StateColor()
 
 namespace {
 
-QLabel* MakeColouredLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
-                          const QFont& font, const QColor& colour)
+QLabel* MakeColouredLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, const QFont& font,
+                          const QColor& colour)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -301,11 +300,21 @@ QIcon ViewIcon(TViewIcon kind)
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     switch (kind) {
-    case TViewIcon::Refresh: DrawRefresh(painter); break;
-    case TViewIcon::Open: DrawPower(painter, QColor(40, 170, 70), true); break;
-    case TViewIcon::Close: DrawPower(painter, QColor(200, 50, 45), false); break;
-    case TViewIcon::Sms: DrawSms(painter); break;
-    case TViewIcon::Call: DrawCall(painter); break;
+    case TViewIcon::Refresh:
+        DrawRefresh(painter);
+        break;
+    case TViewIcon::Open:
+        DrawPower(painter, QColor(40, 170, 70), true);
+        break;
+    case TViewIcon::Close:
+        DrawPower(painter, QColor(200, 50, 45), false);
+        break;
+    case TViewIcon::Sms:
+        DrawSms(painter);
+        break;
+    case TViewIcon::Call:
+        DrawCall(painter);
+        break;
     }
     painter.end();
     return QIcon(pixmap);
@@ -351,9 +360,12 @@ SValueViewControls MakeValueViewControls(QWidget* view, const QString& name, con
 QPixmap LampPicture(int index)
 {
     switch (index) {
-    case 0: return DrawLamp(QColor(40, 190, 60));
-    case 1: return DrawLamp(QColor(225, 40, 35));
-    default: return QPixmap();
+    case 0:
+        return DrawLamp(QColor(40, 190, 60));
+    case 1:
+        return DrawLamp(QColor(225, 40, 35));
+    default:
+        return QPixmap();
     }
 }
 
@@ -363,9 +375,15 @@ QPixmap DevicePicture(TDevicePicture kind, int width, int height)
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     switch (kind) {
-    case TDevicePicture::Ups: DrawUps(painter, width, height); break;
-    case TDevicePicture::PowerMeter: DrawPowerMeter(painter, width, height); break;
-    case TDevicePicture::Battery: DrawBattery(painter, width, height); break;
+    case TDevicePicture::Ups:
+        DrawUps(painter, width, height);
+        break;
+    case TDevicePicture::PowerMeter:
+        DrawPowerMeter(painter, width, height);
+        break;
+    case TDevicePicture::Battery:
+        DrawBattery(painter, width, height);
+        break;
     }
     return pixmap;
 }

@@ -31,9 +31,9 @@ QFont TahomaFont(int pixelSize, bool bold = false, bool italic = false);
 QFont TahomaCellFont(int cellHeight);
 
 // Colours of the views' texts.
-QColor TitleColor();    // the Chinese titles
+QColor TitleColor(); // the Chinese titles
 QColor SubtitleColor(); // the English subtitles
-QColor StateColor();    // the state texts of the UPS view (teal)
+QColor StateColor(); // the state texts of the UPS view (teal)
 
 // The title label (32 pixels, bold italic) and the subtitle label
 // (13 pixels, bold) at the given place, sized to their text.

@@ -42,9 +42,9 @@ struct SUpsTexts {
     // lvPower: row 0 column 1 (value 12), row 0 column 3 (value 10),
     // row 1 column 1 (value 9), row 1 column 3 (value 11).
     std::vector<SCellText> powerCells;
-    QString hp;      // lbHP, value 13
+    QString hp; // lbHP, value 13
     QString sideSts; // lbSideSts, value 15
-    QString upsSts;  // lbUPSSts, value 16
+    QString upsSts; // lbUPSSts, value 16
     // The lamp beside "低电池报警": 0 (green) when value 14 is exactly the
     // GBK text "正常", else 1 (red).
     int lowBatteryLamp = 1;

@@ -47,15 +47,32 @@ TfrmIotDev* CreateDevView(int devType, Iot::CIotClient* client, Iot::SResDevUiDB
 {
     TfrmIotDev* view = nullptr;
     switch (devType) {
-    case Iot::DevType::Cdma: view = new TfrmCDMA(nullptr); break;
-    case Iot::DevType::AnalogInput: view = new TfrmAI(nullptr); break;
-    case Iot::DevType::DigitalInput: view = new TfrmDI(nullptr); break;
-    case Iot::DevType::DigitalOutput: view = new TfrmDO(nullptr); break;
-    case Iot::DevType::TempHumidity: view = new TfrmHT(nullptr); break;
-    case Iot::DevType::Ups: view = new TfrmUPS(nullptr); break;
-    case Iot::DevType::PowerMeter: view = new TfrmVolt(nullptr); break;
-    case Iot::DevType::Battery: view = new TfrmBat(nullptr); break;
-    default: return nullptr;
+    case Iot::DevType::Cdma:
+        view = new TfrmCDMA(nullptr);
+        break;
+    case Iot::DevType::AnalogInput:
+        view = new TfrmAI(nullptr);
+        break;
+    case Iot::DevType::DigitalInput:
+        view = new TfrmDI(nullptr);
+        break;
+    case Iot::DevType::DigitalOutput:
+        view = new TfrmDO(nullptr);
+        break;
+    case Iot::DevType::TempHumidity:
+        view = new TfrmHT(nullptr);
+        break;
+    case Iot::DevType::Ups:
+        view = new TfrmUPS(nullptr);
+        break;
+    case Iot::DevType::PowerMeter:
+        view = new TfrmVolt(nullptr);
+        break;
+    case Iot::DevType::Battery:
+        view = new TfrmBat(nullptr);
+        break;
+    default:
+        return nullptr;
     }
     view->SetClient(client);
     view->SetUiDev(device);

@@ -42,9 +42,9 @@ TfrmBat::TfrmBat(QWidget* owner) : TfrmIotDev(owner)
     GroupBox2 = new QGroupBox(QStringLiteral("总信息"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(144, 202, 556, 100);
-    lvSum = MakeValueList(GroupBox2, QStringLiteral("lvSum"),
-                          {{QString(), 120}, {QStringLiteral("A相"), 110}, {QStringLiteral("B相"), 110},
-                           {QStringLiteral("C相"), 110}});
+    lvSum = MakeValueList(
+        GroupBox2, QStringLiteral("lvSum"),
+        {{QString(), 120}, {QStringLiteral("A相"), 110}, {QStringLiteral("B相"), 110}, {QStringLiteral("C相"), 110}});
     lvSum->header()->hide();
     const QString zero = QStringLiteral("0.0");
     AddListRow(lvSum, {QStringLiteral("总电压1"), zero, QStringLiteral("总电压2"), zero});

@@ -140,8 +140,7 @@ bool TfrmCDMA::TakePhone(int minBytes, const QString& shortText, std::string& ph
     // Only digits go to the modem, so a "," can never split the
     // "phone,text" of a message.
     if (!IsPhoneNumberText(text)) {
-        ShowOwnMessage(QStringLiteral("提示"),
-                       QStringLiteral("手机号码只能由数字组成，开头可以有一个“+”."));
+        ShowOwnMessage(QStringLiteral("提示"), QStringLiteral("手机号码只能由数字组成，开头可以有一个“+”."));
         FocusIfPossible(edPhoneDo);
         return false;
     }

@@ -10,8 +10,8 @@
 TfrmDI::TfrmDI(QWidget* owner) : TfrmIotDev(owner)
 {
     const SValueViewControls controls =
-        MakeValueViewControls(this, QStringLiteral("frmDI"), QStringLiteral("数字输入"), QStringLiteral("Digital Input"),
-                              QStringLiteral("状态：?"));
+        MakeValueViewControls(this, QStringLiteral("frmDI"), QStringLiteral("数字输入"),
+                              QStringLiteral("Digital Input"), QStringLiteral("状态：?"));
     lbTitle = controls.title;
     lbSubtitle = controls.subtitle;
     Label1 = controls.value;

@@ -35,7 +35,9 @@ int TfrmIotDev::ShowMessageDlg(const std::string&, const std::string& text, TMsg
     return mrOk;
 }
 
-void TfrmIotDev::ShowValues(Iot::ListUiPropValue*) {}
+void TfrmIotDev::ShowValues(Iot::ListUiPropValue*)
+{
+}
 
 void TfrmIotDev::SetOnShow(std::function<void()> handler, bool everyShowing)
 {

@@ -55,7 +55,8 @@ TfrmUPS::TfrmUPS(QWidget* owner) : TfrmIotDev(owner)
 
     ImageList1 = {LampPicture(0), LampPicture(1)};
 
-    Label1 = MakeTitleLabel(this, QStringLiteral("Label1"), QStringLiteral("UPS监测"), 8, 8); // clear of the alarm group
+    Label1 =
+        MakeTitleLabel(this, QStringLiteral("Label1"), QStringLiteral("UPS监测"), 8, 8); // clear of the alarm group
     Label2 = MakeSubtitleLabel(this, QStringLiteral("Label2"), QStringLiteral("UPS Monitoring"), 20, 52);
 
     Image1 = new QLabel(this);
@@ -92,9 +93,9 @@ TfrmUPS::TfrmUPS(QWidget* owner) : TfrmIotDev(owner)
     GroupBox2 = new QGroupBox(QStringLiteral("输入信息"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(160, 128, 576, 150);
-    lvOut = MakeValueList(GroupBox2, QStringLiteral("lvOut"),
-                     {{QString(), 120}, {QStringLiteral("A相"), 120}, {QStringLiteral("B相"), 120},
-                      {QStringLiteral("C相"), 120}});
+    lvOut = MakeValueList(
+        GroupBox2, QStringLiteral("lvOut"),
+        {{QString(), 120}, {QStringLiteral("A相"), 120}, {QStringLiteral("B相"), 120}, {QStringLiteral("C相"), 120}});
     const QString zero = QStringLiteral("0.0");
     AddListRow(lvOut, {QStringLiteral("相电压(V)"), zero, zero, zero});
     AddListRow(lvOut, {QStringLiteral("相电流(A)"), zero, zero, zero});
@@ -104,9 +105,9 @@ TfrmUPS::TfrmUPS(QWidget* owner) : TfrmIotDev(owner)
     GroupBox3 = new QGroupBox(QStringLiteral("电量信息"), this);
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
     GroupBox3->setGeometry(160, 286, 576, 82);
-    lvPower = MakeValueList(GroupBox3, QStringLiteral("lvPower"),
-                       {{QString(), 120}, {QStringLiteral("A相"), 120}, {QStringLiteral("B相"), 120},
-                        {QStringLiteral("C相"), 120}});
+    lvPower = MakeValueList(
+        GroupBox3, QStringLiteral("lvPower"),
+        {{QString(), 120}, {QStringLiteral("A相"), 120}, {QStringLiteral("B相"), 120}, {QStringLiteral("C相"), 120}});
     lvPower->header()->hide();
     AddListRow(lvPower, {QStringLiteral("剩余时间(Min)"), zero, QStringLiteral("电流(A)"), zero});
     AddListRow(lvPower, {QStringLiteral("电压(V)"), zero, QStringLiteral("温度(℃)"), zero});

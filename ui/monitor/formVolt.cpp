@@ -29,9 +29,9 @@ TfrmVolt::TfrmVolt(QWidget* owner) : TfrmIotDev(owner)
     GroupBox1 = new QGroupBox(QStringLiteral("输出信息"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(144, 84, 566, 170);
-    lvOut = MakeValueList(GroupBox1, QStringLiteral("lvOut"),
-                          {{QString(), 120}, {QStringLiteral("A相"), 120}, {QStringLiteral("B相"), 120},
-                           {QStringLiteral("C相"), 120}});
+    lvOut = MakeValueList(
+        GroupBox1, QStringLiteral("lvOut"),
+        {{QString(), 120}, {QStringLiteral("A相"), 120}, {QStringLiteral("B相"), 120}, {QStringLiteral("C相"), 120}});
     const QString zero = QStringLiteral("0.0");
     AddListRow(lvOut, {QStringLiteral("相电压(V)"), zero, zero, zero});
     AddListRow(lvOut, {QStringLiteral("线电压(V)"), zero, zero, zero});

@@ -77,17 +77,18 @@ TfrmeAlarm::TfrmeAlarm(QWidget* owner, Iot::CIotClient* client) : QFrame(owner),
 
     GroupBox1 = new QGroupBox(QStringLiteral("实时告警"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    lvAlarm = new TReportList(GroupBox1, {{QStringLiteral("编号"), 40, {QStringLiteral("999999")}},
-                                          {QStringLiteral("告警时间"), 100, kSampleDateTime},
-                                          {QStringLiteral("设备名称"), 80, kSampleName},
-                                          {QStringLiteral("属性名称"), 60, kSampleName},
-                                          {QStringLiteral("当前值"), 50, {QStringLiteral("-12345.67")}},
-                                          {QStringLiteral("确认方式"), 60, {QStringLiteral("短信回复")}},
-                                          {QStringLiteral("确认人"), 70, kSamplePhone},
-                                          {QStringLiteral("需发送次数"), 76},
-                                          {QStringLiteral("发送间隔"), 60},
-                                          {QStringLiteral("已发送次数"), 74},
-                                          {QStringLiteral("告警内容"), kStretchColumn, kSampleName}});
+    lvAlarm = new TReportList(GroupBox1,
+                              {{QStringLiteral("编号"), 40, {QStringLiteral("999999")}},
+                               {QStringLiteral("告警时间"), 100, kSampleDateTime},
+                               {QStringLiteral("设备名称"), 80, kSampleName},
+                               {QStringLiteral("属性名称"), 60, kSampleName},
+                               {QStringLiteral("当前值"), 50, {QStringLiteral("-12345.67")}},
+                               {QStringLiteral("确认方式"), 60, {QStringLiteral("短信回复")}},
+                               {QStringLiteral("确认人"), 70, kSamplePhone},
+                               {QStringLiteral("需发送次数"), 76},
+                               {QStringLiteral("发送间隔"), 60},
+                               {QStringLiteral("已发送次数"), 74},
+                               {QStringLiteral("告警内容"), kStretchColumn, kSampleName}});
     lvAlarm->setObjectName(QStringLiteral("lvAlarm"));
     lvAlarm->setContextMenuPolicy(Qt::CustomContextMenu);
     btnRefresh = new QPushButton(QStringLiteral("刷新告警"), GroupBox1);
@@ -161,8 +162,7 @@ void TfrmeAlarm::PlaceControls()
     GroupBox2->setGeometry(kAlarmGroupWidth, 0, phoneWidth, h);
     lvAlarm->setGeometry(kListLeft, kListTop, kAlarmGroupWidth - 2 * kListLeft, kListHeight);
     btnRefresh->setGeometry(368, 468, 89, 25);
-    lvPhone->setGeometry(kListLeft, kListTop, phoneWidth > 2 * kListLeft ? phoneWidth - 2 * kListLeft : 0,
-                         kListHeight);
+    lvPhone->setGeometry(kListLeft, kListTop, phoneWidth > 2 * kListLeft ? phoneWidth - 2 * kListLeft : 0, kListHeight);
     btnGetPhoneList->setGeometry(46, 468, 67, 25);
 }
 

@@ -40,8 +40,19 @@ public:
     QAction* popConfirmAlarm = nullptr;
 
     // Columns of lvAlarm.
-    enum { colAlarmId, colAlarmTime, colDevName, colPropName, colCurrentValue, colConfirmType,
-           colConfirmUser, colSendTimes, colSendInterval, colHadSendTimes, colAlarmInfo };
+    enum {
+        colAlarmId,
+        colAlarmTime,
+        colDevName,
+        colPropName,
+        colCurrentValue,
+        colConfirmType,
+        colConfirmUser,
+        colSendTimes,
+        colSendInterval,
+        colHadSendTimes,
+        colAlarmInfo
+    };
 
 public slots:
     void btnRefreshClick();

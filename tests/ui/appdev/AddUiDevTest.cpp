@@ -151,8 +151,9 @@ TEST_F(AddUiDev, FailedTypeReadShowsTheErrorAndLeavesNoTypes)
     Click(dialog.get(), RawNode(dialog.get(), QStringLiteral("[6] ")));
     ASSERT_EQ(Types(dialog.get()), (QStringList{"[2] UPS", "[4] UPS扩展"}));
     EXPECT_EQ(dialog->cmbUiDevType->currentIndex(), 0);
-    EXPECT_EQ(LastBody(302), "{\"dev_addr\":\"6\",\"dev_id\":6,\"dev_name\":\"" + Gbk("UPS六") +
-                                 "\",\"dev_type\":2,\"intf_id\":1,\"intf_sub\":1,\"mf_id\":21,\"remark\":\"\"}");
+    EXPECT_EQ(LastBody(302),
+              "{\"dev_addr\":\"6\",\"dev_id\":6,\"dev_name\":\"" + Gbk("UPS六") +
+                  "\",\"dev_type\":2,\"intf_id\":1,\"intf_sub\":1,\"mf_id\":21,\"remark\":\"\"}");
 
     host->Script(302, SReply::Error(1, 3, Gbk("类型读取失败")), 1);
     Click(dialog.get(), RawNode(dialog.get(), QStringLiteral("[5] ")));
@@ -232,8 +233,9 @@ TEST_F(AddUiDev, AddedDeviceComesLastUnderItsArea)
     frame->popAddDevUiClick();
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{202, 302, 301}));
-    EXPECT_EQ(LastBody(301), "{\"area_id\":1,\"dev_id\":6,\"remark\":\"\",\"ui_dev_name\":\"" + Gbk("新UPS") +
-                                 "\",\"ui_dev_type\":4}");
+    EXPECT_EQ(LastBody(301),
+              "{\"area_id\":1,\"dev_id\":6,\"remark\":\"\",\"ui_dev_name\":\"" + Gbk("新UPS") +
+                  "\",\"ui_dev_type\":4}");
     // After the sub-area, not selected; the selection stays on the area.
     EXPECT_EQ(Outline(), (QStringList{"总部", "  温湿度甲", "  一号机房", "    UPS乙", "  新UPS"}));
     QTreeWidgetItem* added = root->child(2);

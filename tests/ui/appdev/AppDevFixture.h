@@ -66,7 +66,7 @@ struct SNameCase {
 
 class AppDevFixture : public THostFixture<> {
 protected:
-    AppDevFixture() : THostFixture(Loopback::kUiAppDev) {}
+    AppDevFixture() : THostFixture(Loopback::kUiAppDev) { }
 
     void SetUp() override
     {

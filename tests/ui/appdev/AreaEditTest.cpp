@@ -30,7 +30,7 @@ protected:
 std::string AddBody(const std::string& gbkName, int parent = 1)
 {
     return "{\"area_id\":0,\"area_name\":\"" + gbkName +
-           "\",\"area_x\":0,\"area_y\":0,\"file_path\":\"\",\"parent_area_id\":" + std::to_string(parent) + "}";
+        "\",\"area_x\":0,\"area_y\":0,\"file_path\":\"\",\"parent_area_id\":" + std::to_string(parent) + "}";
 }
 
 } // namespace
@@ -91,11 +91,15 @@ TEST_F(AreaEdit, NameChecks)
         {"32 bytes", fifteen + QStringLiteral("己"), QStringLiteral("区域名称太长."), {}},
         {"blanks only", QStringLiteral(" \t  "), QStringLiteral("区域名称不能为空."), {}},
         {"empty", QString(), QStringLiteral("区域名称不能为空."), {}},
-        {"trimmed within 30", QStringLiteral("  ") + fifteen + QStringLiteral("  "), {},
+        {"trimmed within 30",
+         QStringLiteral("  ") + fifteen + QStringLiteral("  "),
+         {},
          Gbk("一二三四五六七八九十甲乙丙丁戊")},
         {"ideographic space kept", QStringLiteral("\u3000机房"), {}, Gbk("\u3000机房")},
-        {"a character GBK lacks", QStringLiteral("机房😀"),
-         QStringLiteral("区域名称中的字符“😀”无法发送到主机，请修改。"), {}},
+        {"a character GBK lacks",
+         QStringLiteral("机房😀"),
+         QStringLiteral("区域名称中的字符“😀”无法发送到主机，请修改。"),
+         {}},
     };
     for (const SNameCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,8 +177,9 @@ TEST_F(AreaEdit, RenameChecksAndSends)
     EXPECT_EQ(prompt.Records()[0].text, QStringLiteral("请输入的新区域名称"));
     EXPECT_EQ(prompt.Records()[0].initial, QStringLiteral("Room A"));
     // Every field of the node's record travels, with the new name.
-    EXPECT_EQ(LastBody(308), "{\"area_id\":2,\"area_name\":\"ROOM A\",\"area_x\":0,\"area_y\":0,"
-                             "\"file_path\":\"\",\"parent_area_id\":1}");
+    EXPECT_EQ(LastBody(308),
+              "{\"area_id\":2,\"area_name\":\"ROOM A\",\"area_x\":0,\"area_y\":0,"
+              "\"file_path\":\"\",\"parent_area_id\":1}");
     QTreeWidgetItem* node = Node(QStringLiteral("ROOM A"));
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(NodeRecord<Iot::SResAreaDB>(node)->area_name, "ROOM A");
@@ -202,8 +207,9 @@ TEST_F(AreaEdit, DeleteIsRefusedWhileTheAreaHasChildren)
 {
     OnNode("一号机房", &TfrmeDevUiInfo::popDelAreaClick);
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0], std::make_tuple(QStringLiteral("区域[一号机房]存在子区域或者设备，不允许删除."),
-                                          int(mtInformation), TMsgDlgButtons(mbOK)));
+    EXPECT_EQ(Boxes()[0],
+              std::make_tuple(QStringLiteral("区域[一号机房]存在子区域或者设备，不允许删除."), int(mtInformation),
+                              TMsgDlgButtons(mbOK)));
     EXPECT_TRUE(host->Log().empty());
 
     // Its last device goes first; then the area may go, after the question.
@@ -215,8 +221,9 @@ TEST_F(AreaEdit, DeleteIsRefusedWhileTheAreaHasChildren)
     prompt.QueueResult(mrNo);
     OnNode("一号机房", &TfrmeDevUiInfo::popDelAreaClick);
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0], std::make_tuple(QStringLiteral("确定删除区域[一号机房]么"), int(mtConfirmation),
-                                          TMsgDlgButtons(mbYes | mbNo)));
+    EXPECT_EQ(
+        Boxes()[0],
+        std::make_tuple(QStringLiteral("确定删除区域[一号机房]么"), int(mtConfirmation), TMsgDlgButtons(mbYes | mbNo)));
     EXPECT_EQ(prompt.Records().back().defaultButton, mbYes);
     EXPECT_TRUE(host->Log().empty());
 
@@ -224,8 +231,9 @@ TEST_F(AreaEdit, DeleteIsRefusedWhileTheAreaHasChildren)
     OnNode("一号机房", &TfrmeDevUiInfo::popDelAreaClick);
     ASSERT_FALSE(Numbers().empty());
     EXPECT_EQ(Numbers()[0], 309);
-    EXPECT_EQ(LastBody(309), "{\"area_id\":2,\"area_name\":\"" + Gbk("一号机房") +
-                                 "\",\"area_x\":0,\"area_y\":0,\"file_path\":\"\",\"parent_area_id\":1}");
+    EXPECT_EQ(LastBody(309),
+              "{\"area_id\":2,\"area_name\":\"" + Gbk("一号机房") +
+                  "\",\"area_x\":0,\"area_y\":0,\"file_path\":\"\",\"parent_area_id\":1}");
     EXPECT_EQ(Outline(), (QStringList{"总部", "  温湿度甲"}));
     // The tree selected another node, and the frame shows it.
     QTreeWidgetItem* now = frame->SelectedNode();

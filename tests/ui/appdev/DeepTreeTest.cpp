@@ -67,16 +67,18 @@ void ScriptAreaAnswer(FakeHost::CFakeHost& host, const std::vector<FakeHost::SAr
 TEST_F(DeepTree, AChainOf100000AreasIsShownToTheCapAndStaysUsable)
 {
     constexpr int kDepth = 100000;
-    SetTables(Chain(kDepth), {{1, 1, Gbk("浅设备"), kMaxAreaLevels, 101},
-                              {2, 1, Gbk("深设备"), kMaxAreaLevels + 1, 102},
-                              {3, 2, Gbk("底设备"), kDepth, 103}});
+    SetTables(Chain(kDepth),
+              {{1, 1, Gbk("浅设备"), kMaxAreaLevels, 101},
+               {2, 1, Gbk("深设备"), kMaxAreaLevels + 1, 102},
+               {3, 2, Gbk("底设备"), kDepth, 103}});
     ScriptAreaAnswer(*host, Chain(kDepth));
     MakeFrame();
 
     // The operator is told the cap and what it left out.
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0], std::make_tuple(QStringLiteral("区域超过100层：第100层以下的99900个区域和其中的2个应用设备没有显示."),
-                                          int(mtInformation), TMsgDlgButtons(mbOK)));
+    EXPECT_EQ(Boxes()[0],
+              std::make_tuple(QStringLiteral("区域超过100层：第100层以下的99900个区域和其中的2个应用设备没有显示."),
+                              int(mtInformation), TMsgDlgButtons(mbOK)));
     ASSERT_EQ(frame->tvDevUi->topLevelItemCount(), 1);
     QTreeWidgetItem* root = frame->tvDevUi->topLevelItem(0);
     auto [deepest, level] = ChainEnd(root);

@@ -45,7 +45,7 @@ protected:
         return "{\"area_id\":2,\"area_x\":1.5,\"area_y\":0,\"dev_id\":101,\"in_map\":1,\"offline_sms\":1,"
                "\"place_begin_time\":\"08:30:00\",\"place_end_time\":\"18:00:00\",\"place_type\":2,"
                "\"place_week_day\":\"1,2,3,\",\"remark\":\"r\",\"ui_dev_id\":11,\"ui_dev_name\":\"" +
-               gbkName + "\",\"ui_dev_type\":1}";
+            gbkName + "\",\"ui_dev_type\":1}";
     }
 };
 
@@ -116,8 +116,9 @@ TEST_F(DeviceCommands, DeleteAsksFirst)
     prompt.QueueResult(mrNo);
     OnNode("UPS乙", &TfrmeDevUiInfo::popDelDevUiClick);
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0], std::make_tuple(QStringLiteral("确定删除应用设备[UPS乙]么"), int(mtConfirmation),
-                                          TMsgDlgButtons(mbYes | mbNo)));
+    EXPECT_EQ(Boxes()[0],
+              std::make_tuple(QStringLiteral("确定删除应用设备[UPS乙]么"), int(mtConfirmation),
+                              TMsgDlgButtons(mbYes | mbNo)));
     EXPECT_TRUE(host->Log().empty());
     EXPECT_NE(Node(QStringLiteral("UPS乙")), nullptr);
 

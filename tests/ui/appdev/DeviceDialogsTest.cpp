@@ -26,7 +26,7 @@ std::string UiDevRequest(int id)
     return R"({"area_id":0,"area_x":0,"area_y":0,"dev_id":0,"in_map":0,"offline_sms":0,)"
            R"("place_begin_time":"00:00:00","place_end_time":"00:00:00","place_type":0,"place_week_day":"",)"
            R"("remark":"","ui_dev_id":)" +
-           std::to_string(id) + R"(,"ui_dev_name":"","ui_dev_type":0})";
+        std::to_string(id) + R"(,"ui_dev_name":"","ui_dev_type":0})";
 }
 
 } // namespace
@@ -65,7 +65,7 @@ TEST_F(SettingsFixture, NoDialogHasADefaultButton)
 
 // ---- Analog-input scaling ---------------------------------------------------------------
 
-class AiTransTest : public SettingsFixture {};
+class AiTransTest : public SettingsFixture { };
 
 TEST_F(AiTransTest, ShowsHostValuesWholeAndSendsThemBack)
 {
@@ -100,7 +100,12 @@ TEST_F(AiTransTest, EmptyNumbersAreReportedInTheirOrder)
         {{}, {}, {}, {}, QStringLiteral("最小量程不能为空"), 0},
         {QStringLiteral("0"), QStringLiteral("  "), {}, QStringLiteral("1"), QStringLiteral("最大量程不能为空"), 1},
         {QStringLiteral("0"), QStringLiteral("5"), {}, {}, QStringLiteral("实际测量最小值不能为空"), 2},
-        {QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("4"), {}, QStringLiteral("实际测量最大值不能为空"), 3},
+        {QStringLiteral("0"),
+         QStringLiteral("5"),
+         QStringLiteral("4"),
+         {},
+         QStringLiteral("实际测量最大值不能为空"),
+         3},
     };
     TfrmAiTrans dialog(nullptr, client.get(), 11);
     TLabeledEdit* const edits[] = {dialog.ledInputMin, dialog.ledInputMax, dialog.ledMMin, dialog.ledMMax};
@@ -158,12 +163,12 @@ TEST_F(AiTransTest, AFailedReadStillLetsTheScalingBeWritten)
 
 // ---- Digital-input meanings -------------------------------------------------------------
 
-class DiTransTest : public SettingsFixture {};
+class DiTransTest : public SettingsFixture { };
 
 TEST_F(DiTransTest, LongHostMeaningsAreShownAndSentBackWhole)
 {
     AddUiDev(12, 4, "di");
-    const std::string zero = G("门已经关闭并且上锁了请放心吧");   // 14 characters
+    const std::string zero = G("门已经关闭并且上锁了请放心吧"); // 14 characters
     const std::string one = G("门被打开");
     WithSettings([&](FakeHost::SSettings& s) { s.diTrans[12] = {zero, one}; });
     TfrmDiTrans dialog(nullptr, client.get(), 12);
@@ -249,7 +254,7 @@ protected:
     static std::string Body(int type, const char* begin, const char* end, const char* week)
     {
         return std::string(R"({"place_begin_time":")") + begin + R"(","place_end_time":")" + end +
-               R"(","place_type":)" + std::to_string(type) + R"(,"place_week_day":")" + week + R"(","ui_dev_id":13})";
+            R"(","place_type":)" + std::to_string(type) + R"(,"place_week_day":")" + week + R"(","ui_dev_id":13})";
     }
 };
 
@@ -302,11 +307,24 @@ TEST_F(PlaceTest, WritesTheScheduleAsTheControlsSay)
         QTime begin, end;
         std::string body;
     } cases[] = {
-        {"every day", &TfrmPlace::rdbSetByTime, {6, 0, 1, 2, 3, 4, 5}, QTime(8, 30, 15), QTime(17, 0, 0),
+        {"every day",
+         &TfrmPlace::rdbSetByTime,
+         {6, 0, 1, 2, 3, 4, 5},
+         QTime(8, 30, 15),
+         QTime(17, 0, 0),
          Body(1, "08:30:15", "17:00:00", "0,1,2,3,4,5,6")},
-        {"saturday", &TfrmPlace::rdbSetByTime, {6}, QTime(22, 0, 0), QTime(6, 0, 0),
+        {"saturday",
+         &TfrmPlace::rdbSetByTime,
+         {6},
+         QTime(22, 0, 0),
+         QTime(6, 0, 0),
          Body(1, "22:00:00", "06:00:00", "6")},
-        {"always armed", &TfrmPlace::rdbSet, {1, 2}, QTime(8, 0, 0), QTime(9, 0, 0), Body(0, "00:00:00", "00:00:00", "")},
+        {"always armed",
+         &TfrmPlace::rdbSet,
+         {1, 2},
+         QTime(8, 0, 0),
+         QTime(9, 0, 0),
+         Body(0, "00:00:00", "00:00:00", "")},
         {"disarmed", &TfrmPlace::rdbUnset, {3}, QTime(8, 0, 0), QTime(9, 0, 0), Body(2, "00:00:00", "00:00:00", "")},
     };
     for (const Case& c : cases) {
@@ -373,8 +391,9 @@ TEST_F(PlaceTest, AStoredTimeThatIsNoTimeOfDayIsNamed)
 {
     Store(1, "1", "25:00:00", "07:60:00");
     TfrmPlace dialog(nullptr, client.get(), 13);
-    EXPECT_EQ(Messages(), (QStringList{QStringLiteral("开始时间25:00:00不是有效的时间，显示为00:00:00。"),
-                                       QStringLiteral("结束时间07:60:00不是有效的时间，显示为23:59:59。")}));
+    EXPECT_EQ(Messages(),
+              (QStringList{QStringLiteral("开始时间25:00:00不是有效的时间，显示为00:00:00。"),
+                           QStringLiteral("结束时间07:60:00不是有效的时间，显示为23:59:59。")}));
     EXPECT_EQ(dialog.dtpBeginTime->time(), QTime(0, 0, 0));
     EXPECT_EQ(dialog.dtpEndTime->time(), QTime(23, 59, 59));
 

@@ -45,8 +45,8 @@ protected:
             return;
         {
             auto lock = host->Lock();
-            host->Tables().uiDevTypes = JsonArray({UiDevType(1, "温湿度", 32), UiDevType(3, "模拟量输入", 29),
-                                                   UiDevType(4, "开关量输入", 30)});
+            host->Tables().uiDevTypes =
+                JsonArray({UiDevType(1, "温湿度", 32), UiDevType(3, "模拟量输入", 29), UiDevType(4, "开关量输入", 30)});
             auto& lists = host->State<FakeHost::SUiLists>();
             lists.areas = {{1, G("机房"), -1}};
             FakeHost::SUiPropRow temperature;
@@ -118,9 +118,8 @@ protected:
     }
 
     // No live views here: they would ask the host for values.
-    CScopedDevViewFactory noViews{[](int, Iot::CIotClient*, Iot::SResDevUiDB*, QObject*) {
-        return static_cast<TfrmIotDev*>(nullptr);
-    }};
+    CScopedDevViewFactory noViews{
+        [](int, Iot::CIotClient*, Iot::SResDevUiDB*, QObject*) { return static_cast<TfrmIotDev*>(nullptr); }};
     std::unique_ptr<TfrmeDevUiInfo> frame;
 };
 
@@ -155,7 +154,8 @@ TEST_F(FrameSettingsTest, AlarmConditionIsBuiltFromTheRowAndWrittenBackOnSuccess
     EXPECT_EQ(OnlyBody(325),
               R"({"acq_cycle":0,"alarm_cond":5,"alarm_value":"35","custom_alarm_info":"","pre_time":10,)"
               R"("prop_type":"","send_interval":5,"send_times":0,"show_level":0,"ui_base":0,"ui_dev_id":11,)"
-              R"("ui_prop_id":1,"ui_prop_name":")" + G("温度") + R"(","ui_scale":0,"units":""})");
+              R"("ui_prop_id":1,"ui_prop_name":")" +
+                  G("温度") + R"(","ui_scale":0,"units":""})");
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("修改告警条件信息完成")});
     QStringList expected = before;
     expected[TfrmeDevUiInfo::colAlarmCond] = QStringLiteral("5");
@@ -185,8 +185,8 @@ TEST_F(FrameSettingsTest, AlarmConditionClosedOrFailedLeavesTheRow)
     QTreeWidgetItem* row = Row();
     const QStringList before = Cells(row);
 
-    WithDialog<TfrmAlarmCond>(&TfrmeDevUiInfo::popModAlarmCondClick, [](TfrmAlarmCond* d) { d->reject(); },
-                              "TfrmAlarmCond");
+    WithDialog<TfrmAlarmCond>(
+        &TfrmeDevUiInfo::popModAlarmCondClick, [](TfrmAlarmCond* d) { d->reject(); }, "TfrmAlarmCond");
     EXPECT_TRUE(Bodies(325).empty());
     EXPECT_EQ(Cells(row), before);
 
@@ -215,9 +215,11 @@ TEST_F(FrameSettingsTest, DisplayLevelTakesIntegerTextWithHex)
         bool ok;
         int level;
     } cases[] = {
-        {QStringLiteral(" 5"), true, 5},    {QStringLiteral("$1F"), true, 31}, {QStringLiteral("0x1f"), true, 31},
-        {QStringLiteral("+1"), true, 1},    {QStringLiteral("-1"), true, -1},  {QStringLiteral("1.5"), false, 0},
-        {QStringLiteral("5a"), false, 0},   {QString(), false, 0},             {QStringLiteral("5 "), false, 0},
+        {QStringLiteral(" 5"), true, 5},    {QStringLiteral("$1F"), true, 31},
+        {QStringLiteral("0x1f"), true, 31}, {QStringLiteral("+1"), true, 1},
+        {QStringLiteral("-1"), true, -1},   {QStringLiteral("1.5"), false, 0},
+        {QStringLiteral("5a"), false, 0},   {QString(), false, 0},
+        {QStringLiteral("5 "), false, 0},
     };
     Select("模拟量", 0);
     QTreeWidgetItem* row = Row();
@@ -289,8 +291,9 @@ TEST_F(FrameSettingsTest, DisplaySettingsSendSixKeysAndUpdateTheRowOnSuccess)
         },
         "TfrmUiPropCfg");
 
-    EXPECT_EQ(OnlyBody(325), R"({"ui_base":1000,"ui_dev_id":11,"ui_prop_id":1,"ui_prop_name":")" + G("机房温度") +
-                                 R"(","ui_scale":2,"units":")" + G("摄氏度") + R"("})");
+    EXPECT_EQ(OnlyBody(325),
+              R"({"ui_base":1000,"ui_dev_id":11,"ui_prop_id":1,"ui_prop_name":")" + G("机房温度") +
+                  R"(","ui_scale":2,"units":")" + G("摄氏度") + R"("})");
     EXPECT_TRUE(Messages().isEmpty());
     QStringList expected = before;
     expected[TfrmeDevUiInfo::colPropName] = QStringLiteral("机房温度");
@@ -340,8 +343,8 @@ TEST_F(FrameSettingsTest, DisplaySettingsRefusedKeepTheRowAndItsRecord)
     EXPECT_EQ(Cells(row), before);
     EXPECT_EQ(ItemRecord<Iot::SUiProp>(row)->ui_prop_name, G("湿度"));
 
-    WithDialog<TfrmUiPropCfg>(&TfrmeDevUiInfo::popUiPropCfgClick, [](TfrmUiPropCfg* d) { d->reject(); },
-                              "TfrmUiPropCfg");
+    WithDialog<TfrmUiPropCfg>(
+        &TfrmeDevUiInfo::popUiPropCfgClick, [](TfrmUiPropCfg* d) { d->reject(); }, "TfrmUiPropCfg");
     EXPECT_EQ(Bodies(325).size(), 1u);
 }
 
@@ -368,8 +371,9 @@ TEST_F(FrameSettingsTest, TheThreeFormsKeepEachOthersSettings)
     const std::vector<std::string> bodies = Bodies(325);
     ASSERT_EQ(bodies.size(), 3u);
     // The base was shown as 0.100000001490116 and goes back as the same float.
-    EXPECT_EQ(bodies[0], R"({"ui_base":0.1,"ui_dev_id":11,"ui_prop_id":1,"ui_prop_name":")" + G("温度") +
-                             R"(","ui_scale":4,"units":"V"})");
+    EXPECT_EQ(bodies[0],
+              R"({"ui_base":0.1,"ui_dev_id":11,"ui_prop_id":1,"ui_prop_name":")" + G("温度") +
+                  R"(","ui_scale":4,"units":"V"})");
 
     const FakeHost::SUiPropRow stored = PropRow(11, 1);
     EXPECT_EQ(stored.ui_scale, 4.0f);
@@ -471,12 +475,14 @@ TEST_F(FrameSettingsTest, DeviceDialogsOpenForTheirDeviceKinds)
         SCOPED_TRACE(std::string(c.device) + " " + (c.dialog ? c.dialog : c.message.toStdString()));
         Select(c.device);
         if (c.dialog) {
-            WithDialog<QDialog>(c.command, [](QDialog* d) { d->reject(); }, c.dialog);
+            WithDialog<QDialog>(
+                c.command, [](QDialog* d) { d->reject(); }, c.dialog);
             EXPECT_TRUE(Messages().isEmpty());
             ASSERT_EQ(Bodies(c.request).size(), 1u);
-            EXPECT_NE(Bodies(c.request)[0].find("\"ui_dev_id\":" + std::to_string(
-                                                     NodeRecord<Iot::SResDevUiDB>(frame->SelectedNode())->ui_dev_id)),
-                      std::string::npos);
+            EXPECT_NE(
+                Bodies(c.request)[0].find(
+                    "\"ui_dev_id\":" + std::to_string(NodeRecord<Iot::SResDevUiDB>(frame->SelectedNode())->ui_dev_id)),
+                std::string::npos);
         } else {
             (frame.get()->*c.command)();
             EXPECT_EQ(Messages(), QStringList{c.message});

@@ -14,7 +14,7 @@ using FakeHost::SReply;
 
 namespace {
 
-class FrameTree : public AppDevFixture {};
+class FrameTree : public AppDevFixture { };
 
 } // namespace
 
@@ -40,7 +40,7 @@ TEST_F(FrameTree, LayoutCaptionsAndColumns)
     EXPECT_TRUE(frame->ledUiDevId->isReadOnly() && frame->ledUiDevType->isReadOnly() && frame->ledDevId->isReadOnly());
     EXPECT_EQ(frame->frmeLink1->parentWidget(), frame->sheetLink);
 
-    const QStringList columns = {"属性ID", "属性名称", "属性类型", "属性值", "告警状态", "告警条件",
+    const QStringList columns = {"属性ID",     "属性名称", "属性类型", "属性值",   "告警状态",       "告警条件",
                                  "告警条件值", "预警时间", "发送次数", "发送间隔", "自定义告警内容", "显示级别"};
     const int widths[] = {50, 60, 60, 50, -1, 60, 72, 60, 60, 60, 100, 60};
     ASSERT_EQ(frame->lvProp->columnCount(), 12);
@@ -56,8 +56,9 @@ TEST_F(FrameTree, LayoutCaptionsAndColumns)
     QStringList items;
     for (QAction* action : frame->PopupMenu1->actions())
         items << action->text();
-    EXPECT_EQ(items, (QStringList{"增加子区域", "修改区域名称", "删除区域", "添加应用设备", "修改设备名称",
-                                  "删除应用设备", "设备安装信息", "DI含义", "AI转换", "布撤防"}));
+    EXPECT_EQ(items,
+              (QStringList{"增加子区域", "修改区域名称", "删除区域", "添加应用设备", "修改设备名称", "删除应用设备",
+                           "设备安装信息", "DI含义", "AI转换", "布撤防"}));
     items.clear();
     for (QAction* action : frame->PopupMenu2->actions())
         items << action->text();
@@ -106,8 +107,13 @@ TEST_F(FrameTree, TreeBuildTable)
          {"root", "  kept"},
          {true}},
         {"a cycle and a repeated id end",
-         {{1, "root", -1}, {2, "child", 1}, {1, "again", 2}, {8, "cycle a", 9}, {9, "cycle b", 8},
-          {5, "self", 5}, {2, "twice", 1}},
+         {{1, "root", -1},
+          {2, "child", 1},
+          {1, "again", 2},
+          {8, "cycle a", 9},
+          {9, "cycle b", 8},
+          {5, "self", 5},
+          {2, "twice", 1}},
          {{11, 1, "d", 2}},
          {"root", "  child", "    d"},
          {true}},

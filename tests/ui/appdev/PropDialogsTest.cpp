@@ -83,26 +83,16 @@ TEST_F(UiPropCfgTest, ReadsBaseAndScaleInTheSystemLocale)
     const QChar point = QLatin1Char('.');
     const QChar comma = QLatin1Char(',');
     const Case cases[] = {
-        {point, QStringLiteral("1e3"), true, 1000.0f},
-        {point, QStringLiteral(" -2.5 "), true, -2.5f},
-        {point, QStringLiteral("1,5"), false, 0},
-        {point, QStringLiteral("1,500"), false, 0},
-        {point, QStringLiteral("4e38"), false, 0},
-        {point, QStringLiteral("-4e38"), false, 0},
-        {point, QStringLiteral("nan"), false, 0},
-        {point, QStringLiteral("inf"), false, 0},
-        {point, QStringLiteral("-INF"), false, 0},
-        {point, QString(), false, 0},
-        {point, QStringLiteral("   "), false, 0},
-        {comma, QStringLiteral("1e3"), true, 1000.0f},
-        {comma, QStringLiteral("1,5"), true, 1.5f},
-        {comma, QStringLiteral("1,500"), true, 1.5f},
-        {comma, QStringLiteral("1.5"), false, 0},
-        {comma, QStringLiteral("1.500,5"), false, 0},
-        {comma, QStringLiteral("4e38"), false, 0},
-        {comma, QStringLiteral("nan"), false, 0},
-        {comma, QStringLiteral("inf"), false, 0},
-        {comma, QString(), false, 0},
+        {point, QStringLiteral("1e3"), true, 1000.0f}, {point, QStringLiteral(" -2.5 "), true, -2.5f},
+        {point, QStringLiteral("1,5"), false, 0},      {point, QStringLiteral("1,500"), false, 0},
+        {point, QStringLiteral("4e38"), false, 0},     {point, QStringLiteral("-4e38"), false, 0},
+        {point, QStringLiteral("nan"), false, 0},      {point, QStringLiteral("inf"), false, 0},
+        {point, QStringLiteral("-INF"), false, 0},     {point, QString(), false, 0},
+        {point, QStringLiteral("   "), false, 0},      {comma, QStringLiteral("1e3"), true, 1000.0f},
+        {comma, QStringLiteral("1,5"), true, 1.5f},    {comma, QStringLiteral("1,500"), true, 1.5f},
+        {comma, QStringLiteral("1.5"), false, 0},      {comma, QStringLiteral("1.500,5"), false, 0},
+        {comma, QStringLiteral("4e38"), false, 0},     {comma, QStringLiteral("nan"), false, 0},
+        {comma, QStringLiteral("inf"), false, 0},      {comma, QString(), false, 0},
     };
     for (const Case& c : cases) {
         for (bool base : {true, false}) {
@@ -123,7 +113,8 @@ TEST_F(UiPropCfgTest, ReadsBaseAndScaleInTheSystemLocale)
                 EXPECT_TRUE(prompt.Records().empty());
             } else {
                 EXPECT_EQ(dialog.result(), mrNone);
-                const QString message = base ? QStringLiteral("基值不是有效的数值") : QStringLiteral("比列不是有效的数值");
+                const QString message =
+                    base ? QStringLiteral("基值不是有效的数值") : QStringLiteral("比列不是有效的数值");
                 EXPECT_EQ(prompt.MessageTexts(), QStringList{message});
                 ASSERT_FALSE(prompt.Records().empty());
                 EXPECT_EQ(prompt.Records()[0].type, mtInformation);
@@ -253,7 +244,8 @@ TEST_F(AlarmCondTest, ShowsTheSettingsAndSendsAllFifteenKeys)
     EXPECT_EQ(OnlyBody(325),
               R"({"acq_cycle":0,"alarm_cond":5,"alarm_value":"123456","custom_alarm_info":"","pre_time":0,)"
               R"("prop_type":"rw","send_interval":5,"send_times":3,"show_level":2,"ui_base":0.5,"ui_dev_id":11,)"
-              R"("ui_prop_id":3,"ui_prop_name":")" + G("温度") + R"(","ui_scale":0,"units":"V"})");
+              R"("ui_prop_id":3,"ui_prop_name":")" +
+                  G("温度") + R"(","ui_scale":0,"units":"V"})");
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("修改告警条件信息完成")});
     EXPECT_EQ(prompt.Records()[0].type, mtInformation);
     EXPECT_EQ(dialog.result(), mrOk);
@@ -276,8 +268,10 @@ TEST_F(AlarmCondTest, AnUnknownConditionShowsAndSendsOne)
         int stored;
         QString shown;
         int sent;
-    } cases[] = {{0, QStringLiteral("[0] 无"), 0}, {6, QStringLiteral("[6] 不等于"), 6},
-                 {9, QStringLiteral("[1] 大于"), 1}, {-1, QStringLiteral("[1] 大于"), 1}};
+    } cases[] = {{0, QStringLiteral("[0] 无"), 0},
+                 {6, QStringLiteral("[6] 不等于"), 6},
+                 {9, QStringLiteral("[1] 大于"), 1},
+                 {-1, QStringLiteral("[1] 大于"), 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         host->ClearLog();
@@ -302,8 +296,13 @@ TEST_F(AlarmCondTest, TheFourFieldsAreRequiredInOrder)
         {"value blanks", QStringLiteral("  "), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
          QStringLiteral("条件值不能为空"), 0},
         {"pre-alarm time", QStringLiteral("5"), {}, {}, {}, QStringLiteral("预警时间不能为空"), 1},
-        {"sending count", QStringLiteral("5"), QStringLiteral("0"), {}, QStringLiteral("1"),
-         QStringLiteral("发送次数不能为空"), 2},
+        {"sending count",
+         QStringLiteral("5"),
+         QStringLiteral("0"),
+         {},
+         QStringLiteral("1"),
+         QStringLiteral("发送次数不能为空"),
+         2},
         {"interval", QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral(" "),
          QStringLiteral("发送间隔不能为空"), 3},
     };

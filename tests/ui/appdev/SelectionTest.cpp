@@ -211,8 +211,9 @@ TEST_F(Selection, ReadUpdatesTheFirstMatchingRow)
     Select(Node(QStringLiteral("温湿度甲")));
     ASSERT_EQ(frame->lvProp->topLevelItemCount(), 3);
     host->ClearLog();
-    host->Script(314, SReply::Ok("[{\"ui_prop_id\":1,\"prop_value\":\"22.5\",\"alarm_info\":\"" + Gbk("高温") +
-                                 "\"},{\"ui_prop_id\":9,\"prop_value\":\"x\",\"alarm_info\":\"y\"}]"));
+    host->Script(314,
+                 SReply::Ok("[{\"ui_prop_id\":1,\"prop_value\":\"22.5\",\"alarm_info\":\"" + Gbk("高温") +
+                            "\"},{\"ui_prop_id\":9,\"prop_value\":\"x\",\"alarm_info\":\"y\"}]"));
     frame->btnRead->click();
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{314}));
     EXPECT_EQ(LastBody(314),
@@ -254,7 +255,8 @@ TEST_F(Selection, PropertyMenuFollowsTheSelectedRow)
     frame->lvPropContextPopup();
     EXPECT_EQ(states(), (std::vector<bool>{false, false, false}));
     SelectItem(frame->lvProp, frame->lvProp->topLevelItem(1));
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), frame->lvProp->viewport()->mapToGlobal(QPoint(5, 5)));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            frame->lvProp->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(frame->lvProp->viewport(), &event);
     EXPECT_TRUE(frame->PopupMenu2->isVisible());
     frame->PopupMenu2->hide();

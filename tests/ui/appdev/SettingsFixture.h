@@ -21,7 +21,7 @@
 
 class SettingsFixture : public THostFixture<> {
 protected:
-    SettingsFixture() : THostFixture(Loopback::kUiSettings) {}
+    SettingsFixture() : THostFixture(Loopback::kUiSettings) { }
 
     // The one body of request `number`; fails the test unless exactly one.
     std::string OnlyBody(int number) const

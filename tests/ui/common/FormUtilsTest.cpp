@@ -37,12 +37,8 @@ TEST(FormUtils, ParseBracketId)
 TEST(FormUtils, ParseBracketIdRaisesTheConversionError)
 {
     const QString bad[] = {
-        QStringLiteral("[] 温度"),
-        QStringLiteral("[ab] 温度"),
-        QStringLiteral("]5["),
-        QStringLiteral("[2147483648] x"),
-        QStringLiteral("[-2147483649] x"),
-        QStringLiteral("[5 ] x"),
+        QStringLiteral("[] 温度"),        QStringLiteral("[ab] 温度"),       QStringLiteral("]5["),
+        QStringLiteral("[2147483648] x"), QStringLiteral("[-2147483649] x"), QStringLiteral("[5 ] x"),
     };
     for (const QString& text : bad)
         EXPECT_THROW(ParseBracketId(text), EConvertError) << text.toStdString();
@@ -124,7 +120,10 @@ TEST(FormUtils, DialogModalResultIsOkOrCancel)
         int doneWith;
         int result;
     };
-    const SCase cases[] = {{mrOk, mrOk}, {QDialog::Accepted, mrOk}, {mrCancel, mrCancel}, {QDialog::Rejected, mrCancel},
+    const SCase cases[] = {{mrOk, mrOk},
+                           {QDialog::Accepted, mrOk},
+                           {mrCancel, mrCancel},
+                           {QDialog::Rejected, mrCancel},
                            {mrYes, mrCancel}};
     for (const SCase& c : cases) {
         QDialog dialog;
@@ -138,8 +137,8 @@ TEST(FormUtils, DialogSetUp)
     QWidget owner;
     owner.setGeometry(100, 80, 600, 400);
     QDialog dialog(&owner);
-    SetUpDialog(&dialog, {.name = "frmX", .caption = QStringLiteral("标题"), .size = {200, 100},
-                          .centreOnOwner = true});
+    SetUpDialog(&dialog,
+                {.name = "frmX", .caption = QStringLiteral("标题"), .size = {200, 100}, .centreOnOwner = true});
     EXPECT_EQ(dialog.objectName(), QStringLiteral("frmX"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("标题"));
     EXPECT_EQ(dialog.minimumSize(), QSize(200, 100));
@@ -163,20 +162,10 @@ TEST(FormUtils, IsValidIp)
         bool valid;
     };
     const Case cases[] = {
-        {"192.168.1.10", true},
-        {"0.1.2.3", false},
-        {"10.0.0.0", false},
-        {"1.2.3", false},
-        {"1.2.3.4.5", false},
-        {"1.2.3.4.", false},
-        {"256.1.1.1", false},
-        {"1.1.1.256", false},
-        {"1..2.3", true},
-        {"1.x.2.3", true},
-        {"1.-2.3.4", false},
-        {"", false},
-        {"255.255.255.255", true},
-        {"127.0.0.30", true},
+        {"192.168.1.10", true},    {"0.1.2.3", false},   {"10.0.0.0", false},  {"1.2.3", false},
+        {"1.2.3.4.5", false},      {"1.2.3.4.", false},  {"256.1.1.1", false}, {"1.1.1.256", false},
+        {"1..2.3", true},          {"1.x.2.3", true},    {"1.-2.3.4", false},  {"", false},
+        {"255.255.255.255", true}, {"127.0.0.30", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsValidIp(c.text), c.valid) << c.text;

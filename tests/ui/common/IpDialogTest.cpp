@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr quint32 kIp = 0xC0A8010Au;      // 192.168.1.10
-constexpr quint32 kMask = 0xFFFFFF00u;    // 255.255.255.0
+constexpr quint32 kIp = 0xC0A8010Au; // 192.168.1.10
+constexpr quint32 kMask = 0xFFFFFF00u; // 255.255.255.0
 constexpr quint32 kGateway = 0xC0A80101u; // 192.168.1.1
 
 struct SOutcome {

@@ -90,9 +90,9 @@ TEST(Lookup, TextAndNameOfKey)
         const char* name;
     };
     const Case cases[] = {
-        {5, "[5] FIRST", "FIRST"},       // the first of two with one key
+        {5, "[5] FIRST", "FIRST"}, // the first of two with one key
         {-2, "[-2] neg", "neg"},
-        {-1, "-1", ""},                  // no record
+        {-1, "-1", ""}, // no record
         {4294967301LL, "4294967301", ""}, // beyond 32 bits: 5 + 2^32 matches nothing
     };
     for (const Case& c : cases) {
@@ -109,12 +109,9 @@ TEST(Lookup, KeyOfTextAndName)
         int64_t key;
     };
     const Case texts[] = {
-        {"[5] ups", 5},   // ASCII case ignored
-        {"[5] UPS ", 0},  // trailing blank: no match, a bracket reads 0
-        {"[9] UPS", 9},
-        {"42", 42},
-        {" -7a", -7},
-        {"", 0},
+        {"[5] ups", 5}, // ASCII case ignored
+        {"[5] UPS ", 0}, // trailing blank: no match, a bracket reads 0
+        {"[9] UPS", 9},  {"42", 42}, {" -7a", -7}, {"", 0},
     };
     for (const Case& c : texts)
         EXPECT_EQ(lookup->KeyOfText(c.text), c.key) << c.text;
@@ -122,9 +119,9 @@ TEST(Lookup, KeyOfTextAndName)
     EXPECT_EQ(lookup->KeyOfText(gbkItem.c_str()), 12);
 
     const Case names[] = {
-        {"ups", 5},      // the first record whose name matches
+        {"ups", 5}, // the first record whose name matches
         {"nothing", 0},
-        {" +8 x", 8},    // a name that begins with a number
+        {" +8 x", 8}, // a name that begins with a number
     };
     for (const Case& c : names)
         EXPECT_EQ(lookup->KeyOfName(c.text), c.key) << c.text;
@@ -167,8 +164,8 @@ TEST(Lookup, EveryListTypeOfTheClient)
     intfTypes.emplace_back();
     intfTypes[0].intf_type = 2;
     intfTypes[0].intf_type_name = "IP";
-    std::unique_ptr<CBasicLookup<Iot::ListDefIntfTypeDB>> a(CreateAutoLookup(
-        intfTypes, &Iot::SDefIntfTypeDB::GetIntfType, &Iot::SDefIntfTypeDB::GetIntfTypeName));
+    std::unique_ptr<CBasicLookup<Iot::ListDefIntfTypeDB>> a(
+        CreateAutoLookup(intfTypes, &Iot::SDefIntfTypeDB::GetIntfType, &Iot::SDefIntfTypeDB::GetIntfTypeName));
     EXPECT_STREQ(a->TextOfKey(2), "[2] IP");
 
     Iot::ListDefDevTypeMfDB mfs;
@@ -183,7 +180,7 @@ TEST(Lookup, EveryListTypeOfTheClient)
     uiTypes.emplace_back();
     uiTypes[0].ui_dev_type = 32;
     uiTypes[0].ui_dev_type_name = "HT";
-    std::unique_ptr<CBasicLookup<Iot::ListDefUiDevTypeDB>> c(CreateAutoLookup(
-        uiTypes, &Iot::SDefUiDevTypeDB::GetUiDevType, &Iot::SDefUiDevTypeDB::GetUiDevTypeName));
+    std::unique_ptr<CBasicLookup<Iot::ListDefUiDevTypeDB>> c(
+        CreateAutoLookup(uiTypes, &Iot::SDefUiDevTypeDB::GetUiDevType, &Iot::SDefUiDevTypeDB::GetUiDevTypeName));
     EXPECT_EQ(c->KeyOfText("[32] ht"), 32);
 }

@@ -33,7 +33,8 @@ TEST(Prompt, ScriptedPromptRecordsAndAnswersInOrder)
     script.QueueInput(true, QStringLiteral("abc"));
     script.QueueOpenFile(QStringLiteral("/tmp/a.bin"));
 
-    EXPECT_EQ(ShowMessageDlg(QStringLiteral("确认"), QStringLiteral("确定要重启主机吗?"), mtConfirmation, mbYesNo, 0), mrYes);
+    EXPECT_EQ(ShowMessageDlg(QStringLiteral("确认"), QStringLiteral("确定要重启主机吗?"), mtConfirmation, mbYesNo, 0),
+              mrYes);
     QString value = QStringLiteral("old");
     EXPECT_TRUE(InputQuery(QStringLiteral("授权"), QStringLiteral("请输入授权码："), value, true));
     EXPECT_EQ(value, QStringLiteral("abc"));
@@ -78,8 +79,7 @@ TEST(Prompt, GbkTextOfAHostIsDecodedForTheBox)
     const std::string gbk = Tarn::Utf8ToGbk("模块不存在").gbk;
     ShowMessageDlg(QStringLiteral("错误"), gbk, mtInformation, mbOK, 0);
     ShowMessageDlg(QStringLiteral("错误"), std::string("bad \xFF byte"), mtInformation, mbOK, 0);
-    EXPECT_EQ(script.MessageTexts(),
-              (QStringList{QStringLiteral("模块不存在"), QStringLiteral("bad \uFFFD byte")}));
+    EXPECT_EQ(script.MessageTexts(), (QStringList{QStringLiteral("模块不存在"), QStringLiteral("bad \uFFFD byte")}));
 }
 
 TEST(Prompt, ScopedPromptRestoresThePreviousOne)
@@ -127,7 +127,7 @@ int AnswerQtBox(TMsgDlgType type, TMsgDlgButtons buttons, TMsgDlgButtons default
 // Qt's Chinese catalogue for one scope, as the application installs it.
 class CChineseQt {
 public:
-    CChineseQt() : translator(InstallQtChineseTranslation(*QApplication::instance())) {}
+    CChineseQt() : translator(InstallQtChineseTranslation(*QApplication::instance())) { }
     ~CChineseQt()
     {
         if (translator != nullptr) {
@@ -219,8 +219,8 @@ TEST(Prompt, DefaultButtonOfABox)
         {mbYesNoCancel, mbCancel, mbCancel},
         {mbOKCancel, 0, mbOK},
         {mbOK | mbYes, 0, mbOK},
-        {mbYesNo, mbOK, mbYes},          // not one of the box's buttons
-        {mbYesNo, mbYes | mbNo, mbYes},  // not one button
+        {mbYesNo, mbOK, mbYes}, // not one of the box's buttons
+        {mbYesNo, mbYes | mbNo, mbYes}, // not one button
         {mbRetry | mbCancel, 0, mbCancel},
         {mbNo | mbCancel, 0, mbNo},
         {0, 0, TMsgDlgBtn{}},
@@ -288,7 +288,8 @@ TEST(Prompt, AccessCodeFromAnUntrustedFileIsRefusedWithoutAsking)
     std::string error;
     ASSERT_TRUE(WriteAccessCodeFile(path, "Secret", &error)) << error;
 
-    const QString fix = QStringLiteral("，不可信任，此操作不可用. 请由安装人员运行 sudo build/app/tarn-set-access-code 重新设置认证码.");
+    const QString fix = QStringLiteral(
+        "，不可信任，此操作不可用. 请由安装人员运行 sudo build/app/tarn-set-access-code 重新设置认证码.");
     const QString file = QStringLiteral("认证码文件 ") + QString::fromStdString(path) + QLatin1Char(' ');
     struct Case {
         const char* name;

@@ -18,8 +18,10 @@
 TEST(Style, FontsAreSubstituted)
 {
     RegisterFontSubstitutions();
-    EXPECT_TRUE(QFont::substitutes(QStringLiteral("楷体")).contains(QStringLiteral("AR PL UKai CN"), Qt::CaseInsensitive));
-    EXPECT_TRUE(QFont::substitutes(QStringLiteral("Tahoma")).contains(QStringLiteral("WenQuanYi Micro Hei"), Qt::CaseInsensitive));
+    EXPECT_TRUE(
+        QFont::substitutes(QStringLiteral("楷体")).contains(QStringLiteral("AR PL UKai CN"), Qt::CaseInsensitive));
+    EXPECT_TRUE(QFont::substitutes(QStringLiteral("Tahoma"))
+                    .contains(QStringLiteral("WenQuanYi Micro Hei"), Qt::CaseInsensitive));
     // CJK text in a "Tahoma" control finds a font that has it.
     QFont tahoma(QStringLiteral("Tahoma"));
     EXPECT_TRUE(QFontMetrics(tahoma).inFont(QChar(0x4E2D)));
@@ -37,8 +39,7 @@ TEST(Style, PaletteAndSheet)
     EXPECT_TRUE(sheet.contains(QStringLiteral("QGroupBox")));
     // Menus and item views stay with the palette (their own painters draw them).
     EXPECT_FALSE(sheet.contains(QStringLiteral("QMenu::item")));
-    EXPECT_FALSE(sheet.contains(QStringLiteral("::item:selected {")) &&
-                 sheet.contains(QStringLiteral("QTreeView")));
+    EXPECT_FALSE(sheet.contains(QStringLiteral("::item:selected {")) && sheet.contains(QStringLiteral("QTreeView")));
 }
 
 // Qt's own texts come from its Chinese catalogue, whatever the process
@@ -74,7 +75,7 @@ TEST(Style, PopupMenuHasABorder)
     for (QPoint edge : {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, 0), QPoint(w / 2, h - 1)}) {
         const QColor c = image.pixelColor(edge);
         const int distance = std::abs(c.red() - inside.red()) + std::abs(c.green() - inside.green()) +
-                             std::abs(c.blue() - inside.blue());
+            std::abs(c.blue() - inside.blue());
         EXPECT_GE(distance, 150) << edge.x() << "," << edge.y() << " " << c.name().toStdString() << " vs "
                                  << inside.name().toStdString();
     }

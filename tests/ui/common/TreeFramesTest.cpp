@@ -86,22 +86,21 @@ TEST_F(TreeFrames, RawDeviceTreeGroupsFreeDevicesUnderTheirTypes)
     {
         auto lock = host->Lock();
         Lists().devs = {
-            {9, 3, 0, Gbk("机房温度"), 1, 0, "", "", false},
-            {4, 65501, 0, "hidden", 1, 0, "", "", false},
-            {2, 3, 0, Gbk("门口温度"), 1, 0, "", "", false},
-            {5, 3, 0, "used", 1, 0, "", "", true},
+            {9, 3, 0, Gbk("机房温度"), 1, 0, "", "", false}, {4, 65501, 0, "hidden", 1, 0, "", "", false},
+            {2, 3, 0, Gbk("门口温度"), 1, 0, "", "", false}, {5, 3, 0, "used", 1, 0, "", "", true},
             {6, 77, 0, "no type", 1, 0, "", "", false},
         };
     }
     TfrmeDev frame;
     frame.LoadTree(client.get());
 
-    EXPECT_EQ(Outline(frame.tvDev), (QStringList{
-        QStringLiteral("[65500] 边界类型"),
-        QStringLiteral("[3] 温湿度传感器"),
-        QStringLiteral("  [9] 机房温度"),
-        QStringLiteral("  [2] 门口温度"),
-    }));
+    EXPECT_EQ(Outline(frame.tvDev),
+              (QStringList{
+                  QStringLiteral("[65500] 边界类型"),
+                  QStringLiteral("[3] 温湿度传感器"),
+                  QStringLiteral("  [9] 机房温度"),
+                  QStringLiteral("  [2] 门口温度"),
+              }));
     const auto log = host->Log(FakeHost::kRequestPort);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].number, 202);
@@ -153,38 +152,31 @@ TEST_F(TreeFrames, AreaTreeNestsDevicesThenSubAreas)
     {
         auto lock = host->Lock();
         Lists().areas = {
-            {1, Gbk("一号楼"), -1},
-            {2, Gbk("二号楼"), -1},
-            {3, Gbk("机房"), 1},
-            {4, Gbk("机柜"), 3},
-            {5, "self", 5},     // its own parent: not shown
-            {6, "orphan", 99},  // missing parent: not shown
-            {7, "under orphan", 6},
-            {8, "cycle a", 9},  // a cycle without a root: not shown
-            {9, "cycle b", 8},
-            {1, "again", 1},    // a repeated id: placed once only
+            {1, Gbk("一号楼"), -1}, {2, Gbk("二号楼"), -1}, {3, Gbk("机房"), 1},
+            {4, Gbk("机柜"), 3},    {5, "self", 5}, // its own parent: not shown
+            {6, "orphan", 99}, // missing parent: not shown
+            {7, "under orphan", 6}, {8, "cycle a", 9}, // a cycle without a root: not shown
+            {9, "cycle b", 8},      {1, "again", 1}, // a repeated id: placed once only
         };
         Lists().uiDevs = {
-            {11, 1, Gbk("温湿度一"), 1, 0},
-            {12, 1, Gbk("温湿度二"), 1, 0},
-            {13, 2, "UPS", 4, 0},
-            {14, 2, "lost", 6, 0},
-            {15, 2, "b-dev", 2, 0},
+            {11, 1, Gbk("温湿度一"), 1, 0}, {12, 1, Gbk("温湿度二"), 1, 0}, {13, 2, "UPS", 4, 0},
+            {14, 2, "lost", 6, 0},          {15, 2, "b-dev", 2, 0},
         };
     }
     TfrmeDevUi frame;
     frame.LoadTree(client.get());
 
-    EXPECT_EQ(Outline(frame.tvDevUi), (QStringList{
-        QStringLiteral("一号楼"),
-        QStringLiteral("  温湿度一"),
-        QStringLiteral("  温湿度二"),
-        QStringLiteral("  机房"),
-        QStringLiteral("    机柜"),
-        QStringLiteral("      UPS"),
-        QStringLiteral("二号楼"),
-        QStringLiteral("  b-dev"),
-    }));
+    EXPECT_EQ(Outline(frame.tvDevUi),
+              (QStringList{
+                  QStringLiteral("一号楼"),
+                  QStringLiteral("  温湿度一"),
+                  QStringLiteral("  温湿度二"),
+                  QStringLiteral("  机房"),
+                  QStringLiteral("    机柜"),
+                  QStringLiteral("      UPS"),
+                  QStringLiteral("二号楼"),
+                  QStringLiteral("  b-dev"),
+              }));
     QTreeWidgetItem* first = frame.tvDevUi->topLevelItem(0);
     EXPECT_TRUE(first->isExpanded());
     EXPECT_FALSE(first->child(2)->isExpanded());

@@ -197,8 +197,8 @@ TEST(Wait, CloseRequestsAreRefusedBeforeTheFinalEvent)
     ActOnNextModal([&](QWidget* modal) {
         auto* window = qobject_cast<TfrmWait*>(modal);
         ASSERT_NE(window, nullptr);
-        window->close();                               // Alt+F4, the window manager
-        QTest::keyClick(window, Qt::Key_Escape);       // Esc
+        window->close(); // Alt+F4, the window manager
+        QTest::keyClick(window, Qt::Key_Escape); // Esc
         window->reject();
         QApplication::processEvents();
         stayedOpen = window->isVisible();
@@ -215,9 +215,7 @@ TEST(Wait, CloseRequestsAreRefusedBeforeTheFinalEvent)
 
 TEST(Wait, LayoutAsDesigned)
 {
-    TfrmWait window(nullptr, [](TfrmWait* w) {
-        PostWaitEvent(w, WaitDone, QString());
-    });
+    TfrmWait window(nullptr, [](TfrmWait* w) { PostWaitEvent(w, WaitDone, QString()); });
     EXPECT_EQ(window.imgWait->geometry(), QRect(8, 18, 48, 48));
     EXPECT_EQ(window.lbText->text(), QStringLiteral("处理中，请稍后......"));
     EXPECT_EQ(window.lbText->pos(), QPoint(90, 38));
@@ -237,9 +235,7 @@ TEST(Wait, LayoutAsDesigned)
 // the window's face, under the program's palette.
 TEST(Wait, TheWindowHasAVisibleFrame)
 {
-    TfrmWait window(nullptr, [](TfrmWait* w) {
-        PostWaitEvent(w, WaitDone, QString());
-    });
+    TfrmWait window(nullptr, [](TfrmWait* w) { PostWaitEvent(w, WaitDone, QString()); });
     window.setPalette(SapphireKamriPalette());
     const QImage image = window.grab().toImage();
     const int w = image.width();
@@ -250,8 +246,8 @@ TEST(Wait, TheWindowHasAVisibleFrame)
         for (QPoint edge : {QPoint(inset, h / 2), QPoint(w - 1 - inset, h / 2), QPoint(w / 2, inset),
                             QPoint(w / 2, h - 1 - inset), QPoint(inset, inset), QPoint(w - 1 - inset, h - 1 - inset)}) {
             const QColor c = image.pixelColor(edge);
-            const int distance = std::abs(c.red() - face.red()) + std::abs(c.green() - face.green()) +
-                                 std::abs(c.blue() - face.blue());
+            const int distance =
+                std::abs(c.red() - face.red()) + std::abs(c.green() - face.green()) + std::abs(c.blue() - face.blue());
             EXPECT_GE(distance, 150) << edge.x() << "," << edge.y() << " " << c.name().toStdString() << " vs "
                                      << face.name().toStdString();
         }

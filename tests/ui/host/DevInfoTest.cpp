@@ -29,12 +29,9 @@ protected:
             auto lock = host->Lock();
             FakeHost::SRawDevProps& props = Props();
             props.props = {
-                {32, 1, Gbk("温度"), "r", 0, 0},
-                {32, 2, Gbk("上下限"), "rw", 0, 0},
-                {32, 3, Gbk("地址"), "w", 0, 0},
-                {32, 4, Gbk("四参数"), "rw", 0, 0},
-                {32, 5, Gbk("保留"), "", 0, 0},
-                {33, 9, "other type", "rw", 0, 0},
+                {32, 1, Gbk("温度"), "r", 0, 0}, {32, 2, Gbk("上下限"), "rw", 0, 0},
+                {32, 3, Gbk("地址"), "w", 0, 0}, {32, 4, Gbk("四参数"), "rw", 0, 0},
+                {32, 5, Gbk("保留"), "", 0, 0},  {33, 9, "other type", "rw", 0, 0},
             };
             props.params = {
                 {32, 2, 1, Gbk("上限"), "float", "100", "-40", Gbk("℃")},
@@ -119,8 +116,9 @@ TEST_F(DevInfoTest, ThePropertyListRequest)
 {
     dialog = std::make_unique<TfrmDevInfo>(nullptr, client.get(), device);
     EXPECT_EQ(Numbers(), std::vector<int32_t>{206});
-    EXPECT_EQ(LastBody(206), "{\"dev_addr\":\"\",\"dev_id\":21,\"dev_name\":\"\",\"dev_type\":0,\"intf_id\":0,\"intf_sub\":0,"
-                             "\"mf_id\":0,\"remark\":\"\"}");
+    EXPECT_EQ(LastBody(206),
+              "{\"dev_addr\":\"\",\"dev_id\":21,\"dev_name\":\"\",\"dev_type\":0,\"intf_id\":0,\"intf_sub\":0,"
+              "\"mf_id\":0,\"remark\":\"\"}");
 }
 
 TEST_F(DevInfoTest, ShowingSelectsTheFirstPropertyOnce)
@@ -146,8 +144,10 @@ TEST_F(DevInfoTest, TheParameterPanelFollowsTheDefinitions)
     const SCase cases[] = {
         {rowTemp, {}, {}, 0},
         {rowAddress, {QStringLiteral("地址：")}, {""}, 1},
-        {rowLimits, {QStringLiteral("上限："), QStringLiteral("下限："), QStringLiteral("回差：")},
-         {QStringLiteral("℃"), QStringLiteral("℃"), ""}, 3},
+        {rowLimits,
+         {QStringLiteral("上限："), QStringLiteral("下限："), QStringLiteral("回差：")},
+         {QStringLiteral("℃"), QStringLiteral("℃"), ""},
+         3},
         {rowFour, {"p1：", "p2：", "p3："}, {"a", "b", "c"}, 4},
     };
     Open();
@@ -327,7 +327,7 @@ TEST_F(DevInfoTest, ReadSplitsAValueThatFitsTheEditsAndAWriteSendsItBack)
         int row;
         std::string stored;
         QStringList shown; // the three edits after the read
-        bool writable;     // a write right after the read is sent
+        bool writable; // a write right after the read is sent
     };
     const SCase cases[] = {
         {"three parameters, three parts", rowLimits, "35,10,2", {"35", "10", "2"}, true},
@@ -360,8 +360,8 @@ TEST_F(DevInfoTest, ReadSplitsAValueThatFitsTheEditsAndAWriteSendsItBack)
         dialog->btnWriteClick();
         if (c.writable) {
             EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("写属性完成.")});
-            EXPECT_EQ(LastBody(209), "{\"dev_id\":21,\"prop_id\":" + std::to_string(propId) +
-                                         ",\"prop_value\":\"" + c.stored + "\"}");
+            EXPECT_EQ(LastBody(209),
+                      "{\"dev_id\":21,\"prop_id\":" + std::to_string(propId) + ",\"prop_value\":\"" + c.stored + "\"}");
         } else {
             // A value that does not fit stays whole in the first edit, and
             // the write refuses its comma.

@@ -17,10 +17,7 @@ namespace {
 
 class DevMainTest : public HostTest {
 protected:
-    std::unique_ptr<TfrmDevMain> Open()
-    {
-        return std::make_unique<TfrmDevMain>(nullptr, Login().release());
-    }
+    std::unique_ptr<TfrmDevMain> Open() { return std::make_unique<TfrmDevMain>(nullptr, Login().release()); }
     // How many tab frames exist under the window.
     static int Frames(const TfrmDevMain& window)
     {

@@ -90,7 +90,10 @@ TEST_F(SearchIntfTest, AddWithoutSelectionAsksForOne)
 TEST_F(SearchIntfTest, FailedSearchShowsItsTextAndAnEmptyList)
 {
     SetModules({Module(3, 21, 2001, 5)});
-    { TfrmSearchIntf first(nullptr, client.get()); ASSERT_EQ(first.lvIntf->topLevelItemCount(), 1); }
+    {
+        TfrmSearchIntf first(nullptr, client.get());
+        ASSERT_EQ(first.lvIntf->topLevelItemCount(), 1);
+    }
     host->Script(102, SReply::Error(1, 9, FakeHost::Gbk("总线忙")));
     TfrmSearchIntf dialog(nullptr, client.get());
     EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("总线忙")});
@@ -103,12 +106,15 @@ TEST_F(SearchIntfTest, FailedSearchShowsItsTextAndAnEmptyList)
 class BitRateTest : public ModFixture {
 protected:
     // Shows the dialog, records the rate it selected on showing, closes it.
-    QString RateShown(TfrmBitRate& dialog) {
+    QString RateShown(TfrmBitRate& dialog)
+    {
         QString shown;
-        ActOnNextModal([&](QWidget*) {
-            shown = dialog.cmbBitRate->currentText();
-            dialog.reject();
-        }, "TfrmBitRate");
+        ActOnNextModal(
+            [&](QWidget*) {
+                shown = dialog.cmbBitRate->currentText();
+                dialog.reject();
+            },
+            "TfrmBitRate");
         dialog.ShowModal();
         return shown;
     }
@@ -153,7 +159,8 @@ class CVisibilityPrompt : public CScriptedPrompt {
 public:
     QWidget* watched = nullptr;
     std::vector<bool> visible;
-    void ShowMessage(const QString& text) override {
+    void ShowMessage(const QString& text) override
+    {
         visible.push_back(watched && watched->isVisible());
         CScriptedPrompt::ShowMessage(text);
     }
@@ -170,10 +177,12 @@ TEST_F(BitRateTest, SetSendsTheChosenRateAndClosesAfterTheNotice)
     CVisibilityPrompt seen;
     seen.watched = &dialog;
     CScopedPrompt use(seen);
-    ActOnNextModal([&](QWidget*) {
-        dialog.cmbBitRate->setCurrentIndex(dialog.cmbBitRate->findText("115200"));
-        dialog.btnSet->click();
-    }, "TfrmBitRate");
+    ActOnNextModal(
+        [&](QWidget*) {
+            dialog.cmbBitRate->setCurrentIndex(dialog.cmbBitRate->findText("115200"));
+            dialog.btnSet->click();
+        },
+        "TfrmBitRate");
     EXPECT_EQ(dialog.ShowModal(), mrOk);
     EXPECT_EQ(Bodies(111), std::vector<std::string>{R"({"bit_rate":115200,"intf_addr":3,"intf_id":7,"port":0})"});
     EXPECT_EQ(seen.MessageTexts(), QStringList{QStringLiteral("设置波特率完成.")});
@@ -187,11 +196,13 @@ TEST_F(BitRateTest, FailedSetKeepsTheDialogOpen)
     host->Script(111, SReply::Error(1, 5, FakeHost::Gbk("端口忙")));
     TfrmBitRate dialog(nullptr, client.get(), ListModule(3), 1);
     bool stillOpen = false;
-    ActOnNextModal([&](QWidget*) {
-        dialog.btnSet->click();
-        stillOpen = dialog.isVisible();
-        dialog.reject();
-    }, "TfrmBitRate");
+    ActOnNextModal(
+        [&](QWidget*) {
+            dialog.btnSet->click();
+            stillOpen = dialog.isVisible();
+            dialog.reject();
+        },
+        "TfrmBitRate");
     EXPECT_EQ(dialog.ShowModal(), mrCancel);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("端口忙")});
@@ -252,7 +263,8 @@ TEST_F(IntfTimeTest, SetSendsThePickersWithoutMillisecondsAndNoNotice)
     dialog.dtpDate->setDate(QDate(2014, 2, 14));
     dialog.dtpTime->setTime(QTime(14, 48, 40, 750));
     dialog.btnModTime->click();
-    EXPECT_EQ(Bodies(109), std::vector<std::string>{R"({"date_time":"2014-02-14 14:48:40","intf_addr":4,"intf_id":5})"});
+    EXPECT_EQ(Bodies(109),
+              std::vector<std::string>{R"({"date_time":"2014-02-14 14:48:40","intf_addr":4,"intf_id":5})"});
     EXPECT_TRUE(prompt.Records().empty());
     // The module's clock now reads back what was set (it runs on from there).
     dialog.btnReadTime->click();
@@ -273,14 +285,9 @@ TEST_F(SnTest, ChecksBatchThenNumber)
         int batchValue;
         int numberValue;
     } cases[] = {
-        {"", "", "请输入批次号.", 0, 0},
-        {"  ", "5", "请输入批次号.", 0, 0},
-        {"0", "12", "批次号要大于0.", 0, 0},
-        {"000", "12", "批次号要大于0.", 0, 0},
-        {"00", "", "请输入序号.", 0, 0},
-        {"1", "0000", "序号要大于0.", 0, 0},
-        {"007", "0042", nullptr, 7, 42},
-        {"999", "9999", nullptr, 999, 9999},
+        {"", "", "请输入批次号.", 0, 0},       {"  ", "5", "请输入批次号.", 0, 0},  {"0", "12", "批次号要大于0.", 0, 0},
+        {"000", "12", "批次号要大于0.", 0, 0}, {"00", "", "请输入序号.", 0, 0},     {"1", "0000", "序号要大于0.", 0, 0},
+        {"007", "0042", nullptr, 7, 42},       {"999", "9999", nullptr, 999, 9999},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.batch) + "/" + c.number);

@@ -54,8 +54,7 @@ protected:
 
     // Adds a device through the dialog: the type and model items whose text
     // begins with the given bracket, the address and the name.
-    void AddThroughDialog(const QString& typeItem, const QString& mfItem, const QString& address,
-                          const QString& name)
+    void AddThroughDialog(const QString& typeItem, const QString& mfItem, const QString& address, const QString& name)
     {
         ActOnNextModal(
             [=](QWidget* widget) {
@@ -97,9 +96,9 @@ TEST_F(FrameIntfDevTest, ColumnsFollowTheModuleType)
     QStringList captions;
     for (int c = 0; c < frame->lvDev->columnCount(); ++c)
         captions << frame->lvDev->headerItem()->text(c);
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("设备编号"), QStringLiteral("设备类型"), QStringLiteral("端口"),
-                                     QStringLiteral("设备地址"), QStringLiteral("设备名称"),
-                                     QStringLiteral("厂家型号")}));
+    EXPECT_EQ(captions,
+              (QStringList{QStringLiteral("设备编号"), QStringLiteral("设备类型"), QStringLiteral("端口"),
+                           QStringLiteral("设备地址"), QStringLiteral("设备名称"), QStringLiteral("厂家型号")}));
     EXPECT_GE(frame->lvDev->columnWidth(TfrmeIntf::colDevId), 80);
     EXPECT_GE(frame->lvDev->columnWidth(TfrmeIntf::colDevMf), 140);
     EXPECT_EQ(frame->lvDev->StretchColumn(), TfrmeIntf::colDevName);
@@ -110,16 +109,20 @@ TEST_F(FrameIntfDevTest, ColumnsFollowTheModuleType)
         Rows rows;
     };
     const SCase cases[] = {
-        {"built-in IP module", Root(0),
+        {"built-in IP module",
+         Root(0),
          {{"11", QStringLiteral("[256] 网络摄像机"), "", "192.168.1.20", QStringLiteral("摄像机"), ""}}},
-        {"serial COM1", Port(1, 0),
+        {"serial COM1",
+         Port(1, 0),
          {{"21", QStringLiteral("[32] 温湿度"), "COM1", "1", QStringLiteral("机房温湿度"), "[11] TH-100"}}},
-        {"serial COM3", Port(1, 2),
+        {"serial COM3",
+         Port(1, 2),
          {{"22", QStringLiteral("[33] UPS"), "COM3", "2", "UPS", "[21] UPS-3K"},
           {"23", QStringLiteral("[32] 温湿度"), "COM3", "01", QStringLiteral("配电温湿度"), ""},
           {"24", "77", "COM3", "3", QStringLiteral("未知设备"), ""}}},
         {"serial COM4", Port(1, 3), {}},
-        {"other type", Root(2),
+        {"other type",
+         Root(2),
          {{"31", QStringLiteral("[29] 模拟量输入"), "A1", "", "AI", ""},
           {"32", QStringLiteral("[30] 开关量输入"), "D4", "", "DI", ""}}},
         {"type 4", Root(3), {{"41", QStringLiteral("[30] 开关量输入"), "", "", QStringLiteral("门磁"), ""}}},
@@ -161,8 +164,9 @@ TEST_F(FrameIntfDevTest, AddingUnderASerialPort)
 {
     Select(Port(1, 2));
     AddThroughDialog("[32]", "[12]", "5", QStringLiteral("新设备"));
-    EXPECT_EQ(LastBody(203), "{\"dev_addr\":\"5\",\"dev_id\":0,\"dev_name\":\"" + FakeHost::Gbk("新设备") +
-                                 "\",\"dev_type\":32,\"intf_id\":2,\"intf_sub\":2,\"mf_id\":12,\"remark\":\"\"}");
+    EXPECT_EQ(LastBody(203),
+              "{\"dev_addr\":\"5\",\"dev_id\":0,\"dev_name\":\"" + FakeHost::Gbk("新设备") +
+                  "\",\"dev_type\":32,\"intf_id\":2,\"intf_sub\":2,\"mf_id\":12,\"remark\":\"\"}");
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{203, 202}));
     EXPECT_EQ(LastMessage(), QStringLiteral("添加设备完成."));
     ASSERT_NE(DevRow("1000"), nullptr); // the host's new id, from the reloaded list
@@ -202,8 +206,9 @@ TEST_F(FrameIntfDevTest, DuplicatesAreRefusedBeforeSending)
         Select(Port(1, c.port));
         AddThroughDialog(c.type, QString(), c.address, QStringLiteral("重复"));
         EXPECT_EQ(Count(203), c.sent ? 1 : 0);
-        EXPECT_EQ(LastMessage(), c.sent ? QStringLiteral("添加设备完成.")
-                                        : QStringLiteral("在同接口下的相同地址，已经安装了该种设备类型."));
+        EXPECT_EQ(LastMessage(),
+                  c.sent ? QStringLiteral("添加设备完成.")
+                         : QStringLiteral("在同接口下的相同地址，已经安装了该种设备类型."));
     }
 }
 
@@ -211,8 +216,9 @@ TEST_F(FrameIntfDevTest, AddingUnderTheIpModuleAndUnderTheSerialModuleItself)
 {
     Select(Root(0));
     AddThroughDialog("[256]", QString(), "10.0.0.9", QStringLiteral("摄像机2"));
-    EXPECT_EQ(LastBody(203), "{\"dev_addr\":\"10.0.0.9\",\"dev_id\":0,\"dev_name\":\"" + FakeHost::Gbk("摄像机2") +
-                                 "\",\"dev_type\":256,\"intf_id\":1,\"intf_sub\":0,\"mf_id\":0,\"remark\":\"\"}");
+    EXPECT_EQ(LastBody(203),
+              "{\"dev_addr\":\"10.0.0.9\",\"dev_id\":0,\"dev_name\":\"" + FakeHost::Gbk("摄像机2") +
+                  "\",\"dev_type\":256,\"intf_id\":1,\"intf_sub\":0,\"mf_id\":0,\"remark\":\"\"}");
 
     // The serial module's own node adds on port index 0.
     Select(Root(1));
@@ -230,8 +236,9 @@ TEST_F(FrameIntfDevTest, OtherModuleTypesRefuseAddAndDelete)
         ASSERT_NE(frame->RememberedDevItem(), nullptr);
         frame->popAddDevClick();
         frame->popDelDevClick();
-        EXPECT_EQ(prompt.MessageTexts(), (QStringList{QStringLiteral("只有内置IP模块和RS232/485模块才需要手工添加设备."),
-                                                      QStringLiteral("只能内置IP模块和删除RS232/485模块下的设备.")}));
+        EXPECT_EQ(prompt.MessageTexts(),
+                  (QStringList{QStringLiteral("只有内置IP模块和RS232/485模块才需要手工添加设备."),
+                               QStringLiteral("只能内置IP模块和删除RS232/485模块下的设备.")}));
     }
     EXPECT_TRUE(Numbers().empty());
 }
@@ -253,8 +260,9 @@ TEST_F(FrameIntfDevTest, DeletingADevice)
 
     SelectDev("23");
     frame->popDelDevClick();
-    EXPECT_EQ(LastBody(205), "{\"dev_addr\":\"01\",\"dev_id\":23,\"dev_name\":\"" + FakeHost::Gbk("配电温湿度") +
-                                 "\",\"dev_type\":32,\"intf_id\":2,\"intf_sub\":2,\"mf_id\":99,\"remark\":\"\"}");
+    EXPECT_EQ(LastBody(205),
+              "{\"dev_addr\":\"01\",\"dev_id\":23,\"dev_name\":\"" + FakeHost::Gbk("配电温湿度") +
+                  "\",\"dev_type\":32,\"intf_id\":2,\"intf_sub\":2,\"mf_id\":99,\"remark\":\"\"}");
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{205, 202}));
     EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("删除设备完成.")});
     EXPECT_EQ(DevRow("23"), nullptr);
@@ -303,8 +311,9 @@ TEST_F(FrameIntfDevTest, Renaming)
             EXPECT_EQ(DevRow("21")->text(TfrmeIntf::colDevName), QStringLiteral("机房温湿度"));
         }
     }
-    EXPECT_EQ(LastBody(204), "{\"dev_addr\":\"1\",\"dev_id\":21,\"dev_name\":\"" + FakeHost::Gbk("一号温湿度") +
-                                 "\",\"dev_type\":32,\"intf_id\":2,\"intf_sub\":0,\"mf_id\":11,\"remark\":\"\"}");
+    EXPECT_EQ(LastBody(204),
+              "{\"dev_addr\":\"1\",\"dev_id\":21,\"dev_name\":\"" + FakeHost::Gbk("一号温湿度") +
+                  "\",\"dev_type\":32,\"intf_id\":2,\"intf_sub\":0,\"mf_id\":11,\"remark\":\"\"}");
     EXPECT_EQ(DevRow("21")->text(TfrmeIntf::colDevName), QStringLiteral("一号温湿度"));
     EXPECT_EQ(frame->RowDev(DevRow("21"))->dev_name, FakeHost::Gbk("一号温湿度"));
 

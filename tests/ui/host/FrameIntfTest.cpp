@@ -27,10 +27,7 @@ protected:
             return;
         client = Login();
     }
-    void Open()
-    {
-        frame = std::make_unique<TfrmeIntf>(nullptr, client.get());
-    }
+    void Open() { frame = std::make_unique<TfrmeIntf>(nullptr, client.get()); }
     void TearDown() override
     {
         frame.reset();
@@ -87,9 +84,9 @@ TEST_F(FrameIntfTest, TreeShowsEveryCachedModuleAndSelectsTheLast)
 {
     Open();
     EXPECT_EQ(Numbers(), std::vector<int32_t>{202});
-    EXPECT_EQ(RootTexts(), (QStringList{QStringLiteral("[1] 内置IP模块"), QStringLiteral("[3] RS232/485模块"),
-                                        QStringLiteral("[5] AI/DI模块"), QStringLiteral("[6] 无端口模块"),
-                                        QStringLiteral("[9] ")}));
+    EXPECT_EQ(RootTexts(),
+              (QStringList{QStringLiteral("[1] 内置IP模块"), QStringLiteral("[3] RS232/485模块"),
+                           QStringLiteral("[5] AI/DI模块"), QStringLiteral("[6] 无端口模块"), QStringLiteral("[9] ")}));
     ASSERT_EQ(Root(1)->childCount(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(Port(1, i)->text(0), QStringLiteral("COM%1").arg(i + 1));
@@ -205,8 +202,8 @@ TEST_F(FrameIntfTest, RightClickSelectsAndEnablesWhatFitsTheNode)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const QPoint pos = c.node ? Tree()->visualItemRect(c.node).center()
-                                  : QPoint(10, Tree()->viewport()->height() - 3);
+        const QPoint pos =
+            c.node ? Tree()->visualItemRect(c.node).center() : QPoint(10, Tree()->viewport()->height() - 3);
         QTreeWidgetItem* before = frame->RememberedNode();
         frame->tvIntfContextPopup(pos);
         EXPECT_TRUE(frame->popAddIntf->isEnabled());
@@ -248,8 +245,10 @@ TEST_F(FrameIntfTest, ModuleAddressLimits)
             EXPECT_EQ(prompt.Records()[0].text, c.message);
         }
         if (c.sent) {
-            EXPECT_EQ(LastBody(107), "{\"intf_addr\":" + c.typed.toStdString() + ",\"intf_id\":1,\"intf_sn\":1001,\"intf_type\":1,\"remark\":\"" +
-                                         FakeHost::Gbk("机房") + "\"}");
+            EXPECT_EQ(LastBody(107),
+                      "{\"intf_addr\":" + c.typed.toStdString() +
+                          ",\"intf_id\":1,\"intf_sn\":1001,\"intf_type\":1,\"remark\":\"" + FakeHost::Gbk("机房") +
+                          "\"}");
         }
     }
 }
@@ -262,8 +261,9 @@ TEST_F(FrameIntfTest, ChangingAddressAndRemark)
     frame->edIntfAddr->setText("7");
     frame->edRemark->setText(QStringLiteral("  新备注\t "));
     frame->btnModClick();
-    EXPECT_EQ(LastBody(107), "{\"intf_addr\":7,\"intf_id\":2,\"intf_sn\":1003,\"intf_type\":3,\"remark\":\"" +
-                                 FakeHost::Gbk("新备注") + "\"}");
+    EXPECT_EQ(LastBody(107),
+              "{\"intf_addr\":7,\"intf_id\":2,\"intf_sn\":1003,\"intf_type\":3,\"remark\":\"" +
+                  FakeHost::Gbk("新备注") + "\"}");
     EXPECT_EQ(LastMessage(), QStringLiteral("修改模块信息完成"));
     EXPECT_EQ(Root(1)->text(0), QStringLiteral("[7] RS232/485模块"));
     EXPECT_EQ(client->GetIntfList()[1].intf_addr, 7);
@@ -295,8 +295,9 @@ TEST_F(FrameIntfTest, AddingAndDeletingModulesKeepsTreeAndCacheTogether)
         PickModuleInSearch(3, 20 + i, 5000 + i);
         frame->popAddIntfClick();
         EXPECT_EQ(PendingModalActions(), 0);
-        EXPECT_EQ(LastBody(104), "{\"intf_addr\":" + std::to_string(20 + i) + ",\"intf_id\":0,\"intf_sn\":" +
-                                     std::to_string(5000 + i) + ",\"intf_type\":3,\"remark\":\"\"}");
+        EXPECT_EQ(LastBody(104),
+                  "{\"intf_addr\":" + std::to_string(20 + i) +
+                      ",\"intf_id\":0,\"intf_sn\":" + std::to_string(5000 + i) + ",\"intf_type\":3,\"remark\":\"\"}");
         EXPECT_EQ(Count(202), 1);
         ASSERT_EQ(Tree()->topLevelItemCount(), 6 + i);
         EXPECT_EQ(frame->RememberedNode(), Root(5 + i)); // the new module, last

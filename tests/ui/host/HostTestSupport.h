@@ -38,7 +38,7 @@ struct SModel {
 // Counts its own deletions.
 class CCountingClient : public Iot::CIotClient {
 public:
-    CCountingClient(const std::string& host, int* deletions) : Iot::CIotClient(host), deletions(deletions) {}
+    CCountingClient(const std::string& host, int* deletions) : Iot::CIotClient(host), deletions(deletions) { }
     ~CCountingClient() override { ++*deletions; }
 
 private:
@@ -61,7 +61,7 @@ inline std::vector<std::vector<QString>> RowTexts(const QTreeWidget* list)
 // `client` stays null until a suite logs one in (Login).
 class HostTest : public THostFixture<> {
 protected:
-    HostTest() : THostFixture(Loopback::kUiHost) {}
+    HostTest() : THostFixture(Loopback::kUiHost) { }
 
     void SetUp() override
     {
@@ -105,10 +105,8 @@ protected:
     {
         std::vector<std::string> rows;
         for (const SNamed& t : types)
-            rows.push_back(FakeHost::JsonObject()
-                               .Int("intf_type", t.id)
-                               .Str("intf_type_name", FakeHost::Gbk(t.name))
-                               .Text());
+            rows.push_back(
+                FakeHost::JsonObject().Int("intf_type", t.id).Str("intf_type_name", FakeHost::Gbk(t.name)).Text());
         host->Tables().intfTypes = FakeHost::JsonArray(rows);
     }
     void SetDevTypes(const std::vector<SNamed>& types)

@@ -83,8 +83,9 @@ TEST_F(LoginTest, SuccessOpensTheHostWindowWhichDeletesTheClientOnce)
     EXPECT_EQ(deletionsWhileOpen, 0);
     EXPECT_EQ(deletions, 1);
     EXPECT_TRUE(frameShown);
-    EXPECT_EQ(caption, QStringLiteral("主机[") + QString::fromStdString(host->Address()) +
-                           QStringLiteral("]   数据库版本：1.0.7"));
+    EXPECT_EQ(caption,
+              QStringLiteral("主机[") + QString::fromStdString(host->Address()) +
+                  QStringLiteral("]   数据库版本：1.0.7"));
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{101, 201, 212, 103, 300, 202, 522}));
     EXPECT_NE(LastBody(101).find("\"ver\":\"" + form->ClientVersion + "\""), std::string::npos);
     EXPECT_TRUE(prompt.Records().empty());
@@ -101,9 +102,15 @@ TEST_F(LoginTest, FailedLoginShowsThePlainMessageAndDeletesTheClient)
         std::vector<int32_t> sent;
     };
     const SCase cases[] = {
-        {"host refuses 212", 212, SReply::Error(1, 5, FakeHost::Gbk("数据库忙")), QStringLiteral("数据库忙"),
+        {"host refuses 212",
+         212,
+         SReply::Error(1, 5, FakeHost::Gbk("数据库忙")),
+         QStringLiteral("数据库忙"),
          {101, 201, 212}},
-        {"host refuses 300", 300, SReply::Error(1, 6, "no types"), QStringLiteral("no types"),
+        {"host refuses 300",
+         300,
+         SReply::Error(1, 6, "no types"),
+         QStringLiteral("no types"),
          {101, 201, 212, 103, 300}},
     };
     form->lvDevServer->topLevelItem(1)->setSelected(true);

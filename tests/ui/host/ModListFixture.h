@@ -25,24 +25,28 @@
 
 class ModFixture : public THostFixture<> {
 protected:
-    ModFixture() : THostFixture(Loopback::kUiModList) {}
+    ModFixture() : THostFixture(Loopback::kUiModList) { }
 
     void SetUp() override { StartLoggedIn({}); }
 
     // A host with these services and `client` logged in to it.
-    void StartLoggedIn(FakeHost::SHostOptions options) {
+    void StartLoggedIn(FakeHost::SHostOptions options)
+    {
         StartHost(options);
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         client = NewClient();
         ASSERT_TRUE(LogIn(*client));
     }
 
     // Replaces the modules on the host's buses.
-    void SetModules(std::vector<FakeHost::SBusModule> modules) {
+    void SetModules(std::vector<FakeHost::SBusModule> modules)
+    {
         auto lock = host->Lock();
         FakeHost::Bus(*host).modules = std::move(modules);
     }
-    static FakeHost::SBusModule Module(int type, int addr, int sn, int rand, const std::string& ver = "1.0") {
+    static FakeHost::SBusModule Module(int type, int addr, int sn, int rand, const std::string& ver = "1.0")
+    {
         FakeHost::SBusModule m;
         m.intf_type = type;
         m.intf_addr = addr;
@@ -53,16 +57,19 @@ protected:
         m.intf_ver = ver;
         return m;
     }
-    std::vector<FakeHost::SBusModule> Modules() {
+    std::vector<FakeHost::SBusModule> Modules()
+    {
         auto lock = host->Lock();
         return FakeHost::Bus(*host).modules;
     }
 
-    void ConfigureAccessCode(const std::string& code) {
+    void ConfigureAccessCode(const std::string& code)
+    {
         ASSERT_TRUE(codeDir.isValid());
         useCodeFile.reset();
         useCodeFile.emplace((codeDir.path() + QStringLiteral("/access-code")).toStdString());
-        if (code.empty()) return;
+        if (code.empty())
+            return;
         std::string error;
         ASSERT_TRUE(WriteAccessCodeFile(AccessCodePath(), code, &error)) << error;
     }

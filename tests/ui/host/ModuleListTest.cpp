@@ -29,43 +29,53 @@ const QString kNoModule = QStringLiteral("请先选择要操作的模块.");
 
 class ModuleListTest : public ModFixture {
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         form.reset();
         ModFixture::TearDown();
     }
-    void Open() {
+    void Open()
+    {
         form = std::make_unique<TfrmIntf>(nullptr, client.get());
         host->ClearLog();
     }
-    QTreeWidgetItem* Row(int addr) const {
+    QTreeWidgetItem* Row(int addr) const
+    {
         for (int i = 0; i < form->lvIntf->topLevelItemCount(); ++i) {
             QTreeWidgetItem* row = form->lvIntf->topLevelItem(i);
-            if (row->text(TfrmIntf::colIntfAddr) == QString::number(addr)) return row;
+            if (row->text(TfrmIntf::colIntfAddr) == QString::number(addr))
+                return row;
         }
         return nullptr;
     }
-    void Select(int addr) {
+    void Select(int addr)
+    {
         QTreeWidgetItem* row = Row(addr);
         ASSERT_TRUE(row) << addr;
         SelectItem(form->lvIntf, row);
     }
     // "设置序列号" through its dialog: the access code, then the batch and
     // the number typed and OK pressed.
-    void SetSerialNumber(const QString& batch, const QString& number) {
+    void SetSerialNumber(const QString& batch, const QString& number)
+    {
         prompt.QueueInput(true, "Tarn-42");
-        ActOnNextModal([=](QWidget* dialog) {
-            auto* sn = static_cast<TfrmSN*>(dialog);
-            sn->ledBatch->setText(batch);
-            sn->ledNO->setText(number);
-            sn->btnOK->click();
-        }, "TfrmSN");
+        ActOnNextModal(
+            [=](QWidget* dialog) {
+                auto* sn = static_cast<TfrmSN*>(dialog);
+                sn->ledBatch->setText(batch);
+                sn->ledNO->setText(number);
+                sn->btnOK->click();
+            },
+            "TfrmSN");
         form->tbSetSnClick();
     }
     QString StatusText() const { return form->StatusBar1->Panels[0]->text(); }
-    std::vector<CScriptedPrompt::SRecord> Prompts(CScriptedPrompt::Kind kind) const {
+    std::vector<CScriptedPrompt::SRecord> Prompts(CScriptedPrompt::Kind kind) const
+    {
         std::vector<CScriptedPrompt::SRecord> found;
         for (const auto& r : prompt.Records())
-            if (r.kind == kind) found.push_back(r);
+            if (r.kind == kind)
+                found.push_back(r);
         return found;
     }
 
@@ -119,8 +129,10 @@ TEST_F(ModuleListTest, FailedSearchKeepsRowsAndTheirRecords)
     Select(12);
     prompt.QueueInput(true, "30");
     form->tbIntfAddrClick();
-    EXPECT_EQ(Bodies(105), std::vector<std::string>{
-        R"({"intf_addr":30,"intf_rand":77,"intf_sn":1001,"intf_type":3,"intf_type_name":"M","intf_ver":"1.0","net_id":1})"});
+    EXPECT_EQ(
+        Bodies(105),
+        std::vector<std::string>{
+            R"({"intf_addr":30,"intf_rand":77,"intf_sn":1001,"intf_type":3,"intf_type_name":"M","intf_ver":"1.0","net_id":1})"});
 }
 
 TEST_F(ModuleListTest, FirstSearchFailingOpensEmpty)
@@ -166,8 +178,10 @@ TEST_F(ModuleListTest, AddressPromptRefusesUntilAValidNumber)
     QStringList expected(4, QStringLiteral("请输入1到65535之间的数值."));
     expected << QStringLiteral("设置模块地址完成.");
     EXPECT_EQ(prompt.MessageTexts(), expected);
-    EXPECT_EQ(Bodies(105), std::vector<std::string>{
-        R"({"intf_addr":65534,"intf_rand":77,"intf_sn":1001,"intf_type":3,"intf_type_name":"M","intf_ver":"1.0","net_id":1})"});
+    EXPECT_EQ(
+        Bodies(105),
+        std::vector<std::string>{
+            R"({"intf_addr":65534,"intf_rand":77,"intf_sn":1001,"intf_type":3,"intf_type_name":"M","intf_ver":"1.0","net_id":1})"});
     // A new search shows the module at its new address.
     EXPECT_EQ(Count(105), 1);
     EXPECT_EQ(Count(102), 1);
@@ -222,12 +236,15 @@ TEST_F(ModuleListTest, ClockDialogGetsTheBusAddress)
     SetModules({Module(5, 12, 1001, 77)});
     Open();
     Select(12);
-    ActOnNextModal([](QWidget* dialog) {
-        static_cast<TfrmIntfTime*>(dialog)->btnReadTime->click();
-        static_cast<QDialog*>(dialog)->reject();
-    }, "TfrmIntfTime");
+    ActOnNextModal(
+        [](QWidget* dialog) {
+            static_cast<TfrmIntfTime*>(dialog)->btnReadTime->click();
+            static_cast<QDialog*>(dialog)->reject();
+        },
+        "TfrmIntfTime");
     form->tbSetTimeClick();
-    EXPECT_EQ(Bodies(110), std::vector<std::string>{R"({"date_time":"0000-00-00 00:00:00","intf_addr":12,"intf_id":0})"});
+    EXPECT_EQ(Bodies(110),
+              std::vector<std::string>{R"({"date_time":"0000-00-00 00:00:00","intf_addr":12,"intf_id":0})"});
 }
 
 TEST_F(ModuleListTest, SerialNumberNeedsTheAccessCode)
@@ -275,9 +292,10 @@ TEST_F(ModuleListTest, SerialNumberIsBatchAndFourDigitNumber)
         Select(12);
         prompt.Clear();
         SetSerialNumber(c.batch, c.number);
-        EXPECT_EQ(Bodies(106), std::vector<std::string>{
-            R"({"intf_addr":12,"intf_rand":)" + std::to_string(rand) + R"(,"intf_sn":)" +
-            std::to_string(c.serial) + R"(,"intf_type":3,"intf_type_name":"M","intf_ver":"1.0","net_id":1})"});
+        EXPECT_EQ(Bodies(106),
+                  std::vector<std::string>{R"({"intf_addr":12,"intf_rand":)" + std::to_string(rand) + R"(,"intf_sn":)" +
+                                           std::to_string(c.serial) +
+                                           R"(,"intf_type":3,"intf_type_name":"M","intf_ver":"1.0","net_id":1})"});
         EXPECT_EQ(Row(12)->text(TfrmIntf::colIntfSn), QString::number(c.serial));
         EXPECT_EQ(LastMessage(), QStringLiteral("设置序列号完成."));
         EXPECT_EQ(Count(102), 0); // no new search
@@ -299,8 +317,10 @@ TEST_F(ModuleListTest, LaterRequestsCarryTheNewSerialNumber)
     prompt.QueueInput(true, "40");
     form->tbIntfAddrClick();
     EXPECT_EQ(LastMessage(), QStringLiteral("设置模块地址完成."));
-    EXPECT_EQ(Bodies(105), std::vector<std::string>{
-        R"({"intf_addr":40,"intf_rand":77,"intf_sn":20005,"intf_type":3,"intf_type_name":"M","intf_ver":"1.0","net_id":1})"});
+    EXPECT_EQ(
+        Bodies(105),
+        std::vector<std::string>{
+            R"({"intf_addr":40,"intf_rand":77,"intf_sn":20005,"intf_type":3,"intf_type_name":"M","intf_ver":"1.0","net_id":1})"});
     EXPECT_EQ(Modules()[0].intf_addr, 40);
 }
 
@@ -363,8 +383,10 @@ TEST_F(ModuleListTest, ModeSwitchAsksSendsTheRecordAndSearchesAgain)
     prompt.Clear();
     prompt.QueueResult(mrYes);
     form->popUpdateModeClick();
-    EXPECT_EQ(Bodies(118), std::vector<std::string>{
-        R"({"intf_addr":12,"intf_rand":77,"intf_sn":1001,"intf_type":3,"intf_type_name":"M","intf_ver":"1.0","net_id":1})"});
+    EXPECT_EQ(
+        Bodies(118),
+        std::vector<std::string>{
+            R"({"intf_addr":12,"intf_rand":77,"intf_sn":1001,"intf_type":3,"intf_type_name":"M","intf_ver":"1.0","net_id":1})"});
     EXPECT_EQ(LastMessage(), QStringLiteral("切换完成."));
     EXPECT_EQ(pauses.Pauses(), std::vector<int>{1000});
     EXPECT_EQ(Count(102), 1);
@@ -397,9 +419,11 @@ TEST_F(ModuleListTest, ModeSwitchFailureIsAnInformationBox)
 
 class ModuleCommandTest : public ModFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ModFixture::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         main = std::make_unique<TfrmMain>();
         auto record = std::make_unique<SSearchInfo>();
         std::memset(record.get(), 0, sizeof(SSearchInfo));
@@ -408,7 +432,8 @@ protected:
         main->HostRecords.push_back(std::move(record));
         main->FillHostList();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         main.reset();
         ModFixture::TearDown();
     }
@@ -437,12 +462,14 @@ TEST_F(ModuleCommandTest, OpensTheModuleListAfterTheLogin)
     main->lvDevServer->topLevelItem(0)->setSelected(true);
     int rows = -1;
     QString caption;
-    ActOnNextModal([&](QWidget* dialog) {
-        auto* list = static_cast<TfrmIntf*>(dialog);
-        rows = list->lvIntf->topLevelItemCount();
-        caption = list->windowTitle();
-        list->reject();
-    }, "TfrmIntf");
+    ActOnNextModal(
+        [&](QWidget* dialog) {
+            auto* list = static_cast<TfrmIntf*>(dialog);
+            rows = list->lvIntf->topLevelItemCount();
+            caption = list->windowTitle();
+            list->reject();
+        },
+        "TfrmIntf");
     main->tbIntfClick();
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(caption, QStringLiteral("附属模块"));

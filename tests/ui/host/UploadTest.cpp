@@ -16,7 +16,10 @@ using FakeHost::SHttpReply;
 
 namespace {
 
-std::string Gbk(const char* utf8) { return Tarn::Utf8ToGbk(utf8).gbk; }
+std::string Gbk(const char* utf8)
+{
+    return Tarn::Utf8ToGbk(utf8).gbk;
+}
 
 } // namespace
 
@@ -56,7 +59,8 @@ TEST(IntfUploadTextTest, FailureTextIsCutAtACharacterBoundary)
     // 200 two-byte characters: the text stops before the character that
     // would not fit and keeps its closing parenthesis.
     std::string wide;
-    for (int i = 0; i < 200; ++i) wide += Gbk("错");
+    for (int i = 0; i < 200; ++i)
+        wide += Gbk("错");
     const std::string text = Iot::IntfPostFailureText(wide);
     EXPECT_LE(text.size(), 255u);
     const std::string prefix = Gbk("IdHTTP Post失败(");
@@ -75,38 +79,46 @@ namespace {
 
 class UploadTest : public ModFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ModFixture::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(dir.isValid());
         SetModules({Module(3, 12, 1001, 77)});
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         form.reset();
         ModFixture::TearDown();
     }
-    void Open() {
+    void Open()
+    {
         form = std::make_unique<TfrmIntf>(nullptr, client.get());
         ASSERT_GE(form->lvIntf->topLevelItemCount(), 1);
         SelectItem(form->lvIntf, form->lvIntf->topLevelItem(0));
         host->ClearLog();
     }
-    QString WriteFile(const QString& name, const QByteArray& bytes) {
+    QString WriteFile(const QString& name, const QByteArray& bytes)
+    {
         const QString path = dir.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return path;
     }
-    static QByteArray EveryByte() {
+    static QByteArray EveryByte()
+    {
         QByteArray bytes;
         for (int round = 0; round < 3; ++round)
-            for (int b = 0; b < 256; ++b) bytes.append(static_cast<char>(b));
+            for (int b = 0; b < 256; ++b)
+                bytes.append(static_cast<char>(b));
         bytes.append("\r\n--\r\n", 6); // looks like a boundary start, must go through
         return bytes;
     }
     // Uploads `bytes` and returns the message shown last.
-    QString Upload(const QByteArray& bytes = QByteArray("firmware")) {
+    QString Upload(const QByteArray& bytes = QByteArray("firmware"))
+    {
         prompt.Clear();
         SelectItem(form->lvIntf, form->lvIntf->topLevelItem(0));
         prompt.QueueOpenFile(WriteFile(QStringLiteral("fw.bin"), bytes));

@@ -64,10 +64,7 @@ protected:
         frame.reset();
         LinkFixture::TearDown();
     }
-    void SelectProp(int row)
-    {
-        SelectItem(frame->lvProp, row < 0 ? nullptr : frame->lvProp->topLevelItem(row));
-    }
+    void SelectProp(int row) { SelectItem(frame->lvProp, row < 0 ? nullptr : frame->lvProp->topLevelItem(row)); }
 
     std::unique_ptr<TfrmeLink> frame;
     std::unique_ptr<Iot::SResDevUiDB> device;
@@ -162,9 +159,8 @@ TEST_F(FrameLink, ConditionWordsAndTheSecondValue)
         int cond;
         const char* word;
         bool second;
-    } cases[] = {{1, "大于", false},    {2, "大于等于", false}, {3, "小于", false},
-                 {4, "小于等于", false}, {5, "等于", false},     {6, "不等于", false},
-                 {7, "范围内", true},   {8, "范围外", true}};
+    } cases[] = {{1, "大于", false}, {2, "大于等于", false}, {3, "小于", false},  {4, "小于等于", false},
+                 {5, "等于", false}, {6, "不等于", false},   {7, "范围内", true}, {8, "范围外", true}};
     std::vector<FakeHost::SLinkRow> rules;
     for (const auto& c : cases)
         rules.push_back(Rule(c.cond, c.cond, kUpsDev, 5));

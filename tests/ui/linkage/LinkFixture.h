@@ -31,7 +31,7 @@ inline constexpr int kAcDev = 12;
 
 class LinkFixture : public THostFixture<> {
 protected:
-    LinkFixture() : THostFixture(Loopback::kUiLinkage) {}
+    LinkFixture() : THostFixture(Loopback::kUiLinkage) { }
 
     void SetUp() override
     {
@@ -44,9 +44,9 @@ protected:
         lists.uiDevs = {{kHtDev, 1, FakeHost::Gbk("温湿度1"), 1, 100},
                         {kUpsDev, 2, "UPS", 2, 101},
                         {kAcDev, 1, FakeHost::Gbk("空调"), 1, 102}};
-        lists.uiProps = {Prop(kHtDev, 1, "温度", "r"),      Prop(kHtDev, 2, "湿度", "rw"),
+        lists.uiProps = {Prop(kHtDev, 1, "温度", "r"),     Prop(kHtDev, 2, "湿度", "rw"),
                          Prop(kHtDev, 3, "告警输出", "w"), Prop(kUpsDev, 5, "开关", "w"),
-                         Prop(kUpsDev, 6, "电压", "r"),     Prop(kUpsDev, 7, "模式", "rw"),
+                         Prop(kUpsDev, 6, "电压", "r"),    Prop(kUpsDev, 7, "模式", "rw"),
                          Prop(kAcDev, 8, "设定温度", "rw")};
     }
     static FakeHost::SUiPropRow Prop(int dev, int id, const char* name, const char* type)
@@ -78,8 +78,8 @@ protected:
         auto lock = host->Lock();
         host->State<FakeHost::SLinkTables>().params = std::move(params);
     }
-    static FakeHost::SUiPropParamRow Param(int dev, int prop, const char* name, const char* type,
-                                         const char* min, const char* max, const char* unit)
+    static FakeHost::SUiPropParamRow Param(int dev, int prop, const char* name, const char* type, const char* min,
+                                           const char* max, const char* unit)
     {
         FakeHost::SUiPropParamRow row;
         row.ui_dev_id = dev;

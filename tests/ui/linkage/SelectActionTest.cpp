@@ -81,8 +81,9 @@ TEST(SelectActionForm, LayoutAndStart)
     QStringList items;
     for (int i = 0; i < dialog.cmbPropCond->count(); ++i)
         items << dialog.cmbPropCond->itemText(i);
-    EXPECT_EQ(items, (QStringList{"[1] 大于", "[2] 大于等于", "[3] 小于", "[4] 小于等于", "[5] 等于", "[6] 不等于",
-                                  "[7] 范围内", "[8] 范围外"}));
+    EXPECT_EQ(items,
+              (QStringList{"[1] 大于", "[2] 大于等于", "[3] 小于", "[4] 小于等于", "[5] 等于", "[6] 不等于",
+                           "[7] 范围内", "[8] 范围外"}));
     EXPECT_EQ(dialog.cmbPropCond->currentIndex(), 0);
     EXPECT_EQ(dialog.lbPropValue1->text(), QStringLiteral("1"));
     EXPECT_EQ(dialog.lbPropValue1->EditLabel()->text(), QStringLiteral("条件值："));
@@ -316,17 +317,45 @@ TEST_F(SelectAction, RefusalsKeepTheDialogOpen)
         QWidget* focus;
     };
     const Case cases[] = {
-        {"value1 blanks", 2, QStringLiteral("  "), {}, {}, "1", "2", QStringLiteral("条件值1不能为空"),
+        {"value1 blanks",
+         2,
+         QStringLiteral("  "),
+         {},
+         {},
+         "1",
+         "2",
+         QStringLiteral("条件值1不能为空"),
          dialog->lbPropValue1},
-        {"value2 shown and empty", 6, "1", QStringLiteral(" "), {}, "1", "2", QStringLiteral("条件值2不能为空"),
+        {"value2 shown and empty",
+         6,
+         "1",
+         QStringLiteral(" "),
+         {},
+         "1",
+         "2",
+         QStringLiteral("条件值2不能为空"),
          dialog->lbPropValue2},
         {"param1 empty", 0, "1", {}, {}, QStringLiteral(" "), "2", QStringLiteral("电压不能为空."), dialog->ledParam1},
         {"param2 empty", 0, "1", {}, {}, "1", {}, QStringLiteral("时间不能为空."), dialog->ledParam2},
         {"int above max", 0, "1", {}, {}, "401", "2", QStringLiteral("第0个参数的值401，超过最大值400"), nullptr},
-        {"float below min", 0, "1", {}, {}, "1", "-1.5",
-         QStringLiteral("第1个参数的值-1.500000，小于最小值0.000000"), nullptr},
+        {"float below min",
+         0,
+         "1",
+         {},
+         {},
+         "1",
+         "-1.5",
+         QStringLiteral("第1个参数的值-1.500000，小于最小值0.000000"),
+         nullptr},
         {"a value with a comma", 0, "1", {}, {}, "1,", "2", QStringLiteral("该属性需要2个参数"), nullptr},
-        {"interval not a number", 0, "1", {}, QStringLiteral("1x"), "1", "2", QStringLiteral("联动间隔必须是整数"),
+        {"interval not a number",
+         0,
+         "1",
+         {},
+         QStringLiteral("1x"),
+         "1",
+         "2",
+         QStringLiteral("联动间隔必须是整数"),
          dialog->LedInterval},
     };
     for (const Case& c : cases) {

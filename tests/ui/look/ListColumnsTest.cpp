@@ -56,39 +56,56 @@ std::vector<SListCase> Cases()
 {
     using W = std::unique_ptr<QWidget>;
     return {
-        {"host list", [](Iot::CIotClient*) -> W { return std::make_unique<TfrmMain>(); }, "lvDevServer",
+        {"host list",
+         [](Iot::CIotClient*) -> W { return std::make_unique<TfrmMain>(); },
+         "lvDevServer",
          {kIp, QStringLiteral("HLX5100S"), QStringLiteral("3.4.18.120"), QStringLiteral("Feb 14 2014 14:48:40"), kIp,
           kIp, QStringLiteral("00:1A:2B:3C:4D:5E"), QStringLiteral("升级模式")},
          0},
-        {"module list", [](Iot::CIotClient* c) -> W { return std::make_unique<TfrmIntf>(nullptr, c); }, "lvIntf",
+        {"module list",
+         [](Iot::CIotClient* c) -> W { return std::make_unique<TfrmIntf>(nullptr, c); },
+         "lvIntf",
          {N, QStringLiteral("255"), QStringLiteral("255"), QStringLiteral("0X8F3A11C2"), QStringLiteral("3000123456"),
           QStringLiteral("V2.1.13.201")},
          0},
         {"module search results",
-         [](Iot::CIotClient* c) -> W { return std::make_unique<TfrmSearchIntf>(nullptr, c); }, "lvIntf",
+         [](Iot::CIotClient* c) -> W { return std::make_unique<TfrmSearchIntf>(nullptr, c); },
+         "lvIntf",
          {N, QStringLiteral("255"), QStringLiteral("255"), QStringLiteral("3000123456")}},
-        {"raw devices", [](Iot::CIotClient* c) -> W { return std::make_unique<TfrmeIntf>(nullptr, c); }, "lvDev",
+        {"raw devices",
+         [](Iot::CIotClient* c) -> W { return std::make_unique<TfrmeIntf>(nullptr, c); },
+         "lvDev",
          {QStringLiteral("99999"), N, QStringLiteral("COM4"), kIp, N, QStringLiteral("[61] ") + kAsciiName}},
         {"raw device properties",
          [](Iot::CIotClient* c) -> W { return OpenDevInfo(c, 1, 32); },
-         "lvProp", {QStringLiteral("9999"), QStringLiteral("rw"), N}},
+         "lvProp",
+         {QStringLiteral("9999"), QStringLiteral("rw"), N}},
         {"application devices of a raw device",
-         [](Iot::CIotClient* c) -> W { return std::make_unique<TfrmUiDevByDev>(nullptr, c, 1); }, "lvUiDev",
+         [](Iot::CIotClient* c) -> W { return std::make_unique<TfrmUiDevByDev>(nullptr, c, 1); },
+         "lvUiDev",
          {QStringLiteral("99999"), N, QStringLiteral("99999"), N, QStringLiteral("99999"), N}},
         {"application device properties",
-         [](Iot::CIotClient* c) -> W { return std::make_unique<TfrmeDevUiInfo>(nullptr, c); }, "lvProp",
+         [](Iot::CIotClient* c) -> W { return std::make_unique<TfrmeDevUiInfo>(nullptr, c); },
+         "lvProp",
          {QStringLiteral("9999"), N, QStringLiteral("rw"), kValue, QStringLiteral("告警"), QStringLiteral("[6] 不等于"),
           kValue, QStringLiteral("3600"), QStringLiteral("99"), QStringLiteral("3600"), N, QStringLiteral("9")}},
-        {"current alarms", [](Iot::CIotClient* c) -> W { return std::make_unique<TfrmeAlarm>(nullptr, c); },
+        {"current alarms",
+         [](Iot::CIotClient* c) -> W { return std::make_unique<TfrmeAlarm>(nullptr, c); },
          "lvAlarm",
          {QStringLiteral("99999"), kDateTime, N, N, kValue, QStringLiteral("短信回复"), kPhone, QStringLiteral("99"),
           QStringLiteral("3600"), QStringLiteral("99"), N}},
-        {"alarm phones", [](Iot::CIotClient* c) -> W { return std::make_unique<TfrmeAlarm>(nullptr, c); }, "lvPhone",
+        {"alarm phones",
+         [](Iot::CIotClient* c) -> W { return std::make_unique<TfrmeAlarm>(nullptr, c); },
+         "lvPhone",
          {kPhone}},
-        {"linkage rules", [](Iot::CIotClient*) -> W { return std::make_unique<TfrmeLink>(nullptr); }, "lvLink",
+        {"linkage rules",
+         [](Iot::CIotClient*) -> W { return std::make_unique<TfrmeLink>(nullptr); },
+         "lvLink",
          {QStringLiteral("99999"), QStringLiteral("[6] 不等于"), kValue, kValue, N, N, kValue},
          0},
-        {"linkage properties", [](Iot::CIotClient*) -> W { return std::make_unique<TfrmeLink>(nullptr); }, "lvProp",
+        {"linkage properties",
+         [](Iot::CIotClient*) -> W { return std::make_unique<TfrmeLink>(nullptr); },
+         "lvProp",
          {QStringLiteral("[99] ") + N}},
         {"new rule properties",
          [](Iot::CIotClient* c) -> W {
@@ -97,7 +114,8 @@ std::vector<SListCase> Cases()
              link.SetUiPropId(0);
              return std::make_unique<TfrmSelectAtion>(nullptr, c, &link);
          },
-         "lvProp", {QStringLiteral("[99] ") + N}},
+         "lvProp",
+         {QStringLiteral("[99] ") + N}},
         {"battery cells", [](Iot::CIotClient*) -> W { return std::make_unique<TfrmBat>(nullptr); }, "lv50",
          [] {
              QStringList row{QStringLiteral("电压(V)")};
@@ -105,14 +123,25 @@ std::vector<SListCase> Cases()
                  row << QStringLiteral("12.85");
              return row;
          }()},
-        {"battery totals", [](Iot::CIotClient*) -> W { return std::make_unique<TfrmBat>(nullptr); }, "lvSum",
+        {"battery totals",
+         [](Iot::CIotClient*) -> W { return std::make_unique<TfrmBat>(nullptr); },
+         "lvSum",
          {QStringLiteral("总电压1"), QStringLiteral("1234.5"), QStringLiteral("总电压2"), QStringLiteral("1234.5")}},
-        {"UPS output", [](Iot::CIotClient*) -> W { return std::make_unique<TfrmUPS>(nullptr); }, "lvOut",
-         {QStringLiteral("相有功功率(KW)"), QStringLiteral("1234.5"), QStringLiteral("1234.5"), QStringLiteral("1234.5")}},
-        {"UPS battery", [](Iot::CIotClient*) -> W { return std::make_unique<TfrmUPS>(nullptr); }, "lvPower",
-         {QStringLiteral("剩余时间(Min)"), QStringLiteral("1234.5"), QStringLiteral("温度(℃)"), QStringLiteral("1234.5")}},
-        {"power meter", [](Iot::CIotClient*) -> W { return std::make_unique<TfrmVolt>(nullptr); }, "lvOut",
-         {QStringLiteral("相有功功率(KW)"), QStringLiteral("1234.5"), QStringLiteral("1234.5"), QStringLiteral("1234.5")}},
+        {"UPS output",
+         [](Iot::CIotClient*) -> W { return std::make_unique<TfrmUPS>(nullptr); },
+         "lvOut",
+         {QStringLiteral("相有功功率(KW)"), QStringLiteral("1234.5"), QStringLiteral("1234.5"),
+          QStringLiteral("1234.5")}},
+        {"UPS battery",
+         [](Iot::CIotClient*) -> W { return std::make_unique<TfrmUPS>(nullptr); },
+         "lvPower",
+         {QStringLiteral("剩余时间(Min)"), QStringLiteral("1234.5"), QStringLiteral("温度(℃)"),
+          QStringLiteral("1234.5")}},
+        {"power meter",
+         [](Iot::CIotClient*) -> W { return std::make_unique<TfrmVolt>(nullptr); },
+         "lvOut",
+         {QStringLiteral("相有功功率(KW)"), QStringLiteral("1234.5"), QStringLiteral("1234.5"),
+          QStringLiteral("1234.5")}},
     };
 }
 
@@ -193,9 +222,10 @@ TEST(ReportColumns, StretchColumnFillsTheList)
 {
     ApplySapphireKamri(*qApp);
     QWidget window;
-    TReportList list(&window, {{QStringLiteral("编号"), 60},
-                               {QStringLiteral("名称"), kStretchColumn, {kCjkName}},
-                               {QStringLiteral("时间"), 80, {kDateTime}}});
+    TReportList list(&window,
+                     {{QStringLiteral("编号"), 60},
+                      {QStringLiteral("名称"), kStretchColumn, {kCjkName}},
+                      {QStringLiteral("时间"), 80, {kDateTime}}});
     list.setGeometry(0, 0, 900, 200);
     window.resize(900, 200);
     window.show();

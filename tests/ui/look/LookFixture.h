@@ -25,7 +25,7 @@
 
 class LookFixture : public THostFixture<> {
 protected:
-    LookFixture() : THostFixture(Loopback::kUiLook) {}
+    LookFixture() : THostFixture(Loopback::kUiLook) { }
 
     void SetUp() override
     {

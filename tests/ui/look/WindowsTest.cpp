@@ -64,16 +64,15 @@ void ExpectTidy(const QWidget* parent, const std::string& path)
         if (child == nullptr || !Shown(child) || child->width() <= 0 || child->height() <= 0)
             continue;
         children.push_back(child);
-        const std::string name = path + "/" + (child->objectName().isEmpty()
-                                                    ? std::string(child->metaObject()->className())
-                                                    : child->objectName().toStdString());
+        const std::string name = path + "/" +
+            (child->objectName().isEmpty() ? std::string(child->metaObject()->className())
+                                           : child->objectName().toStdString());
         EXPECT_TRUE(inside.contains(child->geometry()))
-            << name << " at " << child->x() << "," << child->y() << " " << child->width() << "x"
-            << child->height() << " sticks out of " << parent->width() << "x" << parent->height();
+            << name << " at " << child->x() << "," << child->y() << " " << child->width() << "x" << child->height()
+            << " sticks out of " << parent->width() << "x" << parent->height();
         if (auto* label = qobject_cast<const QLabel*>(child); label && !label->wordWrap() && label->pixmap().isNull()) {
             const int needed = QFontMetrics(label->font()).horizontalAdvance(label->text()) +
-                               label->contentsMargins().left() + label->contentsMargins().right() +
-                               2 * label->margin();
+                label->contentsMargins().left() + label->contentsMargins().right() + 2 * label->margin();
             if (label->textFormat() != Qt::RichText && !label->text().contains(QLatin1Char('<'))) {
                 EXPECT_LE(needed, label->width() + 1) << name << " cuts \"" << label->text().toStdString() << "\"";
             }
@@ -91,8 +90,8 @@ void ExpectTidy(const QWidget* parent, const std::string& path)
             const QRect overlap = children[i]->geometry() & children[j]->geometry();
             EXPECT_TRUE(overlap.isEmpty())
                 << path << ": " << children[i]->objectName().toStdString() << " ("
-                << children[i]->metaObject()->className() << ") and " << children[j]->objectName().toStdString()
-                << " (" << children[j]->metaObject()->className() << ") overlap";
+                << children[i]->metaObject()->className() << ") and " << children[j]->objectName().toStdString() << " ("
+                << children[j]->metaObject()->className() << ") overlap";
         }
     }
 }

@@ -200,14 +200,16 @@ const char* const kIncluded[] = {
     "ui/monitor/frameAlarm.h",
 };
 
-TEST(AllHeaders, ColumnNamesLiveInTheirClasses) {
+TEST(AllHeaders, ColumnNamesLiveInTheirClasses)
+{
     // The same column name means different columns in different lists.
     static_assert(TfrmDevInfo::colPropName == 2);
     static_assert(TfrmeDevUiInfo::colPropName == 1);
     static_assert(TfrmeIntf::colDevName == 4);
 }
 
-TEST(AllHeaders, TheListNamesEveryProductHeader) {
+TEST(AllHeaders, TheListNamesEveryProductHeader)
+{
     const fs::path top = TARN_SOURCE_DIR;
     std::vector<std::string> onDisk;
     for (const char* dir : {"app", "client", "core", "platform", "records", "ui"})

@@ -22,14 +22,17 @@
 
 class HostFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::string error;
-        host = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kUiMainCommands.first,
-                                                       Loopback::kUiMainCommands.last, {}, &error);
+        host = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kUiMainCommands.first, Loopback::kUiMainCommands.last,
+                                                       {}, &error);
         ASSERT_TRUE(host) << error;
     }
-    void TearDown() override {
-        if (host) host->Stop();
+    void TearDown() override
+    {
+        if (host)
+            host->Stop();
     }
 
     // Every request both services took, as a trail ("904", "mode:upgrade", ...).

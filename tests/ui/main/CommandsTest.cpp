@@ -23,9 +23,11 @@ const QString kNoHost = QStringLiteral("请先选择要操作的主机.");
 
 class CommandsTest : public HostFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         HostFixture::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         form = std::make_unique<TfrmMain>();
         // A row for an unrelated host first, so a command that took the
         // wrong row would talk to nobody.
@@ -33,12 +35,14 @@ protected:
         AddRow(host->Address(), 0, 0);
         ASSERT_TRUE(codeDir.isValid());
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         form.reset();
         HostFixture::TearDown();
     }
 
-    void AddRow(const std::string& ip, int roomType, int workMode) {
+    void AddRow(const std::string& ip, int roomType, int workMode)
+    {
         auto record = std::make_unique<SSearchInfo>();
         std::memset(record.get(), 0, sizeof(SSearchInfo));
         record->ip = StringToIp(ip.c_str());
@@ -50,17 +54,21 @@ protected:
     }
     QTreeWidgetItem* HostRow() const { return form->lvDevServer->topLevelItem(1); }
     void SelectHost() { HostRow()->setSelected(true); }
-    void ConfigureAccessCode(const std::string& code) {
+    void ConfigureAccessCode(const std::string& code)
+    {
         std::string error;
         ASSERT_TRUE(WriteAccessCodeFile(AccessCodePath(), code, &error)) << error;
     }
-    QString LastMessage() const {
+    QString LastMessage() const
+    {
         const QStringList texts = prompt.MessageTexts();
         return texts.isEmpty() ? QString() : texts.last();
     }
-    int Count(int number) const {
+    int Count(int number) const
+    {
         int n = 0;
-        for (int32_t got : host->Numbers()) n += got == number;
+        for (int32_t got : host->Numbers())
+            n += got == number;
         return n;
     }
 
@@ -90,7 +98,8 @@ const SCommand kCommands[] = {
 
 } // namespace
 
-TEST_F(CommandsTest, WithoutSelectionEveryCommandOnlySaysSoAndSendsNothing) {
+TEST_F(CommandsTest, WithoutSelectionEveryCommandOnlySaysSoAndSendsNothing)
+{
     ConfigureAccessCode("Secret");
     for (const SCommand& command : kCommands) {
         SCOPED_TRACE(command.name);
@@ -108,14 +117,16 @@ TEST_F(CommandsTest, WithoutSelectionEveryCommandOnlySaysSoAndSendsNothing) {
     EXPECT_TRUE(waits.Pauses().empty());
 }
 
-TEST_F(CommandsTest, ModeSwitchesRewriteOnlyTheSelectedRow) {
+TEST_F(CommandsTest, ModeSwitchesRewriteOnlyTheSelectedRow)
+{
     SelectHost();
     form->popUpdateModeClick();
     EXPECT_EQ(Trail(), (std::vector<std::string>{"mode:upgrade"}));
     EXPECT_EQ(host->Mode(), 1);
     EXPECT_EQ(HostRow()->text(TfrmMain::colWorkMode), QStringLiteral("升级模式"));
     EXPECT_EQ(form->RowHost(HostRow())->work_mode, 1);
-    EXPECT_EQ(form->lvDevServer->topLevelItem(0)->text(TfrmMain::colWorkMode), QStringLiteral("升级模式")); // its own, unchanged
+    EXPECT_EQ(form->lvDevServer->topLevelItem(0)->text(TfrmMain::colWorkMode),
+              QStringLiteral("升级模式")); // its own, unchanged
     EXPECT_TRUE(prompt.Records().empty());
     EXPECT_EQ(waits.Pauses(), (std::vector<int>{1000}));
 
@@ -128,7 +139,8 @@ TEST_F(CommandsTest, ModeSwitchesRewriteOnlyTheSelectedRow) {
     EXPECT_EQ(HostRow()->text(TfrmMain::colWorkMode), QStringLiteral("正常模式"));
 }
 
-TEST_F(CommandsTest, FailedModeSwitchShowsTheHostTextAndKeepsTheRow) {
+TEST_F(CommandsTest, FailedModeSwitchShowsTheHostTextAndKeepsTheRow)
+{
     SelectHost();
     host->ScriptUpgrade(1, SReply::ErrorRaw(7, "busy 100%"), 1);
     form->popUpdateModeClick();
@@ -142,7 +154,8 @@ TEST_F(CommandsTest, FailedModeSwitchShowsTheHostTextAndKeepsTheRow) {
 
 // The one command that keeps its real pause: the host gets a full second
 // after the switch before the busy window closes.
-TEST_F(CommandsTest, ModeSwitchWaitsARealSecond) {
+TEST_F(CommandsTest, ModeSwitchWaitsARealSecond)
+{
     CScopedSleeper realSleep({});
     SelectHost();
     const auto start = std::chrono::steady_clock::now();
@@ -152,7 +165,8 @@ TEST_F(CommandsTest, ModeSwitchWaitsARealSecond) {
     EXPECT_EQ(HostRow()->text(TfrmMain::colWorkMode), QStringLiteral("升级模式"));
 }
 
-TEST_F(CommandsTest, ResetDriverService) {
+TEST_F(CommandsTest, ResetDriverService)
+{
     SelectHost();
     prompt.QueueResult(mrNo);
     form->tbResetDSClick();
@@ -182,7 +196,8 @@ TEST_F(CommandsTest, ResetDriverService) {
     EXPECT_EQ(waits.Pauses(), (std::vector<int>{4000}));
 }
 
-TEST_F(CommandsTest, EnableHardwareClockSendsThePcTime) {
+TEST_F(CommandsTest, EnableHardwareClockSendsThePcTime)
+{
     SelectHost();
     form->tbHDTimeClick();
     EXPECT_EQ(Trail(), (std::vector<std::string>{"7"}));
@@ -197,7 +212,8 @@ TEST_F(CommandsTest, EnableHardwareClockSendsThePcTime) {
     EXPECT_EQ(prompt.Records()[0].text, QStringLiteral("no rtc"));
 }
 
-TEST_F(CommandsTest, RebootAsksFirstAndIgnoresItsResult) {
+TEST_F(CommandsTest, RebootAsksFirstAndIgnoresItsResult)
+{
     SelectHost();
     prompt.QueueResult(mrNo);
     form->popRebootClick();
@@ -209,7 +225,8 @@ TEST_F(CommandsTest, RebootAsksFirstAndIgnoresItsResult) {
         SCOPED_TRACE(hostAnswers);
         prompt.Clear();
         host->ClearLog();
-        if (!hostAnswers) host->Script(10, SReply::ErrorNoBody(1), 1);
+        if (!hostAnswers)
+            host->Script(10, SReply::ErrorNoBody(1), 1);
         prompt.QueueResult(mrYes);
         form->popRebootClick();
         EXPECT_EQ(Trail(), (std::vector<std::string>{"10"}));
@@ -218,13 +235,14 @@ TEST_F(CommandsTest, RebootAsksFirstAndIgnoresItsResult) {
     EXPECT_EQ(waits.Pauses(), (std::vector<int>{5000, 5000}));
 }
 
-TEST_F(CommandsTest, HostTypeAccessCode) {
+TEST_F(CommandsTest, HostTypeAccessCode)
+{
     SelectHost();
     struct Case {
         const char* name;
         const char* configured; // null: no installation setting
         const char* typed;
-        const char* message;    // the last message; null when the type prompt came
+        const char* message; // the last message; null when the type prompt came
     } cases[] = {
         {"not configured", nullptr, "Secret", "未设置认证码，此操作不可用. 请由安装人员设置认证码."},
         {"wrong", "Secret", "nope", "对不起，认证失败."},
@@ -236,7 +254,8 @@ TEST_F(CommandsTest, HostTypeAccessCode) {
         SCOPED_TRACE(c.name);
         prompt.Clear();
         std::remove(AccessCodePath().c_str());
-        if (c.configured) ConfigureAccessCode(c.configured);
+        if (c.configured)
+            ConfigureAccessCode(c.configured);
         prompt.QueueInput(true, QString::fromUtf8(c.typed));
         prompt.QueueInput(false); // the type prompt, cancelled
         form->popModRoomTypeClick();
@@ -256,7 +275,8 @@ TEST_F(CommandsTest, HostTypeAccessCode) {
     EXPECT_TRUE(host->Log().empty());
 }
 
-TEST_F(CommandsTest, HostTypeInput) {
+TEST_F(CommandsTest, HostTypeInput)
+{
     ConfigureAccessCode("Secret");
     SelectHost();
     struct Case {
@@ -265,14 +285,10 @@ TEST_F(CommandsTest, HostTypeInput) {
         int sent;
         const char* shown;
     } cases[] = {
-        {"3", "请输入0到2的数字", 0, nullptr},
-        {"-1", "请输入0到2的数字", 0, nullptr},
-        {"x", "请输入有效的数字", 0, nullptr},
-        {"", "请输入有效的数字", 0, nullptr},
-        {"1 ", "请输入有效的数字", 0, nullptr},
-        {"2", nullptr, 2, "HLX5100S"},
-        {"  +1", nullptr, 1, "HLX5016"},
-        {"0", nullptr, 0, "HLX5100"},
+        {"3", "请输入0到2的数字", 0, nullptr},  {"-1", "请输入0到2的数字", 0, nullptr},
+        {"x", "请输入有效的数字", 0, nullptr},  {"", "请输入有效的数字", 0, nullptr},
+        {"1 ", "请输入有效的数字", 0, nullptr}, {"2", nullptr, 2, "HLX5100S"},
+        {"  +1", nullptr, 1, "HLX5016"},        {"0", nullptr, 0, "HLX5100"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -290,7 +306,8 @@ TEST_F(CommandsTest, HostTypeInput) {
         } else {
             EXPECT_EQ(prompt.Records().size(), 2u); // no message on success
             EXPECT_EQ(Trail(), (std::vector<std::string>{"8"}));
-            EXPECT_EQ(FakeHost::LastBody(*host, 8), "{\"compile_time\":\"\",\"room_type\":" + std::to_string(c.sent) + ",\"ver\":\"\"}");
+            EXPECT_EQ(FakeHost::LastBody(*host, 8),
+                      "{\"compile_time\":\"\",\"room_type\":" + std::to_string(c.sent) + ",\"ver\":\"\"}");
             EXPECT_EQ(HostRow()->text(TfrmMain::colHostType), QString::fromUtf8(c.shown));
             EXPECT_EQ(form->RowHost(HostRow())->room_type, c.sent);
         }
@@ -307,7 +324,8 @@ TEST_F(CommandsTest, HostTypeInput) {
     EXPECT_EQ(HostRow()->text(TfrmMain::colHostType), QStringLiteral("HLX5100"));
 }
 
-TEST_F(CommandsTest, LogLevelInput) {
+TEST_F(CommandsTest, LogLevelInput)
+{
     SelectHost();
     struct Case {
         const char* typed;
@@ -347,7 +365,8 @@ TEST_F(CommandsTest, LogLevelInput) {
     EXPECT_EQ(LastMessage(), QStringLiteral("no log"));
 }
 
-TEST_F(CommandsTest, Polling) {
+TEST_F(CommandsTest, Polling)
+{
     SelectHost();
     prompt.QueueResult(mrNo);
     form->popCloseRollPollingClick();
@@ -376,21 +395,26 @@ TEST_F(CommandsTest, Polling) {
     EXPECT_EQ(Count(213), 3);
 }
 
-TEST_F(CommandsTest, ClockAndUpgradeDialogsOpenForTheSelectedHost) {
+TEST_F(CommandsTest, ClockAndUpgradeDialogsOpenForTheSelectedHost)
+{
     SelectHost();
     QString seen;
-    ActOnNextModal([&](QWidget* dialog) {
-        seen = dialog->windowTitle();
-        static_cast<QDialog*>(dialog)->reject();
-    }, "TfrmTime");
+    ActOnNextModal(
+        [&](QWidget* dialog) {
+            seen = dialog->windowTitle();
+            static_cast<QDialog*>(dialog)->reject();
+        },
+        "TfrmTime");
     form->tbTimeClick();
     EXPECT_EQ(seen, QStringLiteral("设置时间"));
     EXPECT_TRUE(host->Log().empty()); // opening sends nothing
 
-    ActOnNextModal([&](QWidget* dialog) {
-        seen = dialog->windowTitle();
-        static_cast<QDialog*>(dialog)->reject();
-    }, "TfrmUpdate");
+    ActOnNextModal(
+        [&](QWidget* dialog) {
+            seen = dialog->windowTitle();
+            static_cast<QDialog*>(dialog)->reject();
+        },
+        "TfrmUpdate");
     form->btUpdateClick();
     EXPECT_EQ(seen, QStringLiteral("在线升级[") + QString::fromStdString(host->Address()) + QStringLiteral("]"));
     EXPECT_EQ(PendingModalActions(), 0);

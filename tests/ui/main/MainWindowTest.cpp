@@ -150,11 +150,11 @@ TEST_F(MainWindowTest, LayoutCaptionsAndColumns)
                   QStringLiteral(")"),
               window->windowTitle());
 
-    QList<QToolButton*> buttons = {window->btSearch, window->btAdd,  window->tbSetIP,   window->tbHDTime,
-                                   window->tbTime,   window->btMac,  window->tbIntf,    window->tbResetDS,
+    QList<QToolButton*> buttons = {window->btSearch, window->btAdd,   window->tbSetIP, window->tbHDTime,
+                                   window->tbTime,   window->btMac,   window->tbIntf,  window->tbResetDS,
                                    window->btUpdate, window->tbnLogin};
-    const QStringList captions = {"搜索主机", "手工添加主机", "修改IP信息", "启用硬件时钟", "修改时间",
-                                  "广播设置MAC", "模块管理", "重置驱动服务", "在线升级", "进入主机"};
+    const QStringList captions = {"搜索主机",    "手工添加主机", "修改IP信息",   "启用硬件时钟", "修改时间",
+                                  "广播设置MAC", "模块管理",     "重置驱动服务", "在线升级",     "进入主机"};
     // In this order on the tool bar, 79 x 68 each.
     QList<QAction*> actions = window->ToolBar1->actions();
     int at = 0;
@@ -524,8 +524,8 @@ TEST_F(MainWindowTest, SetIpChecksThenBroadcastsAndRefreshes)
     }
     // The packet named the host by its MAC; the refresh shows its new address.
     Bytes last = lan->SetIpPackets().back();
-    EXPECT_EQ((Bytes{0x0a, 0x01, 0x3a, 0x05, 0x1e, 0x01, 0xa8, 0xc0, 0x00, 0xff, 0xff, 0xff, 0xfe, 0x01, 0xa8, 0xc0,
-                     0x00, 0x11, 0x22, 0x33, 0x44, 0x07}),
+    EXPECT_EQ((Bytes{0x0a, 0x01, 0x3a, 0x05, 0x1e, 0x01, 0xa8, 0xc0, 0x00, 0xff, 0xff,
+                     0xff, 0xfe, 0x01, 0xa8, 0xc0, 0x00, 0x11, 0x22, 0x33, 0x44, 0x07}),
               last);
     ASSERT_EQ(1, Rows());
     EXPECT_EQ(QStringLiteral("192.168.1.30"), Row(0)->text(TfrmMain::colIp));
@@ -550,10 +550,10 @@ TEST_F(MainWindowTest, SetMacRefusals)
 {
     struct Case {
         const char* name;
-        const char* code;      // configured code, nullptr: none
-        int answer1, answer2;  // the two confirmations
+        const char* code; // configured code, nullptr: none
+        int answer1, answer2; // the two confirmations
         const char* typedCode; // nullptr: the prompt is not reached
-        const char* macText;   // nullptr: not reached
+        const char* macText; // nullptr: not reached
         int hosts;
         QString lastMessage;
         int searches;
@@ -682,7 +682,8 @@ TEST_F(MainWindowTest, AddAsksAgainOnBadTextAndKeepsWhatWasTyped)
             EXPECT_EQ(QStringLiteral("添加主机"), r.caption);
             EXPECT_EQ(QStringLiteral("请输入主机控制器的IP地址"), r.text);
         }
-    EXPECT_EQ((QStringList{"127.0.0.1", "1..2.3", "1.x.2.3", "256.1.1.1", "1.2.3.300", "a.b.c.d", "", "0.1.2.3"}), initials);
+    EXPECT_EQ((QStringList{"127.0.0.1", "1..2.3", "1.x.2.3", "256.1.1.1", "1.2.3.300", "a.b.c.d", "", "0.1.2.3"}),
+              initials);
     EXPECT_EQ(QStringList(std::size(bad), QStringLiteral("IP地址不合法，请重新输入.")), Messages());
     EXPECT_EQ(0, Rows());
     EXPECT_TRUE(host->Log().empty());
@@ -770,7 +771,7 @@ TEST_F(MainWindowTest, AddOfAHostThatDoesNotAnswerAddsTheAddressOnly)
     // no fake host of a suite running in parallel can answer in its place.
     std::string error;
     auto refusing = CFakeHost::StartOnFreeAddress(Loopback::kUiMain.first, Loopback::kUiMain.last,
-                                                 CFakeHost::Options{false, false, false}, &error);
+                                                  CFakeHost::Options{false, false, false}, &error);
     ASSERT_TRUE(refusing) << error;
     prompt.QueueInput(true, QString::fromStdString(refusing->Address()));
     window->btAdd->click();

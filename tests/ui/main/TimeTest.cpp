@@ -16,23 +16,28 @@ namespace {
 
 class TimeTest : public HostFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         HostFixture::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         client = std::make_unique<Iot::CIotClient>(host->Address());
         opened = QDateTime::currentDateTime();
         dialog = std::make_unique<TfrmTime>(nullptr, client.get());
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         dialog.reset();
         client.reset();
         HostFixture::TearDown();
     }
-    void HostClock(const std::string& text) {
+    void HostClock(const std::string& text)
+    {
         auto lock = host->Lock();
         host->Tables().dateTime = text;
     }
-    void SetPickers(QDate date, QTime time) {
+    void SetPickers(QDate date, QTime time)
+    {
         dialog->dtpDate->setDate(date);
         dialog->dtpTime->setTime(time);
     }
@@ -44,7 +49,8 @@ protected:
 
 } // namespace
 
-TEST_F(TimeTest, OpensOnThePcClockAndSendsNothing) {
+TEST_F(TimeTest, OpensOnThePcClockAndSendsNothing)
+{
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("设置时间"));
     // The pickers show whole seconds of the moment the dialog opened.
     const QDateTime before = opened.addSecs(-1);
@@ -54,13 +60,14 @@ TEST_F(TimeTest, OpensOnThePcClockAndSendsNothing) {
     EXPECT_TRUE(host->Log().empty());
 }
 
-TEST_F(TimeTest, ReadTakesOnlyValidDatesAndTimes) {
+TEST_F(TimeTest, ReadTakesOnlyValidDatesAndTimes)
+{
     const QDate startDate(2000, 1, 2);
     const QTime startTime(3, 4, 5);
     struct Case {
         const char* name;
-        std::string answer;     // the body of request 3's answer
-        QString message;        // empty: pickers take the host's clock
+        std::string answer; // the body of request 3's answer
+        QString message; // empty: pickers take the host's clock
         QDate date;
         QTime time;
     } cases[] = {
@@ -93,7 +100,8 @@ TEST_F(TimeTest, ReadTakesOnlyValidDatesAndTimes) {
     }
 }
 
-TEST_F(TimeTest, ReadFailureShowsTheErrorText) {
+TEST_F(TimeTest, ReadFailureShowsTheErrorText)
+{
     SetPickers(QDate(2000, 1, 2), QTime(3, 4, 5));
     host->Script(3, SReply::Error(1, 6, FakeHost::Gbk("时钟故障")), 1);
     dialog->btnReadTime->click();
@@ -103,7 +111,8 @@ TEST_F(TimeTest, ReadFailureShowsTheErrorText) {
     EXPECT_EQ(dialog->dtpDate->date(), QDate(2000, 1, 2));
 }
 
-TEST_F(TimeTest, SetSendsThePickersWithoutMilliseconds) {
+TEST_F(TimeTest, SetSendsThePickersWithoutMilliseconds)
+{
     SetPickers(QDate(2021, 3, 4), QTime(5, 6, 7, 890));
     dialog->btnModTime->click();
     EXPECT_TRUE(prompt.Records().empty());

@@ -26,13 +26,15 @@ class FileDir {
 public:
     FileDir() { EXPECT_TRUE(dir.isValid()); }
     // Writes `bytes` into a file of the folder; returns its path (UTF-8).
-    std::string Write(const std::string& name, const std::string& bytes) {
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
         const std::string path = Path(name);
         std::ofstream out(path, std::ios::binary);
         out.write(bytes.data(), std::streamsize(bytes.size()));
         return path;
     }
-    std::string WriteSized(const std::string& name, long long size, char fill = 'x') {
+    std::string WriteSized(const std::string& name, long long size, char fill = 'x')
+    {
         return Write(name, std::string(size_t(size), fill));
     }
     std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
@@ -45,7 +47,8 @@ private:
 
 // ---------------------------------------------------------------- helpers
 
-TEST(LocalFileSize, RegularFilesOnly) {
+TEST(LocalFileSize, RegularFilesOnly)
+{
     FileDir files;
     EXPECT_EQ(GetLocalFileSize(files.Path("missing")), -1);
     EXPECT_EQ(GetLocalFileSize(files.Path("")), -1); // the folder itself
@@ -63,18 +66,21 @@ TEST(LocalFileSize, RegularFilesOnly) {
     }
 }
 
-TEST(LocalFileSize, FourGibibytesAndOneByteIsNotOneByte) {
+TEST(LocalFileSize, FourGibibytesAndOneByteIsNotOneByte)
+{
     FileDir files;
     const std::string path = files.Path("huge");
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     const bool sparse = ::ftruncate(::fileno(f), (int64_t(1) << 32) + 1) == 0;
     std::fclose(f);
-    if (!sparse) GTEST_SKIP() << "no sparse file here";
+    if (!sparse)
+        GTEST_SKIP() << "no sparse file here";
     EXPECT_EQ(GetLocalFileSize(path), (int64_t(1) << 32) + 1);
 }
 
-TEST(ReadWholeFile, OnlyTheAnnouncedSizeWhole) {
+TEST(ReadWholeFile, OnlyTheAnnouncedSizeWhole)
+{
     FileDir files;
     const std::string path = files.Write("f", "hello");
     std::vector<char> data;
@@ -90,7 +96,8 @@ TEST(ReadWholeFile, OnlyTheAnnouncedSizeWhole) {
     EXPECT_FALSE(ReadWholeFile(pipe, 0, &data));
 }
 
-TEST(ReadSqlScript, LinesRunTogetherWithoutLineBreaks) {
+TEST(ReadSqlScript, LinesRunTogetherWithoutLineBreaks)
+{
     FileDir files;
     const std::string longLine(600, 'v');
     const std::string at510(510, 'w');
@@ -126,14 +133,16 @@ TEST(ReadSqlScript, LinesRunTogetherWithoutLineBreaks) {
 
 class UpdateProcTest : public HostFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         HostFixture::SetUp();
         job = SHostUpgrade{};
         job.host = host ? host->Address() : std::string();
     }
     // Runs the routine under a busy window; returns its final event and
     // collects the progress texts the window showed.
-    SWaitEvent Run() {
+    SWaitEvent Run()
+    {
         TfrmWait window(nullptr, [upgrade = job](TfrmWait* w) { UpdateHostProc(w, upgrade); });
         QObject::connect(&window, &TfrmWait::progressShown, [this](const QString& text) { progress << text; });
         window.exec();
@@ -145,7 +154,8 @@ protected:
     FileDir files;
 };
 
-TEST_F(UpdateProcTest, ScriptOnlyStillSwitchesModes) {
+TEST_F(UpdateProcTest, ScriptOnlyStillSwitchesModes)
+{
     const std::string longLine = "insert into t values('" + std::string(600, 'q') + "');";
     job.sqlPath = files.Write("up.sql", "delete from t;\r\n" + longLine + "\r\nupdate t set a=1;");
     const SWaitEvent result = Run();
@@ -153,12 +163,14 @@ TEST_F(UpdateProcTest, ScriptOnlyStillSwitchesModes) {
     EXPECT_EQ(Trail(), (Trail_t{"904", "mode:upgrade", "mode:normal"}));
     EXPECT_EQ(FakeHost::LastBody(*host, 904), "{\"sqls\":\"delete from t;" + longLine + "update t set a=1;\"}");
     EXPECT_EQ(waits.Pauses(), (std::vector<int>{1000, 2000}));
-    EXPECT_EQ(progress, (QStringList{QStringLiteral("上传增量脚本，请稍候..."), QStringLiteral("切换到升级模式中，请稍候..."),
-                                     QStringLiteral("切换到正常模式中，请稍候...")}));
+    EXPECT_EQ(progress,
+              (QStringList{QStringLiteral("上传增量脚本，请稍候..."), QStringLiteral("切换到升级模式中，请稍候..."),
+                           QStringLiteral("切换到正常模式中，请稍候...")}));
     EXPECT_EQ(host->Mode(), 0);
 }
 
-TEST_F(UpdateProcTest, CrLfAndLfScriptsGiveTheSameText) {
+TEST_F(UpdateProcTest, CrLfAndLfScriptsGiveTheSameText)
+{
     job.sqlPath = files.Write("crlf.sql", "a;\r\nb;\r\n");
     ASSERT_EQ(Run().code, WaitDone);
     job.sqlPath = files.Write("lf.sql", "a;\nb;\n");
@@ -169,15 +181,19 @@ TEST_F(UpdateProcTest, CrLfAndLfScriptsGiveTheSameText) {
     EXPECT_EQ(host->Tables().sqls[1], "a;b;");
 }
 
-TEST_F(UpdateProcTest, DatabaseAndWebPackage) {
-    const std::string db("SQLite format 3\0\x01\x02" "rest", 22);
+TEST_F(UpdateProcTest, DatabaseAndWebPackage)
+{
+    const std::string db("SQLite format 3\0\x01\x02"
+                         "rest",
+                         22);
     job.dbPath = files.Write("new.db", db);
     job.webPath = files.WriteSized("web.gz", kMaxUpgradeFileSize, 'g');
     const SWaitEvent result = Run();
     EXPECT_EQ(result.code, WaitDone) << result.text.toStdString();
     EXPECT_EQ(Trail(), (Trail_t{"mode:upgrade", "upload:sqlite.db", "upload:web.tar.gz", "mode:normal"}));
-    EXPECT_EQ(progress, (QStringList{QStringLiteral("切换到升级模式中，请稍候..."), QStringLiteral("升级DB文件，请稍候..."),
-                                     QStringLiteral("升级WEB包，请稍候..."), QStringLiteral("切换到正常模式中，请稍候...")}));
+    EXPECT_EQ(progress,
+              (QStringList{QStringLiteral("切换到升级模式中，请稍候..."), QStringLiteral("升级DB文件，请稍候..."),
+                           QStringLiteral("升级WEB包，请稍候..."), QStringLiteral("切换到正常模式中，请稍候...")}));
     const auto uploads = host->Uploads();
     ASSERT_EQ(uploads.size(), 2u);
     EXPECT_EQ(uploads[0].command, "cp -f sqlite.db sqlite.db.src;rm -f sql_*");
@@ -188,17 +204,23 @@ TEST_F(UpdateProcTest, DatabaseAndWebPackage) {
     EXPECT_EQ(uploads[1].data.size(), size_t(kMaxUpgradeFileSize));
 }
 
-TEST_F(UpdateProcTest, MainProgram) {
-    job.mainPath = files.Write("TarnServer.bin", "\x7f" "ELF");
+TEST_F(UpdateProcTest, MainProgram)
+{
+    job.mainPath = files.Write("TarnServer.bin",
+                               "\x7f"
+                               "ELF");
     ASSERT_EQ(Run().code, WaitDone);
     const auto uploads = host->Uploads();
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0].name, "TarnServer");
     EXPECT_EQ(uploads[0].command, "chmod 777 *");
-    EXPECT_EQ(uploads[0].data, "\x7f" "ELF");
+    EXPECT_EQ(uploads[0].data,
+              "\x7f"
+              "ELF");
 }
 
-TEST_F(UpdateProcTest, DatabaseFailureStopsAndLeavesUpgradeMode) {
+TEST_F(UpdateProcTest, DatabaseFailureStopsAndLeavesUpgradeMode)
+{
     job.dbPath = files.Write("new.db", "db");
     job.mainPath = files.Write("main.bin", "bin");
     job.webPath = files.Write("web.gz", "gz");
@@ -211,7 +233,8 @@ TEST_F(UpdateProcTest, DatabaseFailureStopsAndLeavesUpgradeMode) {
     EXPECT_EQ(waits.Pauses(), (std::vector<int>{1000}));
 }
 
-TEST_F(UpdateProcTest, ScriptFailureSwitchesNothing) {
+TEST_F(UpdateProcTest, ScriptFailureSwitchesNothing)
+{
     job.sqlPath = files.Write("up.sql", "bad;");
     job.webPath = files.Write("web.gz", "gz");
     host->Script(904, SReply::Error(1, 17, "syntax error"), 1);
@@ -222,7 +245,8 @@ TEST_F(UpdateProcTest, ScriptFailureSwitchesNothing) {
     EXPECT_TRUE(waits.Pauses().empty());
 }
 
-TEST_F(UpdateProcTest, FilesThatChangedSinceTheCheck) {
+TEST_F(UpdateProcTest, FilesThatChangedSinceTheCheck)
+{
     struct Case {
         const char* name;
         std::string path;
@@ -257,41 +281,49 @@ TEST_F(UpdateProcTest, FilesThatChangedSinceTheCheck) {
     EXPECT_TRUE(host->Log().empty());
 }
 
-TEST_F(UpdateProcTest, ANullWindowGetsNoEventsButTheWorkIsDone) {
+TEST_F(UpdateProcTest, ANullWindowGetsNoEventsButTheWorkIsDone)
+{
     job.mainPath = files.Write("m.bin", "m");
     UpdateHostProc(nullptr, job);
     EXPECT_EQ(Trail(), (Trail_t{"mode:upgrade", "upload:TarnServer", "mode:normal"}));
 }
 
-TEST_F(UpdateProcTest, UnreachableHost) {
+TEST_F(UpdateProcTest, UnreachableHost)
+{
     // A host whose services refuse at once; its address stays reserved, so
     // no fake host of a suite running in parallel can answer in its place.
     std::string error;
-    auto refusing = FakeHost::CFakeHost::StartOnFreeAddress(
-        Loopback::kUiMainCommands.first, Loopback::kUiMainCommands.last, FakeHost::SHostOptions{false, false, false}, &error);
+    auto refusing =
+        FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kUiMainCommands.first, Loopback::kUiMainCommands.last,
+                                                FakeHost::SHostOptions{false, false, false}, &error);
     ASSERT_TRUE(refusing) << error;
     job.host = refusing->Address();
     job.webPath = files.Write("web.gz", "gz");
     const SWaitEvent result = Run();
     EXPECT_EQ(result.code, WaitFailed);
-    EXPECT_EQ(result.text, QStringLiteral("连接主机[") + QString::fromStdString(job.host) + QStringLiteral("]失败，请检查网络."));
+    EXPECT_EQ(result.text,
+              QStringLiteral("连接主机[") + QString::fromStdString(job.host) + QStringLiteral("]失败，请检查网络."));
 }
 
 // ---------------------------------------------------------------- the dialog
 
 class UpdateDialogTest : public UpdateProcTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         UpdateProcTest::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         dialog = std::make_unique<TfrmUpdate>(nullptr, host->Address());
         dialog->show();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         dialog.reset();
         UpdateProcTest::TearDown();
     }
-    void Tick(QCheckBox* box, QLineEdit* edit, const std::string& path) {
+    void Tick(QCheckBox* box, QLineEdit* edit, const std::string& path)
+    {
         box->setChecked(true);
         edit->setText(QString::fromStdString(path));
     }
@@ -300,8 +332,10 @@ protected:
     std::unique_ptr<TfrmUpdate> dialog;
 };
 
-TEST_F(UpdateDialogTest, CaptionAndRows) {
-    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("在线升级[") + QString::fromStdString(host->Address()) + QStringLiteral("]"));
+TEST_F(UpdateDialogTest, CaptionAndRows)
+{
+    EXPECT_EQ(dialog->windowTitle(),
+              QStringLiteral("在线升级[") + QString::fromStdString(host->Address()) + QStringLiteral("]"));
     EXPECT_EQ(dialog->Upgrade().host, host->Address());
     EXPECT_EQ(dialog->ckbSql->text(), QStringLiteral("增量脚本"));
     EXPECT_EQ(dialog->ckbDB->text(), QStringLiteral("升级DB文件"));
@@ -310,7 +344,8 @@ TEST_F(UpdateDialogTest, CaptionAndRows) {
     EXPECT_EQ(dialog->btnUpdate->text(), QStringLiteral("升级"));
 }
 
-TEST_F(UpdateDialogTest, ScriptAndDatabaseExcludeEachOther) {
+TEST_F(UpdateDialogTest, ScriptAndDatabaseExcludeEachOther)
+{
     dialog->ckbDB->click();
     dialog->ckbSql->click();
     EXPECT_FALSE(dialog->ckbSql->isChecked());
@@ -327,7 +362,8 @@ TEST_F(UpdateDialogTest, ScriptAndDatabaseExcludeEachOther) {
     EXPECT_EQ(prompt.Records()[0].caption, QStringLiteral("提示"));
 }
 
-TEST_F(UpdateDialogTest, ChooserButtonsFillOnlyTheirEdit) {
+TEST_F(UpdateDialogTest, ChooserButtonsFillOnlyTheirEdit)
+{
     struct Case {
         QToolButton* button;
         QLineEdit* edit;
@@ -357,7 +393,8 @@ TEST_F(UpdateDialogTest, ChooserButtonsFillOnlyTheirEdit) {
 
 // No button of the dialog is a default button: Return in a path box
 // starts nothing (it would run the whole upgrade).
-TEST_F(UpdateDialogTest, ReturnInAPathBoxStartsNothing) {
+TEST_F(UpdateDialogTest, ReturnInAPathBoxStartsNothing)
+{
     for (QLineEdit* edit : {dialog->edSql, dialog->edDB, dialog->edMain, dialog->edWeb}) {
         SCOPED_TRACE(edit->objectName().toStdString());
         edit->setFocus();
@@ -373,24 +410,28 @@ TEST_F(UpdateDialogTest, ReturnInAPathBoxStartsNothing) {
     EXPECT_TRUE(host->Log().empty());
 }
 
-TEST_F(UpdateDialogTest, NothingTickedStartsNothing) {
+TEST_F(UpdateDialogTest, NothingTickedStartsNothing)
+{
     dialog->edMain->setText(QString::fromStdString(files.Write("m.bin", "m")));
     dialog->btnUpdateClick();
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("请选择要升级的文件.")});
     EXPECT_TRUE(host->Log().empty());
 }
 
-TEST_F(UpdateDialogTest, FileChecks) {
+TEST_F(UpdateDialogTest, FileChecks)
+{
     const std::string folder = files.Path("");
     struct Case {
         const char* name;
         std::string path; // typed into the database row
-        QString message;  // empty: accepted and sent
+        QString message; // empty: accepted and sent
     } cases[] = {
         {"empty edit", "", QStringLiteral("文件不存在")},
-        {"missing", files.Path("missing.db"), QStringLiteral("文件") + QString::fromStdString(files.Path("missing.db")) + QStringLiteral("不存在")},
+        {"missing", files.Path("missing.db"),
+         QStringLiteral("文件") + QString::fromStdString(files.Path("missing.db")) + QStringLiteral("不存在")},
         {"folder", folder, QStringLiteral("文件") + QString::fromStdString(folder) + QStringLiteral("大小异常")},
-        {"0 bytes", files.Write("zero.db", ""), QStringLiteral("文件") + QString::fromStdString(files.Path("zero.db")) + QStringLiteral("大小异常")},
+        {"0 bytes", files.Write("zero.db", ""),
+         QStringLiteral("文件") + QString::fromStdString(files.Path("zero.db")) + QStringLiteral("大小异常")},
         {"8378369 bytes", files.WriteSized("over.db", kMaxUpgradeFileSize + 1),
          QStringLiteral("文件") + QString::fromStdString(files.Path("over.db")) + QStringLiteral("大小异常")},
         {"1 byte", files.Write("one.db", "1"), {}},
@@ -416,18 +457,22 @@ TEST_F(UpdateDialogTest, FileChecks) {
     }
 }
 
-TEST_F(UpdateDialogTest, ChecksStopAtTheFirstBadRowAndTrimBlanks) {
+TEST_F(UpdateDialogTest, ChecksStopAtTheFirstBadRowAndTrimBlanks)
+{
     const std::string db = files.Write("ok.db", "db");
     Tick(dialog->ckbDB, dialog->edDB, "  " + db + "\t ");
     Tick(dialog->ckbMain, dialog->edMain, files.Path("missing.bin"));
     Tick(dialog->ckbWeb, dialog->edWeb, files.Path("alsomissing.gz"));
     dialog->btnUpdateClick();
-    EXPECT_EQ(Messages(), QStringList{QStringLiteral("文件") + QString::fromStdString(files.Path("missing.bin")) + QStringLiteral("不存在")});
+    EXPECT_EQ(Messages(),
+              QStringList{QStringLiteral("文件") + QString::fromStdString(files.Path("missing.bin")) +
+                          QStringLiteral("不存在")});
     EXPECT_EQ(dialog->Upgrade().dbPath, db);
     EXPECT_TRUE(host->Log().empty());
 }
 
-TEST_F(UpdateDialogTest, SuccessClosesTheDialogFailureKeepsIt) {
+TEST_F(UpdateDialogTest, SuccessClosesTheDialogFailureKeepsIt)
+{
     // A file name outside ASCII is opened by its native (UTF-8) name.
     Tick(dialog->ckbMain, dialog->edMain, files.Write("主程序.bin", "m"));
     host->ScriptUpgrade(3, SReply::ErrorRaw(2, "still busy"), 1);

@@ -35,8 +35,8 @@ public:
     std::function<QString()> snapshot;
     std::vector<QString> shots;
 
-    int MessageBox(const QString& caption, const QString& text, TMsgDlgType type,
-                   TMsgDlgButtons buttons, TMsgDlgButtons defaultButton) override
+    int MessageBox(const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                   TMsgDlgButtons defaultButton) override
     {
         shots.push_back(snapshot ? snapshot() : QString());
         return CScriptedPrompt::MessageBox(caption, text, type, buttons, defaultButton);
@@ -66,7 +66,7 @@ FakeHost::SAlarmRow Alarm(int id, int confirmType, const char* devName)
 
 class AlarmFrame : public THostFixture<CSnapshotPrompt> {
 protected:
-    AlarmFrame() : THostFixture(Loopback::kUiAlarm) {}
+    AlarmFrame() : THostFixture(Loopback::kUiAlarm) { }
 
     void SetUp() override
     {
@@ -120,8 +120,9 @@ TEST_F(AlarmFrame, StartsEmptyAndAsksNothing)
     QStringList headers;
     for (int c = 0; c < frame->lvAlarm->columnCount(); ++c)
         headers << frame->lvAlarm->headerItem()->text(c);
-    EXPECT_EQ(headers, (QStringList{"编号", "告警时间", "设备名称", "属性名称", "当前值", "确认方式", "确认人",
-                                    "需发送次数", "发送间隔", "已发送次数", "告警内容"}));
+    EXPECT_EQ(headers,
+              (QStringList{"编号", "告警时间", "设备名称", "属性名称", "当前值", "确认方式", "确认人", "需发送次数",
+                           "发送间隔", "已发送次数", "告警内容"}));
     EXPECT_EQ(frame->lvPhone->headerItem()->text(0), QStringLiteral("手机号码"));
     EXPECT_EQ(frame->popAddPhone->text(), QStringLiteral("增加"));
     EXPECT_EQ(frame->popDelPhone->text(), QStringLiteral("删除"));
@@ -154,9 +155,9 @@ TEST_F(AlarmFrame, RefreshListsTheAlarmsAsTheHostSentThem)
     EXPECT_EQ(RowTexts(frame->lvAlarm, 0),
               (QStringList{"17", "2024-05-06 07:08:09", "一号空调", "温度", "38.5", "未确认", "", "3", "-4", "2",
                            "温度过高"}));
-    EXPECT_EQ(RowTexts(frame->lvAlarm, 1),
-              (QStringList{"3", "2024-05-06 07:08:09", "UPS", "温度", "38.5", "客户端", "op", "3", "5", "2",
-                           "温度过高"}));
+    EXPECT_EQ(
+        RowTexts(frame->lvAlarm, 1),
+        (QStringList{"3", "2024-05-06 07:08:09", "UPS", "温度", "38.5", "客户端", "op", "3", "5", "2", "温度过高"}));
     // The ids other than alarm_id and had_send_count appear nowhere.
     for (int r = 0; r < 2; ++r) {
         for (const QString& cell : RowTexts(frame->lvAlarm, r)) {
@@ -358,13 +359,17 @@ TEST_F(AlarmFrame, DeleteSendsTheNumberAsTheHostHoldsIt)
 {
     // A byte that does not decode is shown as U+FFFD; the request still
     // names the number by the host's own bytes.
-    SetPhones({"111", "139\xFF" "0"});
+    SetPhones({"111",
+               "139\xFF"
+               "0"});
     frame->btnGetPhoneList->click();
     ASSERT_EQ(frame->lvPhone->topLevelItemCount(), 2);
     SelectItem(frame->lvPhone, frame->lvPhone->topLevelItem(1));
     frame->popDelPhone->trigger();
     EXPECT_EQ(prompt.MessageTexts(), QStringList{});
-    EXPECT_EQ(FakeHost::LastBody(*host, 518), "{\"op_type\":1,\"phones\":[{\"phone\":\"139\xFF" "0\"}]}");
+    EXPECT_EQ(FakeHost::LastBody(*host, 518),
+              "{\"op_type\":1,\"phones\":[{\"phone\":\"139\xFF"
+              "0\"}]}");
     EXPECT_EQ(ColumnTexts(frame->lvPhone, 0), QStringList{"111"});
     EXPECT_EQ(HostPhones(), std::vector<std::string>{"111"});
 }

@@ -51,10 +51,12 @@ TEST_F(BaseView, RefreshSendsTheDeviceRecordAndGivesShowValuesTheHostsList)
     EXPECT_EQ(view.got, (std::vector<std::string>{"3=31.5/" + Gbk("高温"), "1=/", "0=" + Gbk("正常") + "/"}));
     const auto bodies = Bodies(314);
     ASSERT_EQ(bodies.size(), 1u);
-    EXPECT_EQ(bodies[0], "{\"area_id\":1,\"area_x\":0,\"area_y\":0,\"dev_id\":9,\"in_map\":0,"
-                         "\"offline_sms\":0,\"place_begin_time\":\"00:00:00\",\"place_end_time\":\"00:00:00\","
-                         "\"place_type\":0,\"place_week_day\":\"\",\"remark\":\"\",\"ui_dev_id\":7,"
-                         "\"ui_dev_name\":\"" + Gbk("机房温湿度") + "\",\"ui_dev_type\":132}");
+    EXPECT_EQ(bodies[0],
+              "{\"area_id\":1,\"area_x\":0,\"area_y\":0,\"dev_id\":9,\"in_map\":0,"
+              "\"offline_sms\":0,\"place_begin_time\":\"00:00:00\",\"place_end_time\":\"00:00:00\","
+              "\"place_type\":0,\"place_week_day\":\"\",\"remark\":\"\",\"ui_dev_id\":7,"
+              "\"ui_dev_name\":\"" +
+                  Gbk("机房温湿度") + "\",\"ui_dev_type\":132}");
     EXPECT_TRUE(prompt.Records().empty());
 }
 
@@ -148,8 +150,8 @@ TEST_F(BaseView, ADockedViewFreesNeitherTheClientNorTheDevice)
     view->show();
     EXPECT_EQ(static_cast<TfrmHT*>(view)->lbT->text(), QStringLiteral("温度：21℃"));
 
-    delete view;      // the selection changes
-    delete record;    // the node goes, with its record
+    delete view; // the selection changes
+    delete record; // the node goes, with its record
     EXPECT_EQ(sheet.findChildren<TfrmIotDev*>().size(), 0);
 
     Iot::ListUiPropValue values;
@@ -186,8 +188,7 @@ TEST_F(BaseView, ViewsLoadWhenTheirSheetIsOpened)
         int loadsAfterThreeOpenings;
     };
     const Case cases[] = {
-        {29, 312, 1}, {30, 312, 1}, {32, 314, 1}, {34, 314, 3}, {35, 314, 3}, {36, 314, 3},
-        {28, 0, 0},   {31, 0, 0},
+        {29, 312, 1}, {30, 312, 1}, {32, 314, 1}, {34, 314, 3}, {35, 314, 3}, {36, 314, 3}, {28, 0, 0}, {31, 0, 0},
     };
     SetReadValue(0, "1");
     for (const Case& c : cases) {

@@ -72,16 +72,11 @@ TEST_F(CdmaView, TheSignalLevelIsTheLowByteOfTheAnswerReadAsSigned)
         QString label;
     };
     const Case cases[] = {
-        {"0", QStringLiteral("没有信号")},
-        {"1", QStringLiteral("信号：1分贝")},
-        {"31", QStringLiteral("信号：31分贝")},
-        {"32", QStringLiteral("没有信号")},
-        {"99", QStringLiteral("没有信号")},
-        {"-5", QStringLiteral("没有信号")},
-        {"257", QStringLiteral("信号：1分贝")},
-        {"128", QStringLiteral("没有信号")},
-        {"-255", QStringLiteral("信号：1分贝")},
-        {"017", QStringLiteral("信号：17分贝")},
+        {"0", QStringLiteral("没有信号")},       {"1", QStringLiteral("信号：1分贝")},
+        {"31", QStringLiteral("信号：31分贝")},  {"32", QStringLiteral("没有信号")},
+        {"99", QStringLiteral("没有信号")},      {"-5", QStringLiteral("没有信号")},
+        {"257", QStringLiteral("信号：1分贝")},  {"128", QStringLiteral("没有信号")},
+        {"-255", QStringLiteral("信号：1分贝")}, {"017", QStringLiteral("信号：17分贝")},
     };
     for (const Case& c : cases) {
         SetReadValue(2, c.value);
@@ -154,8 +149,10 @@ TEST_F(CdmaView, TextMessagesAreCheckedThenSentAsPhoneCommaText)
         {QStringLiteral("13800+13800"), QStringLiteral("hi"), kBadPhone, {}},
         {QStringLiteral("++13800"), QStringLiteral("hi"), kBadPhone, {}},
         {QStringLiteral("１３８００"), QStringLiteral("hi"), kBadPhone, {}}, // full-width digits
-        {QStringLiteral("12345"), QStringLiteral("hi😀"),
-         QStringLiteral("短信内容中的字符“😀”无法发送到主机，请修改。"), {}},
+        {QStringLiteral("12345"),
+         QStringLiteral("hi😀"),
+         QStringLiteral("短信内容中的字符“😀”无法发送到主机，请修改。"),
+         {}},
     };
     for (const Case& c : cases) {
         prompt.Clear();
@@ -163,8 +160,7 @@ TEST_F(CdmaView, TextMessagesAreCheckedThenSentAsPhoneCommaText)
         view->edPhoneDo->setText(c.phone);
         view->edSMSDo->setText(c.sms);
         view->btnSendSMS->click();
-        EXPECT_EQ(Messages(), QStringList{c.message})
-            << c.phone.toStdString() << " / " << c.sms.toStdString();
+        EXPECT_EQ(Messages(), QStringList{c.message}) << c.phone.toStdString() << " / " << c.sms.toStdString();
         if (c.body.empty()) {
             EXPECT_EQ(Requests(), 0u) << c.phone.toStdString();
         } else {

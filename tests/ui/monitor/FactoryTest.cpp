@@ -30,9 +30,9 @@ TEST_F(ViewFactory, PicksTheViewByDevType)
         const char* className; // null: no view
     };
     const Case cases[] = {
-        {28, "TfrmCDMA"}, {29, "TfrmAI"},  {30, "TfrmDI"},   {31, "TfrmDO"}, {32, "TfrmHT"},
+        {28, "TfrmCDMA"}, {29, "TfrmAI"},   {30, "TfrmDI"},  {31, "TfrmDO"}, {32, "TfrmHT"},
         {34, "TfrmUPS"},  {35, "TfrmVolt"}, {36, "TfrmBat"}, {33, nullptr},  {0, nullptr},
-        {27, nullptr},    {37, nullptr},    {-1, nullptr},    {132, nullptr},
+        {27, nullptr},    {37, nullptr},    {-1, nullptr},   {132, nullptr},
     };
     for (const Case& c : cases) {
         const int widgetsBefore = static_cast<int>(QApplication::allWidgets().size());
@@ -86,17 +86,26 @@ TEST_F(ViewFactory, EveryDemoDeviceShowsItsValues)
         case 29:
             EXPECT_EQ(static_cast<TfrmAI*>(view.get())->Label1->text(), QStringLiteral("实际测量值：23.5"));
             break;
-        case 30: EXPECT_EQ(static_cast<TfrmDI*>(view.get())->Label1->text(), QStringLiteral("1")); break;
-        case 31: static_cast<TfrmDO*>(view.get())->btnOpen->click(); break;
-        case 32: EXPECT_EQ(static_cast<TfrmHT*>(view.get())->lbH->text(), QStringLiteral("湿度：45%RH")); break;
-        case 34: EXPECT_EQ(static_cast<TfrmUPS*>(view.get())->lbUPSSts->text(), QStringLiteral("运行")); break;
+        case 30:
+            EXPECT_EQ(static_cast<TfrmDI*>(view.get())->Label1->text(), QStringLiteral("1"));
+            break;
+        case 31:
+            static_cast<TfrmDO*>(view.get())->btnOpen->click();
+            break;
+        case 32:
+            EXPECT_EQ(static_cast<TfrmHT*>(view.get())->lbH->text(), QStringLiteral("湿度：45%RH"));
+            break;
+        case 34:
+            EXPECT_EQ(static_cast<TfrmUPS*>(view.get())->lbUPSSts->text(), QStringLiteral("运行"));
+            break;
         case 35:
             EXPECT_EQ(static_cast<TfrmVolt*>(view.get())->lvOut->topLevelItem(1)->text(1), QStringLiteral("380.1"));
             break;
         case 36:
             EXPECT_EQ(static_cast<TfrmBat*>(view.get())->lv50->topLevelItem(0)->text(50), QStringLiteral("2.29"));
             break;
-        default: ADD_FAILURE() << devType;
+        default:
+            ADD_FAILURE() << devType;
         }
     }
     EXPECT_TRUE(prompt.Records().empty()) << Messages().join(QLatin1Char('\n')).toStdString();

@@ -83,11 +83,12 @@ TEST_F(SimpleViews, TheOutputIsSwitchedWithoutQuestionAndWithoutReadingIt)
     view->btnOpen->click();
     view->btnClose->click();
     view->btnOpen->click();
-    EXPECT_EQ(Bodies(313), (std::vector<std::string>{
-                               "{\"prop_value\":\"1\",\"ui_dev_id\":7,\"ui_prop_id\":0}",
-                               "{\"prop_value\":\"0\",\"ui_dev_id\":7,\"ui_prop_id\":0}",
-                               "{\"prop_value\":\"1\",\"ui_dev_id\":7,\"ui_prop_id\":0}",
-                           }));
+    EXPECT_EQ(Bodies(313),
+              (std::vector<std::string>{
+                  "{\"prop_value\":\"1\",\"ui_dev_id\":7,\"ui_prop_id\":0}",
+                  "{\"prop_value\":\"0\",\"ui_dev_id\":7,\"ui_prop_id\":0}",
+                  "{\"prop_value\":\"1\",\"ui_dev_id\":7,\"ui_prop_id\":0}",
+              }));
     EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{313, 313, 313}));
     EXPECT_TRUE(prompt.Records().empty());
 }
@@ -115,7 +116,8 @@ TEST_F(SimpleViews, TemperatureAndHumidityTakeProperties0And1InTheirOrder)
     const QString h0 = QStringLiteral("湿度：");
     const Case cases[] = {
         {{Row(1, "45", Gbk("湿度过高")), Row(0, "23.5", Gbk("高温"))},
-         QStringLiteral("温度：23.5℃"), QStringLiteral("湿度：45%RH")},
+         QStringLiteral("温度：23.5℃"),
+         QStringLiteral("湿度：45%RH")},
         {{Row(2, "99")}, t0, h0},
         {{Row(0, "20"), Row(0, "21"), Row(5, "x")}, QStringLiteral("温度：21℃"), h0},
         {{Row(1, "")}, t0, QStringLiteral("湿度：%RH")},

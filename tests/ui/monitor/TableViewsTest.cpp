@@ -141,8 +141,8 @@ TEST_F(TableViews, TheLowBatteryLampFollowsValue14)
         bool green;
     };
     const Step steps[] = {
-        {Gbk("正常"), true}, {Gbk("电池电压低"), false}, {Gbk("正常"), true},
-        {Gbk("正常") + " ", false}, {"", false}, {Gbk("正常"), true},
+        {Gbk("正常"), true}, {Gbk("电池电压低"), false}, {Gbk("正常"), true}, {Gbk("正常") + " ", false},
+        {"", false},         {Gbk("正常"), true},
     };
     for (const Step& step : steps) {
         values[14] = step.value14;
@@ -195,8 +195,10 @@ TEST_F(TableViews, ThePowerMeterNeedsFifteenValuesAndShowsTwelve)
     EXPECT_EQ(view->Label2->text(), QStringLiteral("Voltameter Monitoring"));
     EXPECT_EQ(view->GroupBox1->title(), QStringLiteral("输出信息"));
     const QStringList start{
-        QStringLiteral("相电压(V)|0.0|0.0|0.0"),   QStringLiteral("线电压(V)|0.0|0.0|0.0"),
-        QStringLiteral("相电流(A)|0.0|0.0|0.0"),   QStringLiteral("相有功功率(KW)|0.0|0.0|0.0"),
+        QStringLiteral("相电压(V)|0.0|0.0|0.0"),
+        QStringLiteral("线电压(V)|0.0|0.0|0.0"),
+        QStringLiteral("相电流(A)|0.0|0.0|0.0"),
+        QStringLiteral("相有功功率(KW)|0.0|0.0|0.0"),
         QStringLiteral("频率||0|"),
     };
     EXPECT_EQ(Cells(view->lvOut), start);
@@ -254,11 +256,12 @@ TEST_F(TableViews, TheBatteryShowsFiftyCellsAndSixTotalsHoweverOftenRefreshed)
     EXPECT_EQ(row->text(0), QStringLiteral("电压(V)"));
     EXPECT_EQ(row->text(1), QStringLiteral("v0"));
     EXPECT_EQ(row->text(50), QStringLiteral("v49"));
-    EXPECT_EQ(Cells(view->lvSum), (QStringList{
-                                      QStringLiteral("总电压1|v50|总电压2|v51"),
-                                      QStringLiteral("总电流1|v52|总电流2|v53"),
-                                      QStringLiteral("温度1|v54|温度2|v55"),
-                                  }));
+    EXPECT_EQ(Cells(view->lvSum),
+              (QStringList{
+                  QStringLiteral("总电压1|v50|总电压2|v51"),
+                  QStringLiteral("总电流1|v52|总电流2|v53"),
+                  QStringLiteral("温度1|v54|温度2|v55"),
+              }));
 
     // A longer list shows its first 56 values; a shorter one changes nothing.
     auto longer = FakeHost::NumberedValues(60);

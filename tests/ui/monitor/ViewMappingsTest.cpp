@@ -40,10 +40,8 @@ TEST(UpsMapping, SeventeenValuesGoToTheirCellsByPosition)
     const auto texts = MapUpsValues(Values(17));
     ASSERT_TRUE(texts);
     const std::vector<SCellText> out{
-        {0, 1, V(0)}, {0, 2, V(1)}, {0, 3, V(2)},
-        {1, 1, V(3)}, {1, 2, V(4)}, {1, 3, V(5)},
-        {2, 1, V(6)}, {2, 2, V(7)}, {2, 3, V(8)},
-        {3, 2, QStringLiteral("50")},
+        {0, 1, V(0)}, {0, 2, V(1)}, {0, 3, V(2)}, {1, 1, V(3)}, {1, 2, V(4)},
+        {1, 3, V(5)}, {2, 1, V(6)}, {2, 2, V(7)}, {2, 3, V(8)}, {3, 2, QStringLiteral("50")},
     };
     EXPECT_EQ(texts->outCells, out);
     const std::vector<SCellText> power{{0, 1, V(12)}, {0, 3, V(10)}, {1, 1, V(9)}, {1, 3, V(11)}};
@@ -75,13 +73,13 @@ TEST(UpsMapping, OnlyTheExactGbkNormalGivesTheGreenLamp)
         int lamp;
     };
     const Case cases[] = {
-        {"\xD5\xFD\xB3\xA3", 0},          // "正常" in GBK
-        {"\xD5\xFD\xB3\xA3 ", 1},         // followed by a blank
+        {"\xD5\xFD\xB3\xA3", 0}, // "正常" in GBK
+        {"\xD5\xFD\xB3\xA3 ", 1}, // followed by a blank
         {" \xD5\xFD\xB3\xA3", 1},
         {"", 1},
         {FakeHost::Gbk("异常"), 1},
-        {"\xE6\xAD\xA3\xE5\xB8\xB8", 1},  // "正常" in UTF-8: not the host's text
-        {"\xD5\xFD", 1},                  // "正" alone
+        {"\xE6\xAD\xA3\xE5\xB8\xB8", 1}, // "正常" in UTF-8: not the host's text
+        {"\xD5\xFD", 1}, // "正" alone
     };
     for (const Case& c : cases) {
         Iot::ListUiPropValue values = Values(17);
@@ -113,9 +111,18 @@ TEST(VoltMapping, FifteenValuesFillTheTwelvePhaseCellsOnePhaseAfterTheOther)
     const auto cells = MapVoltValues(Values(15));
     ASSERT_TRUE(cells);
     const std::vector<SCellText> expected{
-        {0, 1, V(0)}, {1, 1, V(1)}, {2, 1, V(2)},  {3, 1, V(3)},
-        {0, 2, V(4)}, {1, 2, V(5)}, {2, 2, V(6)},  {3, 2, V(7)},
-        {0, 3, V(8)}, {1, 3, V(9)}, {2, 3, V(10)}, {3, 3, V(11)},
+        {0, 1, V(0)},
+        {1, 1, V(1)},
+        {2, 1, V(2)},
+        {3, 1, V(3)},
+        {0, 2, V(4)},
+        {1, 2, V(5)},
+        {2, 2, V(6)},
+        {3, 2, V(7)},
+        {0, 3, V(8)},
+        {1, 3, V(9)},
+        {2, 3, V(10)},
+        {3, 3, V(11)},
         {4, 2, QStringLiteral("50")},
     };
     EXPECT_EQ(*cells, expected);

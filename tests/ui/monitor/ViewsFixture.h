@@ -26,7 +26,7 @@ inline constexpr int kDevId = 7;
 
 class ViewFixture : public THostFixture<> {
 protected:
-    ViewFixture() : THostFixture(Loopback::kUiViews) {}
+    ViewFixture() : THostFixture(Loopback::kUiViews) { }
 
     void SetUp() override
     {
