@@ -21,6 +21,28 @@ void AppendReal(std::string& out, double value)
     out.append(buf, ptr);
 }
 
+// Skips a comment that starts at p ("/*" or "//"), as the reader does
+// between tokens; false when p starts none.
+bool SkipJsonComment(const char*& p, const char* end)
+{
+    if (p + 1 >= end || *p != '/')
+        return false;
+    if (p[1] == '*') {
+        const char* close = p + 2;
+        while (close != end && !(*close == '*' && close + 1 != end && close[1] == '/'))
+            ++close;
+        p = close == end ? end : close + 2;
+        return true;
+    }
+    if (p[1] == '/') {
+        p += 2;
+        while (p != end && *p != '\n' && *p != '\r')
+            ++p;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 size_t JsonTopLevelElementCount(std::string_view text, size_t stopAbove)
@@ -28,26 +50,7 @@ size_t JsonTopLevelElementCount(std::string_view text, size_t stopAbove)
     const char* p = text.data();
     const char* const end = p + text.size();
     auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    // Skips a comment that starts at p ("/*" or "//"), as the reader does
-    // between tokens; false when p starts none.
-    auto skipComment = [&]() {
-        if (p + 1 == end || *p != '/')
-            return false;
-        if (p[1] == '*') {
-            const char* close = p + 2;
-            while (close != end && !(*close == '*' && close + 1 != end && close[1] == '/'))
-                ++close;
-            p = close == end ? end : close + 2;
-            return true;
-        }
-        if (p[1] == '/') {
-            p += 2;
-            while (p != end && *p != '\n' && *p != '\r')
-                ++p;
-            return true;
-        }
-        return false;
-    };
+    auto skipComment = [&]() { return SkipJsonComment(p, end); };
     for (;;) {
         if (p != end && isSpace(*p)) {
             ++p;
@@ -143,24 +146,7 @@ size_t JsonTreeBytes(std::string_view text, size_t stopAbove)
     std::vector<bool> inObject;
     bool keyDue = false;
     size_t bytes = 0;
-    auto skipComment = [&]() {
-        if (p + 1 == end || *p != '/')
-            return false;
-        if (p[1] == '*') {
-            const char* close = p + 2;
-            while (close != end && !(*close == '*' && close + 1 != end && close[1] == '/'))
-                ++close;
-            p = close == end ? end : close + 2;
-            return true;
-        }
-        if (p[1] == '/') {
-            p += 2;
-            while (p != end && *p != '\n' && *p != '\r')
-                ++p;
-            return true;
-        }
-        return false;
-    };
+    auto skipComment = [&]() { return SkipJsonComment(p, end); };
     while (p != end) {
         const char c = *p;
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ':') {

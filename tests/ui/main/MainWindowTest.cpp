@@ -29,6 +29,7 @@
 
 #include "AccessCode.h"
 #include "ArpFlush.h"
+#include "Contrast.h"
 #include "FakeHost.h"
 #include "FakeLan.h"
 #include "FileVersion.h"
@@ -213,45 +214,6 @@ TEST_F(MainWindowTest, EveryToolButtonFitsUnderTheApplicationStyle)
     EXPECT_GE(list->columnWidth(TfrmMain::colIp), 120);
     EXPECT_GE(list->columnWidth(TfrmMain::colMac), 130);
 }
-
-namespace {
-
-// WCAG relative luminance and contrast ratio.
-double Luminance(QColor c)
-{
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double Contrast(QColor a, QColor b)
-{
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The contrast of a caption drawn in `area` of `image`: its background is
-// the area's most frequent colour, its text the pixel farthest from it.
-double CaptionContrast(const QImage& image, QRect area)
-{
-    std::map<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[image.pixel(x, y)];
-    QRgb background = 0;
-    int most = 0;
-    for (const auto& [rgb, n] : counts)
-        if (n > most) {
-            most = n;
-            background = rgb;
-        }
-    double best = 1;
-    for (const auto& entry : counts)
-        best = std::max(best, Contrast(QColor(entry.first), QColor(background)));
-    return best;
-}
-
-} // namespace
 
 // The captions under the tool-bar pictures stay readable on the tool bar's
 // light colour: a contrast of at least 4.5:1, with the pointer on a button too.
