@@ -15,14 +15,14 @@ const QStringList kSampleIp{QStringLiteral("255.255.255.255")};
 const QStringList kSamplePhone{QStringLiteral("18888888888")};
 const QStringList kSampleMac{QStringLiteral("DD:DD:DD:DD:DD:DD")};
 
-int ReportColumnWidth(const QTreeWidget* list, int column, const TReportColumn& spec)
+int ReportColumnWidth(const QTreeWidget* list, int column, const TReportColumn& colDef)
 {
-    int width = std::max(spec.width, 0);
+    int width = std::max(colDef.width, 0);
     const QHeaderView* header = list->header();
     const_cast<QHeaderView*>(header)->ensurePolished();
     if (column < list->columnCount())
         width = std::max(width, header->sectionSizeHint(column));
-    if (spec.samples.isEmpty())
+    if (colDef.samples.isEmpty())
         return width;
     QStyleOptionViewItem option;
     option.initFrom(list);
@@ -33,13 +33,13 @@ int ReportColumnWidth(const QTreeWidget* list, int column, const TReportColumn& 
     option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     option.decorationPosition = QStyleOptionViewItem::Left;
     option.textElideMode = list->textElideMode();
-    if (spec.icon) {
+    if (colDef.icon) {
         option.features |= QStyleOptionViewItem::HasDecoration;
         const QSize icons = list->iconSize();
         const int side = list->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list);
         option.decorationSize = icons.isValid() ? icons : QSize(side, side);
     }
-    for (const QString& sample : spec.samples) {
+    for (const QString& sample : colDef.samples) {
         option.text = sample;
         width =
             std::max(width, list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width());

@@ -65,7 +65,7 @@ extern const QStringList kSampleMac;
 
 // The width that column `column` of `list` needs: the larger of its
 // designed width (0 for the stretch column), its caption and its sample.
-int ReportColumnWidth(const QTreeWidget* list, int column, const TReportColumn& spec);
+int ReportColumnWidth(const QTreeWidget* list, int column, const TReportColumn& colDef);
 
 // Sets a QTreeWidget up as a report list with `columns`.
 void SetUpReportList(QTreeWidget* list, const std::vector<TReportColumn>& columns);
