@@ -365,7 +365,7 @@ void BM_LargeHost(benchmark::State& state)
             [](QWidget* w) {
                 auto* dialog = static_cast<TfrmInstallDev*>(w);
                 dialog->cmbDevType->setCurrentIndex(dialog->cmbDevType->count() - 1);
-                dialog->ledDevAddr->setText(QStringLiteral("10.9.9.9"));
+                dialog->ledDevAddr->setText(QStringLiteral("109")); // a bus address, at most three digits
                 dialog->ledDevName->setText(QStringLiteral("新设备"));
                 dialog->btnOK->click();
                 if (dialog->isVisible())
