@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QRegularExpressionValidator>
 
+#include "NumberText.h"
+
 CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
 {
     setFrameShape(QFrame::StyledPanel);
@@ -38,11 +40,14 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
         layout->addWidget(field, 1);
         fields[i] = field;
         connect(field, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+            dotSkips = -1;
             if (text.size() == 3) {
                 FixField(i);
                 if (i < 3) {
                     fields[i + 1]->setFocus();
                     fields[i + 1]->selectAll();
+                    // The operator may still type the dot after the number.
+                    dotSkips = i + 1;
                 }
             }
             emit addressChanged();
@@ -119,7 +124,9 @@ void CIpAddressEdit::FixField(int field) const
     const QString text = fields[field]->text();
     if (text.isEmpty())
         return;
-    const int value = text.toInt();
+    int value = 0;
+    if (!Tarn::StrToIntStrict(text.toStdString(), value))
+        return;
     const int held = Clamp(field, value);
     if (held != value || text != QString::number(value))
         fields[field]->setText(QString::number(held));
@@ -131,8 +138,9 @@ quint32 CIpAddressEdit::Address() const
     for (int i = 0; i < 4; ++i) {
         // The field range is applied while typing and when a field is left,
         // not here: a value set by the program reads back unchanged.
-        const QString text = fields[i]->text();
-        const quint32 part = text.isEmpty() ? 0u : static_cast<quint32>(qMin(text.toInt(), 255));
+        int value = 0;
+        const bool number = Tarn::StrToIntStrict(fields[i]->text().toStdString(), value);
+        const quint32 part = number ? static_cast<quint32>(qBound(0, value, 255)) : 0u;
         address = (address << 8) | part;
     }
     return address;
@@ -170,12 +178,22 @@ void CIpAddressEdit::SetFieldRange(int field, int lowValue, int highValue)
 
 bool CIpAddressEdit::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusOut && dotSkips >= 0 && watched == fields[dotSkips])
+        dotSkips = -1;
     if (event->type() == QEvent::KeyPress) {
         for (int i = 0; i < 4; ++i) {
             if (watched != fields[i])
                 continue;
             auto* key = static_cast<QKeyEvent*>(event);
-            if ((key->key() == Qt::Key_Period || key->key() == Qt::Key_Space) && i < 3) {
+            const bool dot = key->key() == Qt::Key_Period || key->key() == Qt::Key_Space;
+            const bool skipped = dotSkips == i;
+            if (!key->text().isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+                dotSkips = -1;
+            if (dot && skipped) {
+                // The dot after a full field that already moved on: done.
+                return true;
+            }
+            if (dot && i < 3) {
                 // "." moves to the next field, as in the usual address editors.
                 if (!fields[i]->text().isEmpty()) {
                     FixField(i);

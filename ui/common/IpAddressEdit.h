@@ -43,4 +43,7 @@ private:
     QLabel* dots[3] = {};
     int low[4] = {0, 0, 0, 0};
     int high[4] = {255, 255, 255, 255};
+    // The field the focus moved to when the one before it was full: a dot
+    // typed right after that belongs to the full field and is swallowed.
+    int dotSkips = -1;
 };

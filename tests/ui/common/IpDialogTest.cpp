@@ -36,6 +36,16 @@ SOutcome RunDialog(const std::function<void(TfrmIP*)>& act)
     return {result, dialog.ip, dialog.mask, dialog.gateway};
 }
 
+std::string IpText(quint32 ip)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(ip >> 24)
+        .arg((ip >> 16) & 0xFF)
+        .arg((ip >> 8) & 0xFF)
+        .arg(ip & 0xFF)
+        .toStdString();
+}
+
 void TypeInto(QLineEdit* field, const QString& text)
 {
     field->setFocus();
@@ -43,7 +53,76 @@ void TypeInto(QLineEdit* field, const QString& text)
     QTest::keyClicks(field, text);
 }
 
+// Types `text` key by key wherever the focus is, as the operator does: the
+// editor moves the focus between its fields while the keys come.
+void TypeAtFocus(const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, c.toLatin1());
+    }
+}
+
+// The address as the operator may type it: with every dot, or without the
+// dots that follow a full field of three digits.
+QString Keys(const QString& address, bool allDots)
+{
+    if (allDots)
+        return address;
+    QString keys;
+    const QStringList parts = address.split(QLatin1Char('.'));
+    for (int i = 0; i < parts.size(); ++i) {
+        keys += parts[i];
+        if (i < 3 && parts[i].size() < 3)
+            keys += QLatin1Char('.');
+    }
+    return keys;
+}
+
+quint32 Packed(const QString& address)
+{
+    quint32 value = 0;
+    for (const QString& part : address.split(QLatin1Char('.')))
+        value = (value << 8) | part.toUInt();
+    return value;
+}
+
 } // namespace
+
+// Whatever the fields held and whether the dot after a full field is typed
+// or not, the address typed is the address read.
+TEST(IpDialog, TypedAddressIsExactlyWhatWasTyped)
+{
+    const char* addresses[] = {"192.168.1.10",    "192.168.100.200", "127.0.1.23", "1.2.3.4",     "10.20.30.40",
+                               "255.255.255.255", "0.0.0.0",         "1.22.255.3", "100.10.1.100"};
+    const struct {
+        const char* name;
+        quint32 held; // 0: the editor starts empty
+    } starts[] = {{"empty", 0}, {"holding 192.168.1.10", 0xC0A8010Au}, {"holding 255.255.255.255", 0xFFFFFFFFu}};
+    CIpAddressEdit edit;
+    edit.show();
+    edit.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+    for (const auto& start : starts) {
+        for (const char* address : addresses) {
+            for (const bool allDots : {true, false}) {
+                const QString keys = Keys(QString::fromLatin1(address), allDots);
+                SCOPED_TRACE(std::string(start.name) + ", typed " + keys.toStdString());
+                if (start.held != 0)
+                    edit.SetAddress(start.held);
+                else
+                    edit.ClearAddress();
+                // The first field with its text selected, as Tab gives it.
+                edit.Field(0)->setFocus(Qt::TabFocusReason);
+                edit.Field(0)->selectAll();
+                TypeAtFocus(keys);
+                EXPECT_EQ(edit.Address(), Packed(QString::fromLatin1(address)));
+                EXPECT_EQ(edit.FilledFields(), 4);
+            }
+        }
+    }
+}
 
 TEST(IpDialog, ConfirmingWithoutChangeGivesCancel)
 {
@@ -70,6 +149,25 @@ TEST(IpDialog, ReturnInAnAddressFieldPressesNothing)
     EXPECT_TRUE(openAfterReturn);
     EXPECT_EQ(out.result, mrCancel);
     EXPECT_EQ(out.ip, kIp);
+}
+
+// The dialog shows the current address; the operator types a new one over
+// it from the first field.
+TEST(IpDialog, NewAddressTypedOverTheShownOne)
+{
+    for (const char* address : {"192.168.100.200", "127.0.1.23", "10.0.0.1"}) {
+        SCOPED_TRACE(address);
+        const SOutcome out = RunDialog([&](TfrmIP* dlg) {
+            dlg->edIP->Field(0)->setFocus(Qt::TabFocusReason);
+            dlg->edIP->Field(0)->selectAll();
+            TypeAtFocus(QString::fromLatin1(address));
+            dlg->btnOk->click();
+        });
+        EXPECT_EQ(out.result, mrOk);
+        EXPECT_EQ(IpText(out.ip), address);
+        EXPECT_EQ(out.mask, kMask);
+        EXPECT_EQ(out.gateway, kGateway);
+    }
 }
 
 TEST(IpDialog, GatewayOnlyChange)
