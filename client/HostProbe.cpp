@@ -1,7 +1,8 @@
 #include "HostProbe.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "AddressText.h"
 
 bool HostListed(const std::vector<std::unique_ptr<SSearchInfo>>& hosts, const std::string& address)
 {
@@ -28,12 +29,5 @@ bool HostInfoFromAnswers(const Iot::SIpInfo& ipInfo, const Iot::SVerInfo& verInf
     info.ver = StringToIp(verInfo.ver.c_str());
     std::strncpy(info.compile_time, verInfo.compile_time.c_str(), sizeof info.compile_time - 1);
     info.room_type = static_cast<unsigned char>(verInfo.room_type & 0xff);
-    unsigned values[6] = {};
-    const int fields = std::sscanf(ipInfo.mac.c_str(), "%02X:%02X:%02X:%02X:%02X:%02X", &values[0], &values[1],
-                                   &values[2], &values[3], &values[4], &values[5]);
-    if (fields < 6)
-        return false;
-    for (int i = 0; i < 6; ++i)
-        info.mac[i] = static_cast<unsigned char>(values[i]);
-    return true;
+    return Tarn::ReadMacAddress(ipInfo.mac, info.mac);
 }

@@ -19,7 +19,7 @@ SSearchInfo UnansweredHostInfo(const std::string& address);
 
 // Fills `info` (which keeps its other bytes) from the two answers: record
 // version 2, the addresses, the version, the compile time (cut to its
-// field) and the host type's low byte. The MAC text must start with six
-// hex pairs "XX:XX:XX:XX:XX:XX"; false (and `info` partly filled) when it
-// does not.
+// field) and the host type's low byte. The MAC text must be a MAC address
+// as Tarn::ReadMacAddress reads it ("46:E4:88:E4:6F:DE", nothing around
+// it); false (and `info` filled but for the MAC address) when it is not.
 bool HostInfoFromAnswers(const Iot::SIpInfo& ipInfo, const Iot::SVerInfo& verInfo, SSearchInfo& info);

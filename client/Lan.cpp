@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "AddressText.h"
 #include "ArpFlush.h"
 
 namespace {
@@ -97,7 +98,9 @@ public:
         to.sin_family = AF_INET;
         to.sin_port = htons(options.port);
         ssize_t sent = -1;
-        if (::inet_pton(AF_INET, options.destination.c_str(), &to.sin_addr) == 1) {
+        uint32_t destination = 0;
+        if (Tarn::ReadDottedIp(options.destination, destination)) {
+            to.sin_addr.s_addr = htonl(destination);
             do {
                 sent = ::sendto(fd_, data, size, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to), sizeof to);
             } while (sent < 0 && errno == EINTR);
@@ -169,28 +172,6 @@ private:
 
     int fd_ = -1;
 };
-
-// One dotted number as the C library's "%d" reads it: blanks, a sign, digits.
-bool ReadPart(const char*& p, long long& value)
-{
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r')
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    if (*p < '0' || *p > '9')
-        return false;
-    long long v = 0;
-    while (*p >= '0' && *p <= '9') {
-        if (v < 100000)
-            v = v * 10 + (*p - '0');
-        ++p;
-    }
-    value = negative ? -v : v;
-    return true;
-}
 
 } // namespace
 
@@ -292,21 +273,9 @@ std::string MacToString(const unsigned char mac[6])
 
 uint32_t StringToIp(const char* text)
 {
-    if (!text)
-        return 0;
-    const char* p = text;
     uint32_t ip = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0) {
-            if (*p != '.')
-                return 0;
-            ++p;
-        }
-        long long part = 0;
-        if (!ReadPart(p, part) || part < 0 || part > 255)
-            return 0;
-        ip = (ip << 8) | static_cast<uint32_t>(part);
-    }
+    if (!text || !Tarn::ReadDottedIp(text, ip))
+        return 0;
     return ip;
 }
 

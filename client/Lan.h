@@ -101,9 +101,9 @@ int SetHostMac(const unsigned char mac[6], Iot::CErrorMsg* err, const SLanOption
 std::string IpToString(uint32_t ip);
 // "%02X:%02X:%02X:%02X:%02X:%02X".
 std::string MacToString(const unsigned char mac[6]);
-// Four decimal numbers separated by dots (blanks before a number skipped,
-// text after the fourth ignored). Null text, fewer than four numbers or a
-// number outside 0..255 give 0.
+// Four decimal numbers from 0 to 255 separated by dots, as
+// Tarn::ReadDottedIp reads them; 0 for a null text and for any other text
+// (a blank, a sign or trailing text included).
 uint32_t StringToIp(const char* text);
 // True when ip, mask and gateway are acceptable; otherwise false with the
 // reason in *msg.

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "AddressText.h"
+
 namespace Iot {
 
 namespace {
@@ -293,9 +295,11 @@ int CSocketImpl_Posix::Connect(const char* ip, int port, int timeoutMs)
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (ip == nullptr || inet_aton(ip, &addr.sin_addr) == 0 || port <= 0 || port > 65535) {
+    uint32_t address = 0;
+    if (ip == nullptr || !Tarn::ReadDottedIp(ip, address) || port <= 0 || port > 65535) {
         result = E_FAIL;
     } else {
+        addr.sin_addr.s_addr = htonl(address);
         // A blocking connect bounded by the send time-out (Linux applies
         // SO_SNDTIMEO to connect); with no time at all, a non-blocking try.
         bool pending = false;

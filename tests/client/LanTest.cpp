@@ -300,8 +300,10 @@ TEST(LanText, StringToIp)
         {"192.168.1.10", 0xc0a8010au},
         {"255.255.255.255", 0xffffffffu},
         {"0.0.0.0", 0},
-        {" 1. 2. 3. 4", 0x01020304u}, // blanks before a number are skipped
-        {"1.2.3.4xyz", 0x01020304u}, // text after the fourth number ignored
+        {" 1. 2. 3. 4", 0}, // no blank
+        {"1.2.3.4 ", 0},
+        {"1.2.3.4xyz", 0}, // nothing after the fourth number
+        {"+1.2.3.4", 0},
         {"010.1.1.1", 0x0a010101u}, // decimal, leading zero allowed
         {"1.2.3", 0},
         {"abc", 0},

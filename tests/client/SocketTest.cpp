@@ -127,6 +127,22 @@ TEST(SocketTest, ConnectToListeningPort)
     EXPECT_EQ(got, -1);
 }
 
+// Only the dotted form of four decimal numbers is an address: the other
+// spellings the C library takes for the same address are refused.
+TEST(SocketTest, OnlyTheDottedFormIsAnAddress)
+{
+    Peer peer([](int c) {
+        char b[1];
+        recv(c, b, 1, 0);
+    });
+    const std::string last = kAddrText.substr(kAddrText.rfind('.') + 1);
+    for (const std::string& text : {"127." + last, "127.0." + last, "0x7f.0.0." + last, kAddrText + " x"}) {
+        SCOPED_TRACE(text);
+        auto s = Make();
+        EXPECT_EQ(s->Connect(text.c_str(), peer.port, 3000), E_FAIL);
+    }
+}
+
 TEST(SocketTest, FailedConnectsLeaveNoHandle)
 {
     ClosedPort closed;

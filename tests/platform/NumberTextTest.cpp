@@ -45,6 +45,16 @@ TEST(NumberText, IntegerTable)
         {"-2147483649", std::nullopt, std::nullopt},
         {"99999999999999999999", std::nullopt, std::nullopt},
         {"\t5", std::nullopt, std::nullopt},
+        {"5\n", std::nullopt, std::nullopt},
+        {"- 5", std::nullopt, std::nullopt},
+        {"--5", std::nullopt, std::nullopt},
+        {"+-5", std::nullopt, std::nullopt},
+        {"00000000000000000000012", 12, 12}, // leading zeros do not count towards the range
+        {"\xEF\xBC\x95", std::nullopt, std::nullopt}, // full-width 5
+        {"1\xEF\xBC\x92", std::nullopt, std::nullopt}, // 1 and a full-width 2
+        {"\xD9\xA5", std::nullopt, std::nullopt}, // Arabic-Indic 5
+        {"\u00A05", std::nullopt, std::nullopt}, // no-break space
+        {"$\xEF\xBC\xA6", std::nullopt, std::nullopt}, // full-width F
     };
     for (const auto& c : cases) {
         int strict = 4242;

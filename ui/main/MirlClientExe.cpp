@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "AccessPrompt.h"
+#include "AddressText.h"
 #include "ImageLists.h"
 #include "StatusBar.h"
 #include "FormUtils.h"
@@ -430,19 +431,14 @@ void TfrmMain::btMacClick()
     QString macText;
     if (!InputQuery(QStringLiteral("设置MAC地址"), QStringLiteral("格式：46:E4:88:E4:6F:DE"), macText))
         return;
+    // Either case is read as it was typed: no case mapping may turn another
+    // character into a hexadecimal digit.
     std::string gbk;
-    unsigned values[6] = {};
-    int fields = 0;
-    if (ToGbk(macText.toUpper(), gbk))
-        fields = std::sscanf(gbk.c_str(), "%02X:%02X:%02X:%02X:%02X:%02X", &values[0], &values[1], &values[2],
-                             &values[3], &values[4], &values[5]);
-    if (fields < 6) {
+    unsigned char mac[6];
+    if (!ToGbk(macText, gbk) || !Tarn::ReadMacAddress(gbk, mac)) {
         ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("MAC地址格式错误"), mtInformation, mbOK, 0);
         return;
     }
-    unsigned char mac[6];
-    for (int i = 0; i < 6; ++i)
-        mac[i] = static_cast<unsigned char>(values[i]);
 
     RefreshHostList();
     if (lvDevServer->topLevelItemCount() >= 2) {

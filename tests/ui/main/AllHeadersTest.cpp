@@ -17,6 +17,7 @@
 #include "core/JsonText.h"
 #include "core/NumText.h"
 #include "platform/AccessCode.h"
+#include "platform/AddressText.h"
 #include "platform/ArpFlush.h"
 #include "platform/FileVersion.h"
 #include "platform/GbkText.h"
@@ -123,6 +124,7 @@ const char* const kIncluded[] = {
     "core/JsonText.h",
     "core/NumText.h",
     "platform/AccessCode.h",
+    "platform/AddressText.h",
     "platform/ArpFlush.h",
     "platform/FileVersion.h",
     "platform/GbkText.h",
