@@ -6,12 +6,9 @@
 //   sudo tarn-set-access-code            # asks twice, without echo
 //   echo 'code' | sudo tarn-set-access-code
 //   tarn-set-access-code --file PATH     # another file (tests)
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -57,6 +54,16 @@ int main(int argc, char** argv)
         }
     }
 
+    // The installation file must belong to root, so only root can set it.
+    const bool installation = path == kDefaultAccessCodePath;
+    if (installation && geteuid() != 0) {
+        std::cerr << "tarn-set-access-code: " << path
+                  << " must belong to root: run this tool with sudo:\n"
+                     "  sudo "
+                  << argv[0] << "\n";
+        return 1;
+    }
+
     bool tty = isatty(STDIN_FILENO);
     std::string code;
     if (!ReadLine("New access code: ", tty, &code)) {
@@ -75,13 +82,13 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    if (path == kDefaultAccessCodePath) {
-        if (mkdir("/etc/tarnclient", 0755) != 0 && errno != EEXIST) {
-            std::cerr << "tarn-set-access-code: cannot create /etc/tarnclient: " << std::strerror(errno) << "\n";
-            return 1;
-        }
-    }
     std::string error;
+    // The folder every user's client reads the file from: mode 0755
+    // whatever the umask, also when an earlier run left it closed.
+    if (installation && !PrepareAccessCodeFolder(kDefaultAccessCodeFolder, &error)) {
+        std::cerr << "tarn-set-access-code: " << error << "\n";
+        return 1;
+    }
     if (!WriteAccessCodeFile(path, code, &error)) {
         std::cerr << "tarn-set-access-code: " << error << "\n";
         return 1;

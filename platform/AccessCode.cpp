@@ -123,10 +123,12 @@ uid_t AccessCodeOwner()
     return g_owner;
 }
 
-void SetAccessCodeOwner(long long uid)
+long long SetAccessCodeOwner(long long uid)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
+    const long long previous = g_owner;
     g_owner = uid < 0 ? 0 : static_cast<uid_t>(uid);
+    return previous;
 }
 
 AccessCheck CheckAccessCode(const std::string& typed, AccessFileFault* fault)
@@ -200,6 +202,40 @@ bool WriteAll(int fd, const std::string& text)
 }
 
 } // namespace
+
+bool PrepareAccessCodeFolder(const std::string& folder, std::string* error)
+{
+    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+        *error = "cannot create " + folder + ": " + std::strerror(errno);
+        return false;
+    }
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st { };
+    if (dir < 0 || ::fstat(dir, &st) != 0) {
+        *error = "cannot open " + folder + ": " + std::strerror(errno);
+        if (dir >= 0)
+            ::close(dir);
+        return false;
+    }
+    bool ok = true;
+    if (st.st_uid != AccessCodeOwner()) {
+        *error = folder + " is not owned by root: give it to root (or remove it) and run the tool again";
+        ok = false;
+    } else {
+        // Every user's client reads the file, so others must be able to list
+        // and enter the folder; whoever may write the folder may replace the
+        // file.
+        const mode_t mode = st.st_mode & 07777;
+        const bool closed = (mode & (S_IROTH | S_IXOTH)) != (S_IROTH | S_IXOTH);
+        const bool writable = (mode & (S_IWGRP | S_IWOTH)) != 0;
+        if ((closed || writable) && ::fchmod(dir, 0755) != 0) {
+            *error = "cannot set the mode of " + folder + ": " + std::strerror(errno);
+            ok = false;
+        }
+    }
+    ::close(dir);
+    return ok;
+}
 
 bool WriteAccessCodeFile(const std::string& path, const std::string& code, std::string* error)
 {

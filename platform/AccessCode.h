@@ -38,6 +38,7 @@ enum class AccessFileFault {
 inline constexpr std::size_t kMaxAccessCodeFileBytes = 4096;
 
 // The installation file, by default /etc/tarnclient/access-code.
+inline constexpr const char* kDefaultAccessCodeFolder = "/etc/tarnclient";
 inline constexpr const char* kDefaultAccessCodePath = "/etc/tarnclient/access-code";
 std::string AccessCodePath();
 // Points the reader (and writer) at another file; an empty path restores the
@@ -47,8 +48,10 @@ using CScopedAccessCodePath = CScopedSeam<&SetAccessCodePath>;
 
 // The owner the file must have: root. Tests, which cannot give a file away
 // to another user and back, set another uid; a negative one restores root.
+// Returns the previous owner.
 uid_t AccessCodeOwner();
-void SetAccessCodeOwner(long long uid);
+long long SetAccessCodeOwner(long long uid);
+using CScopedAccessCodeOwner = CScopedSeam<&SetAccessCodeOwner>;
 
 // Compares the typed code (case-sensitive, its bytes as given) with the
 // stored hash of the current file. The file is opened without following a
@@ -59,6 +62,14 @@ AccessCheck CheckAccessCode(const std::string& typed, AccessFileFault* fault = n
 // Makes the file's line for a code: a fresh random salt and its hash.
 // Returns the empty text for an empty code or when hashing fails.
 std::string HashAccessCode(const std::string& code);
+
+// The folder of the installation file as the installer's tool leaves it:
+// created with mode 0755 whatever the umask; an existing folder of the
+// file's owner (root) that others cannot list and enter, or that the group
+// or others may write, is set to 0755; other modes are kept. False with a
+// reason in *error when the folder cannot be made or mended, or when it is
+// not a folder of that owner (then it is left alone).
+bool PrepareAccessCodeFolder(const std::string& folder, std::string* error);
 
 // Writes the hash of `code` into `path` (mode 0644, replacing the file as a
 // whole). The line goes into a fresh temporary file of a random name in the

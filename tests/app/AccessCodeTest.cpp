@@ -41,12 +41,12 @@ protected:
         path_ = dir_ + "/access-code";
         useFile_.emplace(path_);
         // The files of the test are the running user's own.
-        SetAccessCodeOwner(geteuid());
+        useOwner_.emplace(geteuid());
     }
     void TearDown() override
     {
         useFile_.reset();
-        SetAccessCodeOwner(-1);
+        useOwner_.reset();
         // The folder and whatever a case left in it.
         if (DIR* d = opendir(dir_.c_str())) {
             while (dirent* e = readdir(d)) {
@@ -89,6 +89,7 @@ protected:
     std::string dir_;
     std::string path_;
     std::optional<CScopedAccessCodePath> useFile_;
+    std::optional<CScopedAccessCodeOwner> useOwner_;
 };
 
 } // namespace
@@ -97,7 +98,7 @@ TEST_F(AccessCodeTest, DefaultPathIsTheInstallationFileOfRoot)
 {
     CScopedAccessCodePath defaultPath("");
     EXPECT_EQ("/etc/tarnclient/access-code", AccessCodePath());
-    SetAccessCodeOwner(-1);
+    CScopedAccessCodeOwner root(-1);
     EXPECT_EQ(0u, AccessCodeOwner());
 }
 
@@ -209,6 +210,11 @@ TEST_F(AccessCodeTest, OnlyASmallRegularFileOfTheOwnerWritableByItAloneIsTrusted
          [](const std::string& p, const std::string& g, const std::string&) { (void)!symlink(g.c_str(), p.c_str()); }},
         {"folder", AccessCheck::Untrusted, AccessFileFault::NotRegular,
          [](const std::string& p, const std::string&, const std::string&) { mkdir(p.c_str(), 0755); }},
+        {"exactly the bound", AccessCheck::Ok, AccessFileFault::None,
+         [](const std::string& p, const std::string&, const std::string& l) {
+             std::ofstream(p) << l << "\n" << std::string(kMaxAccessCodeFileBytes - l.size() - 1, '#');
+             chmod(p.c_str(), 0644);
+         }},
         {"larger than the bound", AccessCheck::Untrusted, AccessFileFault::TooLarge,
          [](const std::string& p, const std::string&, const std::string& l) {
              std::ofstream(p) << l << "\n" << std::string(kMaxAccessCodeFileBytes, '#');
@@ -235,7 +241,7 @@ TEST_F(AccessCodeTest, FileOfAnotherOwnerIsRefused)
     ASSERT_TRUE(WriteAccessCodeFile(path_, "Tarn-42", &error)) << error;
     ASSERT_EQ(AccessCheck::Ok, CheckAccessCode("Tarn-42"));
     // The file belongs to the running user; expect another one.
-    SetAccessCodeOwner(static_cast<long long>(geteuid()) + 1000);
+    CScopedAccessCodeOwner other(static_cast<long long>(geteuid()) + 1000);
     AccessFileFault fault = AccessFileFault::None;
     EXPECT_EQ(AccessCheck::Untrusted, CheckAccessCode("Tarn-42", &fault));
     EXPECT_EQ(AccessFileFault::WrongOwner, fault);
@@ -315,4 +321,78 @@ TEST_F(AccessCodeTest, InstallerToolSetsTheCode)
     ASSERT_EQ(0, std::system(cmd.c_str()));
     EXPECT_EQ(AccessCheck::Ok, CheckAccessCode("Abc123"));
     EXPECT_EQ("precious\n", ReadRaw(victim));
+}
+
+// The folder of the installation file: every user's client must be able to
+// read the file in it, and only its owner (root) may change it.
+TEST_F(AccessCodeTest, FolderIsOpenToEveryReaderAndClosedToWriters)
+{
+    const std::string folder = dir_ + "/etc-folder";
+    struct Case {
+        const char* name;
+        int existing; // -1: the tool creates the folder
+        mode_t umask;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {"created, umask 027", -1, 027, 0755},
+        {"created, umask 077", -1, 077, 0755},
+        {"created, umask 0", -1, 0, 0755},
+        {"closed to others", 0750, 022, 0755},
+        {"closed to all but root", 0700, 022, 0755},
+        {"others may list only", 0754, 022, 0755},
+        {"writable by the group", 0775, 022, 0755},
+        {"writable by anybody", 0777, 022, 0755},
+        {"usual mode", 0755, 077, 0755},
+        {"read-only for all", 0555, 022, 0555},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.existing >= 0) {
+            ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+            ASSERT_EQ(0, chmod(folder.c_str(), static_cast<mode_t>(c.existing)));
+        }
+        const mode_t saved = umask(c.umask);
+        std::string error;
+        const bool prepared = PrepareAccessCodeFolder(folder, &error);
+        umask(saved);
+        EXPECT_TRUE(prepared) << error;
+        struct stat st { };
+        ASSERT_EQ(0, stat(folder.c_str(), &st));
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(c.expected, st.st_mode & 07777);
+        ASSERT_EQ(0, rmdir(folder.c_str()));
+    }
+
+    // A folder of somebody else, or something else at its name, is left
+    // as it is.
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+    {
+        CScopedAccessCodeOwner other(static_cast<long long>(geteuid()) + 1000);
+        std::string error;
+        EXPECT_FALSE(PrepareAccessCodeFolder(folder, &error));
+        EXPECT_NE(std::string::npos, error.find(folder)) << error;
+        struct stat st { };
+        ASSERT_EQ(0, stat(folder.c_str(), &st));
+        EXPECT_EQ(0700u, st.st_mode & 07777);
+    }
+    ASSERT_EQ(0, rmdir(folder.c_str()));
+    WriteRaw("x", folder);
+    std::string error;
+    EXPECT_FALSE(PrepareAccessCodeFolder(folder, &error));
+    EXPECT_NE(std::string::npos, error.find(folder)) << error;
+}
+
+// Without --file the tool writes the installation file of root: an
+// ordinary user is told to use sudo before anything is asked or written.
+TEST_F(AccessCodeTest, InstallerToolAsAnOrdinaryUserSaysSudo)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "run as root the tool would set the installation's code";
+    const std::string out = dir_ + "/out";
+    const std::string cmd = std::string("printf 'Abc123\\n' | ") + TARN_SET_ACCESS_CODE_EXE + " >" + out + " 2>&1";
+    EXPECT_NE(0, std::system(cmd.c_str()));
+    const std::string said = ReadRaw(out);
+    EXPECT_NE(std::string::npos, said.find("sudo")) << said;
+    EXPECT_NE(std::string::npos, said.find("/etc/tarnclient/access-code")) << said;
 }

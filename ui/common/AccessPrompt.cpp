@@ -29,17 +29,22 @@ QString FaultText(AccessFileFault fault)
     case AccessFileFault::None:
         break;
     }
-    return QStringLiteral("无法读取");
+    return QString();
 }
 
-// Whoever could change the file could set the code: say which file and how
+// A file that cannot be read (no permission on it or its folder) is not
+// the same as one that cannot be trusted: say which, which file, and how
 // the installer replaces it.
 void ShowUntrusted(AccessFileFault fault)
 {
-    ShowInfo(
-        QStringLiteral("认证码文件 %1 %2，不可信任，此操作不可用. 请由安装人员运行 sudo build/app/tarn-set-access-code "
-                       "重新设置认证码.")
-            .arg(QString::fromLocal8Bit(AccessCodePath().c_str()), FaultText(fault)));
+    const QString file = QString::fromLocal8Bit(AccessCodePath().c_str());
+    const QString fix = QStringLiteral("请由安装人员运行 %1 重新设置认证码.").arg(AccessCodeToolCommand());
+    if (fault == AccessFileFault::Unreadable || fault == AccessFileFault::None) {
+        ShowInfo(QStringLiteral("无法读取认证码文件 %1 (当前用户无权读取该文件或其所在文件夹)，此操作不可用. %2")
+                     .arg(file, fix));
+        return;
+    }
+    ShowInfo(QStringLiteral("认证码文件 %1 %2，不可信任，此操作不可用. %3").arg(file, FaultText(fault), fix));
 }
 
 // Shows why nothing can be checked; false when a code can be checked.
@@ -55,6 +60,12 @@ bool RefusedByTheSetting(AccessCheck check, AccessFileFault fault)
 }
 
 } // namespace
+
+QString AccessCodeToolCommand()
+{
+    return QStringLiteral("sudo %1 (源码树中: sudo %2)")
+        .arg(QStringLiteral(TARN_ACCESS_TOOL_INSTALLED), QStringLiteral(TARN_ACCESS_TOOL_BUILT));
+}
 
 bool PromptAccessCode()
 {

@@ -2,9 +2,15 @@
 // the commands it guards (broadcast MAC, host type, module serial number).
 #pragma once
 
+#include <QString>
+
 // Asks for the access code (masked prompt "认证"/"请输入认证码") and checks it
 // against the installation's setting. True only when it matches; a wrong
 // code shows "对不起，认证失败."; when no code is configured, or the file
 // that holds it cannot be trusted, it says so (naming the file and the
 // installer's command) without asking; cancel gives false without a message.
 bool PromptAccessCode();
+
+// The installer's command that sets the code, as the messages name it: the
+// tool where it is installed, and where a build of the sources puts it.
+QString AccessCodeToolCommand();

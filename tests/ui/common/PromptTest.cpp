@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "AccessCode.h"
 #include "AccessPrompt.h"
@@ -275,38 +276,46 @@ TEST(Prompt, FieldThatGbkCannotHoldIsRefusedWithItsName)
     EXPECT_EQ(TrimText(QStringLiteral("\u3000 a \t")), QStringLiteral("\u3000 a"));
 }
 
-// The access-code prompt: a file that cannot be trusted refuses the command
-// before anything is asked, and the message names the file and the
-// installer's command that replaces it.
+// The access-code prompt: a file that cannot be trusted or read refuses
+// the command before anything is asked, and the message says which it is,
+// names the file and the installer's command that replaces it.
 TEST(Prompt, AccessCodeFromAnUntrustedFileIsRefusedWithoutAsking)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const std::string path = (dir.path() + QStringLiteral("/access-code")).toStdString();
-    SetAccessCodePath(path);
-    SetAccessCodeOwner(geteuid());
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/access-code";
+    CScopedAccessCodePath usePath(path);
+    std::optional<CScopedAccessCodeOwner> owner;
+    owner.emplace(geteuid());
     std::string error;
     ASSERT_TRUE(WriteAccessCodeFile(path, "Secret", &error)) << error;
 
-    const QString fix = QStringLiteral(
-        "，不可信任，此操作不可用. 请由安装人员运行 sudo build/app/tarn-set-access-code 重新设置认证码.");
+    const QString fix =
+        QStringLiteral("请由安装人员运行 ") + AccessCodeToolCommand() + QStringLiteral(" 重新设置认证码.");
     const QString file = QStringLiteral("认证码文件 ") + QString::fromStdString(path) + QLatin1Char(' ');
+    const QString untrusted = QStringLiteral("，不可信任，此操作不可用. ") + fix;
     struct Case {
         const char* name;
         std::function<void()> make;
         QString message; // empty: the code is asked for and accepted
     } cases[] = {
         {"trusted", [] {}, QString()},
+        // Root may enter any folder.
+        {"folder closed to the user", [&] { ::chmod(folder.c_str(), 0600); },
+         geteuid() == 0 ? QString()
+                        : QStringLiteral("无法读取认证码文件 ") + QString::fromStdString(path) +
+                 QStringLiteral(" (当前用户无权读取该文件或其所在文件夹)，此操作不可用. ") + fix},
         {"writable by anybody", [&] { ::chmod(path.c_str(), 0666); },
-         file + QStringLiteral("可被root以外的用户修改") + fix},
-        {"another owner", [] { SetAccessCodeOwner(static_cast<long long>(geteuid()) + 1000); },
-         file + QStringLiteral("不属于root") + fix},
+         file + QStringLiteral("可被root以外的用户修改") + untrusted},
+        {"another owner", [&] { owner.emplace(static_cast<long long>(geteuid()) + 1000); },
+         file + QStringLiteral("不属于root") + untrusted},
         {"named pipe",
          [&] {
              std::remove(path.c_str());
              ::mkfifo(path.c_str(), 0644);
          },
-         file + QStringLiteral("不是普通文件") + fix},
+         file + QStringLiteral("不是普通文件") + untrusted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,6 +324,7 @@ TEST(Prompt, AccessCodeFromAnUntrustedFileIsRefusedWithoutAsking)
         CScopedPrompt use(script);
         script.QueueInput(true, QStringLiteral("Secret"));
         const bool passed = PromptAccessCode();
+        ::chmod(folder.c_str(), 0700);
         if (c.message.isEmpty()) {
             EXPECT_TRUE(passed);
             EXPECT_TRUE(script.MessageTexts().isEmpty());
@@ -326,6 +336,14 @@ TEST(Prompt, AccessCodeFromAnUntrustedFileIsRefusedWithoutAsking)
         ASSERT_EQ(script.Records().size(), 1u); // no input prompt came
         EXPECT_EQ(script.Records()[0].type, mtInformation);
     }
-    SetAccessCodeOwner(-1);
-    SetAccessCodePath(std::string());
+}
+
+// The installer's command is named where it is installed and where this
+// build put it.
+TEST(Prompt, AccessCodeToolIsNamedWhereItIs)
+{
+    const QString command = AccessCodeToolCommand();
+    EXPECT_TRUE(command.startsWith(QStringLiteral("sudo " TARN_TEST_INSTALLED_TOOL " "))) << command.toStdString();
+    EXPECT_TRUE(command.contains(QStringLiteral("sudo " TARN_TEST_BUILT_TOOL))) << command.toStdString();
+    EXPECT_EQ(::access(TARN_TEST_BUILT_TOOL, X_OK), 0) << TARN_TEST_BUILT_TOOL;
 }

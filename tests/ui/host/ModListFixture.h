@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,4 +79,6 @@ protected:
     QTemporaryDir codeDir;
     // The installation file of the test's access code, once configured.
     std::optional<CScopedAccessCodePath> useCodeFile;
+    // The code files of the test are the running user's own.
+    CScopedAccessCodeOwner codeOwner{geteuid()};
 };

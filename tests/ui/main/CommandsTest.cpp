@@ -3,6 +3,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -75,6 +77,8 @@ protected:
     std::unique_ptr<TfrmMain> form;
     QTemporaryDir codeDir;
     CScopedAccessCodePath useCodeFile{(codeDir.path() + QStringLiteral("/access-code")).toStdString()};
+    // The code files of the test are the running user's own.
+    CScopedAccessCodeOwner codeOwner{geteuid()};
 };
 
 struct SCommand {
