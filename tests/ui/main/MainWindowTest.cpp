@@ -136,6 +136,8 @@ protected:
     std::string tempDir;
     std::string codePath;
     std::optional<CScopedAccessCodePath> useCodeFile;
+    // The code files of the test are the running user's own.
+    CScopedAccessCodeOwner codeOwner{geteuid()};
     CScriptedPrompt prompt;
     std::unique_ptr<CScopedPrompt> scopedPrompt;
     std::unique_ptr<TfrmMain> window;
@@ -530,6 +532,12 @@ TEST_F(MainWindowTest, SetMacRefusals)
         {"empty code", "Abc", mrYes, mrYes, "", nullptr, 1, "对不起，认证失败.", 0},
         {"dashes", "Abc", mrYes, mrYes, "Abc", "46-E4-88-E4-6F-DE", 1, "MAC地址格式错误", 0},
         {"five fields", "Abc", mrYes, mrYes, "Abc", "46:E4:88:E4:6F", 1, "MAC地址格式错误", 0},
+        {"signs", "Abc", mrYes, mrYes, "Abc", "-1:-1:-1:-1:-1:-1", 1, "MAC地址格式错误", 0},
+        {"plus sign", "Abc", mrYes, mrYes, "Abc", "+F:E4:88:E4:6F:DE", 1, "MAC地址格式错误", 0},
+        {"seventh field", "Abc", mrYes, mrYes, "Abc", "46:E4:88:E4:6F:DE:-1", 1, "MAC地址格式错误", 0},
+        {"blank", "Abc", mrYes, mrYes, "Abc", "46:E4:88:E4:6F: DE", 1, "MAC地址格式错误", 0},
+        {"ligature ff", "Abc", mrYes, mrYes, "Abc", "\uFB00:E4:88:E4:6F:DE", 1, "MAC地址格式错误", 0},
+        {"full-width digits", "Abc", mrYes, mrYes, "Abc", "\uFF14\uFF16:E4:88:E4:6F:DE", 1, "MAC地址格式错误", 0},
         {"two hosts", "Abc", mrYes, mrYes, "Abc", "46:E4:88:E4:6F:DE", 2, "网络中有多台主机，请严格按照提示操作!", 1},
     };
     for (const Case& c : cases) {
