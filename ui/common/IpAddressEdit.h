@@ -3,6 +3,10 @@
 // A blank field reads as 0; a typed number outside its field's range
 // (0..255 unless SetFieldRange says otherwise) is pulled back into the
 // range when its third digit is typed or the field is left.
+// The third digit moves on to the next field with its text selected; "."
+// moves on from a field that is not blank, except right after such a move,
+// where it is the dot of the full field and does nothing. So an address
+// typed with or without the dots after full fields reads as typed.
 #pragma once
 
 #include <QFrame>
