@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -9,8 +10,11 @@
 #include <mutex>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include "ErrorMsg.h"
 #include "GbkText.h"
+#include "IotClient.h"
 #include "IotObject.h"
 #include "RegularFile.h"
 
@@ -18,7 +22,38 @@ namespace Iot {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 std::atomic<long> g_noDataTimeoutMs{kIntfUploadNoDataTimeoutMs};
+std::atomic<long> g_deadlineMs{0};
+
+// The windows of the floor rate over one direction's byte count: they start
+// with its first byte and follow each other.
+struct SFloorWindows {
+    bool started = false;
+    Clock::time_point start{};
+    curl_off_t countAtStart = 0;
+
+    // False when a window that ended by `now` brought less than `minBytes`.
+    bool Kept(curl_off_t count, Clock::time_point now, long long minBytes, Clock::duration window)
+    {
+        if (!started) {
+            if (count > 0) {
+                started = true;
+                start = now;
+                countAtStart = 0;
+            }
+            return true;
+        }
+        if (now - start < window)
+            return true;
+        if (count - countAtStart < minBytes)
+            return false;
+        start = now;
+        countAtStart = count;
+        return true;
+    }
+};
 
 void GlobalInit()
 {
@@ -34,8 +69,17 @@ struct STransfer {
     std::string statusLine;
     long noDataMs = kIntfUploadNoDataTimeoutMs;
     curl_off_t lastMoved = -1;
-    std::chrono::steady_clock::time_point lastMoveTime = std::chrono::steady_clock::now();
+    Clock::time_point lastMoveTime = Clock::now();
     bool stalled = false;
+    // The floor rate: the body from its first byte until it is all sent,
+    // the reply (head and body bytes) from its first byte.
+    long long floorBytes = 0; // per window
+    Clock::duration floorWindow{};
+    SFloorWindows bodyWindows;
+    SFloorWindows replyWindows;
+    curl_off_t replyBytes = 0;
+    bool bodySlow = false;
+    bool replySlow = false;
 };
 
 size_t ReadBody(char* buffer, size_t size, size_t count, void* arg)
@@ -59,6 +103,7 @@ size_t WriteReply(char* data, size_t size, size_t count, void* arg)
 {
     auto* t = static_cast<STransfer*>(arg);
     const size_t length = size * count;
+    t->replyBytes += static_cast<curl_off_t>(length);
     if (t->reply.size() + length > kMaxIntfUploadReply) {
         t->replyTooLarge = true;
         return 0;
@@ -71,6 +116,7 @@ size_t TakeHeader(char* data, size_t size, size_t count, void* arg)
 {
     auto* t = static_cast<STransfer*>(arg);
     const size_t length = size * count;
+    t->replyBytes += static_cast<curl_off_t>(length);
     if (length >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
         std::string line(data, length);
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
@@ -80,11 +126,23 @@ size_t TakeHeader(char* data, size_t size, size_t count, void* arg)
     return length;
 }
 
-// Ends the transfer when no byte moved, either way, for the no-data limit.
-int Progress(void* arg, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow)
+// Ends the transfer when no byte moved, either way, for the no-data limit,
+// or when the body or the reply falls below the floor rate.
+int Progress(void* arg, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
 {
     auto* t = static_cast<STransfer*>(arg);
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Clock::now();
+    if (t->floorBytes > 0) {
+        const bool bodySent = ultotal > 0 && ulnow >= ultotal;
+        if (!bodySent && !t->bodyWindows.Kept(ulnow, now, t->floorBytes, t->floorWindow)) {
+            t->bodySlow = true;
+            return 1;
+        }
+        if (!t->replyWindows.Kept(t->replyBytes, now, t->floorBytes, t->floorWindow)) {
+            t->replySlow = true;
+            return 1;
+        }
+    }
     const curl_off_t moved = dlnow + ulnow;
     if (moved != t->lastMoved) {
         t->lastMoved = moved;
@@ -140,23 +198,49 @@ void CIntfFirmwareFile::Close()
         std::fclose(file);
     file = nullptr;
     size = 0;
+    offset = 0;
+    changed = false;
 }
 
 bool CIntfFirmwareFile::Rewind()
 {
-    return file != nullptr && std::fseek(file, 0, SEEK_SET) == 0;
+    if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0)
+        return false;
+    offset = 0;
+    return true;
 }
 
 bool CIntfFirmwareFile::Failed() const
 {
-    return file != nullptr && std::ferror(file) != 0;
+    return file != nullptr && (changed || std::ferror(file) != 0);
+}
+
+bool CIntfFirmwareFile::SizeChanged() const
+{
+    struct stat info { };
+    return fstat(fileno(file), &info) == 0 && static_cast<int64_t>(info.st_size) != size;
 }
 
 size_t CIntfFirmwareFile::Read(char* buffer, size_t length)
 {
-    if (file == nullptr)
+    if (file == nullptr || changed)
         return 0;
-    return std::fread(buffer, 1, length, file);
+    if (SizeChanged()) {
+        changed = true;
+        return 0;
+    }
+    const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(length), size - offset));
+    if (want == 0)
+        return 0;
+    const size_t got = std::fread(buffer, 1, want, file);
+    offset += static_cast<int64_t>(got);
+    // A file that ends early has shrunk; one that goes on after its last
+    // byte has grown (the reader asks for nothing more once it has all).
+    if ((got < want && std::ferror(file) == 0) || (offset == size && std::fgetc(file) != EOF)) {
+        changed = true;
+        return 0;
+    }
+    return got;
 }
 
 bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std::string& fileName, std::string* reply,
@@ -178,6 +262,13 @@ bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std
     STransfer t;
     t.file = &file;
     t.noDataMs = g_noDataTimeoutMs.load();
+    t.floorBytes = static_cast<long long>(AnswerFloorBytesPerSec()) * AnswerFloorWindowMs() / 1000;
+    t.floorWindow = std::chrono::milliseconds(AnswerFloorWindowMs());
+    // The overall deadline: the file's time on a link of 1 Mbit/s (125 bytes
+    // a millisecond) beside the rest.
+    long deadlineMs = g_deadlineMs.load();
+    if (deadlineMs <= 0)
+        deadlineMs = kIntfUploadDeadlineMs + static_cast<long>(std::min<int64_t>(file.Size() / 125, 86400000));
 
     std::unique_ptr<curl_mime, SCurlDeleter> mime(curl_mime_init(c));
     curl_mimepart* part = curl_mime_addpart(mime.get());
@@ -201,6 +292,7 @@ bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kIntfUploadConnectTimeoutMs);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, deadlineMs);
     curl_easy_setopt(c, CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
@@ -217,6 +309,14 @@ bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std
 
     const CURLcode code = curl_easy_perform(c);
     if (code != CURLE_OK) {
+        if (file.Changed())
+            return fail("the file \"" + Gbk(fileName.c_str()) + "\" changed while it was sent");
+        if (t.bodySlow)
+            return fail("Write timed out: the host took less than " + std::to_string(t.floorBytes) + " bytes in " +
+                        std::to_string(AnswerFloorWindowMs()) + " ms");
+        if (t.replySlow)
+            return fail("Read timed out: less than " + std::to_string(t.floorBytes) + " bytes in " +
+                        std::to_string(AnswerFloorWindowMs()) + " ms");
         if (t.stalled)
             return fail("Read timed out: no data for " + std::to_string(t.noDataMs) + " ms");
         if (t.replyTooLarge)
@@ -269,6 +369,11 @@ std::string IntfPostFailureText(const std::string& clientMessage)
 long SetIntfUploadNoDataTimeoutMs(long ms)
 {
     return g_noDataTimeoutMs.exchange(ms > 0 ? ms : kIntfUploadNoDataTimeoutMs);
+}
+
+long SetIntfUploadDeadlineMs(long ms)
+{
+    return g_deadlineMs.exchange(ms > 0 ? ms : 0);
 }
 
 } // namespace Iot

@@ -4,7 +4,9 @@
 // (without folders), content type "dat" and transfer encoding "binary".
 //
 // The body streams from the open file while it is sent; the file is never
-// read into memory as a whole.
+// read into memory as a whole. The file's size is taken once, when it is
+// opened: exactly that many bytes go out, and a file whose size changes
+// while it is sent ends the upload at once with a message that names it.
 //
 //   CIntfFirmwareFile file;
 //   if (!file.Open(nativePath, &error)) ...        // nothing sent
@@ -22,8 +24,18 @@ namespace Iot {
 
 constexpr int kIntfUploadPort = 8002;
 constexpr long kIntfUploadConnectTimeoutMs = 3000;
-// An upload ends when no byte moves in either direction for this long.
+// An upload ends when no byte moves in either direction for this long (the
+// host may work on the module this long before it answers).
 constexpr long kIntfUploadNoDataTimeoutMs = 120000;
+// Besides, the body and the reply each keep the request service's floor
+// rate (AnswerFloorBytesPerSec over windows of AnswerFloorWindowMs, in
+// IotClient.h): the body from its first byte, the reply from its first
+// byte (the wait between them is the no-data limit's). A host that stalls
+// or trickles while it reads the body or sends its reply fails within two
+// windows (20 s). The whole upload has an overall deadline: this, plus the
+// file's time on a link of 1 Mbit/s (the no-data wait of 120 s, a reply at
+// its cap on that link in 8.4 s, and the connect, with room).
+constexpr long kIntfUploadDeadlineMs = 150000;
 // Reply bodies longer than this are refused.
 constexpr size_t kMaxIntfUploadReply = size_t{1} << 20;
 // The failure texts are formed in buffers of this size (text and a zero).
@@ -41,30 +53,41 @@ public:
     CIntfFirmwareFile(const CIntfFirmwareFile&) = delete;
     CIntfFirmwareFile& operator=(const CIntfFirmwareFile&) = delete;
 
-    // Opens a regular file for reading by its native path. False with the
-    // system's reason (UTF-8, as strerror gives it) when it cannot be.
+    // Opens a regular file for reading by its native path and takes its
+    // size. False with the system's reason (UTF-8, as strerror gives it) when
+    // it cannot be.
     bool Open(const std::string& nativePath, std::string* error);
     void Close();
     bool IsOpen() const { return file != nullptr; }
     int64_t Size() const { return size; }
 
-    // For the body reader: reads from the start again / the next bytes.
+    // For the body reader: reads from the start again / the next bytes, never
+    // beyond the size taken at Open. A read that finds the file's size
+    // changed (longer or shorter than taken, or ending before it) returns 0
+    // and marks the file Changed.
     bool Rewind();
     size_t Read(char* buffer, size_t length);
-    // True after a read error.
+    // True after a read error or a change of size.
     bool Failed() const;
+    bool Changed() const { return changed; }
 
 private:
+    bool SizeChanged() const;
+
     std::FILE* file = nullptr;
     int64_t size = 0;
+    int64_t offset = 0;
+    bool changed = false;
 };
 
 // Posts the file as the body's one part. True when the host answered with
 // a 2xx status; `reply` then holds its body (8-bit text as it came). False
 // with the HTTP client's message in `error` for a refused or timed-out
-// connection, a broken transfer, no data for the no-data limit, an
-// oversized reply or a non-2xx status (its status line). Runs on the
-// calling thread; safe from any thread.
+// connection, a broken transfer, no data for the no-data limit, a body or
+// reply below the floor rate, the overall deadline, a file that changed
+// size (the message names `fileName`), an oversized reply or a non-2xx
+// status (its status line). Runs on the calling thread; safe from any
+// thread.
 bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std::string& fileName, std::string* reply,
                       std::string* error);
 
@@ -88,5 +111,9 @@ std::string CutGbk(const std::string& text, size_t maxBytes);
 // Returns the previous limit.
 long SetIntfUploadNoDataTimeoutMs(long ms);
 using CScopedIntfUploadNoDataTimeout = CScopedSeam<&SetIntfUploadNoDataTimeoutMs>;
+// For tests: the whole overall deadline in milliseconds, whatever the file's
+// size (0 restores the default). Returns the previous value.
+long SetIntfUploadDeadlineMs(long ms);
+using CScopedIntfUploadDeadline = CScopedSeam<&SetIntfUploadDeadlineMs>;
 
 } // namespace Iot

@@ -1,11 +1,13 @@
 #include "IotClient.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -68,19 +70,35 @@ struct Answer {
 
 using Clock = std::chrono::steady_clock;
 
-// One connection, one request, one answer: the framing that both host
-// services share. Two sends (header, then data when there is any); each
-// receive bounded by recvMs and all of them by the exchange's deadline,
-// deadlineMs after the start, and the answer by the floor rate; an answer text above maxText is refused before
-// any buffer is made for it.
 int FloorBytesPerSec();
 int FloorWindowMs();
 
+// The deadline of the operator's action on this thread (CActionDeadline).
+thread_local std::optional<Clock::time_point> t_actionDeadline;
+
+// One connection, one request, one answer: the framing that both host
+// services share. Two sends (header, then data when there is any), judged
+// by progress (sendMs without any, the floor rate); each receive bounded by
+// recvMs, and the answer by the floor rate; all of it by the exchange's
+// deadline, deadlineMs after the start or the action's deadline when that
+// comes first. An answer text above maxText is refused before any buffer is
+// made for it.
 Failure RawExchange(const std::string& host, int port, int connectMs, int sendMs, int recvMs, int deadlineMs,
                     int32_t first, const char* data, int32_t length, size_t maxText, Answer& answer)
 {
-    const CRecvDeadline deadline(Clock::now() + std::chrono::milliseconds(deadlineMs));
-    const CRecvRateFloor floor(FloorBytesPerSec(), FloorWindowMs());
+    const auto start = Clock::now();
+    auto end = start + std::chrono::milliseconds(deadlineMs);
+    if (t_actionDeadline && *t_actionDeadline < end) {
+        end = *t_actionDeadline;
+        // The action's time is up: nothing more is sent.
+        if (end <= start)
+            return Failure::Send;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - start).count();
+        if (left < connectMs)
+            connectMs = static_cast<int>(left);
+    }
+    const CIoDeadline deadline(end);
+    const CIoRateFloor floor(FloorBytesPerSec(), FloorWindowMs());
     ISocket* made = nullptr;
     if (CreateSocket(&made, false) != 0 || made == nullptr)
         return Failure::Connect;
@@ -161,8 +179,25 @@ CIotClient::~CIotClient() = default;
 namespace {
 
 std::atomic<TExchangeObserver> g_exchangeObserver{nullptr};
+std::mutex g_parseObserverMutex;
+TAnswerParseObserver g_parseObserver;
+
+// Parses an answer text into `out`, telling the parse observer first.
+bool ParseAnswer(IObject& out, const std::string& text)
+{
+    TAnswerParseObserver observer;
+    {
+        std::lock_guard<std::mutex> lock(g_parseObserverMutex);
+        observer = g_parseObserver;
+    }
+    if (observer)
+        observer(text.size());
+    return FromJsonStringChecked(out, text);
+}
 std::atomic<int> g_requestDeadlineMs{0};
 std::atomic<int> g_upgradeDeadlineMs{0};
+std::atomic<int> g_requestSendMs{0};
+std::atomic<int> g_upgradeSendMs{0};
 std::atomic<int> g_floorBytesPerSec{0};
 std::atomic<int> g_floorWindowMs{0};
 
@@ -176,6 +211,18 @@ int UpgradeDeadlineMs()
 {
     const int ms = g_upgradeDeadlineMs.load();
     return ms > 0 ? ms : kUpgradeExchangeDeadlineMs;
+}
+
+int RequestSendMs()
+{
+    const int ms = g_requestSendMs.load();
+    return ms > 0 ? ms : kRequestSendTimeoutMs;
+}
+
+int UpgradeSendMs()
+{
+    const int ms = g_upgradeSendMs.load();
+    return ms > 0 ? ms : kUpgradeSendTimeoutMs;
 }
 
 int FloorBytesPerSec()
@@ -217,16 +264,61 @@ void SetExchangeObserver(TExchangeObserver observer)
     g_exchangeObserver.store(observer);
 }
 
-void SetExchangeDeadlines(int requestMs, int upgradeMs)
+SExchangeTimes SetExchangeDeadlines(SExchangeTimes times)
 {
-    g_requestDeadlineMs.store(requestMs > 0 ? requestMs : 0);
-    g_upgradeDeadlineMs.store(upgradeMs > 0 ? upgradeMs : 0);
+    return {g_requestDeadlineMs.exchange(std::max(times.requestMs, 0)),
+            g_upgradeDeadlineMs.exchange(std::max(times.upgradeMs, 0))};
 }
 
-void SetAnswerRateFloor(int bytesPerSec, int windowMs)
+SExchangeTimes SetExchangeSendTimeouts(SExchangeTimes times)
 {
-    g_floorBytesPerSec.store(bytesPerSec > 0 ? bytesPerSec : 0);
-    g_floorWindowMs.store(windowMs > 0 ? windowMs : 0);
+    return {g_requestSendMs.exchange(std::max(times.requestMs, 0)),
+            g_upgradeSendMs.exchange(std::max(times.upgradeMs, 0))};
+}
+
+TAnswerParseObserver SetAnswerParseObserver(TAnswerParseObserver observer)
+{
+    std::lock_guard<std::mutex> lock(g_parseObserverMutex);
+    TAnswerParseObserver previous = std::move(g_parseObserver);
+    g_parseObserver = std::move(observer);
+    return previous;
+}
+
+SAnswerFloor SetAnswerRateFloor(SAnswerFloor floor)
+{
+    return {g_floorBytesPerSec.exchange(std::max(floor.bytesPerSec, 0)),
+            g_floorWindowMs.exchange(std::max(floor.windowMs, 0))};
+}
+
+int AnswerFloorBytesPerSec()
+{
+    return FloorBytesPerSec();
+}
+
+int AnswerFloorWindowMs()
+{
+    return FloorWindowMs();
+}
+
+int RequestExchangeDeadlineMs()
+{
+    return RequestDeadlineMs();
+}
+
+CActionDeadline::CActionDeadline() : CActionDeadline(RequestDeadlineMs())
+{
+}
+
+CActionDeadline::CActionDeadline(int ms) : previous(t_actionDeadline)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0);
+    if (!t_actionDeadline || deadline < *t_actionDeadline)
+        t_actionDeadline = deadline;
+}
+
+CActionDeadline::~CActionDeadline()
+{
+    t_actionDeadline = previous;
 }
 
 int CIotClient::Call(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs)
@@ -251,7 +343,7 @@ int CIotClient::Exchange(int request, IObject* in, IObject* out, CErrorMsg* erro
             return fail(kCallOpen + std::to_string(request) + kCallClose + host);
 
         Answer answer;
-        switch (RawExchange(host, kRequestPort, kRequestConnectTimeoutMs, kRequestSendTimeoutMs, recvTimeoutMs,
+        switch (RawExchange(host, kRequestPort, kRequestConnectTimeoutMs, RequestSendMs(), recvTimeoutMs,
                             RequestDeadlineMs(), request, body.data(), static_cast<int32_t>(body.size()),
                             kMaxRequestAnswer, answer)) {
         case Failure::Connect:
@@ -288,7 +380,7 @@ int CIotClient::Exchange(int request, IObject* in, IObject* out, CErrorMsg* erro
                 return fail(std::string(kBadText) + ": " + kTreeTooLarge + std::to_string(kMaxAnswerTreeBytes >> 20) +
                             "MiB");
             // An answer record that cannot be read from the text is a failure.
-            if (!FromJsonStringChecked(*out, answer.text))
+            if (!ParseAnswer(*out, answer.text))
                 return fail(kBadText);
             return 0;
         }
@@ -301,7 +393,7 @@ int CIotClient::Exchange(int request, IObject* in, IObject* out, CErrorMsg* erro
             bool read = false;
             if (!tooLong() && !tooDeep()) {
                 try {
-                    read = FromJsonStringChecked(record, answer.text) && record.isObject;
+                    read = ParseAnswer(record, answer.text) && record.isObject;
                 } catch (const std::exception&) {
                     read = false;
                 }
@@ -354,6 +446,7 @@ int CIotClient::Request(int request, IObject* in, T* out, CErrorMsg* error, int 
 
 int CIotClient::Init(std::string ver, CErrorMsg* error)
 {
+    const CActionDeadline action;
     SClientVer clientVer;
     clientVer.SetVer(std::move(ver));
     if (Request(101, &clientVer, &intfTypes, error, kRequestRecvTimeoutMs) != 0)
@@ -732,7 +825,7 @@ int CIotClient::CallUpgrade(std::string host, const UpgradeHeader* header, const
         return fail(kCallOpen + std::to_string(command) + kCallClose + host);
     try {
         Answer answer;
-        switch (RawExchange(host, kUpgradePort, kUpgradeConnectTimeoutMs, kUpgradeSendTimeoutMs, recvTimeoutMs,
+        switch (RawExchange(host, kUpgradePort, kUpgradeConnectTimeoutMs, UpgradeSendMs(), recvTimeoutMs,
                             UpgradeDeadlineMs(), header->command, data, header->length, kMaxUpgradeAnswer, answer)) {
         case Failure::Connect:
             return fail(kConnectOpen + host + kConnectClose);

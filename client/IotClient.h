@@ -3,12 +3,16 @@
 // definition lists) and the upgrade service on TCP port 5555 (static calls).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "ErrorMsg.h"
 #include "Records.h"
+#include "ScopedSeam.h"
 
 namespace Iot {
 
@@ -16,6 +20,9 @@ namespace Iot {
 constexpr int kRequestPort = 3333;
 constexpr int kUpgradePort = 5555;
 constexpr int kRequestConnectTimeoutMs = 3000;
+// The send time-outs bound how long the host may take nothing of a request
+// (SendAll), not the whole send: a body of any size goes out as long as the
+// host keeps taking it at the floor rate below, within the deadline.
 constexpr int kRequestSendTimeoutMs = 3000;
 constexpr int kRequestRecvTimeoutMs = 4000;
 constexpr int kUpgradeConnectTimeoutMs = 2000;
@@ -43,6 +50,11 @@ constexpr int kUpgradeExchangeDeadlineMs = 150000;
 // it slows down, one window when it trickles from its first byte. The wait
 // before the first byte is not judged (request 7 takes up to 25 s), and an
 // honest slow link of 1 Mbit/s (125,000 bytes a second) is far above it.
+// A request body (a host file, an SQL script) is held to the same floor
+// from its first send, and a host that takes nothing for the send time-out
+// fails at once: the send text then comes within 20 s of a slow-down.
+// The module firmware upload over HTTP keeps the same floor for its body and
+// for its reply.
 constexpr int kAnswerFloorBytesPerSec = 1024;
 constexpr int kAnswerFloorWindowMs = 10000;
 // A list answer with more elements than this is refused before its records
@@ -78,12 +90,63 @@ constexpr int64_t kMaxUploadTotal = 8388608;
 // main thread runs. Null: none.
 using TExchangeObserver = void (*)(bool begin);
 void SetExchangeObserver(TExchangeObserver observer);
-// Tests shorten the overall deadlines of the exchanges; 0 restores the
-// service's constant.
-void SetExchangeDeadlines(int requestMs, int upgradeMs);
+// A time of each service, for the seams below (0: the service's constant).
+struct SExchangeTimes {
+    int requestMs = 0;
+    int upgradeMs = 0;
+};
+// Tests shorten the overall deadlines of the exchanges. Returns the
+// previous values.
+SExchangeTimes SetExchangeDeadlines(SExchangeTimes times);
+using CScopedExchangeDeadlines = CScopedSeam<&SetExchangeDeadlines>;
+// Tests shorten the send time-outs (how long the host may take nothing of a
+// request). Returns the previous values.
+SExchangeTimes SetExchangeSendTimeouts(SExchangeTimes times);
+using CScopedExchangeSendTimeouts = CScopedSeam<&SetExchangeSendTimeouts>;
 // Tests shorten the floor rate's window (and may change its rate); 0 for
-// either restores its constant.
-void SetAnswerRateFloor(int bytesPerSec, int windowMs);
+// either restores its constant. Returns the previous values.
+struct SAnswerFloor {
+    int bytesPerSec = 0;
+    int windowMs = 0;
+};
+SAnswerFloor SetAnswerRateFloor(SAnswerFloor floor);
+using CScopedAnswerRateFloor = CScopedSeam<&SetAnswerRateFloor>;
+// For tests: told the length of every answer text of the request service
+// just before it is parsed, success and error answers alike (a text that
+// the element or tree bound refuses is never parsed). Returns the previous
+// observer; an empty one tells nobody.
+using TAnswerParseObserver = std::function<void(size_t length)>;
+TAnswerParseObserver SetAnswerParseObserver(TAnswerParseObserver observer);
+using CScopedAnswerParseObserver = CScopedSeam<&SetAnswerParseObserver>;
+// The floor and the request service's deadline in force (the constants
+// unless a test changed them).
+int AnswerFloorBytesPerSec();
+int AnswerFloorWindowMs();
+int RequestExchangeDeadlineMs();
+
+// One operator action on the main thread (the login sequence, opening the
+// host window, one command) shares one deadline, the request service's
+// exchange deadline, whatever the host does: while a CActionDeadline lives,
+// every exchange that the calling thread makes, with either service, ends
+// by its deadline (each keeps its own deadline as well). An exchange that
+// would begin after it fails with the call text and sends nothing; one
+// under way fails as at its own deadline. Scopes nest, and an inner scope
+// never extends the outer one; the previous deadline comes back when one
+// ends. CIotClient::Init makes one, so the login sequence is one action
+// wherever it runs.
+class CActionDeadline {
+public:
+    using Clock = std::chrono::steady_clock;
+    // RequestExchangeDeadlineMs() from now.
+    CActionDeadline();
+    explicit CActionDeadline(int ms);
+    ~CActionDeadline();
+    CActionDeadline(const CActionDeadline&) = delete;
+    CActionDeadline& operator=(const CActionDeadline&) = delete;
+
+private:
+    std::optional<Clock::time_point> previous;
+};
 
 // The 8-byte request header of the upgrade service (host byte order here,
 // little-endian on the wire).
@@ -116,7 +179,8 @@ public:
     int Call(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs);
 
     // The login sequence: requests 101, 201, 212, 103, 300; 0 or -1 at the
-    // first failure (the lists of the requests before it stay filled).
+    // first failure (the lists of the requests before it stay filled). The
+    // five share one CActionDeadline.
     int Init(std::string ver, CErrorMsg* error);
 
     const char* GetHost() const { return host.c_str(); }

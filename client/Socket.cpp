@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <new>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -88,8 +89,8 @@ int QueryAddr(int fd, bool peer, uint32_t* ip, int* port)
 
 namespace {
 
-// The deadline of the receives on this thread (CRecvDeadline), if any.
-thread_local std::optional<std::chrono::steady_clock::time_point> t_recvDeadline;
+// The deadline of the receives and sends on this thread (CIoDeadline), if any.
+thread_local std::optional<std::chrono::steady_clock::time_point> t_ioDeadline;
 
 // The receive time-out of a socket in milliseconds; 0 when it has none.
 long long RecvTimeoutMs(int socket)
@@ -104,13 +105,35 @@ long long RecvTimeoutMs(int socket)
     return ms;
 }
 
-// The floor rate of the receives on this thread (CRecvRateFloor), if any.
-thread_local CRecvRateFloor::State* t_rateFloor = nullptr;
+// A send ends once no more than this is left unacknowledged in the socket:
+// waiting for the acknowledgement of a small request would cost a round
+// trip, and the rest of a large one reaches a host on a slow link well
+// within the answer's receive time-out.
+constexpr long long kSendTailBytes = 64 << 10;
+// The longest slice of a send's waits, after which it looks again at what
+// the peer took.
+constexpr int kSendSliceMs = 50;
+
+// The send time-out of a socket in milliseconds; 0 when it has none.
+long long SendTimeoutMs(int socket)
+{
+    timeval tv{};
+    socklen_t len = sizeof tv;
+    if (getsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &tv, &len) != 0)
+        return 0;
+    long long ms = static_cast<long long>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
+    if (ms == 0 && tv.tv_usec > 0)
+        ms = 1;
+    return ms;
+}
+
+// The floor rate of the receives and sends on this thread (CIoRateFloor), if any.
+thread_local CIoRateFloor::State* t_rateFloor = nullptr;
 
 // Counts `bytes` received toward the floor; the first of them start it.
 void CountTowardFloor(long long bytes)
 {
-    CRecvRateFloor::State* floor = t_rateFloor;
+    CIoRateFloor::State* floor = t_rateFloor;
     if (floor == nullptr || bytes <= 0)
         return;
     if (!floor->started) {
@@ -125,7 +148,7 @@ void CountTowardFloor(long long bytes)
 // fell short of the floor, else the current window starts.
 bool FloorKept(std::chrono::steady_clock::time_point now)
 {
-    CRecvRateFloor::State* floor = t_rateFloor;
+    CIoRateFloor::State* floor = t_rateFloor;
     if (floor == nullptr || !floor->started)
         return true;
     if (now - floor->windowStart < floor->window)
@@ -148,8 +171,8 @@ bool WaitReadable(int socket, long long ownTimeoutMs)
     std::optional<Clock::time_point> limit;
     if (ownTimeoutMs > 0)
         limit = start + std::chrono::milliseconds(ownTimeoutMs);
-    if (t_recvDeadline && (!limit || *t_recvDeadline < *limit))
-        limit = t_recvDeadline;
+    if (t_ioDeadline && (!limit || *t_ioDeadline < *limit))
+        limit = t_ioDeadline;
     for (;;) {
         const auto now = Clock::now();
         if (!FloorKept(now)) {
@@ -183,7 +206,7 @@ bool WaitReadable(int socket, long long ownTimeoutMs)
 
 } // namespace
 
-CRecvRateFloor::CRecvRateFloor(int bytesPerSec, int windowMs) : previous(t_rateFloor)
+CIoRateFloor::CIoRateFloor(int bytesPerSec, int windowMs) : previous(t_rateFloor)
 {
     if (bytesPerSec <= 0 || windowMs <= 0) {
         t_rateFloor = nullptr;
@@ -194,25 +217,25 @@ CRecvRateFloor::CRecvRateFloor(int bytesPerSec, int windowMs) : previous(t_rateF
     t_rateFloor = &state;
 }
 
-CRecvRateFloor::~CRecvRateFloor()
+CIoRateFloor::~CIoRateFloor()
 {
     t_rateFloor = previous;
 }
 
-CRecvDeadline::CRecvDeadline(Clock::time_point deadline) : previous(t_recvDeadline)
+CIoDeadline::CIoDeadline(Clock::time_point deadline) : previous(t_ioDeadline)
 {
-    t_recvDeadline = deadline;
+    t_ioDeadline = deadline;
 }
 
-CRecvDeadline::~CRecvDeadline()
+CIoDeadline::~CIoDeadline()
 {
-    t_recvDeadline = previous;
+    t_ioDeadline = previous;
 }
 
 int RecvAll(int socket, char* buf, int size)
 {
     int left = size;
-    const bool bounded = t_recvDeadline || t_rateFloor != nullptr;
+    const bool bounded = t_ioDeadline || t_rateFloor != nullptr;
     const long long ownTimeoutMs = bounded && left > 0 ? RecvTimeoutMs(socket) : 0;
     while (left > 0) {
         if (bounded && !WaitReadable(socket, ownTimeoutMs))
@@ -243,6 +266,111 @@ int CSocketStream::Read(char* buf, int size, int* got)
     return n == size ? 0 : E_FAIL;
 }
 
+namespace {
+
+// Bytes that the socket holds and the peer has not yet acknowledged; 0
+// when the system cannot tell.
+long long Unacknowledged(int socket)
+{
+    int queued = 0;
+    return ioctl(socket, TIOCOUTQ, &queued) == 0 && queued > 0 ? queued : 0;
+}
+
+} // namespace
+
+int SendAll(int socket, const char* data, int size)
+{
+    using Clock = std::chrono::steady_clock;
+    if (size <= 0)
+        return 0;
+    const long long ownTimeoutMs = SendTimeoutMs(socket);
+    const CIoRateFloor::State* floor = t_rateFloor;
+    // What the peer has taken is what it acknowledged: the bytes handed to
+    // the system, less those the socket still holds. (Room in the socket is
+    // no measure: the system reports room only once half of a buffer of
+    // megabytes has gone.)
+    const long long heldBefore = Unacknowledged(socket);
+    long long handed = 0;
+    auto taken = [&] { return heldBefore + handed - Unacknowledged(socket); };
+    const auto start = Clock::now();
+    auto lastProgress = start;
+    long long lastTaken = 0;
+    // The floor of the sends has windows of its own, from the first send:
+    // the receive floor starts only with the answer's first byte.
+    auto windowStart = start;
+    long long windowTakenAtStart = 0;
+    int sliceMs = 1;
+    for (;;) {
+        if (handed < size) {
+            // MSG_NOSIGNAL: a peer that reset the connection gives an error,
+            // never SIGPIPE. MSG_DONTWAIT: the waits below decide how long.
+            const ssize_t r =
+                send(socket, data + handed, static_cast<size_t>(size - handed), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (r > 0) {
+                handed += r;
+                sliceMs = 1;
+                continue;
+            }
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                return SOCKET_ERROR;
+        } else if (Unacknowledged(socket) <= kSendTailBytes) {
+            // All handed over and the little that is left goes with the
+            // answer's wait.
+            return size;
+        }
+        const auto now = Clock::now();
+        const long long got = taken();
+        if (got > lastTaken) {
+            lastTaken = got;
+            lastProgress = now;
+        }
+        // Judge: the peer took nothing for the socket's own time-out, the
+        // deadline passed, or a window of the floor fell short.
+        if ((ownTimeoutMs > 0 && now - lastProgress >= std::chrono::milliseconds(ownTimeoutMs)) ||
+            (t_ioDeadline && now >= *t_ioDeadline)) {
+            errno = EAGAIN;
+            return SOCKET_ERROR;
+        }
+        if (floor != nullptr && now - windowStart >= floor->window) {
+            if (got - windowTakenAtStart < floor->minBytes) {
+                errno = EAGAIN;
+                return SOCKET_ERROR;
+            }
+            windowStart = now;
+            windowTakenAtStart = got;
+        }
+        // Wait for room (or, once all is handed over, for the answer or the
+        // end of the connection) a short slice at a time, to see how much the
+        // peer takes; never beyond one of the limits.
+        auto until = now + std::chrono::milliseconds(sliceMs);
+        if (ownTimeoutMs > 0)
+            until = std::min(until, lastProgress + std::chrono::milliseconds(ownTimeoutMs));
+        if (t_ioDeadline)
+            until = std::min(until, *t_ioDeadline);
+        if (floor != nullptr)
+            until = std::min(until, windowStart + floor->window);
+        const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+        pollfd p{socket, static_cast<short>(handed < size ? POLLOUT : POLLIN), 0};
+        const int ready = poll(&p, 1, static_cast<int>(std::max<long long>(waitMs, 0)));
+        if (ready < 0 && errno != EINTR)
+            return SOCKET_ERROR;
+        sliceMs = std::min(sliceMs * 2, kSendSliceMs);
+        if (ready > 0 && handed >= size) {
+            // The peer answered or ended the connection before it took the
+            // rest: a pending error fails the send, else the answer decides.
+            int error = 0;
+            socklen_t length = sizeof error;
+            if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error != 0) {
+                errno = error;
+                return SOCKET_ERROR;
+            }
+            return size;
+        }
+    }
+}
+
 int CSocketStream::Write(const char* data, int len, int* sent)
 {
     if (data == nullptr)
@@ -251,14 +379,9 @@ int CSocketStream::Write(const char* data, int len, int* sent)
         *sent = 0;
     if (len < 0)
         return E_FAIL;
-    ssize_t r;
-    do {
-        // MSG_NOSIGNAL: a peer that reset the connection gives an error,
-        // never SIGPIPE.
-        r = send(handle, data, static_cast<size_t>(len), MSG_NOSIGNAL);
-    } while (r < 0 && errno == EINTR);
+    const int r = SendAll(handle, data, len);
     if (sent != nullptr)
-        *sent = static_cast<int>(r);
+        *sent = r;
     return r == len ? 0 : E_FAIL;
 }
 

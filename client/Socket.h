@@ -30,8 +30,8 @@ public:
     // arrived, else E_FAIL; *got gets the count, or -1 when a receive failed
     // (for instance its time-out expired).
     virtual int Read(char* buf, int size, int* got) = 0;
-    // One send of `len` bytes; 0 only when the send took all of them. A
-    // partial send is not continued.
+    // Sends all `len` bytes (SendAll); 0 only when all of them went. *sent
+    // gets the count, or -1 when a send failed.
     virtual int Write(const char* data, int len, int* sent) = 0;
 
 protected:
@@ -105,19 +105,30 @@ private:
 // or SOCKET_ERROR at once when a receive fails.
 int RecvAll(int socket, char* buf, int size);
 
-// While it lives, the receives that RecvAll makes on the calling thread (so
-// every stream Read there) end by `deadline`: a receive that would still
-// wait then fails as one whose time-out expired. Each receive keeps its own
-// time-out as well. The exchanges with the hosts make one, so a peer that
-// trickles its answer cannot hold a call beyond the exchange's deadline.
-// Scopes nest; the previous deadline comes back when one ends.
-class CRecvDeadline {
+// Sends until all `size` bytes went, as many sends as the peer's pace
+// takes; returns `size`, or SOCKET_ERROR at once when a send fails. It is
+// judged by progress, not by its total time: each wait for room in the
+// socket ends at the socket's own send time-out, so a peer that takes
+// nothing fails after it; under a CIoRateFloor a window in which the peer
+// took less than the floor fails at its end; under a CIoDeadline nothing
+// waits beyond the deadline. A peer that keeps taking at least the floor
+// rate gets the whole body, however large.
+int SendAll(int socket, const char* data, int size);
+
+// While it lives, the receives that RecvAll and the sends that SendAll make
+// on the calling thread (so every stream Read and Write there) end by
+// `deadline`: one that would still wait then fails as one whose time-out
+// expired. Each keeps its own time-out as well. The exchanges with the hosts
+// make one, so a peer that trickles its answer or takes its request slowly
+// cannot hold a call beyond the exchange's deadline. Scopes nest; the
+// previous deadline comes back when one ends.
+class CIoDeadline {
 public:
     using Clock = std::chrono::steady_clock;
-    explicit CRecvDeadline(Clock::time_point deadline);
-    ~CRecvDeadline();
-    CRecvDeadline(const CRecvDeadline&) = delete;
-    CRecvDeadline& operator=(const CRecvDeadline&) = delete;
+    explicit CIoDeadline(Clock::time_point deadline);
+    ~CIoDeadline();
+    CIoDeadline(const CIoDeadline&) = delete;
+    CIoDeadline& operator=(const CIoDeadline&) = delete;
 
 private:
     std::optional<Clock::time_point> previous;
@@ -129,14 +140,16 @@ private:
 // bytesPerSec * windowMs / 1000 bytes arrive makes the receive fail, at the
 // window's end, as one whose time-out expired. Before the first byte only
 // the receives' own time-outs and the deadline count, so a peer may think
-// for long before it answers. The model is libcurl's low-speed limit. A rate
-// or window of 0 or less sets no floor. Scopes nest like CRecvDeadline.
-class CRecvRateFloor {
+// for long before it answers. Each SendAll keeps the same floor over
+// windows of its own that start with its first send. The model is libcurl's
+// low-speed limit. A rate or window of 0 or less sets no floor. Scopes nest
+// like CIoDeadline.
+class CIoRateFloor {
 public:
-    CRecvRateFloor(int bytesPerSec, int windowMs);
-    ~CRecvRateFloor();
-    CRecvRateFloor(const CRecvRateFloor&) = delete;
-    CRecvRateFloor& operator=(const CRecvRateFloor&) = delete;
+    CIoRateFloor(int bytesPerSec, int windowMs);
+    ~CIoRateFloor();
+    CIoRateFloor(const CIoRateFloor&) = delete;
+    CIoRateFloor& operator=(const CIoRateFloor&) = delete;
 
     struct State {
         long long minBytes = 0; // per window

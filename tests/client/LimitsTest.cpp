@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ClientTestSupport.h"
 #include "IotClient.h"
@@ -22,6 +25,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+const std::string kReadHead = "<IOT>" + G("读取处理结果失败");
 const std::string kReadText = "<IOT>" + G("读取处理结果信息失败");
 
 class LimitsTest : public ::testing::Test {
@@ -35,8 +39,6 @@ protected:
     }
     void TearDown() override
     {
-        Iot::SetExchangeDeadlines(0, 0);
-        Iot::SetAnswerRateFloor(0, 0);
         if (host)
             host->Stop();
     }
@@ -54,7 +56,7 @@ long long MsSince(Clock::time_point start)
 // would take about 6 s: the exchange's deadline ends it.
 TEST_F(LimitsTest, TrickledAnswerFailsAtTheRequestDeadline)
 {
-    Iot::SetExchangeDeadlines(1500, 0);
+    const Iot::CScopedExchangeDeadlines deadlines({1500, 0});
     host->Script(5, SReply::Trickle(SReply::Ok(R"({"ver":"3.4.18.0","compile_time":"2014-02-14 14:48:40"})"), 100));
     Iot::CIotClient client(Addr());
     Iot::CErrorMsg error;
@@ -72,7 +74,7 @@ TEST_F(LimitsTest, TrickledAnswerFailsAtTheRequestDeadline)
 
 TEST_F(LimitsTest, TrickledAnswerFailsAtTheUpgradeDeadline)
 {
-    Iot::SetExchangeDeadlines(0, 1500);
+    const Iot::CScopedExchangeDeadlines deadlines({0, 1500});
     host->ScriptUpgrade(1, SReply::Trickle(SReply::ErrorRaw(2, std::string(60, 'e')), 100));
     Iot::CErrorMsg error;
     const auto start = Clock::now();
@@ -87,7 +89,7 @@ TEST_F(LimitsTest, TrickledAnswerFailsAtTheUpgradeDeadline)
 // A slow answer that completes before the deadline is an ordinary answer.
 TEST_F(LimitsTest, SlowAnswerWithinTheDeadlineSucceeds)
 {
-    Iot::SetExchangeDeadlines(3000, 0);
+    const Iot::CScopedExchangeDeadlines deadlines({3000, 0});
     host->Script(5, SReply::Trickle(SReply::Ok(R"({"ver":"9"})"), 30));
     Iot::CIotClient client(Addr());
     Iot::CErrorMsg error;
@@ -100,7 +102,7 @@ TEST_F(LimitsTest, SlowAnswerWithinTheDeadlineSucceeds)
 // end of the first window that falls short, long before the deadline.
 TEST_F(LimitsTest, AnswerBelowTheFloorRateFailsAfterOneWindow)
 {
-    Iot::SetAnswerRateFloor(1000, 400); // 400 bytes in each 0.4 s
+    const Iot::CScopedAnswerRateFloor floor({1000, 400}); // 400 bytes in each 0.4 s
     // The header and two bytes at once, then 10 bytes every 50 ms.
     host->Script(5, SReply::Trickle(SReply::Ok(R"({"ver":")" + std::string(300, 'v') + R"("})"), 50, 10));
     Iot::CIotClient client(Addr());
@@ -119,7 +121,7 @@ TEST_F(LimitsTest, AnswerBelowTheFloorRateFailsAfterOneWindow)
 
 TEST_F(LimitsTest, UpgradeAnswerBelowTheFloorRateFailsAfterOneWindow)
 {
-    Iot::SetAnswerRateFloor(1000, 400);
+    const Iot::CScopedAnswerRateFloor floor({1000, 400});
     host->ScriptUpgrade(1, SReply::Trickle(SReply::ErrorRaw(2, std::string(200, 'e')), 50, 10));
     Iot::CErrorMsg error;
     const auto start = Clock::now();
@@ -136,7 +138,7 @@ TEST_F(LimitsTest, UpgradeAnswerBelowTheFloorRateFailsAfterOneWindow)
 // the floor, is answered in full.
 TEST_F(LimitsTest, WaitBeforeTheAnswerAndARateAboveTheFloorSucceed)
 {
-    Iot::SetAnswerRateFloor(1000, 300); // 300 bytes in each 0.3 s
+    const Iot::CScopedAnswerRateFloor floor({1000, 300}); // 300 bytes in each 0.3 s
     std::string ver(6000, 'v');
     SReply reply = SReply::Trickle(SReply::Ok(R"({"ver":")" + ver + R"("})"), 20, 200); // about 10,000 bytes/s
     reply.delayMs = 700;
@@ -374,6 +376,174 @@ TEST_F(LimitsTest, LargeAnswersWithASmallTreeAreRead)
         ASSERT_EQ(client.GetAreaList(&areas, &error), 0) << error.error_msg;
         ASSERT_EQ(areas.size(), Iot::kMaxListElements);
         EXPECT_EQ(areas.back().area_id, static_cast<int>(Iot::kMaxListElements));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A host that answers fast at first, then slows below the floor: each
+// window starts counting afresh, so the slow part fails within two windows,
+// long before the deadline.
+TEST_F(LimitsTest, AnswerThatSlowsBelowTheFloorFailsWithinTwoWindows)
+{
+    const Iot::CScopedExchangeDeadlines deadlines({5000, 0});
+    const Iot::CScopedAnswerRateFloor floor({1000, 400}); // 400 bytes in each 0.4 s
+    // 3000 bytes at once, then 10 bytes every 50 ms (200 bytes a second).
+    SReply reply = SReply::Trickle(SReply::Ok(R"({"ver":")" + std::string(6000, 'v') + R"("})"), 50, 10);
+    reply.trickleAfter = 3000;
+    host->Script(5, reply);
+    Iot::CIotClient client(Addr());
+    Iot::CErrorMsg error;
+    Iot::SVerInfo info;
+    const auto start = Clock::now();
+    EXPECT_EQ(client.GetHostVerInfo(&info, &error), -1);
+    const long long took = MsSince(start);
+    EXPECT_GE(took, 350);
+    EXPECT_LT(took, 1500);
+    EXPECT_EQ(error.error_msg, kReadText);
+}
+
+// An error answer is held to the same element and tree bounds as a success
+// answer: one beyond them is never parsed (its start is shown), one within
+// them is read as the host's error record.
+TEST_F(LimitsTest, ErrorAnswersKeepTheParseBounds)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        int parses;
+    };
+    const std::vector<Case> cases = {
+        {"nested arrays of the answer cap", Repeated("[[", "[]", "]]"), 0},
+        {"a list over the element limit", EmptyObjects(Iot::kMaxListElements + 1), 0},
+        {"an error record", R"({"error_code":3,"error_msg":"m"})", 1},
+    };
+    Iot::CIotClient client(Addr());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int parses = 0;
+        const Iot::CScopedAnswerParseObserver count([&parses](size_t) { ++parses; });
+        host->Script(310, SReply::ErrorRaw(4, c.text), 1);
+        Iot::CErrorMsg error;
+        Iot::ListResAreaDB areas;
+        EXPECT_EQ(client.GetAreaList(&areas, &error), -1);
+        EXPECT_EQ(parses, c.parses);
+        EXPECT_EQ(error.error_msg, c.parses == 0 ? c.text.substr(0, 255) : "m");
+    }
+}
+
+UpgradeFileHead Head(int32_t size)
+{
+    UpgradeFileHead head{};
+    std::strncpy(head.name, "TarnServer", sizeof head.name - 1);
+    head.size = size;
+    return head;
+}
+
+// Request bodies are judged by progress: a host that reads a large upload
+// slowly but above the floor gets all of it, though that takes longer than
+// the send time-out; one that takes less than the floor, or stops, fails
+// within about two windows with the send text (and the close's linger of
+// up to 1 s), before the send time-out of 2 s.
+TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
+{
+    FakeHost::SHostOptions options;
+    options.smallReceiveBuffers = true;
+    std::string why;
+    auto slow = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first, Loopback::kClientLimits.last,
+                                                        options, &why);
+    ASSERT_TRUE(slow) << why;
+    struct Case {
+        const char* name;
+        int port;
+        SReply reading;
+        int floorPerSec;
+        int sendTimeoutMs; // 0: the service's own
+        bool succeeds;
+        long long atLeastMs;
+        long long withinMs;
+    };
+    const std::vector<Case> cases = {
+        {"upload above the floor, longer than the send time-out", Iot::kUpgradePort,
+         SReply::SlowReader(SReply::Ok(), 2, 16 << 10), 1000, 200, true, 200, 5000},
+        {"upload below the floor", Iot::kUpgradePort, SReply::SlowReader(SReply::Ok(), 100, 1 << 10), 100000, 0, false,
+         250, 2700},
+        {"upload to a host that stops reading", Iot::kUpgradePort, SReply::StallReading(64 << 10), 1000, 0, false, 250,
+         2700},
+        {"SQL script below the floor", Iot::kRequestPort, SReply::SlowReader(SReply::Ok(), 100, 1 << 10), 100000, 0,
+         false, 250, 2700},
+    };
+    // As large as an upload may be: more than the system's buffers take.
+    const std::string file(Iot::kMaxUploadTotal - 300, 'f');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        slow->ClearUploads();
+        const Iot::CScopedAnswerRateFloor floor({c.floorPerSec, 300});
+        const Iot::CScopedExchangeSendTimeouts sendTimeouts({c.sendTimeoutMs, c.sendTimeoutMs});
+        Iot::CErrorMsg error;
+        int r = 0;
+        const auto start = Clock::now();
+        if (c.port == Iot::kUpgradePort) {
+            slow->ScriptUpgrade(2, c.reading, 1);
+            UpgradeFileHead head = Head(static_cast<int32_t>(file.size()));
+            r = Iot::CIotClient::UploadHostFile(slow->Address(), file.data(), &head, &error);
+        } else {
+            slow->Script(904, c.reading, 1);
+            Iot::SSql sql;
+            sql.SetSqls(file);
+            Iot::CIotClient client(slow->Address());
+            r = client.ExecSql(&sql, &error);
+        }
+        const long long took = MsSince(start);
+        EXPECT_GE(took, c.atLeastMs);
+        EXPECT_LT(took, c.withinMs);
+        if (c.succeeds) {
+            EXPECT_EQ(r, 0) << error.error_msg;
+            ASSERT_EQ(slow->Uploads().size(), 1u);
+            EXPECT_EQ(slow->Uploads()[0].data, file);
+        } else {
+            EXPECT_EQ(r, -1);
+            EXPECT_EQ(error.error_code, -1001);
+            const bool request = c.port == Iot::kRequestPort;
+            EXPECT_EQ(error.error_msg,
+                      std::string(request ? "<IOT>" : "") + G("调用服务[") + (request ? "904" : "2") +
+                          G("]失败，主机IP:") + slow->Address());
+        }
+    }
+    slow->Stop();
+}
+
+// The login sequence is one operator action: a host that answers each of
+// its five requests within the exchange's deadline, just above the floor,
+// still ends it within one deadline, and an outer action's deadline holds.
+TEST_F(LimitsTest, LoginSharesOneDeadline)
+{
+    const Iot::CScopedExchangeDeadlines deadlines({1500, 0});
+    const Iot::CScopedAnswerRateFloor floor({5, 400}); // 2 bytes in each 0.4 s
+    for (int number : {101, 201, 212, 103, 300}) // about 1 s each
+        host->Script(number, SReply::Trickle(SReply::Ok("[]"), 100));
+    struct Case {
+        const char* name;
+        int outerMs; // 0: none
+        long long withinMs;
+    };
+    for (const Case& c : {Case{"login alone", 0, 1500}, Case{"login within a shorter action", 600, 600}}) {
+        SCOPED_TRACE(c.name);
+        host->ClearLog();
+        std::optional<Iot::CActionDeadline> outer;
+        if (c.outerMs > 0)
+            outer.emplace(c.outerMs);
+        Iot::CIotClient client(Addr());
+        Iot::CErrorMsg error;
+        const auto start = Clock::now();
+        EXPECT_EQ(client.Init("1.0", &error), -1);
+        const long long took = MsSince(start);
+        EXPECT_GE(took, c.withinMs - 100);
+        EXPECT_LT(took, c.withinMs + 800);
+        EXPECT_EQ(error.error_code, -1001);
+        EXPECT_EQ(error.error_msg, kReadHead); // within the next answer's header
     }
 }
 

@@ -258,9 +258,9 @@ TEST(SocketTest, ReceiveDeadlineEndsATrickledRead)
     int got = 0;
     const auto start = std::chrono::steady_clock::now();
     {
-        const CRecvDeadline outer(start + std::chrono::hours(1));
+        const CIoDeadline outer(start + std::chrono::hours(1));
         {
-            const CRecvDeadline inner(start + std::chrono::milliseconds(400));
+            const CIoDeadline inner(start + std::chrono::milliseconds(400));
             EXPECT_EQ(stream->Read(buf, sizeof buf, &got), E_FAIL);
         }
         EXPECT_EQ(got, -1);

@@ -205,6 +205,20 @@ SReply SReply::Trickle(SReply base, int intervalMs, size_t bytesPerStep)
     return base;
 }
 
+SReply SReply::SlowReader(SReply base, int intervalMs, size_t bytesPerStep)
+{
+    base.readPaceMs = intervalMs;
+    base.readStep = bytesPerStep > 0 ? bytesPerStep : 1;
+    return base;
+}
+
+SReply SReply::StallReading(long long bodyBytes)
+{
+    SReply r;
+    r.stallReadAt = bodyBytes;
+    return r;
+}
+
 // ---- registries -------------------------------------------------------------
 
 void RegisterHandler(int number, Handler handler)
@@ -256,6 +270,11 @@ bool CFakeHost::Bind(int port, bool listening, Listener& listener, std::string* 
     if (listening) {
         int one = 1;
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        // Set on the listener, so each connection has it from its start.
+        if (options.smallReceiveBuffers) {
+            const int small = 16 << 10;
+            setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        }
     }
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -416,13 +435,24 @@ void CFakeHost::HandleConnection(int port, int fd)
     size_t have = 0; // body bytes in
     bool headerIn = false;
     bool tooLong = false;
+    SReply reading; // how the body is read, once the header is in
     for (;;) {
         if (headerIn && have >= need)
             break;
+        if (headerIn && reading.stallReadAt >= 0 && have >= static_cast<size_t>(reading.stallReadAt)) {
+            // A host that stops reading: the client's sends find no room.
+            pollfd p{wake[0], POLLIN, 0};
+            while (poll(&p, 1, -1) < 0 && errno == EINTR) { }
+            break;
+        }
         if (!WaitReadable(fd, wake[0], kIdleMs))
             break;
-        ssize_t n =
-            headerIn ? recv(fd, req.body.data() + have, need - have, 0) : recv(fd, first.data(), first.size(), 0);
+        size_t room = need - have;
+        if (headerIn && reading.readStep > 0)
+            room = std::min(room, reading.readStep);
+        if (headerIn && reading.stallReadAt >= 0)
+            room = std::min(room, static_cast<size_t>(reading.stallReadAt) - have);
+        ssize_t n = headerIn ? recv(fd, req.body.data() + have, room, 0) : recv(fd, first.data(), first.size(), 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -430,6 +460,11 @@ void CFakeHost::HandleConnection(int port, int fd)
         req.chunks.push_back(static_cast<size_t>(n));
         if (headerIn) {
             have += static_cast<size_t>(n);
+            if (reading.readPaceMs > 0 && have < need) {
+                pollfd p{wake[0], POLLIN, 0};
+                if (poll(&p, 1, reading.readPaceMs) != 0)
+                    break;
+            }
             continue;
         }
         head.append(first.data(), static_cast<size_t>(n));
@@ -450,6 +485,7 @@ void CFakeHost::HandleConnection(int port, int fd)
         // A scripted reset hits while the client is still sending its body.
         if (have < need && ScriptedReset(port, req.number))
             break;
+        reading = ScriptedReading(port, req.number);
     }
     if (headerIn) {
         req.body.resize(have);
@@ -487,7 +523,10 @@ void CFakeHost::HandleConnection(int port, int fd)
     if (reply.trickleMs > 0) {
         // A few bytes at a time; a closed peer or the host's stop ends it.
         const size_t step = std::max<size_t>(reply.trickleBytes, 1);
-        for (size_t i = 0; i < wire.size(); i += step) {
+        const size_t fast = std::min(reply.trickleAfter, wire.size());
+        if (fast > 0 && !SendAll(fd, wire.data(), fast))
+            wire.clear();
+        for (size_t i = fast; i < wire.size(); i += step) {
             if (!SendAll(fd, wire.data() + i, std::min(step, wire.size() - i)))
                 break;
             pollfd p{wake[0], POLLIN, 0};
@@ -523,6 +562,20 @@ SReply CFakeHost::Answer(int port, const SRequest& req)
     if (h == handlers.end() || !h->second)
         return SReply::Error(1, 1, "unknown request " + std::to_string(req.number));
     return h->second(*this, req);
+}
+
+SReply CFakeHost::ScriptedReading(int port, int32_t number) const
+{
+    std::lock_guard<std::recursive_mutex> guard(mutex);
+    const auto& table = port == kUpgradePort ? upgradeScripts : scripts;
+    auto it = table.find(number);
+    SReply reading;
+    if (it != table.end()) {
+        reading.readStep = it->second.reply.readStep;
+        reading.readPaceMs = it->second.reply.readPaceMs;
+        reading.stallReadAt = it->second.reply.stallReadAt;
+    }
+    return reading;
 }
 
 bool CFakeHost::ScriptedReset(int port, int32_t number) const

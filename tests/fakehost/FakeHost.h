@@ -49,6 +49,14 @@ struct SReply {
     int delayMs = 0; // wait before answering
     int trickleMs = 0; // send one byte, then wait this long, and so on
     size_t trickleBytes = 1; // bytes sent at each step of a trickle
+    size_t trickleAfter = 0; // bytes sent at once before a trickle begins
+    // How the request body is read (looked up once the header is in): at
+    // most readStep bytes, then a pause of readPaceMs, and so on; and no
+    // more after stallReadAt body bytes (the connection is held until the
+    // host stops, unread, then closed). See SHostOptions::smallReceiveBuffers.
+    size_t readStep = 0;
+    int readPaceMs = 0;
+    long long stallReadAt = -1;
 
     static SReply Ok(std::string body = {});
     // An error result with the host's JSON error record as body.
@@ -65,6 +73,11 @@ struct SReply {
     static SReply Reset();
     // `base` sent `bytesPerStep` bytes at a time, `intervalMs` apart.
     static SReply Trickle(SReply base, int intervalMs, size_t bytesPerStep = 1);
+    // `base` answered after reading the body `bytesPerStep` bytes at a time,
+    // `intervalMs` apart.
+    static SReply SlowReader(SReply base, int intervalMs, size_t bytesPerStep);
+    // Reads `bodyBytes` bytes of the body, then nothing more.
+    static SReply StallReading(long long bodyBytes);
 };
 
 class CFakeHost;
@@ -112,6 +125,11 @@ struct SHostOptions {
     bool upgradeService = true;
     // Start the registered extra services.
     bool extraServices = true;
+    // The TCP services' connections get small receive buffers (16 KiB) from
+    // their start, so a host that reads a request slowly (SReply::readStep,
+    // stallReadAt) holds the client's sends at once, not after megabytes
+    // of the system's buffers.
+    bool smallReceiveBuffers = false;
 };
 
 class CFakeHost {
@@ -190,6 +208,8 @@ private:
     // A scripted reset for this request, which then hits as soon as the
     // header is in (before the body).
     bool ScriptedReset(int port, int32_t number) const;
+    // The scripted way of reading this request's body (SReply::readStep ..).
+    SReply ScriptedReading(int port, int32_t number) const;
     SReply AnswerUpgrade(const SRequest& request);
     void AddLog(std::shared_ptr<const SRequest> request);
 

@@ -12,6 +12,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -75,6 +76,20 @@ SHttpReply SHttpReply::Reset()
     SHttpReply r;
     r.kind = Kind::Reset;
     return r;
+}
+
+SHttpReply SHttpReply::StallBody(long long bytes)
+{
+    SHttpReply r;
+    r.stallBodyAt = bytes;
+    return r;
+}
+
+SHttpReply SHttpReply::Trickle(SHttpReply base, int intervalMs, size_t bytesPerStep)
+{
+    base.trickleMs = intervalMs;
+    base.trickleBytes = bytesPerStep > 0 ? bytesPerStep : 1;
+    return base;
 }
 
 namespace {
@@ -233,6 +248,8 @@ private:
             keep = state->keepBytes;
         }
         uint64_t hash = 1469598103934665603ull;
+        bool hooked = false;
+        // False once the host stops reading.
         auto take = [&](const char* data, size_t length) {
             for (size_t i = 0; i < length; ++i) {
                 hash ^= static_cast<unsigned char>(data[i]);
@@ -241,6 +258,16 @@ private:
             up.size += length;
             if (keep)
                 up.data.append(data, length);
+            if (reply.bodyHook && !hooked && up.size >= reply.bodyHookAt) {
+                hooked = true;
+                reply.bodyHook();
+            }
+            if (reply.stallBodyAt >= 0 && up.size >= static_cast<uint64_t>(reply.stallBodyAt)) {
+                std::unique_lock<std::mutex> lock(state->mutex);
+                state->changed.wait_for(lock, std::chrono::seconds(150), [this] { return state->stopping; });
+                return false;
+            }
+            return true;
         };
         bool ok = false;
         if (req.is_multipart_form_data()) {
@@ -253,16 +280,9 @@ private:
                     }
                     return true;
                 },
-                [&](const char* data, size_t length) {
-                    if (up.parts == 1)
-                        take(data, length);
-                    return true;
-                });
+                [&](const char* data, size_t length) { return up.parts != 1 || take(data, length); });
         } else {
-            ok = reader([&](const char* data, size_t length) {
-                take(data, length);
-                return true;
-            });
+            ok = reader([&](const char* data, size_t length) { return take(data, length); });
         }
         up.hash = hash;
         up.complete = ok;
@@ -275,7 +295,20 @@ private:
             return;
         }
         res.status = reply.status;
-        res.set_content(reply.body, reply.contentType.c_str());
+        if (reply.trickleMs <= 0) {
+            res.set_content(reply.body, reply.contentType.c_str());
+            return;
+        }
+        SHttpState* s = state;
+        res.set_content_provider(reply.body.size(), reply.contentType.c_str(),
+                                 [s, reply](size_t offset, size_t, httplib::DataSink& sink) {
+                                     const size_t step = std::min(reply.trickleBytes, reply.body.size() - offset);
+                                     if (!sink.write(reply.body.data() + offset, step))
+                                         return false;
+                                     std::unique_lock<std::mutex> lock(s->mutex);
+                                     return !s->changed.wait_for(lock, std::chrono::milliseconds(reply.trickleMs),
+                                                                 [s] { return s->stopping; });
+                                 });
     }
 
     SHttpState* state = nullptr;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,16 @@ struct SHttpReply {
     int status = 200;
     std::string body;
     std::string contentType = "text/html";
+    // Reading the body: no more after stallBodyAt bytes of the first part
+    // (held until the service stops); bodyHook runs once on the service's
+    // thread when bodyHookAt bytes of it are in (a test changes the file
+    // that is being sent).
+    long long stallBodyAt = -1;
+    uint64_t bodyHookAt = 0;
+    std::function<void()> bodyHook;
+    // The reply body is sent trickleBytes at a time, trickleMs apart.
+    int trickleMs = 0;
+    size_t trickleBytes = 1;
 
     static SHttpReply Empty() { return {}; }
     static SHttpReply Text(std::string text);
@@ -55,6 +66,11 @@ struct SHttpReply {
     static SHttpReply Stall();
     // Resets the connection (RST) as soon as the request head is in.
     static SHttpReply Reset();
+    // Reads `bytes` bytes of the file, then nothing more.
+    static SHttpReply StallBody(long long bytes);
+    // `base` with its body sent `bytesPerStep` bytes at a time, `intervalMs`
+    // apart.
+    static SHttpReply Trickle(SHttpReply base, int intervalMs, size_t bytesPerStep = 1);
 };
 
 // Scripted answers of the next `times` uploads (-1: until cleared).

@@ -509,13 +509,20 @@ void TfrmMain::tbnLoginClick()
     // The address comes from the row's record, not from its text.
     Iot::CIotClient* client = NewLoginClient(IpToString(host->ip));
     Iot::CErrorMsg err;
-    if (client->Init(ClientVersion, &err) != 0) {
+    std::unique_ptr<TfrmDevMain> window;
+    {
+        // The login and the opening of the host window are one action: one
+        // deadline for all their requests, however the host answers.
+        const Iot::CActionDeadline action;
+        // The host window owns the client from here on and deletes it with itself.
+        if (client->Init(ClientVersion, &err) == 0)
+            window.reset(new TfrmDevMain(nullptr, client));
+    }
+    if (!window) {
         delete client;
         ShowMessage(FromGbk(err.GetMsg()));
         return;
     }
-    // The host window owns the client from here on and deletes it with itself.
-    std::unique_ptr<TfrmDevMain> window(new TfrmDevMain(nullptr, client));
     window->ShowModal();
 }
 
@@ -527,12 +534,18 @@ void TfrmMain::tbIntfClick()
     }
     auto client = std::make_unique<Iot::CIotClient>(SelectedHostAddress());
     Iot::CErrorMsg err;
-    if (client->Init(ClientVersion, &err) != 0) {
+    std::unique_ptr<TfrmIntf> dialog;
+    {
+        // The login and the opening of the module list are one action.
+        const Iot::CActionDeadline action;
+        // The module list leaves the client alone; it goes after the list.
+        if (client->Init(ClientVersion, &err) == 0)
+            dialog = std::make_unique<TfrmIntf>(this, client.get());
+    }
+    if (!dialog) {
         ShowError(err);
         return;
     }
-    // The module list leaves the client alone; it goes after the list.
-    auto dialog = std::make_unique<TfrmIntf>(this, client.get());
     dialog->ShowModal();
     dialog.reset();
 }

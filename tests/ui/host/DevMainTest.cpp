@@ -4,6 +4,8 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <chrono>
+
 #include "HostTestSupport.h"
 #include "ReportList.h"
 #include "formDevMain.h"
@@ -149,4 +151,22 @@ TEST_F(DevMainTest, DeletingTheWindowDeletesItsClientAndFrameOnce)
     window.reset();
     EXPECT_EQ(deletions, 1);
     EXPECT_TRUE(frame.isNull());
+}
+
+// Opening the window is one operator action: its requests (202, then 522)
+// each come within the exchange's deadline, just above the floor, but share
+// one deadline; once it has passed the window opens without the version.
+TEST_F(DevMainTest, OpeningSharesOneDeadline)
+{
+    std::unique_ptr<Iot::CIotClient> client = Login();
+    const Iot::CScopedExchangeDeadlines deadlines({1500, 0});
+    const Iot::CScopedAnswerRateFloor floor({5, 400}); // 2 bytes in each 0.4 s
+    host->Script(202, SReply::Trickle(SReply::Ok("[]"), 100), 1); // about 1 s
+    host->Script(522, SReply::Trickle(SReply::Ok(R"({"param_key":"DB_VER","param_value":"1.0.7"})"), 25),
+                 1); // about 1.3 s
+    const auto start = std::chrono::steady_clock::now();
+    TfrmDevMain window(nullptr, client.release());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2200));
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{202, 522}));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("主机[") + Host() + QStringLiteral("]"));
 }

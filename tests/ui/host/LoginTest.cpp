@@ -168,3 +168,31 @@ TEST_F(LoginTest, DoubleClickOnARowLogsIn)
     EXPECT_EQ(deletions, 1);
     EXPECT_EQ(Count(522), 1);
 }
+
+// The login and the opening of the host window are one operator action:
+// the five login requests and the window's requests, each within the
+// exchange's deadline, share one deadline; once it has passed the window
+// opens without the database version.
+TEST_F(LoginTest, LoginAndOpeningShareOneDeadline)
+{
+    const Iot::CScopedExchangeDeadlines deadlines({1500, 0});
+    const Iot::CScopedAnswerRateFloor floor({5, 400}); // 2 bytes in each 0.4 s
+    for (int number : {101, 201, 212, 103, 300}) // about 0.2 s each
+        host->Script(number, SReply::Trickle(SReply::Ok("[]"), 20), 1);
+    host->Script(522, SReply::Trickle(SReply::Ok(R"({"param_key":"DB_VER","param_value":"1.0.7"})"), 20),
+                 1); // about 1 s
+    form->lvDevServer->topLevelItem(1)->setSelected(true);
+    QString caption;
+    ActOnNextModal(
+        [&](QWidget* widget) {
+            auto* window = static_cast<TfrmDevMain*>(widget);
+            caption = window->windowTitle();
+            window->reject();
+        },
+        "TfrmDevMain");
+    form->tbnLoginClick();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(caption, QStringLiteral("主机[") + QString::fromStdString(host->Address()) + QStringLiteral("]"));
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{101, 201, 212, 103, 300, 202, 522}));
+    EXPECT_TRUE(prompt.Records().empty());
+}

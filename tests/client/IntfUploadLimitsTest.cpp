@@ -1,0 +1,167 @@
+// The bounds of the module firmware upload (HTTP) against a hostile host:
+// the floor rate of the body and of the reply, the overall deadline, and a
+// file that changes size while it is sent. The fake hosts live on the
+// range of the suite's limits (Loopback::kClientLimits).
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "FakeHost.h"
+#include "FakeHttp.h"
+#include "IntfUpload.h"
+#include "IotClient.h"
+#include "LoopbackRanges.h"
+
+using Clock = std::chrono::steady_clock;
+using FakeHost::SHttpReply;
+
+namespace {
+
+long long MsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+class IntfUploadLimitsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        host = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first, Loopback::kClientLimits.last, {},
+                                                       &error);
+        ASSERT_TRUE(host) << error;
+        char pattern[] = "/tmp/tarn-fw-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        path = dir + "/fw.bin";
+    }
+    void TearDown() override
+    {
+        if (host)
+            host->Stop();
+        unlink(path.c_str());
+        rmdir(dir.c_str());
+    }
+
+    void WriteFile(size_t size)
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        const std::string block(1 << 20, 'b');
+        for (size_t left = size; left > 0;) {
+            const size_t n = std::min(left, block.size());
+            ASSERT_EQ(std::fwrite(block.data(), 1, n, f), n);
+            left -= n;
+        }
+        ASSERT_EQ(std::fclose(f), 0);
+    }
+
+    // Posts the file; the failure text in *error.
+    bool Post(std::string* error)
+    {
+        Iot::CIntfFirmwareFile file;
+        if (!file.Open(path, error))
+            return false;
+        std::string reply;
+        return Iot::PostIntfFirmware(Iot::IntfUploadUrl(host->Address(), 12), file, "fw.bin", &reply, error);
+    }
+
+    std::unique_ptr<FakeHost::CFakeHost> host;
+    std::string dir;
+    std::string path;
+};
+
+// The reply is judged from its first byte: one below the floor fails within
+// about a window, one above it is read, and one that keeps above the floor
+// but would outlast the overall deadline ends there.
+TEST_F(IntfUploadLimitsTest, ReplyKeepsTheFloorAndTheDeadline)
+{
+    struct Case {
+        const char* name;
+        SHttpReply reply;
+        int floorPerSec; // over windows of 400 ms
+        long deadlineMs; // 0: the product's
+        bool succeeds;
+        std::string failure; // start of the failure text
+    };
+    const std::vector<Case> cases = {
+        {"below the floor", SHttpReply::Trickle(SHttpReply::Text(std::string(200, 'r')), 100), 1000, 0, false,
+         "Read timed out: less than 400 bytes in 400 ms"},
+        {"above the floor", SHttpReply::Trickle(SHttpReply::Text(std::string(300, 'r')), 20, 10), 100, 0, true, ""},
+        {"above the floor beyond the deadline", SHttpReply::Trickle(SHttpReply::Text(std::string(2000, 'r')), 50, 10),
+         100, 1500, false, "Operation timed out"},
+    };
+    WriteFile(1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Iot::CScopedAnswerRateFloor floor({c.floorPerSec, 400});
+        const Iot::CScopedIntfUploadDeadline deadline(c.deadlineMs);
+        FakeHost::ScriptHttp(*host, c.reply, 1);
+        std::string error;
+        const auto start = Clock::now();
+        EXPECT_EQ(Post(&error), c.succeeds) << error;
+        EXPECT_LT(MsSince(start), 3000);
+        EXPECT_EQ(error.rfind(c.failure, 0), 0u) << error;
+    }
+}
+
+// A host that stops reading the file fails at the floor, long before the
+// no-data limit.
+TEST_F(IntfUploadLimitsTest, HostThatStallsWhileReadingTheFileFailsAtTheFloor)
+{
+    const Iot::CScopedAnswerRateFloor floor({1000, 400});
+    const Iot::CScopedIntfUploadNoDataTimeout noData(5000);
+    WriteFile(size_t{32} << 20); // more than the system's buffers take
+    FakeHost::ScriptHttp(*host, SHttpReply::StallBody(64 << 10), 1);
+    std::string error;
+    const auto start = Clock::now();
+    EXPECT_FALSE(Post(&error));
+    EXPECT_LT(MsSince(start), 3000);
+    EXPECT_EQ(error, "Write timed out: the host took less than 400 bytes in 400 ms");
+}
+
+// A file whose size changes while it is sent ends the upload at once with a
+// text that names it; the host never gets a complete body.
+TEST_F(IntfUploadLimitsTest, FileThatChangesSizeWhileSentFails)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"grows",
+         [](const std::string& p) {
+             std::FILE* f = std::fopen(p.c_str(), "ab");
+             std::fputs("appended", f);
+             std::fclose(f);
+         }},
+        {"shrinks", [](const std::string& p) { ASSERT_EQ(truncate(p.c_str(), 1 << 20), 0); }},
+    };
+    const Iot::CScopedIntfUploadNoDataTimeout noData(5000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(size_t{32} << 20); // more than the system's buffers take
+        FakeHost::ClearHttpUploads(*host);
+        SHttpReply reply;
+        reply.bodyHookAt = 64 << 10;
+        const std::string file = path;
+        const auto change = c.change;
+        reply.bodyHook = [file, change] { change(file); };
+        FakeHost::ScriptHttp(*host, reply, 1);
+        std::string error;
+        const auto start = Clock::now();
+        EXPECT_FALSE(Post(&error));
+        EXPECT_LT(MsSince(start), 3000);
+        EXPECT_EQ(error, "the file \"fw.bin\" changed while it was sent");
+        ASSERT_TRUE(FakeHost::WaitForHttpUploads(*host, 1, 5000));
+        EXPECT_FALSE(FakeHost::HttpUploads(*host)[0].complete);
+    }
+}
+
+} // namespace
