@@ -5,7 +5,7 @@
 
 void CGridLinesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QStyledItemDelegate::paint(painter, option, index);
+    CShownTextDelegate::paint(painter, option, index);
     painter->save();
     painter->setPen(QColor(208, 215, 229));
     painter->drawLine(option.rect.topRight(), option.rect.bottomRight());

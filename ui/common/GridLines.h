@@ -4,14 +4,14 @@
 //   SetGridLines(lvLink);   // the view owns the delegate
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "ShownText.h"
 
 class QAbstractItemView;
 
-class CGridLinesDelegate : public QStyledItemDelegate {
+class CGridLinesDelegate : public CShownTextDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using CShownTextDelegate::CShownTextDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 

@@ -1,4 +1,5 @@
 #include "LimitedEdit.h"
+#include "ShownText.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -100,6 +101,7 @@ void TLimitedEdit::mouseReleaseEvent(QMouseEvent* event)
 TLabeledEdit::TLabeledEdit(QWidget* parent, const QString& text, TLabelPosition position, int spacing)
     : TLimitedEdit(parent), label(new QLabel(text, parent)), position(position), spacing(spacing)
 {
+    label->setTextFormat(Qt::PlainText);
     label->setBuddy(this);
     label->adjustSize();
     PlaceLabel();
@@ -154,7 +156,7 @@ void TLabeledEdit::SetLabelText(const QString& text)
 {
     if (!label)
         return;
-    label->setText(text);
+    SetShownText(label, text);
     PlaceLabel();
 }
 

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "ShownText.h"
+
 namespace {
 
 CQtPrompt& QtPrompt()
@@ -37,6 +39,14 @@ const SButtonMap kButtons[] = {
     {mbHelp, QMessageBox::Help, mrHelp},
     {mbClose, QMessageBox::Close, mrClose},
 };
+
+// A message text is shown as it is written (a host's text never becomes
+// markup nor loads a picture), and only its start when it is long.
+void SetMessageText(QMessageBox& box, const QString& text)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.setText(ShownText(text, kShownMessageChars));
+}
 
 QWidget* DialogParent()
 {
@@ -103,7 +113,7 @@ int CQtPrompt::MessageBox(const QString& /*caption*/, const QString& text, TMsgD
         break;
     }
     box.setWindowTitle(MessageBoxTitle(type));
-    box.setText(text);
+    SetMessageText(box, text);
     QMessageBox::StandardButtons standard;
     for (const SButtonMap& map : kButtons) {
         if (buttons & map.bit)
@@ -134,7 +144,7 @@ void CQtPrompt::ShowMessage(const QString& text)
 {
     QMessageBox box(DialogParent());
     box.setWindowTitle(QApplication::applicationDisplayName());
-    box.setText(text);
+    SetMessageText(box, text);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }

@@ -6,6 +6,7 @@
 #include <QStyleOptionViewItem>
 #include <algorithm>
 
+#include "ShownText.h"
 #include "TreeNodes.h"
 
 const QStringList kSampleName{QStringLiteral("配电室一号机柜精密空调温湿度表"),
@@ -60,6 +61,10 @@ void SetCommonLook(QTreeWidget* list)
     list->setAllColumnsShowFocus(true);
     list->setSortingEnabled(false);
     list->setTextElideMode(Qt::ElideRight);
+    // A cell shows a bounded start of its text (a delegate that draws more
+    // keeps the bound by deriving from this one).
+    if (qobject_cast<CShownTextDelegate*>(list->itemDelegate()) == nullptr)
+        list->setItemDelegate(new CShownTextDelegate(list));
 }
 
 void SetCaptions(QTreeWidget* list, const std::vector<TReportColumn>& columns)
@@ -230,7 +235,7 @@ void TReportList::SetRedSelection(bool red)
     if (red)
         setItemDelegate(new CRedSelectionDelegate(this));
     else
-        setItemDelegate(new QStyledItemDelegate(this));
+        setItemDelegate(new CShownTextDelegate(this));
 }
 
 void TReportList::mousePressEvent(QMouseEvent* event)

@@ -22,6 +22,9 @@
 // selected row is removed, no row is selected afterwards (Qt would select
 // a neighbour by itself, and the next command would reach a row the
 // operator never chose).
+//
+// A cell shows at most kShownFieldChars of its text (ShownText.h): its
+// delegate is a CShownTextDelegate, or one derived from it.
 #pragma once
 
 #include <QString>

@@ -1,4 +1,5 @@
 #include "StatusBar.h"
+#include "ShownText.h"
 
 #include <QLabel>
 #include <QResizeEvent>
@@ -13,7 +14,7 @@ TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent)
 
 QLabel* TStatusBar::AddPanel(int width)
 {
-    auto* panel = new QLabel(this);
+    auto* panel = PlainLabel(new QLabel(this));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     panel->setContentsMargins(2, 0, 2, 0);

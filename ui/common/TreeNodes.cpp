@@ -34,7 +34,7 @@ void SetNodeImageIndex(QTreeWidgetItem* node, int index)
 
 void CRedSelectionDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
-    QStyledItemDelegate::initStyleOption(option, index);
+    CShownTextDelegate::initStyleOption(option, index);
     if (option->state & QStyle::State_Selected) {
         option->palette.setColor(QPalette::Text, Qt::red);
         option->palette.setColor(QPalette::HighlightedText, Qt::red);

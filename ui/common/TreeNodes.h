@@ -3,9 +3,10 @@
 // record (its Data).
 #pragma once
 
-#include <QStyledItemDelegate>
 #include <QTreeWidgetItem>
 #include <functional>
+
+#include "ShownText.h"
 
 constexpr int kNodeDataRole = Qt::UserRole + 100;
 constexpr int kNodeImageRole = Qt::UserRole + 101;
@@ -24,11 +25,12 @@ Record* NodeRecord(const QTreeWidgetItem* node)
 int NodeImageIndex(const QTreeWidgetItem* node);
 void SetNodeImageIndex(QTreeWidgetItem* node, int index);
 
-// Draws the selected node's text in red; other nodes as usual.
-class CRedSelectionDelegate : public QStyledItemDelegate {
+// Draws the selected node's text in red; other nodes as usual. A node shows
+// at most kShownFieldChars of its text.
+class CRedSelectionDelegate : public CShownTextDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using CShownTextDelegate::CShownTextDelegate;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

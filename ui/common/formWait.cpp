@@ -12,6 +12,7 @@
 #include "Assets.h"
 #include "DialogPlace.h"
 #include "Lock.h"
+#include "ShownText.h"
 
 // The event queue between the worker and the window. Shared by both, so
 // that the worker's guard can still reach it after a routine went wrong;
@@ -220,7 +221,7 @@ void TfrmWait::OnWaitEvent()
     if (finished)
         return;
     if (event.code == WaitProgress) {
-        lbText->setText(event.text);
+        SetShownText(lbText, event.text);
         lbText->adjustSize();
         if (pictureRight < 0)
             pictureRight = imgWait->x() + imgWait->width();

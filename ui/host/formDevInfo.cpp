@@ -15,6 +15,7 @@
 #include "GbkQt.h"
 #include "LimitedEdit.h"
 #include "ReportList.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TfrmDevInfo::TfrmDevInfo(QWidget* owner, Iot::CIotClient* client, const Iot::SRe
         edit->SetMaxLength(80);
         edit->hide();
         *edits[i] = edit;
-        QLabel* unit = new QLabel(QStringLiteral("单位") + number, grpParams);
+        QLabel* unit = PlainLabel(new QLabel(QStringLiteral("单位") + number, grpParams));
         unit->setObjectName(QStringLiteral("lbUnit") + number);
         unit->setGeometry(200, editTop[i] + 3, 80, 16);
         unit->hide();
@@ -111,7 +112,7 @@ TfrmDevInfo::TfrmDevInfo(QWidget* owner, Iot::CIotClient* client, const Iot::SRe
     ConnectGuarded(btnWrite, &QPushButton::clicked, this, &TfrmDevInfo::btnWriteClick);
 
     LoadPropList();
-    setWindowTitle(QStringLiteral("设备[") + FromGbk(Dev.dev_name) + QStringLiteral("]"));
+    setWindowTitle(QStringLiteral("设备[") + ShownText(FromGbk(Dev.dev_name)) + QStringLiteral("]"));
 }
 
 TfrmDevInfo::~TfrmDevInfo() = default;
@@ -220,7 +221,7 @@ int TfrmDevInfo::LoadPropParams(int propId)
     for (int i = 0; i < shown; ++i) {
         ParamEdit(i)->show();
         ParamEdit(i)->SetLabelText(FromGbk(params[i].param_name) + QStringLiteral("："));
-        UnitLabel(i)->setText(FromGbk(params[i].unit));
+        SetShownText(UnitLabel(i), FromGbk(params[i].unit));
         UnitLabel(i)->show();
     }
     ParamPropId = propId;

@@ -10,6 +10,7 @@
 #include "GbkQt.h"
 #include "ImageLists.h"
 #include "Prompt.h"
+#include "ShownText.h"
 #include "frameAlarm.h"
 #include "frameDevUiInfo.h"
 #include "frameIntf.h"
@@ -116,7 +117,7 @@ TfrmDevMain::TfrmDevMain(QWidget* owner, Iot::CIotClient* client) : QDialog(owne
         std::string version;
         Iot::CErrorMsg error;
         if (client->GetDbVersion(&version, &error) == 0)
-            setWindowTitle(windowTitle() + QStringLiteral("   数据库版本：") + FromGbk(version));
+            setWindowTitle(windowTitle() + QStringLiteral("   数据库版本：") + ShownText(FromGbk(version)));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "Prompt.h"
 #include "ReportList.h"
 #include "RequestForms.h"
+#include "ShownText.h"
 #include "TreeNodes.h"
 #include "frameDevUi.h"
 
@@ -140,14 +141,14 @@ void TfrmSelectAtion::CreateControls()
     ledParam1->setObjectName(QStringLiteral("ledParam1"));
     ledParam1->setGeometry(160, 22, 180, 21);
     ledParam1->SetMaxLength(28);
-    lbUnit1 = new QLabel(QStringLiteral("单位1"), GroupBox2);
+    lbUnit1 = PlainLabel(new QLabel(QStringLiteral("单位1"), GroupBox2));
     lbUnit1->setObjectName(QStringLiteral("lbUnit1"));
     lbUnit1->move(346, 25);
     ledParam2 = new TLabeledEdit(GroupBox2, QStringLiteral("参数2："));
     ledParam2->setObjectName(QStringLiteral("ledParam2"));
     ledParam2->setGeometry(160, 52, 180, 21);
     ledParam2->SetMaxLength(28);
-    lbUnit2 = new QLabel(QStringLiteral("单位2"), GroupBox2);
+    lbUnit2 = PlainLabel(new QLabel(QStringLiteral("单位2"), GroupBox2));
     lbUnit2->setObjectName(QStringLiteral("lbUnit2"));
     lbUnit2->move(346, 55);
     ledParam1->setVisible(false);
@@ -301,14 +302,14 @@ int TfrmSelectAtion::LoadTargetParams()
     if (defs.size() >= 1) {
         ledParam1->SetLabelText(HostText(defs[0].param_name) + QStringLiteral("："));
         ledParam1->setVisible(true);
-        lbUnit1->setText(HostText(defs[0].unit));
+        SetShownText(lbUnit1, HostText(defs[0].unit));
         lbUnit1->adjustSize();
         lbUnit1->setVisible(true);
     }
     if (defs.size() >= 2) {
         ledParam2->SetLabelText(HostText(defs[1].param_name) + QStringLiteral("："));
         ledParam2->setVisible(true);
-        lbUnit2->setText(HostText(defs[1].unit));
+        SetShownText(lbUnit2, HostText(defs[1].unit));
         lbUnit2->adjustSize();
         lbUnit2->setVisible(true);
     }

@@ -1,4 +1,5 @@
 #include "ViewLook.h"
+#include "ShownText.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -271,7 +272,7 @@ namespace {
 QLabel* MakeColouredLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, const QFont& font,
                           const QColor& colour)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = PlainLabel(new QLabel(text, parent));
     label->setObjectName(name);
     label->setFont(font);
     QPalette palette = label->palette();
@@ -347,7 +348,7 @@ SValueViewControls MakeValueViewControls(QWidget* view, const QString& name, con
     controls.title = MakeTitleLabel(view, QStringLiteral("lbTitle"), title, 24, 16);
     controls.subtitle = MakeSubtitleLabel(view, QStringLiteral("lbSubtitle"), subtitle, 28, 60);
 
-    controls.value = new QLabel(valueText, view);
+    controls.value = PlainLabel(new QLabel(valueText, view));
     controls.value->setObjectName(QStringLiteral("Label1"));
     controls.value->setFont(TahomaCellFont(32));
     controls.value->setGeometry(40, 110, 500, 40);

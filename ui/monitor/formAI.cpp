@@ -5,6 +5,7 @@
 
 #include "FormUtils.h"
 #include "GbkQt.h"
+#include "ShownText.h"
 #include "TypeCodes.h"
 #include "ViewLook.h"
 #include "formBat.h"
@@ -35,7 +36,7 @@ void TfrmAI::btnRefreshClick()
     std::string value;
     if (!ReadDevProp(0, value))
         return;
-    Label1->setText(QStringLiteral("实际测量值：") + FromGbk(value));
+    SetShownText(Label1, QStringLiteral("实际测量值：") + FromGbk(value));
 }
 
 void TfrmAI::FormShow()

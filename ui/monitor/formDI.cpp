@@ -5,6 +5,7 @@
 
 #include "FormUtils.h"
 #include "GbkQt.h"
+#include "ShownText.h"
 #include "ViewLook.h"
 
 TfrmDI::TfrmDI(QWidget* owner) : TfrmIotDev(owner)
@@ -27,7 +28,7 @@ void TfrmDI::btnRefreshClick()
     std::string value;
     if (!ReadDevProp(0, value))
         return;
-    Label1->setText(FromGbk(value));
+    SetShownText(Label1, FromGbk(value));
 }
 
 void TfrmDI::FormShow()

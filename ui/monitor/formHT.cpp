@@ -7,6 +7,7 @@
 
 #include "FormUtils.h"
 #include "GbkQt.h"
+#include "ShownText.h"
 #include "ViewLook.h"
 
 namespace {
@@ -28,11 +29,11 @@ TfrmHT::TfrmHT(QWidget* owner) : TfrmIotDev(owner)
     lbSubtitle = MakeSubtitleLabel(pnMain, QStringLiteral("lbSubtitle"),
                                    QStringLiteral("Temperature  Humidity Monitoring"), 28, 60);
 
-    lbT = new QLabel(QStringLiteral("温度："), pnMain);
+    lbT = PlainLabel(new QLabel(QStringLiteral("温度："), pnMain));
     lbT->setObjectName(QStringLiteral("lbT"));
     lbT->setFont(TahomaCellFont(32));
     lbT->setGeometry(40, 100, 500, 40);
-    lbH = new QLabel(QStringLiteral("湿度："), pnMain);
+    lbH = PlainLabel(new QLabel(QStringLiteral("湿度："), pnMain));
     lbH->setObjectName(QStringLiteral("lbH"));
     lbH->setFont(TahomaCellFont(32));
     lbH->setGeometry(40, 150, 500, 40);
@@ -66,9 +67,9 @@ void TfrmHT::ShowValues(Iot::ListUiPropValue* values)
         return;
     for (const Iot::SUiPropValue& value : *values) {
         if (value.ui_prop_id == 0)
-            lbT->setText(QStringLiteral("温度：") + FromGbk(value.prop_value) + QStringLiteral("℃"));
+            SetShownText(lbT, QStringLiteral("温度：") + FromGbk(value.prop_value) + QStringLiteral("℃"));
         else if (value.ui_prop_id == 1)
-            lbH->setText(QStringLiteral("湿度：") + FromGbk(value.prop_value) + QStringLiteral("%RH"));
+            SetShownText(lbH, QStringLiteral("湿度：") + FromGbk(value.prop_value) + QStringLiteral("%RH"));
     }
 }
 

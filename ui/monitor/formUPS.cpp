@@ -9,6 +9,7 @@
 
 #include "FormUtils.h"
 #include "ReportList.h"
+#include "ShownText.h"
 #include "ViewLook.h"
 #include "ViewMappings.h"
 
@@ -18,7 +19,7 @@ constexpr int kLampSize = 16;
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = PlainLabel(new QLabel(text, parent));
     label->setObjectName(name);
     label->move(x, y);
     label->adjustSize();
@@ -130,10 +131,10 @@ void TfrmUPS::ShowValues(Iot::ListUiPropValue* values)
         return;
     SetCellTexts(lvOut, texts->outCells);
     SetCellTexts(lvPower, texts->powerCells);
-    lbHP->setText(texts->hp);
+    SetShownText(lbHP, texts->hp);
     Image6->setPixmap(ImageList1[texts->lowBatteryLamp == 0 ? 0 : 1]);
-    lbSideSts->setText(texts->sideSts);
-    lbUPSSts->setText(texts->upsSts);
+    SetShownText(lbSideSts, texts->sideSts);
+    SetShownText(lbUPSSts, texts->upsSts);
 }
 
 void TfrmUPS::btnRefreshClick()

@@ -1,0 +1,40 @@
+#include "ShownText.h"
+
+#include <QLabel>
+
+QString ShownText(const QString& text, int limit)
+{
+    if (text.size() <= limit)
+        return text;
+    if (limit <= 0)
+        return QString();
+    qsizetype keep = limit - 1;
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate() && text.at(keep).isLowSurrogate())
+        --keep;
+    return text.left(keep) + QChar(0x2026);
+}
+
+QLabel* PlainLabel(QLabel* label)
+{
+    if (label != nullptr)
+        label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+void SetShownText(QLabel* label, const QString& text)
+{
+    if (label == nullptr)
+        return;
+    label->setTextFormat(Qt::PlainText);
+    label->setText(ShownText(text));
+}
+
+QString CShownTextDelegate::displayText(const QVariant& value, const QLocale& locale) const
+{
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text.size() > kShownFieldChars)
+            return QStyledItemDelegate::displayText(ShownText(text), locale);
+    }
+    return QStyledItemDelegate::displayText(value, locale);
+}
