@@ -143,9 +143,8 @@ void TfrmeDevUiInfo::popDelAreaClick()
             return;
         }
         Iot::SResAreaDB area(*record);
-        if (ShowMessageDlg(QStringLiteral("确认"),
-                           QStringLiteral("确定删除区域[") + FromGbk(area.area_name) + QStringLiteral("]么"),
-                           mtConfirmation, mbYes | mbNo, 0, mbYes) != mrYes)
+        if (!ConfirmRemoval(QStringLiteral("确认"),
+                            QStringLiteral("确定删除区域[") + FromGbk(area.area_name) + QStringLiteral("]么")))
             return;
         area.SetAreaId(area.area_id);
         Iot::CErrorMsg error;
@@ -223,9 +222,8 @@ void TfrmeDevUiInfo::popDelDevUiClick()
         Iot::SResDevUiDB* record = SelectedUiDev();
         if (record == nullptr)
             return;
-        if (ShowMessageDlg(QStringLiteral("确认"),
-                           QStringLiteral("确定删除应用设备[") + FromGbk(record->ui_dev_name) + QStringLiteral("]么"),
-                           mtConfirmation, mbYes | mbNo, 0) != mrYes)
+        if (!ConfirmRemoval(QStringLiteral("确认"),
+                            QStringLiteral("确定删除应用设备[") + FromGbk(record->ui_dev_name) + QStringLiteral("]么")))
             return;
         Iot::CErrorMsg error;
         if (client->DelUiDev(record, &error) != 0) {

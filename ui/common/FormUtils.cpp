@@ -45,6 +45,11 @@ void ShowError(const Iot::CErrorMsg& error)
     ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
 }
 
+bool ConfirmRemoval(const QString& caption, const QString& text)
+{
+    return ShowMessageDlg(caption, text, mtConfirmation, mbYesNo, 0, mbNo) == mrYes;
+}
+
 void FocusIfPossible(QWidget* widget)
 {
     if (widget->isVisible() && widget->isEnabled())

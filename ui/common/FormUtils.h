@@ -48,6 +48,10 @@ void ShowInfo(const QString& text);
 // ShowMessageDlg("错误", the text of a failed request) with the
 // information icon and OK.
 void ShowError(const Iot::CErrorMsg& error);
+// The question before data on a host is removed or wiped: a confirmation
+// box with Yes and No whose default is No, so one Return keeps the data.
+// True on Yes.
+bool ConfirmRemoval(const QString& caption, const QString& text);
 
 // Gives `widget` the focus when it can take it (visible and enabled).
 void FocusIfPossible(QWidget* widget);

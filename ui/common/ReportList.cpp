@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <algorithm>
@@ -150,6 +151,57 @@ TReportList::TReportList(QWidget* parent, const std::vector<TReportColumn>& colu
             Stretch();
     });
     connect(this, &QAbstractItemView::iconSizeChanged, this, &TReportList::FitColumns);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, &TReportList::TextsChanged);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, &TReportList::TextsChanged);
+    connect(model(), &QAbstractItemModel::dataChanged, this, &TReportList::TextsChanged);
+    connect(model(), &QAbstractItemModel::modelReset, this, &TReportList::TextsChanged);
+}
+
+TReportList::~TReportList()
+{
+    // The rows go with the QTreeWidget part, after this one.
+    disconnect(model(), nullptr, this, nullptr);
+}
+
+void TReportList::TextsChanged()
+{
+    if (measuring || StretchColumn() < 0)
+        return;
+    // Once for a whole fill, after it.
+    measuring = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            measuring = false;
+            const int stretch = StretchColumn();
+            textWidth = stretch >= 0 && topLevelItemCount() > 0 ? sizeHintForColumn(stretch) : 0;
+            Stretch();
+        },
+        Qt::QueuedConnection);
+}
+
+void TReportList::doItemsLayout()
+{
+    // The view measures the rows on the columns from its left edge on: with
+    // the list scrolled past the picture column, the rows would shrink to
+    // the text and cut the pictures.
+    QHeaderView* top = header();
+    const int offset = top->offset();
+    if (offset == 0) {
+        QTreeWidget::doItemsLayout();
+        return;
+    }
+    top->setOffset(0);
+    QTreeWidget::doItemsLayout();
+    top->setOffset(offset);
+}
+
+void TReportList::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QScrollBar* across = horizontalScrollBar();
+    const int kept = across->value();
+    QTreeWidget::scrollTo(index, hint);
+    across->setValue(kept);
 }
 
 void TReportList::SetColumns(const std::vector<TReportColumn>& columns)
@@ -175,6 +227,8 @@ void TReportList::FitColumns()
         setColumnWidth(i, minimumWidths.back());
     }
     fitting = false;
+    textWidth = 0;
+    TextsChanged();
     Stretch();
 }
 
@@ -196,7 +250,7 @@ void TReportList::Stretch()
             others += columnWidth(i);
     }
     fitting = true;
-    setColumnWidth(stretch, std::max(minimumWidths[stretch], viewport()->width() - others));
+    setColumnWidth(stretch, std::max({minimumWidths[stretch], textWidth, viewport()->width() - others}));
     fitting = false;
 }
 

@@ -12,9 +12,13 @@
 // narrower than its caption, nor than its sample (the widest text the
 // column shows on a real site), both measured at the list's own font.
 // The stretch column takes what the others leave but never less than its
-// own width: when the list is too narrow for its columns, a horizontal
-// scroll bar appears instead of cut texts. The widths follow the list's
-// font and style when they change.
+// own width nor than the widest text it shows (measured on the rows in
+// view and about a thousand around them): when the list is too narrow for
+// its columns, a horizontal scroll bar appears instead of cut texts. The
+// widths follow the list's font and style when they change. Rows are
+// chosen whole, so bringing one into view never moves the list sideways,
+// and every row is as high as the tallest cell of any column (a picture
+// column scrolled out of view still counts).
 //
 // "Selected" always means a selected row, never Qt's current item: a list
 // can have a current item and no selection. A click on the empty area
@@ -92,6 +96,7 @@ class TReportList : public QTreeWidget {
 public:
     TReportList(QWidget* parent, const std::vector<TReportColumn>& columns);
     explicit TReportList(QWidget* parent = nullptr) : TReportList(parent, {}) { }
+    ~TReportList() override;
 
     // Draws the selected row's text in red (the property lists).
     void SetRedSelection(bool red);
@@ -103,6 +108,12 @@ public:
     // The column that takes the remaining width; -1 when none.
     int StretchColumn() const;
 
+    // Brings the row of `index` into view without moving sideways.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // Lays the rows out at the height of every column's cells, wherever the
+    // list is scrolled sideways.
+    void doItemsLayout() override;
+
 protected:
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -112,9 +123,13 @@ protected:
 private:
     // Gives the stretch column what the other columns leave.
     void Stretch();
+    // Measures the stretch column's texts once the current changes are done.
+    void TextsChanged();
 
     std::vector<TReportColumn> specs;
     std::vector<int> minimumWidths;
+    int textWidth = 0; // the widest text of the stretch column
     bool clearAfterRemoval = false;
     bool fitting = false;
+    bool measuring = false;
 };

@@ -4,6 +4,7 @@
 #include <QTreeWidget>
 
 #include "Assets.h"
+#include "TreeScroll.h"
 
 void* NodeData(const QTreeWidgetItem* node)
 {
@@ -80,4 +81,5 @@ void SetUpFrameTree(QTreeWidget* tree)
     tree->setUniformRowHeights(true);
     tree->setItemDelegate(new CRedSelectionDelegate(tree));
     tree->viewport()->installEventFilter(new CRightClickSelect(tree->viewport()));
+    SetUpScrollingTree(tree);
 }

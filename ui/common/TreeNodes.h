@@ -37,5 +37,6 @@ protected:
 };
 
 // A read-only tree as the frames design it: indent 23, row selection,
-// a right click selects, icons 20 x 20, the selected node drawn red.
+// a right click selects, icons 20 x 20, the selected node drawn red; it
+// scrolls sideways instead of cutting names (TreeScroll.h).
 void SetUpFrameTree(QTreeWidget* tree);

@@ -68,10 +68,9 @@ TfrmDevInfo::TfrmDevInfo(QWidget* owner, Iot::CIotClient* client, const Iot::SRe
     layout->addWidget(GroupBox1, 1);
     auto* listLayout = new QVBoxLayout(GroupBox1);
     listLayout->setContentsMargins(2, 2, 2, 2);
-    lvProp = new TReportList(GroupBox1,
-                             {{QStringLiteral("属性ID"), 60},
-                              {QStringLiteral("类型"), 80},
-                              {QStringLiteral("名称"), kStretchColumn, kSampleName}});
+    lvProp = new TReportList(
+        GroupBox1,
+        {{QStringLiteral("属性ID"), 60}, {QStringLiteral("类型"), 80}, {QStringLiteral("名称"), kStretchColumn}});
     lvProp->setObjectName(QStringLiteral("lvProp"));
     lvProp->SetRedSelection(true);
     listLayout->addWidget(lvProp);

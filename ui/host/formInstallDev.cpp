@@ -72,6 +72,11 @@ TfrmInstallDev::TfrmInstallDev(QWidget* owner, Iot::CIotClient* client, int intf
     if (intfType == Iot::IntfType::Ip) {
         Label1->hide();
         cmbMf->hide();
+        // The rows below close up over the hidden one.
+        const int gap = ledDevAddr->y() - cmbMf->y();
+        for (QWidget* below :
+             {static_cast<QWidget*>(ledDevAddr), static_cast<QWidget*>(ledDevName), static_cast<QWidget*>(btnOK)})
+            below->move(below->x(), below->y() - gap);
         ledDevAddr->SetLabelText(QStringLiteral("IP地址："));
         ledDevAddr->SetDigitsOnly(false);
         ledDevAddr->SetMaxLength(15);

@@ -16,6 +16,7 @@
 #include "DialogPlace.h"
 #include "FormUtils.h"
 #include "GbkQt.h"
+#include "GridLines.h"
 #include "IntfUpload.h"
 #include "ModuleRules.h"
 #include "PpmHelper.h"
@@ -195,6 +196,7 @@ TfrmIntf::TfrmIntf(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), cl
     listPal.setColor(QPalette::Base, Qt::white);
     lvIntf->setPalette(listPal);
     lvIntf->setContextMenuPolicy(Qt::CustomContextMenu);
+    SetGridLines(lvIntf);
     bottomLayout->addWidget(lvIntf, 1);
     StatusBar1 = new TStatusBar(pnBottom);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

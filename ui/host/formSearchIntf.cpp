@@ -8,6 +8,7 @@
 #include "DialogPlace.h"
 #include "FormUtils.h"
 #include "GbkQt.h"
+#include "GridLines.h"
 #include "ImageLists.h"
 #include "Prompt.h"
 #include "ReportList.h"
@@ -60,6 +61,7 @@ TfrmSearchIntf::TfrmSearchIntf(QWidget* owner, Iot::CIotClient* client) : QDialo
     QPalette pal = lvIntf->palette();
     pal.setColor(QPalette::Base, Qt::white);
     lvIntf->setPalette(pal);
+    SetGridLines(lvIntf);
 
     ConnectGuarded(lvIntf, &QTreeWidget::itemSelectionChanged, this, &TfrmSearchIntf::lvIntfChange);
     ConnectGuarded(btnAdd, &QPushButton::clicked, this, &TfrmSearchIntf::btnAddClick);

@@ -85,6 +85,7 @@ TfrmeLink::TfrmeLink(QWidget* owner) : QFrame(owner)
                           {QStringLiteral("[999] ") + kSampleName[0], QStringLiteral("[999] ") + kSampleName[1]}}});
     lvProp->setObjectName(QStringLiteral("lvProp"));
     lvProp->setHeaderHidden(true);
+    SetGridLines(lvProp);
     SetWhiteBackground(lvProp);
     propLayout->addWidget(lvProp);
 

@@ -82,11 +82,11 @@ void ShowError(const QString& text, TMsgDlgType type = mtInformation)
     ShowMessageDlg(QStringLiteral("错误"), text, type, mbOK, 0);
 }
 
-// `defaultButton`: what Return answers; a question before wiping a host
-// gives mbNo.
-bool Confirm(const QString& caption, const QString& text, TMsgDlgButtons defaultButton = mbYes)
+// A question that removes nothing: Return answers Yes. (A question before
+// wiping a host goes through ConfirmRemoval.)
+bool Confirm(const QString& caption, const QString& text)
 {
-    return ShowMessageDlg(caption, text, mtConfirmation, mbYesNo, 0, defaultButton) == mrYes;
+    return ShowMessageDlg(caption, text, mtConfirmation, mbYesNo, 0, mbYes) == mrYes;
 }
 
 } // namespace
@@ -126,8 +126,8 @@ void TfrmMain::tbResetDSClick()
         ShowNoHostSelected();
         return;
     }
-    if (!Confirm(QStringLiteral("警告"), QStringLiteral("重置驱动服务，将删除所有数据，恢复到出厂状态，是否继续?"),
-                 mbNo))
+    if (!ConfirmRemoval(QStringLiteral("警告"),
+                        QStringLiteral("重置驱动服务，将删除所有数据，恢复到出厂状态，是否继续?")))
         return;
     auto client = std::make_unique<Iot::CIotClient>(IpToString(host->ip));
     Iot::CErrorMsg err;

@@ -224,7 +224,7 @@ TEST_F(AreaEdit, DeleteIsRefusedWhileTheAreaHasChildren)
     EXPECT_EQ(
         Boxes()[0],
         std::make_tuple(QStringLiteral("确定删除区域[一号机房]么"), int(mtConfirmation), TMsgDlgButtons(mbYes | mbNo)));
-    EXPECT_EQ(prompt.Records().back().defaultButton, mbYes);
+    EXPECT_EQ(prompt.Records().back().defaultButton, mbNo);
     EXPECT_TRUE(host->Log().empty());
 
     prompt.QueueResult(mrYes);

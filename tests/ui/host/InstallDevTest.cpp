@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "HostTestSupport.h"
 #include "LimitedEdit.h"
@@ -81,6 +82,27 @@ TEST_F(InstallDevTest, TheModuleTypeChoosesTypesAndAddressField)
         EXPECT_FALSE(dialog.btnOK->autoDefault());
     }
     EXPECT_TRUE(Numbers().empty()); // the dialog sends nothing
+}
+
+// Without the maker's model (an IP module) the rows below it close up: no
+// empty row between the type and the address.
+TEST_F(InstallDevTest, TheHiddenModelLeavesNoGap)
+{
+    TfrmInstallDev serial(nullptr, client.get(), 3);
+    TfrmInstallDev ip(nullptr, client.get(), 1);
+    for (QDialog* dialog : {static_cast<QDialog*>(&serial), static_cast<QDialog*>(&ip)}) {
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    }
+    const int pitch = serial.cmbMf->y() - serial.cmbDevType->y();
+    EXPECT_EQ(ip.ledDevAddr->y() - ip.cmbDevType->y(), pitch);
+    // (The label goes with its edit.)
+    EXPECT_EQ(ip.ledDevAddr->EditLabel()->y() - ip.ledDevAddr->y(),
+              serial.ledDevAddr->EditLabel()->y() - serial.ledDevAddr->y());
+    // The rows below keep their spacing, and all stay inside the dialog.
+    EXPECT_EQ(ip.ledDevName->y() - ip.ledDevAddr->y(), serial.ledDevName->y() - serial.ledDevAddr->y());
+    EXPECT_EQ(ip.btnOK->y() - ip.ledDevName->y(), serial.btnOK->y() - serial.ledDevName->y());
+    EXPECT_LE(ip.btnOK->geometry().bottom(), ip.height());
 }
 
 TEST_F(InstallDevTest, MakerModelsFollowTheChosenType)

@@ -1,0 +1,19 @@
+// Trees that scroll sideways instead of cutting names: the one column is as
+// wide as the widest node shown (its indentation, picture and whole text),
+// a horizontal scroll bar appears when that is wider than the tree, and the
+// current node is brought into view, sideways too.
+//
+//   SetUpScrollingTree(tvDevUi);
+//
+// The width is measured on the rows in view and about a thousand around
+// them, so trees of many thousand nodes stay quick.
+#pragma once
+
+class QTreeWidget;
+class QModelIndex;
+
+void SetUpScrollingTree(QTreeWidget* tree);
+
+// Scrolls `tree` so that the picture and text of `index` are in view (their
+// start when they are wider than the tree).
+void RevealTreeIndex(QTreeWidget* tree, const QModelIndex& index);
