@@ -25,15 +25,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   exit 1
 fi
 
-# One dpkg query for every package of the list: well under a second.
-wanted=$(grep -v '^\s*#' tools/packages.txt | grep -v '^\s*$' | sort -u)
-installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' $wanted 2>/dev/null |
-  awk '$2 == "installed" { print $1 }' | sort -u || true)
-missing=$(comm -23 <(echo "$wanted") <(echo "$installed"))
-if [ -n "$missing" ]; then
-  echo "Installing missing packages: $(echo $missing)"
-  tools/install-deps.sh
-fi
+tools/install-deps.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARN_BUILD_TESTS=OFF -DTARN_BUILD_BENCH=OFF >/dev/null
 cmake --build build -j "$(nproc)"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, builds the fuzz targets with clang, and runs the
-# whole suite with CTest.
+# Installs what the tests need (only what is missing), builds everything with
+# AddressSanitizer and UndefinedBehaviorSanitizer, builds the fuzz targets
+# with clang, builds everything once more as a user builds it with
+# tools/run.sh (Release, here with warnings as errors, so an optimised build
+# cannot break unseen), and runs the whole suite with CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh --test
@@ -16,5 +18,10 @@ cmake --build build-fuzz -j "$jobs"
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARN_SANITIZE=ON -DTARN_WERROR=ON \
   -DTARN_FUZZ_DIR="$PWD/build-fuzz/tests/fuzz"
 cmake --build build-test -j "$jobs"
+
+# Built, not run: the optimiser's warnings differ from the debug build's.
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARN_WERROR=ON
+cmake --build build-release -j "$jobs"
+
 cd build-test
 ctest --output-on-failure -j "$jobs"

@@ -49,8 +49,13 @@ TEST(Registry, FieldsFromThe65thOnHaveNoBit)
 {
     Bare b;
     std::vector<int> fields(66, 0);
-    for (int k = 0; k < 66; ++k)
-        b.AddVar(0, ("f" + std::to_string(k)).c_str(), &fields[k], Iot::Int);
+    for (int k = 0; k < 66; ++k) {
+        // Appended rather than "f" + to_string: GCC 12 at -O3 warns wrongly
+        // of overlapping copies in the inserting operator+.
+        std::string name = "f";
+        name += std::to_string(k);
+        b.AddVar(0, name.c_str(), &fields[k], Iot::Int);
+    }
     EXPECT_EQ(b.GetVars()[63].bit, uint64_t{1} << 63);
     EXPECT_EQ(b.GetVars()[64].bit, 0u);
     EXPECT_EQ(b.GetVars()[65].bit, 0u);
@@ -74,7 +79,8 @@ TEST(Registry, NameLookupsDifferByOperation)
     row.area_id = 3;
     EXPECT_FALSE(row.IsModified("Area_id"));
     row.SetModified("AREA_ID");
-    row.MarkModified(&row.area_x + 100); // no field there
+    int elsewhere = 0;
+    row.MarkModified(&elsewhere); // no field of the row
     EXPECT_EQ(row.GetModifiedMask(), 0u);
 
     int source = 42;

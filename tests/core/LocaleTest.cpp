@@ -17,7 +17,11 @@
 // is loaded from LOCPATH; that is not ours to free.
 using LeakScope = __lsan::ScopedDisabler;
 #else
-struct LeakScope { };
+// Does nothing; its own constructor keeps the unused scope variable from a
+// warning.
+struct LeakScope {
+    LeakScope() { }
+};
 #endif
 
 #include "ErrorMsg.h"
