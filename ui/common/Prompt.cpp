@@ -2,10 +2,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+
+#include "FileDialog.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ bool CQtPrompt::InputQuery(const QString& caption, const QString& prompt, QStrin
 
 bool CQtPrompt::OpenFile(const QString& title, const QString& filter, QString& path)
 {
-    const QString chosen = QFileDialog::getOpenFileName(DialogParent(), title, QString(), filter);
+    const QString chosen = ChooseFileToOpen(DialogParent(), title, filter);
     if (chosen.isEmpty())
         return false;
     path = chosen;
