@@ -11,5 +11,7 @@ class QTranslator;
 
 // Loads the zh_CN catalogue of Qt's base texts from the translations
 // folder of the Qt installation and installs it in `app`, which owns it.
-// Null (and nothing installed) when the catalogue is missing.
+// Null (and nothing installed) when the catalogue is missing. Either way
+// the default locale becomes Chinese (China), so that dates, calendars and
+// Qt's dialogs speak the same language as the texts.
 QTranslator* InstallQtChineseTranslation(QCoreApplication& app);

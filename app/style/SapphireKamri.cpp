@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QStyleFactory>
 
 namespace {
@@ -14,11 +15,19 @@ const QColor kPaleBlue(232, 240, 250); // window background
 const QColor kWhite(255, 255, 255);
 
 const char* const kCjkFallback = "WenQuanYi Micro Hei";
+// The signs the CJK font has but draws empty ("℃" among them), from a
+// font of their own that holds nothing else: placed before the CJK font,
+// it draws them, and as the CJK font has the characters no fallback would
+// be looked for otherwise. Every other character keeps the CJK font.
+const char* const kSignsFont = "Tarn Signs";
+const char* const kSignsFile = ":/fonts/TarnSigns.ttf";
 
 } // namespace
 
 void RegisterFontSubstitutions()
 {
+    static const bool signs = QFontDatabase::addApplicationFont(QString::fromLatin1(kSignsFile)) >= 0;
+    Q_UNUSED(signs);
     QFont::insertSubstitutions(
         QStringLiteral("楷体"),
         {QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai TW"), QString::fromLatin1(kCjkFallback)});
@@ -126,7 +135,7 @@ void ApplySapphireKamri(QApplication& app)
         QApplication::setStyle(fusion);
     QApplication::setPalette(SapphireKamriPalette());
     QFont font(QStringLiteral("Tahoma"));
-    font.setFamilies({QStringLiteral("Tahoma"), QString::fromLatin1(kCjkFallback)});
+    font.setFamilies({QStringLiteral("Tahoma"), QString::fromLatin1(kSignsFont), QString::fromLatin1(kCjkFallback)});
     font.setPointSize(9);
     QApplication::setFont(font);
     app.setStyleSheet(SapphireKamriStyleSheet());

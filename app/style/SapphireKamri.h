@@ -18,5 +18,6 @@ void ApplySapphireKamri(QApplication& app);
 QPalette SapphireKamriPalette();
 QString SapphireKamriStyleSheet();
 // "楷体" -> a Kai font (AR PL UKai), "Tahoma" -> a sans font; CJK text falls
-// back to WenQuanYi Micro Hei.
+// back to WenQuanYi Micro Hei. Registers the program's own font of the
+// signs that font draws empty (fonts/README.md).
 void RegisterFontSubstitutions();

@@ -1,9 +1,14 @@
-// Contrast of captions in rendered pictures (WCAG relative luminance).
+// Contrast of captions in rendered pictures (WCAG relative luminance), and
+// whether a character draws at all in a font.
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QRect>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -42,4 +47,24 @@ inline double CaptionContrast(const QImage& image, QRect area)
     for (const auto& entry : counts)
         best = std::max(best, Contrast(QColor(entry.first), QColor(background)));
     return best;
+}
+
+// How many pixels `text` colours when drawn black on white in `font`: a
+// font may have a character and still draw nothing for it.
+inline int TextInk(const QFont& font, const QString& text)
+{
+    const QFontMetrics metrics(font);
+    const QSize size(metrics.horizontalAdvance(text) + 8, metrics.height() + 8);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(4, 4 + metrics.ascent()), text);
+    painter.end();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    return ink;
 }

@@ -60,7 +60,9 @@ TfrmAlarmCond::TfrmAlarmCond(QWidget* owner, Iot::CIotClient* client, const Iot:
     italic.setItalic(true);
     Label4->setFont(italic);
     QPalette hint = Label4->palette();
-    hint.setColor(QPalette::WindowText, hint.color(QPalette::Highlight));
+    // The style's accent blue: its selection blue is too light to read on
+    // the dialog.
+    hint.setColor(QPalette::WindowText, hint.color(QPalette::Link));
     Label4->setPalette(hint);
 
     btnOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确定"), this);

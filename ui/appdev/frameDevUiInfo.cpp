@@ -209,8 +209,8 @@ void TfrmeDevUiInfo::BuildMenus()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     popAddArea = item(PopupMenu1, "popAddArea", QStringLiteral("增加子区域"), 0, &TfrmeDevUiInfo::popAddAreaClick);
-    popModArea = item(PopupMenu1, "popModArea", QStringLiteral("修改区域名称"), 1, &TfrmeDevUiInfo::popModAreaClick);
-    popDelArea = item(PopupMenu1, "popDelArea", QStringLiteral("删除区域"), 2, &TfrmeDevUiInfo::popDelAreaClick);
+    popModArea = item(PopupMenu1, "popModArea", QStringLiteral("修改区域名称"), 2, &TfrmeDevUiInfo::popModAreaClick);
+    popDelArea = item(PopupMenu1, "popDelArea", QStringLiteral("删除区域"), 1, &TfrmeDevUiInfo::popDelAreaClick);
     popAddDevUi = item(PopupMenu1, "popAddDevUi", QStringLiteral("添加应用设备"), 0, &TfrmeDevUiInfo::popAddDevUiClick);
     popModDevUi = item(PopupMenu1, "popModDevUi", QStringLiteral("修改设备名称"), 2, &TfrmeDevUiInfo::popModDevUiClick);
     popDelDevUi = item(PopupMenu1, "popDelDevUi", QStringLiteral("删除应用设备"), 1, &TfrmeDevUiInfo::popDelDevUiClick);

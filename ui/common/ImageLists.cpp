@@ -6,6 +6,7 @@
 #include <QPen>
 #include <QPixmap>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 
 #include <algorithm>
@@ -163,6 +164,65 @@ QIcon LinkIcon(int size)
     return QIcon(pm);
 }
 
+// A picture of the popup image list: a 16 x 16 tile with a white sign.
+QIcon PopIcon(TPopPicture picture)
+{
+    static const struct {
+        QColor colour;
+        const char* glyph; // drawn as text when the sign is not a drawing
+    } tiles[] = {
+        {QColor(40, 150, 90), nullptr}, {QColor(190, 40, 40), nullptr},  {QColor(30, 100, 190), nullptr},
+        {QColor(60, 100, 160), "R"},    {QColor(110, 90, 180), "S"},     {QColor(215, 120, 20), nullptr},
+        {QColor(40, 150, 90), "N"},     {QColor(90, 90, 90), "T"},       {QColor(120, 120, 40), "L"},
+        {QColor(50, 130, 60), "B"},     {QColor(30, 140, 140), nullptr}, {QColor(30, 140, 140), nullptr},
+    };
+    const int s = 16;
+    const auto& tile = tiles[picture];
+    if (tile.glyph != nullptr)
+        return SmallIcon(s, tile.colour, QString::fromLatin1(tile.glyph));
+    QPixmap pm = Blank(s);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    Tile(p, s, tile.colour);
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    switch (picture) {
+    case PopAdd:
+        p.drawLine(QPointF(8, 4), QPointF(8, 12));
+        p.drawLine(QPointF(4, 8), QPointF(12, 8));
+        break;
+    case PopDelete:
+        p.drawLine(QPointF(5, 5), QPointF(11, 11));
+        p.drawLine(QPointF(11, 5), QPointF(5, 11));
+        break;
+    case PopEdit: // a pencil, point down to the left
+        p.drawLine(QPointF(11.5, 4.5), QPointF(6, 10));
+        p.setPen(QPen(Qt::white, 1));
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF({QPointF(4, 12), QPointF(4.6, 9.6), QPointF(6.4, 11.4)}));
+        p.drawLine(QPointF(4, 13), QPointF(12, 13));
+        break;
+    case PopUpgradeMode:
+        p.drawLine(QPointF(8, 12.5), QPointF(8, 4));
+        p.drawLine(QPointF(4.5, 7.5), QPointF(8, 4));
+        p.drawLine(QPointF(11.5, 7.5), QPointF(8, 4));
+        break;
+    case PopClock:
+        p.setPen(QPen(Qt::white, 1.5));
+        p.drawEllipse(QPointF(8, 8), 4.5, 4.5);
+        p.drawLine(QPointF(8, 8), QPointF(8, 5));
+        p.drawLine(QPointF(8, 8), QPointF(10.5, 9));
+        break;
+    case PopConfirm:
+        p.drawLine(QPointF(4.5, 8.5), QPointF(7, 11));
+        p.drawLine(QPointF(7, 11), QPointF(11.5, 5));
+        break;
+    default:
+        break;
+    }
+    return QIcon(pm);
+}
+
 TImageLists BuildImageLists()
 {
     TImageLists lists;
@@ -185,17 +245,8 @@ TImageLists BuildImageLists()
     lists.ImageList20.icons.append(LinkIcon(20));
 
     lists.ImageListPop.size = QSize(16, 16);
-    static const struct {
-        QColor colour;
-        const char* glyph;
-    } pops[] = {
-        {QColor(40, 150, 90), "+"},  {QColor(30, 120, 170), "E"}, {QColor(170, 60, 60), "-"},
-        {QColor(60, 100, 160), "R"}, {QColor(110, 90, 180), "S"}, {QColor(200, 120, 30), "U"},
-        {QColor(40, 150, 90), "N"},  {QColor(90, 90, 90), "T"},   {QColor(120, 120, 40), "L"},
-        {QColor(50, 130, 60), "B"},  {QColor(30, 140, 140), "C"},
-    };
-    for (const auto& pop : pops)
-        lists.ImageListPop.icons.append(SmallIcon(16, pop.colour, QString::fromLatin1(pop.glyph)));
+    for (int picture = PopAdd; picture <= PopConfirm; ++picture)
+        lists.ImageListPop.icons.append(PopIcon(static_cast<TPopPicture>(picture)));
 
     lists.ImageListPageMain.size = QSize(24, 24);
     for (int i = 0; i <= 10; ++i)

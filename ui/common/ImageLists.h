@@ -5,8 +5,8 @@
 // Indexes in use:
 //  ImageListTool (48): the main tool bar, 0 .. 11.
 //  ImageList20 (20): 0 a host, 2 a module, 7 a serial port, 8 a linkage rule.
-//  ImageListPop (16): popup menus; 0 "+", 1 "E", 2 "-", 3 "R", 4 "S",
-//      5 "U", 6 "N", 7 "T", 8 "L", 9 "B" (bit rate), 10 "C" (clock).
+//  ImageListPop (16): popup menus and small buttons, by what they stand
+//      for (TPopPicture below).
 //  ImageListPageMain (24): tabs of the host window; 2 raw devices,
 //      8 application devices, 10 alarms.
 //  ImageListArea (20): 0 an area or a module, 1 a device.
@@ -34,6 +34,23 @@ struct TImageLists {
     TImageList ImageListPageMain;
     TImageList ImageListArea;
     TImageList ImageListSts;
+};
+
+// The pictures of ImageListPop. Every menu item and button that takes one
+// of them does what its picture shows.
+enum TPopPicture : int {
+    PopAdd = 0, // green, a plus
+    PopDelete = 1, // red, a cross
+    PopEdit = 2, // blue, a pencil
+    PopRead = 3, // blue, "R"
+    PopWrite = 4, // violet, "S"
+    PopUpgradeMode = 5, // orange, an arrow up
+    PopNormalMode = 6, // green, "N"
+    PopText = 7, // grey, "T"
+    PopList = 8, // olive, "L"
+    PopBitRate = 9, // green, "B"
+    PopClock = 10, // teal, a clock
+    PopConfirm = 11, // teal, a tick
 };
 
 // Built on first use (needs the QApplication) and kept for the program's life.

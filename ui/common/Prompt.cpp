@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 
 #include "ShownText.h"
+#include "FileDialog.h"
 
 namespace {
 
@@ -161,7 +161,7 @@ bool CQtPrompt::InputQuery(const QString& caption, const QString& prompt, QStrin
 
 bool CQtPrompt::OpenFile(const QString& title, const QString& filter, QString& path)
 {
-    const QString chosen = QFileDialog::getOpenFileName(DialogParent(), title, QString(), filter);
+    const QString chosen = ChooseFileToOpen(DialogParent(), title, filter);
     if (chosen.isEmpty())
         return false;
     path = chosen;

@@ -112,6 +112,11 @@ TfrmWait::TfrmWait(QWidget* owner, TWaitRoutine routine)
     Q_UNUSED(reserved);
     setModal(true);
     setAutoFillBackground(true);
+    // A white ground: the green text reads there (5.1:1), not on the
+    // style's pale blue.
+    QPalette ground = palette();
+    ground.setColor(QPalette::Window, Qt::white);
+    setPalette(ground);
     resize(kDesignWidth, kDesignHeight);
     setFixedHeight(kDesignHeight);
 

@@ -136,7 +136,7 @@ void TfrmeIntf::BuildLayout()
     PopupMenuIntf = new QMenu(this);
     PopupMenuIntf->setObjectName(QStringLiteral("PopupMenuIntf"));
     popAddIntf = AddMenuItem(PopupMenuIntf, "popAddIntf", QStringLiteral("搜索新模块"), 0);
-    popDelIntf = AddMenuItem(PopupMenuIntf, "popDelIntf", QStringLiteral("删除接口模块"), 2);
+    popDelIntf = AddMenuItem(PopupMenuIntf, "popDelIntf", QStringLiteral("删除接口模块"), 1);
     popSetTime = AddMenuItem(PopupMenuIntf, "popSetTime", QStringLiteral("设置时间"), 10);
     popBitRate = AddMenuItem(PopupMenuIntf, "popBitRate", QStringLiteral("设置波特率"), 9);
 

@@ -573,7 +573,8 @@ void TfrmMain::popDelClick()
 
 void TfrmMain::Timer1Timer()
 {
-    QLocale locale = QLocale::system();
+    // The program's locale: its date reads in the language of the window.
+    QLocale locale;
     QDateTime now = QDateTime::currentDateTime();
     StatusBar1->Panels[1]->setText(locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("  ") +
                                    locale.toString(now.time(), LongTimeFormat(locale)));

@@ -118,7 +118,7 @@ TfrmeAlarm::TfrmeAlarm(QWidget* owner, Iot::CIotClient* client) : QFrame(owner),
     popDelPhone->setObjectName(QStringLiteral("popDelPhone"));
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    popConfirmAlarm = PopupMenu2->addAction(images.ImageListPop.Icon(0), QStringLiteral("确认告警"));
+    popConfirmAlarm = PopupMenu2->addAction(images.ImageListPop.Icon(11), QStringLiteral("确认告警"));
     popConfirmAlarm->setObjectName(QStringLiteral("popConfirmAlarm"));
 
     ConnectGuarded(btnRefresh, &QPushButton::clicked, this, &TfrmeAlarm::btnRefreshClick);

@@ -16,29 +16,11 @@
 #include <functional>
 #include <memory>
 
-#include "JsonOut.h"
 #include "LookFixture.h"
-#include "MirlClientExe.h"
-#include "Openers.h"
-#include "formAI.h"
-#include "formAddUiDev.h"
-#include "formAiTrans.h"
-#include "formAlarmCond.h"
-#include "formBitRate.h"
+#include "Screens.h"
 #include "formDevMain.h"
-#include "formDiTrans.h"
-#include "formIP.h"
-#include "formInstallDev.h"
-#include "formIntf.h"
-#include "formIntfTime.h"
-#include "formPlace.h"
-#include "formSN.h"
-#include "formSearchIntf.h"
-#include "formSelectAction.h"
-#include "formTime.h"
-#include "formUiDevByDev.h"
-#include "formUiPropCfg.h"
-#include "formUpdate.h"
+#include "formIotDev.h"
+#include "formAI.h"
 
 namespace {
 
@@ -114,48 +96,8 @@ void Look(QWidget* window, const QString& name)
 TEST_F(Windows, EveryWindowIsTidy)
 {
     using W = std::unique_ptr<QWidget>;
-    Iot::SUiProp prop;
-    prop.ui_dev_id = 1;
-    prop.ui_prop_id = 0;
-    prop.ui_prop_name = FakeHost::Gbk("温度");
-    prop.prop_type = "r";
-    prop.units = FakeHost::Gbk("℃");
-    Iot::SResDevUiPropDB settings;
-    settings.ui_dev_id = 1;
-    settings.ui_prop_id = 0;
-    settings.ui_prop_name = FakeHost::Gbk("温度");
-    settings.alarm_cond = 1;
-    settings.alarm_value = "35";
-    Iot::SResIntfDB serial;
-    serial.intf_id = 2;
-    serial.intf_type = 3;
-    serial.intf_addr = 2;
-    serial.intf_sn = 1002;
-    Iot::SAddLinkUi link;
-    link.SetUiDevId(1);
-    link.SetUiPropId(0);
-    const std::vector<std::pair<const char*, std::function<W()>>> windows = {
-        {"host-list", [] { return std::make_unique<TfrmMain>(); }},
-        {"module-list", [&] { return std::make_unique<TfrmIntf>(nullptr, client.get()); }},
-        {"module-search", [&] { return std::make_unique<TfrmSearchIntf>(nullptr, client.get()); }},
-        {"module-time", [&] { return std::make_unique<TfrmIntfTime>(nullptr, client.get(), serial); }},
-        {"module-bit-rate", [&] { return std::make_unique<TfrmBitRate>(nullptr, client.get(), serial, 0); }},
-        {"module-sn", [] { return std::make_unique<TfrmSN>(nullptr); }},
-        {"install-device", [&] { return std::make_unique<TfrmInstallDev>(nullptr, client.get(), 3); }},
-        {"device-properties", [&] { return OpenDevInfo(client.get(), 1, 32); }},
-        {"device-app-devices", [&] { return std::make_unique<TfrmUiDevByDev>(nullptr, client.get(), 1); }},
-        {"add-app-device", [&] { return std::make_unique<TfrmAddUiDev>(nullptr, client.get()); }},
-        {"prop-config", [&] { return std::make_unique<TfrmUiPropCfg>(nullptr, &prop); }},
-        {"alarm-condition", [&] { return std::make_unique<TfrmAlarmCond>(nullptr, client.get(), &settings); }},
-        {"ai-transform", [&] { return std::make_unique<TfrmAiTrans>(nullptr, client.get(), 6); }},
-        {"di-transform", [&] { return std::make_unique<TfrmDiTrans>(nullptr, client.get(), 7); }},
-        {"place", [&] { return std::make_unique<TfrmPlace>(nullptr, client.get(), 1); }},
-        {"new-rule", [&] { return std::make_unique<TfrmSelectAtion>(nullptr, client.get(), &link); }},
-        {"ip", [] { return std::make_unique<TfrmIP>(nullptr, 0xC0A80164u, 0xFFFFFF00u, 0xC0A80101u); }},
-        {"host-time", [&] { return std::make_unique<TfrmTime>(nullptr, client.get()); }},
-        {"update", [&] { return std::make_unique<TfrmUpdate>(nullptr, host->Address()); }},
-    };
-    for (const auto& [name, open] : windows) {
+    const CEveryWindow every(client.get(), host->Address());
+    for (const auto& [name, open] : every.windows) {
         SCOPED_TRACE(name);
         W window = open();
         Look(window.get(), QString::fromLatin1(name));

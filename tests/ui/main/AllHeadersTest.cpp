@@ -48,6 +48,7 @@
 #include "ui/common/Assets.h"
 #include "ui/common/DateTimePickers.h"
 #include "ui/common/DialogPlace.h"
+#include "ui/common/FileDialog.h"
 #include "ui/common/FormUtils.h"
 #include "ui/common/GbkQt.h"
 #include "ui/common/GridLines.h"
@@ -155,6 +156,7 @@ const char* const kIncluded[] = {
     "ui/common/Assets.h",
     "ui/common/DateTimePickers.h",
     "ui/common/DialogPlace.h",
+    "ui/common/FileDialog.h",
     "ui/common/FormUtils.h",
     "ui/common/GbkQt.h",
     "ui/common/GridLines.h",

@@ -1,0 +1,122 @@
+// Every popup-menu item shows the picture of what it does: the deletes a
+// red cross, the edits a pencil, the adds a plus, the switch to upgrade
+// mode an arrow up and the switch to normal mode another picture; items
+// without a picture show none.
+#include <QImage>
+#include <QMenu>
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include "ImageLists.h"
+#include "LookFixture.h"
+#include "MirlClientExe.h"
+#include "formDevMain.h"
+#include "formIntf.h"
+#include "frameAlarm.h"
+#include "frameDevUiInfo.h"
+#include "frameLink.h"
+
+namespace {
+
+using Pictures = LookFixture;
+
+constexpr int kNone = -1;
+
+TEST_F(Pictures, EveryPopupItemShowsThePictureOfItsAction)
+{
+    const std::map<QString, int> expected = {
+        // host list
+        {QStringLiteral("切换到升级模式"), PopUpgradeMode},
+        {QStringLiteral("切换到正常模式"), PopNormalMode},
+        {QStringLiteral("修改主机类型"), kNone},
+        {QStringLiteral("从列表中删除"), kNone},
+        {QStringLiteral("设置日志级别"), kNone},
+        {QStringLiteral("重启主板"), kNone},
+        {QStringLiteral("关闭主动轮询"), kNone},
+        {QStringLiteral("打开主动轮询"), kNone},
+        // module list
+        {QStringLiteral("切换升级模式"), PopUpgradeMode},
+        // modules and raw devices
+        {QStringLiteral("搜索新模块"), PopAdd},
+        {QStringLiteral("删除接口模块"), PopDelete},
+        {QStringLiteral("设置时间"), PopClock},
+        {QStringLiteral("设置波特率"), PopBitRate},
+        {QStringLiteral("添加设备"), PopAdd},
+        {QStringLiteral("删除设备"), PopDelete},
+        {QStringLiteral("修改设备名称"), PopEdit},
+        {QStringLiteral("关联的应用设备"), kNone},
+        // areas and application devices
+        {QStringLiteral("增加子区域"), PopAdd},
+        {QStringLiteral("修改区域名称"), PopEdit},
+        {QStringLiteral("删除区域"), PopDelete},
+        {QStringLiteral("添加应用设备"), PopAdd},
+        {QStringLiteral("删除应用设备"), PopDelete},
+        {QStringLiteral("设备安装信息"), kNone},
+        {QStringLiteral("DI含义"), kNone},
+        {QStringLiteral("AI转换"), kNone},
+        {QStringLiteral("布撤防"), kNone},
+        {QStringLiteral("修改属性配置"), PopEdit},
+        {QStringLiteral("修改告警条件"), PopEdit},
+        {QStringLiteral("修改显示级别"), PopEdit},
+        // alarms and linkage
+        {QStringLiteral("增加"), PopAdd},
+        {QStringLiteral("删除"), PopDelete},
+        {QStringLiteral("确认告警"), PopConfirm},
+        {QStringLiteral("添加联动"), PopAdd},
+        {QStringLiteral("删除联动"), PopDelete},
+    };
+    const TImageList& pop = SharedImageLists().ImageListPop;
+    std::vector<std::unique_ptr<QWidget>> windows;
+    windows.push_back(std::make_unique<TfrmMain>());
+    windows.push_back(std::make_unique<TfrmIntf>(nullptr, client.get()));
+    windows.push_back(std::make_unique<TfrmDevMain>(nullptr, NewLoggedInClient().release()));
+    windows.push_back(std::make_unique<TfrmeDevUiInfo>(nullptr, client.get()));
+    windows.push_back(std::make_unique<TfrmeAlarm>(nullptr, client.get()));
+    windows.push_back(std::make_unique<TfrmeLink>(nullptr));
+    std::set<QString> met;
+    for (const auto& window : windows) {
+        for (const QMenu* menu : window->findChildren<QMenu*>()) {
+            if (!menu->title().isEmpty())
+                continue; // a menu of the menu bar, without pictures
+            for (const QAction* action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                const QString caption = action->text();
+                SCOPED_TRACE(caption.toStdString());
+                met.insert(caption);
+                const auto found = expected.find(caption);
+                if (found == expected.end()) {
+                    ADD_FAILURE() << "an item the table does not know: " << caption.toStdString();
+                    continue;
+                }
+                if (found->second == kNone)
+                    EXPECT_TRUE(action->icon().isNull());
+                else
+                    EXPECT_EQ(action->icon().cacheKey(), pop.Icon(found->second).cacheKey())
+                        << "expected picture " << found->second;
+            }
+        }
+    }
+    for (const auto& [caption, picture] : expected)
+        EXPECT_TRUE(met.count(caption) == 1) << caption.toStdString() << " was not found in any menu";
+}
+
+// The pictures differ from one another, and the delete picture is red.
+TEST_F(Pictures, PopupPicturesAreDistinct)
+{
+    const TImageList& pop = SharedImageLists().ImageListPop;
+    ASSERT_EQ(pop.Count(), PopConfirm + 1);
+    std::vector<QImage> images;
+    for (int i = 0; i < pop.Count(); ++i)
+        images.push_back(pop.Icon(i).pixmap(pop.size).toImage());
+    for (int i = 0; i < pop.Count(); ++i)
+        for (int j = i + 1; j < pop.Count(); ++j)
+            EXPECT_NE(images[i], images[j]) << i << " and " << j;
+    const QColor tile = images[PopDelete].pixelColor(3, 8);
+    EXPECT_GT(tile.red(), 2 * tile.green());
+    EXPECT_GT(tile.red(), 2 * tile.blue());
+}
+
+} // namespace
