@@ -23,6 +23,7 @@
 #include "FakeSettings.h"
 #include "FakeUiLists.h"
 #include "FakeViews.h"
+#include "JsonOut.h"
 #include "LookFixture.h"
 #include "MirlClientExe.h"
 #include "ModalAction.h"
@@ -280,15 +281,17 @@ TEST_F(ForeignText, AHugeErrorTextReachesTheBoxBounded)
 
 TEST_F(ForeignText, AnAlarmWithAHugeNameShowsABoundedCell)
 {
+    FakeHost::SAlarmRow alarm;
     {
         auto lock = host->Lock();
-        auto& alarms = host->State<FakeHost::SAlarmTables>();
-        alarms.alarms.resize(1);
-        alarms.alarms[0].ui_dev_name = std::string(7000000, 'n');
+        alarm = host->State<FakeHost::SAlarmTables>().alarms.at(0);
     }
+    alarm.ui_dev_name = std::string(7000000, 'n');
+    // The answer is written before the request, so the host sends it at once.
+    host->Script(519, FakeHost::SReply::Ok(FakeHost::JsonArray({FakeHost::AlarmRowJson(alarm)})), 1);
     TfrmeAlarm frame(nullptr, client.get());
     frame.LoadCurrentAlarms();
-    ASSERT_EQ(frame.lvAlarm->topLevelItemCount(), 1);
+    ASSERT_EQ(frame.lvAlarm->topLevelItemCount(), 1) << LastMessage().left(200).toStdString();
     QTreeWidgetItem* row = frame.lvAlarm->topLevelItem(0);
     int longest = 0;
     for (int column = 0; column < frame.lvAlarm->columnCount(); ++column) {

@@ -59,6 +59,7 @@
 #include "ui/common/PpmHelper.h"
 #include "ui/common/Prompt.h"
 #include "ui/common/ReportList.h"
+#include "ui/common/ShownText.h"
 #include "ui/common/StatusBar.h"
 #include "ui/common/TreeNodes.h"
 #include "ui/common/WaitCursor.h"
@@ -167,6 +168,7 @@ const char* const kIncluded[] = {
     "ui/common/PpmHelper.h",
     "ui/common/Prompt.h",
     "ui/common/ReportList.h",
+    "ui/common/ShownText.h",
     "ui/common/StatusBar.h",
     "ui/common/TreeNodes.h",
     "ui/common/WaitCursor.h",
