@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GbkQt.h"
+
 namespace {
 
 constexpr int kLampSize = 16;
@@ -410,6 +412,6 @@ void SetCellTexts(QTreeWidget* list, const std::vector<SCellText>& cells)
 {
     for (const SCellText& cell : cells) {
         if (QTreeWidgetItem* row = list->topLevelItem(cell.row))
-            row->setText(cell.column, cell.text);
+            row->setText(cell.column, FromGbk(cell.text));
     }
 }

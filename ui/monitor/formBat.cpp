@@ -7,6 +7,7 @@
 #include <QTreeWidgetItem>
 
 #include "FormUtils.h"
+#include "GbkQt.h"
 #include "ReportList.h"
 #include "ViewLook.h"
 #include "ViewMappings.h"
@@ -69,7 +70,7 @@ void TfrmBat::ShowValues(Iot::ListUiPropValue* values)
     QTreeWidgetItem* row = lv50->topLevelItem(0);
     if (row != nullptr) {
         for (int i = 0; i < kBatCellCount; ++i)
-            row->setText(i + 1, texts->cells.value(i));
+            row->setText(i + 1, FromGbk(texts->cells[i]));
     }
     SetCellTexts(lvSum, texts->sumCells);
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "FormUtils.h"
+#include "GbkQt.h"
 #include "ReportList.h"
 #include "ViewLook.h"
 #include "ViewMappings.h"
@@ -130,10 +131,10 @@ void TfrmUPS::ShowValues(Iot::ListUiPropValue* values)
         return;
     SetCellTexts(lvOut, texts->outCells);
     SetCellTexts(lvPower, texts->powerCells);
-    lbHP->setText(texts->hp);
+    lbHP->setText(FromGbk(texts->hp));
     Image6->setPixmap(ImageList1[texts->lowBatteryLamp == 0 ? 0 : 1]);
-    lbSideSts->setText(texts->sideSts);
-    lbUPSSts->setText(texts->upsSts);
+    lbSideSts->setText(FromGbk(texts->sideSts));
+    lbUPSSts->setText(FromGbk(texts->upsSts));
 }
 
 void TfrmUPS::btnRefreshClick()
