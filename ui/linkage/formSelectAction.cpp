@@ -382,12 +382,12 @@ void TfrmSelectAtion::btnOkClick()
         }
 
         Iot::CErrorMsg checkError;
-        if (!CheckPropParams(&paramDefs, Iot::JoinParamTexts(params), &checkError)) {
+        if (!Rules::CheckPropParams(&paramDefs, Rules::JoinParamTexts(params), &checkError)) {
             ShowError(checkError);
             return;
         }
-        Iot::FillLinkRule(link, cmbPropCond->currentIndex() + 1, value1, value2, targetDevId, targetPropId, params,
-                          interval);
+        Rules::FillLinkRule(link, cmbPropCond->currentIndex() + 1, value1, value2, targetDevId, targetPropId, params,
+                            interval);
 
         Iot::CErrorMsg error;
         if (client->AddLink(&link, &error) != 0) {

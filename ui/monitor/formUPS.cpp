@@ -126,7 +126,7 @@ void TfrmUPS::ShowValues(Iot::ListUiPropValue* values)
 {
     if (values == nullptr)
         return;
-    const std::optional<SUpsTexts> texts = MapUpsValues(*values);
+    const std::optional<Rules::SUpsTexts> texts = Rules::MapUpsValues(*values);
     if (!texts)
         return;
     SetCellTexts(lvOut, texts->outCells);

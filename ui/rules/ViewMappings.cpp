@@ -1,5 +1,7 @@
 #include "ViewMappings.h"
 
+namespace Rules {
+
 namespace {
 
 // "正常" in GBK: the UPS reports a healthy battery with exactly these bytes.
@@ -56,3 +58,5 @@ std::optional<SBatTexts> MapBatValues(const Iot::ListUiPropValue& values)
         texts.sumCells.push_back({k / 2, k % 2 == 0 ? 1 : 3, ValueText(values, kBatCellCount + k)});
     return texts;
 }
+
+} // namespace Rules

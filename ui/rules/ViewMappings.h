@@ -1,3 +1,4 @@
+// ui/rules holds the decisions of the windows that need no widget (no Qt, namespace Rules).
 // Where the UPS, power-meter and battery views show the live values of a
 // device: pure functions from the value list of request 314 to the texts of
 // the views' cells and labels. Values are taken by their position in the
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "Records.h"
+
+namespace Rules {
 
 // One cell of a report list: row, column (0 is the caption) and text.
 struct SCellText {
@@ -72,3 +75,5 @@ struct SBatTexts {
 };
 
 std::optional<SBatTexts> MapBatValues(const Iot::ListUiPropValue& values);
+
+} // namespace Rules

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Iot {
+namespace Rules {
 
 bool ModuleSerialNumber(int batch, int number, int& serial)
 {
@@ -21,4 +21,4 @@ bool ModuleSerialNumber(int batch, int number, int& serial)
     return true;
 }
 
-} // namespace Iot
+} // namespace Rules

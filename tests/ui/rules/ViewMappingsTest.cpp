@@ -5,6 +5,8 @@
 #include "JsonOut.h"
 #include "ViewMappings.h"
 
+using namespace Rules;
+
 namespace {
 
 // `count` values "v0", "v1", ...; ids run backwards so that only the
