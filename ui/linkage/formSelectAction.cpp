@@ -16,6 +16,7 @@
 #include "GbkQt.h"
 #include "LimitedEdit.h"
 #include "PropRows.h"
+#include "PropRules.h"
 #include "Prompt.h"
 #include "ReportList.h"
 #include "RequestForms.h"
@@ -234,7 +235,7 @@ void TfrmSelectAtion::LoadTargetPropList()
 
 void TfrmSelectAtion::FillTargetPropList(Iot::ListUiProp* props)
 {
-    FillPropRows(lvProp, *props, IsPropWritable);
+    FillPropRows(lvProp, *props, Rules::IsPropWritable);
     selectedProp = nullptr;
 }
 

@@ -90,6 +90,7 @@
 #include "ui/rules/CheckPropParams.h"
 #include "ui/rules/HostProbe.h"
 #include "ui/rules/ModuleRules.h"
+#include "ui/rules/PropRules.h"
 #include "ui/rules/RequestForms.h"
 #include "ui/rules/ViewMappings.h"
 
@@ -196,6 +197,7 @@ const char* const kIncluded[] = {
     "ui/rules/CheckPropParams.h",
     "ui/rules/HostProbe.h",
     "ui/rules/ModuleRules.h",
+    "ui/rules/PropRules.h",
     "ui/rules/RequestForms.h",
     "ui/rules/ViewMappings.h",
 };
