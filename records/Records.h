@@ -8,4 +8,3 @@
 #include "ResRecords.h"
 #include "HostRecords.h"
 #include "DevRecords.h"
-#include "RequestForms.h"

@@ -129,7 +129,7 @@ void TfrmPlace::ShowPlace(const Iot::SPlaceUi& place)
     if (place.place_type != 1)
         return;
 
-    const Iot::WeekDays days = Iot::ParseWeekDays(place.place_week_day);
+    const Rules::WeekDays days = Rules::ParseWeekDays(place.place_week_day);
     for (int day = 0; day < 7; ++day)
         lvDay->item(day)->setCheckState(days[day] ? Qt::Checked : Qt::Unchecked);
     ShowTime(dtpBeginTime, place.place_begin_time, QStringLiteral("开始时间"));
@@ -151,14 +151,14 @@ void TfrmPlace::btnSetClick()
             mode = 1;
         else if (rdbUnset->isChecked())
             mode = 2;
-        Iot::WeekDays days{};
+        Rules::WeekDays days{};
         for (int day = 0; day < 7 && day < lvDay->count(); ++day)
             days[day] = lvDay->item(day)->checkState() == Qt::Checked;
 
         Iot::SPlaceUi place;
         const Iot::CTime begin = ToIotTime(dtpBeginTime->time());
         const Iot::CTime end = ToIotTime(dtpEndTime->time());
-        if (!Iot::FillPlaceForm(place, uiDevId, mode, days, begin, end)) {
+        if (!Rules::FillPlaceForm(place, uiDevId, mode, days, begin, end)) {
             ShowInfo(QStringLiteral("请勾选布防的星期"));
             return;
         }

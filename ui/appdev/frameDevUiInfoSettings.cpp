@@ -41,8 +41,8 @@ void TfrmeDevUiInfo::popUiPropCfgClick()
         const Iot::SUiProp edited(dialog->Prop);
 
         Iot::SResDevUiPropDB request;
-        Iot::FillPropConfigForm(request, device->ui_dev_id, prop->ui_prop_id, edited.ui_prop_name, edited.ui_base,
-                                edited.ui_scale, edited.units);
+        Rules::FillPropConfigForm(request, device->ui_dev_id, prop->ui_prop_id, edited.ui_prop_name, edited.ui_base,
+                                  edited.ui_scale, edited.units);
         Iot::CErrorMsg error;
         if (client->ModUiProp(&request, &error) != 0) {
             ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtWarning, mbOK, 0);
@@ -66,9 +66,9 @@ void TfrmeDevUiInfo::popModAlarmCondClick()
             return;
 
         Iot::SResDevUiPropDB record;
-        Iot::FillAlarmConditionForm(record, device->ui_dev_id, prop->ui_prop_id, prop->ui_prop_name, prop->alarm_cond,
-                                    prop->alarm_value, prop->pre_time, prop->send_times, prop->send_interval,
-                                    prop->custom_alarm_info);
+        Rules::FillAlarmConditionForm(record, device->ui_dev_id, prop->ui_prop_id, prop->ui_prop_name, prop->alarm_cond,
+                                      prop->alarm_value, prop->pre_time, prop->send_times, prop->send_interval,
+                                      prop->custom_alarm_info);
         // The dialog stores the record itself and closes with mrOk only
         // after the host took it.
         auto dialog = std::make_unique<TfrmAlarmCond>(this, client, &record);
@@ -106,7 +106,7 @@ void TfrmeDevUiInfo::popModShowLevelClick()
         }
 
         Iot::SResDevUiPropDB record;
-        Iot::FillDisplayLevelForm(record, device->ui_dev_id, prop->ui_prop_id, prop->ui_prop_name, level);
+        Rules::FillDisplayLevelForm(record, device->ui_dev_id, prop->ui_prop_id, prop->ui_prop_name, level);
         Iot::CErrorMsg error;
         if (client->ModUiProp(&record, &error) != 0) {
             ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtWarning, mbOK, 0);

@@ -110,16 +110,6 @@ void GetExeFileVersion(char* buffer)
     buffer[63] = '\0';
 }
 
-bool IsPropReadable(std::string propType)
-{
-    return propType.find('r') != std::string::npos;
-}
-
-bool IsPropWritable(std::string propType)
-{
-    return propType.find('w') != std::string::npos;
-}
-
 void ShowCaughtException()
 {
     try {

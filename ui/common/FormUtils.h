@@ -106,10 +106,6 @@ bool IsValidIp(std::string ipText);
 // buffer.
 void GetExeFileVersion(char* buffer);
 
-// Access letters of a property: "r" readable, "w" writable (case-sensitive).
-bool IsPropReadable(std::string propType);
-bool IsPropWritable(std::string propType);
-
 // Runs the body of an event handler. An exception (a conversion error of
 // ParseBracketId and the like) never leaves the handler: its text is shown
 // through the prompt seam in an error box and the rest of the handler is

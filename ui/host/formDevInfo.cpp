@@ -14,7 +14,9 @@
 #include "FormUtils.h"
 #include "GbkQt.h"
 #include "LimitedEdit.h"
+#include "PropRules.h"
 #include "ReportList.h"
+#include "RequestForms.h"
 #include "ShownText.h"
 
 namespace {
@@ -42,16 +44,6 @@ bool PropAllows(QTreeWidget* list, bool paramsLoaded, bool (*allowed)(std::strin
 }
 
 } // namespace
-
-QStringList ReadValueForEdits(const QString& value, int edits)
-{
-    if (edits <= 0)
-        return {};
-    const QStringList parts = value.split(QLatin1Char(','));
-    if (parts.size() == edits)
-        return parts;
-    return {value};
-}
 
 TfrmDevInfo::TfrmDevInfo(QWidget* owner, Iot::CIotClient* client, const Iot::SResDevDB& dev)
     : QDialog(owner), Client(client), Dev(dev)
@@ -237,7 +229,7 @@ void TfrmDevInfo::lvPropClick()
 void TfrmDevInfo::btnReadClick()
 {
     RunGuarded([this] {
-        if (!PropAllows(lvProp, ParamsLoaded, IsPropReadable, QStringLiteral("该属性不可读.")))
+        if (!PropAllows(lvProp, ParamsLoaded, Rules::IsPropReadable, QStringLiteral("该属性不可读.")))
             return;
         Iot::SReadProp request;
         request.SetDevId(Dev.dev_id);
@@ -253,9 +245,9 @@ void TfrmDevInfo::btnReadClick()
             for (int i = 0; i < kShownParams; ++i)
                 shown += ParamEdit(i)->isHidden() ? 0 : 1;
             // At least the first edit takes the value, as before.
-            const QStringList texts = ReadValueForEdits(FromGbk(value.prop_value), std::max(shown, 1));
-            for (int i = 0; i < texts.size(); ++i)
-                ParamEdit(i)->setText(texts[i]);
+            const std::vector<std::string> texts = Rules::ReadValueForEdits(value.prop_value, std::max(shown, 1));
+            for (int i = 0; i < static_cast<int>(texts.size()); ++i)
+                ParamEdit(i)->setText(FromGbk(texts[i]));
         } else
             ShowInfo(QStringLiteral("属性值：") + FromGbk(value.prop_value));
     });
@@ -264,9 +256,9 @@ void TfrmDevInfo::btnReadClick()
 void TfrmDevInfo::btnWriteClick()
 {
     RunGuarded([this] {
-        if (!PropAllows(lvProp, ParamsLoaded, IsPropWritable, QStringLiteral("该属性不可写.")))
+        if (!PropAllows(lvProp, ParamsLoaded, Rules::IsPropWritable, QStringLiteral("该属性不可写.")))
             return;
-        std::string value;
+        std::vector<std::string> texts;
         for (int i = 0; i < kShownParams; ++i) {
             TLabeledEdit* edit = ParamEdit(i);
             if (edit->isHidden())
@@ -282,16 +274,13 @@ void TfrmDevInfo::btnWriteClick()
                 edit->setFocus();
                 return;
             }
-            value += text;
-            value += ',';
+            texts.push_back(text);
         }
-        if (!value.empty())
-            value.pop_back();
 
         Iot::SWriteProp request;
         request.SetDevId(Dev.dev_id);
         request.SetPropId(ParamPropId);
-        request.SetPropValue(value);
+        request.SetPropValue(Rules::JoinParamTexts(texts));
         Iot::CErrorMsg error;
         if (Client->WriteDevProp(&request, &error) != 0) {
             ShowError(error);

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QStringList>
 
 #include "IotClient.h"
 
@@ -20,13 +19,6 @@ class QShowEvent;
 class QTreeWidgetItem;
 class TLabeledEdit;
 class TReportList;
-
-// The texts that a value read from the host puts into the `edits` shown
-// parameter edits, from the first edit on: when the value splits at ","
-// into exactly `edits` parts, one part for each edit (so that a write
-// right after the read sends the value back); otherwise the whole value,
-// for the first edit only. Empty when there are no edits.
-QStringList ReadValueForEdits(const QString& value, int edits);
 
 class TfrmDevInfo : public QDialog {
     Q_OBJECT

@@ -297,7 +297,8 @@ void TfrmIntf::tbIntfAddrClick()
         return;
     int address = 0;
     if (!PromptNumber(QStringLiteral("设置模块地址"), QStringLiteral("请输入1到65535之间的数值"), QString(),
-                      Iot::kIntfAddrFirst, Iot::kIntfAddrLast, QStringLiteral("请输入1到65535之间的数值."), address))
+                      Rules::kIntfAddrFirst, Rules::kIntfAddrLast, QStringLiteral("请输入1到65535之间的数值."),
+                      address))
         return;
     Iot::SIntfSearch module = *found;
     module.SetIntfAddr(address);
@@ -339,7 +340,7 @@ void TfrmIntf::tbSetSnClick()
     if (dialog->ShowModal() != mrOk)
         return;
     int serial = 0;
-    if (!Iot::ModuleSerialNumber(dialog->batch, dialog->number, serial))
+    if (!Rules::ModuleSerialNumber(dialog->batch, dialog->number, serial))
         return;
     Iot::SIntfSearch module = *found;
     module.SetIntfSn(serial);

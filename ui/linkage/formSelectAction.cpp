@@ -16,6 +16,7 @@
 #include "GbkQt.h"
 #include "LimitedEdit.h"
 #include "PropRows.h"
+#include "PropRules.h"
 #include "Prompt.h"
 #include "ReportList.h"
 #include "RequestForms.h"
@@ -235,7 +236,7 @@ void TfrmSelectAtion::LoadTargetPropList()
 
 void TfrmSelectAtion::FillTargetPropList(Iot::ListUiProp* props)
 {
-    FillPropRows(lvProp, *props, IsPropWritable);
+    FillPropRows(lvProp, *props, Rules::IsPropWritable);
     selectedProp = nullptr;
 }
 
@@ -383,12 +384,12 @@ void TfrmSelectAtion::btnOkClick()
         }
 
         Iot::CErrorMsg checkError;
-        if (!CheckPropParams(&paramDefs, Iot::JoinParamTexts(params), &checkError)) {
+        if (!Rules::CheckPropParams(&paramDefs, Rules::JoinParamTexts(params), &checkError)) {
             ShowError(checkError);
             return;
         }
-        Iot::FillLinkRule(link, cmbPropCond->currentIndex() + 1, value1, value2, targetDevId, targetPropId, params,
-                          interval);
+        Rules::FillLinkRule(link, cmbPropCond->currentIndex() + 1, value1, value2, targetDevId, targetPropId, params,
+                            interval);
 
         Iot::CErrorMsg error;
         if (client->AddLink(&link, &error) != 0) {

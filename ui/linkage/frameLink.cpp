@@ -14,6 +14,7 @@
 #include "ImageLists.h"
 #include "PpmHelper.h"
 #include "PropRows.h"
+#include "PropRules.h"
 #include "Prompt.h"
 #include "ReportList.h"
 #include "formSelectAction.h"
@@ -163,7 +164,7 @@ void TfrmeLink::LoadPropList()
         ShowError(error);
         props.clear();
     }
-    FillPropRows(lvProp, props, IsPropReadable);
+    FillPropRows(lvProp, props, Rules::IsPropReadable);
     selectedProp = nullptr;
 }
 

@@ -475,19 +475,19 @@ void TfrmMain::btAddClick()
         ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("IP地址不合法，请重新输入."), mtInformation, mbOK, 0);
     }
 
-    if (HostListed(HostRecords, address)) {
+    if (Rules::HostListed(HostRecords, address)) {
         ShowMessageDlg(QStringLiteral("提示"), FromGbk(address) + QStringLiteral(" 已经存在."), mtInformation, mbOK, 0);
         return;
     }
 
-    auto info = std::make_unique<SSearchInfo>(UnansweredHostInfo(address));
+    auto info = std::make_unique<SSearchInfo>(Rules::UnansweredHostInfo(address));
     auto client = std::make_unique<Iot::CIotClient>(address);
     Iot::CErrorMsg err;
     Iot::SIpInfo ipInfo;
     Iot::SVerInfo verInfo;
     if (client->GetHostIpInfo(&ipInfo, &err) != 0 || client->GetHostVerInfo(&verInfo, &err) != 0) {
         ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
-    } else if (!HostInfoFromAnswers(ipInfo, verInfo, *info)) {
+    } else if (!Rules::HostInfoFromAnswers(ipInfo, verInfo, *info)) {
         ShowMessageDlg(QStringLiteral("错误"), QStringLiteral("MAC地址格式错误"), mtInformation, mbOK, 0);
         return;
     }

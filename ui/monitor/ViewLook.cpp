@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GbkQt.h"
+
 namespace {
 
 constexpr int kLampSize = 16;
@@ -407,10 +409,10 @@ void AddListRow(QTreeWidget* list, const QStringList& texts)
     new QTreeWidgetItem(list, texts);
 }
 
-void SetCellTexts(QTreeWidget* list, const std::vector<SCellText>& cells)
+void SetCellTexts(QTreeWidget* list, const std::vector<Rules::SCellText>& cells)
 {
-    for (const SCellText& cell : cells) {
+    for (const Rules::SCellText& cell : cells) {
         if (QTreeWidgetItem* row = list->topLevelItem(cell.row))
-            row->setText(cell.column, cell.text);
+            row->setText(cell.column, FromGbk(cell.text));
     }
 }

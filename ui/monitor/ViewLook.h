@@ -76,4 +76,4 @@ TReportList* MakeValueList(QGroupBox* box, const QString& name, const std::vecto
 // Appends a row with the texts of its cells (column 0 the caption).
 void AddListRow(QTreeWidget* list, const QStringList& texts);
 // Sets the texts of cells; a cell of a row that does not exist is skipped.
-void SetCellTexts(QTreeWidget* list, const std::vector<SCellText>& cells);
+void SetCellTexts(QTreeWidget* list, const std::vector<Rules::SCellText>& cells);

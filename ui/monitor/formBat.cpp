@@ -7,6 +7,7 @@
 #include <QTreeWidgetItem>
 
 #include "FormUtils.h"
+#include "GbkQt.h"
 #include "ReportList.h"
 #include "ViewLook.h"
 #include "ViewMappings.h"
@@ -34,7 +35,7 @@ TfrmBat::TfrmBat(QWidget* owner) : TfrmIotDev(owner)
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(144, 84, 556, 110);
     std::vector<TReportColumn> columns{{QString(), 50}};
-    for (int i = 1; i <= kBatCellCount; ++i)
+    for (int i = 1; i <= Rules::kBatCellCount; ++i)
         columns.push_back({QString::number(i), 50});
     lv50 = MakeValueList(GroupBox1, QStringLiteral("lv50"), columns);
     AddListRow(lv50, {QStringLiteral("电压(V)")});
@@ -61,15 +62,15 @@ void TfrmBat::ShowValues(Iot::ListUiPropValue* values)
 {
     if (values == nullptr)
         return;
-    const std::optional<SBatTexts> texts = MapBatValues(*values);
+    const std::optional<Rules::SBatTexts> texts = Rules::MapBatValues(*values);
     if (!texts)
         return;
     // The row's cells are replaced as a whole: its caption stays, and it
     // holds exactly the fifty values afterwards, however often it is filled.
     QTreeWidgetItem* row = lv50->topLevelItem(0);
     if (row != nullptr) {
-        for (int i = 0; i < kBatCellCount; ++i)
-            row->setText(i + 1, texts->cells.value(i));
+        for (int i = 0; i < Rules::kBatCellCount; ++i)
+            row->setText(i + 1, FromGbk(texts->cells[i]));
     }
     SetCellTexts(lvSum, texts->sumCells);
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "FormUtils.h"
+#include "GbkQt.h"
 #include "ReportList.h"
 #include "ShownText.h"
 #include "ViewLook.h"
@@ -126,15 +127,15 @@ void TfrmUPS::ShowValues(Iot::ListUiPropValue* values)
 {
     if (values == nullptr)
         return;
-    const std::optional<SUpsTexts> texts = MapUpsValues(*values);
+    const std::optional<Rules::SUpsTexts> texts = Rules::MapUpsValues(*values);
     if (!texts)
         return;
     SetCellTexts(lvOut, texts->outCells);
     SetCellTexts(lvPower, texts->powerCells);
-    SetShownText(lbHP, texts->hp);
+    SetShownText(lbHP, FromGbk(texts->hp));
     Image6->setPixmap(ImageList1[texts->lowBatteryLamp == 0 ? 0 : 1]);
-    SetShownText(lbSideSts, texts->sideSts);
-    SetShownText(lbUPSSts, texts->upsSts);
+    SetShownText(lbSideSts, FromGbk(texts->sideSts));
+    SetShownText(lbUPSSts, FromGbk(texts->upsSts));
 }
 
 void TfrmUPS::btnRefreshClick()

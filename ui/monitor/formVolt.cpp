@@ -49,7 +49,7 @@ void TfrmVolt::ShowValues(Iot::ListUiPropValue* values)
 {
     if (values == nullptr)
         return;
-    if (const auto cells = MapVoltValues(*values))
+    if (const auto cells = Rules::MapVoltValues(*values))
         SetCellTexts(lvOut, *cells);
 }
 

@@ -171,23 +171,6 @@ TEST(FormUtils, IsValidIp)
         EXPECT_EQ(IsValidIp(c.text), c.valid) << c.text;
 }
 
-TEST(FormUtils, PropertyAccessLetters)
-{
-    struct Case {
-        const char* type;
-        bool readable;
-        bool writable;
-    };
-    const Case cases[] = {
-        {"rw", true, true}, {"R", false, false}, {"", false, false},
-        {"r", true, false}, {"w", false, true},  {"W", false, false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(IsPropReadable(c.type), c.readable) << c.type;
-        EXPECT_EQ(IsPropWritable(c.type), c.writable) << c.type;
-    }
-}
-
 TEST(FormUtils, ExeFileVersionComesFromTheBuild)
 {
     char buffer[64];

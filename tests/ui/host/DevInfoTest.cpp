@@ -294,32 +294,6 @@ TEST_F(DevInfoTest, ReadFillsTheFirstEditOrShowsTheValue)
     EXPECT_EQ(Edit(0)->text(), QStringLiteral("mine"));
 }
 
-TEST(DevInfoReadValue, SplitsIntoTheEditsOnlyWhenThePartsFitThem)
-{
-    struct SCase {
-        const char* name;
-        QString value;
-        int edits;
-        QStringList texts;
-    };
-    const SCase cases[] = {
-        {"one part per edit", "35,10,2", 3, {"35", "10", "2"}},
-        {"two edits", "35,10", 2, {"35", "10"}},
-        {"too few parts", "35,10", 3, {"35,10"}},
-        {"too many parts", "35,10,2,1", 3, {"35,10,2,1"}},
-        {"no comma, three edits", "30", 3, {"30"}},
-        {"one edit keeps its commas", "1,2", 1, {"1,2"}},
-        {"one edit, plain", "5", 1, {"5"}},
-        {"empty value", "", 2, {""}},
-        {"empty parts fit too", ",", 2, {"", ""}},
-        {"parts keep their blanks", "1, 2 ,3", 3, {"1", " 2 ", "3"}},
-        {"a full-width comma is no separator", QStringLiteral("1，2,3"), 2, {QStringLiteral("1，2"), "3"}},
-        {"no edits", "1,2", 0, {}},
-    };
-    for (const SCase& c : cases)
-        EXPECT_EQ(ReadValueForEdits(c.value, c.edits), c.texts) << c.name;
-}
-
 TEST_F(DevInfoTest, ReadSplitsAValueThatFitsTheEditsAndAWriteSendsItBack)
 {
     struct SCase {

@@ -3,13 +3,10 @@
 // by hand; the test below fails when a header is missing from it.
 #include "app/style/QtTranslation.h"
 #include "app/style/SapphireKamri.h"
-#include "client/CheckPropParams.h"
-#include "client/HostProbe.h"
 #include "client/IntfUpload.h"
 #include "client/IotClient.h"
 #include "client/Lan.h"
 #include "client/Lock.h"
-#include "client/ModuleRules.h"
 #include "client/Socket.h"
 #include "core/ErrorMsg.h"
 #include "core/IotDate.h"
@@ -33,7 +30,6 @@
 #include "records/IotListObject.h"
 #include "records/RecordFields.h"
 #include "records/Records.h"
-#include "records/RequestForms.h"
 #include "records/ResRecords.h"
 #include "records/TypeCodes.h"
 #include "ui/appdev/DialogEdits.h"
@@ -84,7 +80,6 @@
 #include "ui/main/formTime.h"
 #include "ui/main/formUpdate.h"
 #include "ui/monitor/ViewLook.h"
-#include "ui/monitor/ViewMappings.h"
 #include "ui/monitor/formAI.h"
 #include "ui/monitor/formBat.h"
 #include "ui/monitor/formCDMA.h"
@@ -95,6 +90,12 @@
 #include "ui/monitor/formUPS.h"
 #include "ui/monitor/formVolt.h"
 #include "ui/monitor/frameAlarm.h"
+#include "ui/rules/CheckPropParams.h"
+#include "ui/rules/HostProbe.h"
+#include "ui/rules/ModuleRules.h"
+#include "ui/rules/PropRules.h"
+#include "ui/rules/RequestForms.h"
+#include "ui/rules/ViewMappings.h"
 
 #include <gtest/gtest.h>
 
@@ -112,13 +113,10 @@ namespace fs = std::filesystem;
 const char* const kIncluded[] = {
     "app/style/QtTranslation.h",
     "app/style/SapphireKamri.h",
-    "client/CheckPropParams.h",
-    "client/HostProbe.h",
     "client/IntfUpload.h",
     "client/IotClient.h",
     "client/Lan.h",
     "client/Lock.h",
-    "client/ModuleRules.h",
     "client/Socket.h",
     "core/ErrorMsg.h",
     "core/IotDate.h",
@@ -142,7 +140,6 @@ const char* const kIncluded[] = {
     "records/IotListObject.h",
     "records/RecordFields.h",
     "records/Records.h",
-    "records/RequestForms.h",
     "records/ResRecords.h",
     "records/TypeCodes.h",
     "ui/appdev/DialogEdits.h",
@@ -193,7 +190,6 @@ const char* const kIncluded[] = {
     "ui/main/formTime.h",
     "ui/main/formUpdate.h",
     "ui/monitor/ViewLook.h",
-    "ui/monitor/ViewMappings.h",
     "ui/monitor/formAI.h",
     "ui/monitor/formBat.h",
     "ui/monitor/formCDMA.h",
@@ -204,6 +200,12 @@ const char* const kIncluded[] = {
     "ui/monitor/formUPS.h",
     "ui/monitor/formVolt.h",
     "ui/monitor/frameAlarm.h",
+    "ui/rules/CheckPropParams.h",
+    "ui/rules/HostProbe.h",
+    "ui/rules/ModuleRules.h",
+    "ui/rules/PropRules.h",
+    "ui/rules/RequestForms.h",
+    "ui/rules/ViewMappings.h",
 };
 
 TEST(AllHeaders, ColumnNamesLiveInTheirClasses)

@@ -162,14 +162,18 @@ TEST_F(TableViews, UpsStateTextsAreShownAsReceived)
 {
     auto values = FakeHost::NumberedValues(17);
     values[0] = "220.5V";
+    values[1] = Gbk("断开");
     values[13] = Gbk("市电正常");
     values[15] = "";
+    values[16] = "\xFF"; // not GBK: a replacement character
     FakeHost::SetLiveValues(*host, kDevId, values);
     auto view = MakeView<TfrmUPS>();
     view->btnRefresh->click();
     EXPECT_EQ(view->lvOut->topLevelItem(0)->text(1), QStringLiteral("220.5V"));
+    EXPECT_EQ(view->lvOut->topLevelItem(0)->text(2), QStringLiteral("断开"));
     EXPECT_EQ(view->lbHP->text(), QStringLiteral("市电正常"));
     EXPECT_EQ(view->lbSideSts->text(), QString());
+    EXPECT_EQ(view->lbUPSSts->text(), QString(QChar(0xFFFD)));
 }
 
 TEST_F(TableViews, AFailedRefreshKeepsTheUpsView)
@@ -265,9 +269,11 @@ TEST_F(TableViews, TheBatteryShowsFiftyCellsAndSixTotalsHoweverOftenRefreshed)
 
     // A longer list shows its first 56 values; a shorter one changes nothing.
     auto longer = FakeHost::NumberedValues(60);
+    longer[48] = Gbk("欠压");
     longer[49] = "";
     FakeHost::SetLiveValues(*host, kDevId, longer);
     view->btnRefresh->click();
+    EXPECT_EQ(row->text(49), QStringLiteral("欠压"));
     EXPECT_EQ(row->text(50), QString());
     EXPECT_EQ(row->columnCount(), 51);
     FakeHost::SetLiveValues(*host, kDevId, FakeHost::NumberedValues(3));

@@ -10,6 +10,8 @@
 
 #include "GbkText.h"
 
+namespace Rules {
+
 namespace {
 
 // Leading white space, an optional sign, decimal digits up to the first
@@ -212,3 +214,5 @@ bool CheckPropParams(const Iot::ListDefPropParamDB* defs, std::string params, Io
     }
     return true;
 }
+
+} // namespace Rules

@@ -1,3 +1,4 @@
+// ui/rules holds the decisions of the windows that need no widget (no Qt, namespace Rules).
 // The check of a property's parameter text ("v0,v1,...") against the
 // property's parameter definitions, before the text is sent to a host.
 #pragma once
@@ -7,6 +8,8 @@
 
 #include "ErrorMsg.h"
 #include "Records.h"
+
+namespace Rules {
 
 // True when `params` fits `defs` (err untouched). False names the first
 // fault in `err`: code 2 (-1000 when a string value cannot be converted)
@@ -29,3 +32,5 @@ int WideStrLen(const char16_t* buffer, int sizeInBytes);
 // units; no terminating zero written). 0 when at least one unit was
 // produced, -1 otherwise (also for the empty text or too small a buffer).
 int AnsiToWide(const char* text, char16_t* buffer, int capacity);
+
+} // namespace Rules

@@ -5,6 +5,8 @@
 #include "CheckPropParams.h"
 #include "GbkText.h"
 
+using namespace Rules;
+
 namespace {
 
 struct SDef {

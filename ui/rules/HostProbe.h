@@ -1,3 +1,4 @@
+// ui/rules holds the decisions of the windows that need no widget (no Qt, namespace Rules).
 // The decisions of "手工添加主机" that need no window: whether an address is
 // already in the host list, and the host-list record made from a host's
 // answers to the IP-information and version requests.
@@ -9,6 +10,8 @@
 
 #include "HostRecords.h"
 #include "Lan.h"
+
+namespace Rules {
 
 // True when one of `hosts` has the address `address` (dotted text in its
 // normal form, as IpToString gives it).
@@ -23,3 +26,5 @@ SSearchInfo UnansweredHostInfo(const std::string& address);
 // as Tarn::ReadMacAddress reads it ("46:E4:88:E4:6F:DE", nothing around
 // it); false (and `info` filled but for the MAC address) when it is not.
 bool HostInfoFromAnswers(const Iot::SIpInfo& ipInfo, const Iot::SVerInfo& verInfo, SSearchInfo& info);
+
+} // namespace Rules

@@ -1,15 +1,15 @@
 #include "ViewMappings.h"
 
-#include "GbkQt.h"
+namespace Rules {
 
 namespace {
 
 // "正常" in GBK: the UPS reports a healthy battery with exactly these bytes.
 const char kNormalGbk[] = "\xD5\xFD\xB3\xA3";
 
-QString ValueText(const Iot::ListUiPropValue& values, int position)
+std::string ValueText(const Iot::ListUiPropValue& values, int position)
 {
-    return FromGbk(values[static_cast<size_t>(position)].prop_value);
+    return values[static_cast<size_t>(position)].prop_value;
 }
 
 } // namespace
@@ -53,8 +53,10 @@ std::optional<SBatTexts> MapBatValues(const Iot::ListUiPropValue& values)
         return std::nullopt;
     SBatTexts texts;
     for (int i = 0; i < kBatCellCount; ++i)
-        texts.cells << ValueText(values, i);
+        texts.cells.push_back(ValueText(values, i));
     for (int k = 0; k < 6; ++k)
         texts.sumCells.push_back({k / 2, k % 2 == 0 ? 1 : 3, ValueText(values, kBatCellCount + k)});
     return texts;
 }
+
+} // namespace Rules

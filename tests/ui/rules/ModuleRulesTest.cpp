@@ -22,7 +22,7 @@ TEST(ModuleRules, SerialNumberJoinsBatchAndPaddedNumber)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.batch) + "/" + std::to_string(c.number));
         int serial = -7;
-        EXPECT_EQ(Iot::ModuleSerialNumber(c.batch, c.number, serial), c.ok);
+        EXPECT_EQ(Rules::ModuleSerialNumber(c.batch, c.number, serial), c.ok);
         EXPECT_EQ(serial, c.ok ? c.serial : -7);
     }
 }

@@ -4,7 +4,7 @@
 
 #include "NumberText.h"
 
-namespace Iot {
+namespace Rules {
 
 bool ModuleSerialNumber(int batch, int number, int& serial)
 {
@@ -16,4 +16,4 @@ bool ModuleSerialNumber(int batch, int number, int& serial)
     return Tarn::StrToIntStrict(std::to_string(batch) + digits, serial);
 }
 
-} // namespace Iot
+} // namespace Rules

@@ -8,6 +8,8 @@
 
 #include "HostProbe.h"
 
+using namespace Rules;
+
 namespace {
 
 Iot::SIpInfo IpAnswer(const std::string& mac)

@@ -1,9 +1,10 @@
+// ui/rules holds the decisions of the windows that need no widget (no Qt, namespace Rules).
 // The checks of the module list's commands that need no window: the range
 // of bus addresses and the serial number formed from a batch and a
 // sequence number.
 #pragma once
 
-namespace Iot {
+namespace Rules {
 
 // Bus addresses a module may be given.
 inline constexpr int kIntfAddrFirst = 1;
@@ -14,4 +15,4 @@ inline constexpr int kIntfAddrLast = 65534;
 // number 34 give 120034). False when that text is no number within 31 bits.
 bool ModuleSerialNumber(int batch, int number, int& serial);
 
-} // namespace Iot
+} // namespace Rules

@@ -5,6 +5,8 @@
 #include "JsonOut.h"
 #include "ViewMappings.h"
 
+using namespace Rules;
+
 namespace {
 
 // `count` values "v0", "v1", ...; ids run backwards so that only the
@@ -21,9 +23,9 @@ Iot::ListUiPropValue Values(int count)
     return list;
 }
 
-QString V(int i)
+std::string V(int i)
 {
-    return QStringLiteral("v%1").arg(i);
+    return "v" + std::to_string(i);
 }
 
 } // namespace
@@ -41,7 +43,7 @@ TEST(UpsMapping, SeventeenValuesGoToTheirCellsByPosition)
     ASSERT_TRUE(texts);
     const std::vector<SCellText> out{
         {0, 1, V(0)}, {0, 2, V(1)}, {0, 3, V(2)}, {1, 1, V(3)}, {1, 2, V(4)},
-        {1, 3, V(5)}, {2, 1, V(6)}, {2, 2, V(7)}, {2, 3, V(8)}, {3, 2, QStringLiteral("50")},
+        {1, 3, V(5)}, {2, 1, V(6)}, {2, 2, V(7)}, {2, 3, V(8)}, {3, 2, "50"},
     };
     EXPECT_EQ(texts->outCells, out);
     const std::vector<SCellText> power{{0, 1, V(12)}, {0, 3, V(10)}, {1, 1, V(9)}, {1, 3, V(11)}};
@@ -90,19 +92,19 @@ TEST(UpsMapping, OnlyTheExactGbkNormalGivesTheGreenLamp)
     }
 }
 
-TEST(UpsMapping, TextsAreDecodedFromGbkAndOtherwiseKept)
+TEST(UpsMapping, TextsAreKeptAsReceived)
 {
     Iot::ListUiPropValue values = Values(17);
     values[0].prop_value = "220.5V";
     values[1].prop_value = "";
     values[13].prop_value = FakeHost::Gbk("市电正常");
-    values[16].prop_value = "\xFF"; // not GBK: shown as a replacement character
+    values[16].prop_value = "\xFF"; // not GBK: the view decodes it
     const auto texts = MapUpsValues(values);
     ASSERT_TRUE(texts);
-    EXPECT_EQ(texts->outCells[0].text, QStringLiteral("220.5V"));
-    EXPECT_EQ(texts->outCells[1].text, QString());
-    EXPECT_EQ(texts->hp, QStringLiteral("市电正常"));
-    EXPECT_EQ(texts->upsSts, QString(QChar(0xFFFD)));
+    EXPECT_EQ(texts->outCells[0].text, "220.5V");
+    EXPECT_EQ(texts->outCells[1].text, "");
+    EXPECT_EQ(texts->hp, FakeHost::Gbk("市电正常"));
+    EXPECT_EQ(texts->upsSts, "\xFF");
 }
 
 TEST(VoltMapping, FifteenValuesFillTheTwelvePhaseCellsOnePhaseAfterTheOther)
@@ -123,7 +125,7 @@ TEST(VoltMapping, FifteenValuesFillTheTwelvePhaseCellsOnePhaseAfterTheOther)
         {1, 3, V(9)},
         {2, 3, V(10)},
         {3, 3, V(11)},
-        {4, 2, QStringLiteral("50")},
+        {4, 2, "50"},
     };
     EXPECT_EQ(*cells, expected);
     const auto longer = MapVoltValues(Values(20));
@@ -136,9 +138,9 @@ TEST(BatMapping, FiftySixValuesGiveFiftyCellsAndSixTotals)
     EXPECT_FALSE(MapBatValues(Values(55)));
     const auto texts = MapBatValues(Values(56));
     ASSERT_TRUE(texts);
-    ASSERT_EQ(texts->cells.size(), 50);
-    EXPECT_EQ(texts->cells.first(), V(0));
-    EXPECT_EQ(texts->cells.last(), V(49));
+    ASSERT_EQ(texts->cells.size(), 50u);
+    EXPECT_EQ(texts->cells.front(), V(0));
+    EXPECT_EQ(texts->cells.back(), V(49));
     const std::vector<SCellText> sums{{0, 1, V(50)}, {0, 3, V(51)}, {1, 1, V(52)},
                                       {1, 3, V(53)}, {2, 1, V(54)}, {2, 3, V(55)}};
     EXPECT_EQ(texts->sumCells, sums);

@@ -1,3 +1,4 @@
+// ui/rules holds the decisions of the windows that need no widget (no Qt, namespace Rules).
 // Request bodies that the windows build in a fixed way: the three forms of
 // the property-settings request, the weekday text of an arming schedule and
 // the comma-joined parameter texts of a property value.
@@ -10,23 +11,24 @@
 #include "DevRecords.h"
 #include "ResRecords.h"
 
-namespace Iot {
+namespace Rules {
 
 // Alarm-condition form of the property-settings request: the property's
 // ids and name with its alarm settings; every field travels, the others with
 // their initial values. `record` is reset to a fresh record first.
-void FillAlarmConditionForm(SResDevUiPropDB& record, int uiDevId, int uiPropId, std::string uiPropName, int alarmCond,
-                            std::string alarmValue, int preTime, int sendTimes, int sendInterval,
+void FillAlarmConditionForm(Iot::SResDevUiPropDB& record, int uiDevId, int uiPropId, std::string uiPropName,
+                            int alarmCond, std::string alarmValue, int preTime, int sendTimes, int sendInterval,
                             std::string customAlarmInfo);
 
 // Display-level form: ids, name and show_level, with alarm_cond -1; every
 // field travels.
-void FillDisplayLevelForm(SResDevUiPropDB& record, int uiDevId, int uiPropId, std::string uiPropName, int showLevel);
+void FillDisplayLevelForm(Iot::SResDevUiPropDB& record, int uiDevId, int uiPropId, std::string uiPropName,
+                          int showLevel);
 
 // Property-configuration form: ids, name, ui_base, ui_scale and units set
 // through their setters, and the record switched to only-modified writing so
 // that exactly these six fields travel.
-void FillPropConfigForm(SResDevUiPropDB& record, int uiDevId, int uiPropId, std::string uiPropName, float uiBase,
+void FillPropConfigForm(Iot::SResDevUiPropDB& record, int uiDevId, int uiPropId, std::string uiPropName, float uiBase,
                         float uiScale, std::string units);
 
 // Weekdays 0 (Sunday) to 6 (Saturday).
@@ -44,8 +46,8 @@ WeekDays ParseWeekDays(const std::string& text);
 // weekdays and both times (hour, minute and second only); mode 2 sets only
 // place_type; mode 0 sets nothing more. Returns false, and nothing is to be
 // sent, for mode 1 without any ticked weekday. `record` is reset first.
-bool FillPlaceForm(SPlaceUi& record, int uiDevId, int placeType, const WeekDays& weekDays, const CTime& begin,
-                   const CTime& end);
+bool FillPlaceForm(Iot::SPlaceUi& record, int uiDevId, int placeType, const WeekDays& weekDays, const Iot::CTime& begin,
+                   const Iot::CTime& end);
 
 // Parameter texts in order joined by "," with no comma after the last
 // ("10" or "10,20"); the empty text for no parameter.
@@ -54,7 +56,7 @@ std::string JoinParamTexts(const std::vector<std::string>& texts);
 // A new linkage rule: on `link`, which names the source device and
 // property, the condition with its two values, the target property, the
 // target's value (the parameter texts joined) and the interval in seconds.
-void FillLinkRule(SAddLinkUi& link, int propCond, std::string value1, std::string value2, int desUiDevId,
+void FillLinkRule(Iot::SAddLinkUi& link, int propCond, std::string value1, std::string value2, int desUiDevId,
                   int desUiPropId, const std::vector<std::string>& params, int interval);
 
-} // namespace Iot
+} // namespace Rules

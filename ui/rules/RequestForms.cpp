@@ -2,13 +2,13 @@
 
 #include <utility>
 
-namespace Iot {
+namespace Rules {
 
-void FillAlarmConditionForm(SResDevUiPropDB& record, int uiDevId, int uiPropId, std::string uiPropName, int alarmCond,
-                            std::string alarmValue, int preTime, int sendTimes, int sendInterval,
+void FillAlarmConditionForm(Iot::SResDevUiPropDB& record, int uiDevId, int uiPropId, std::string uiPropName,
+                            int alarmCond, std::string alarmValue, int preTime, int sendTimes, int sendInterval,
                             std::string customAlarmInfo)
 {
-    record = SResDevUiPropDB();
+    record = Iot::SResDevUiPropDB();
     record.SetOnlyModified(false);
     record.SetUiDevId(uiDevId);
     record.SetUiPropId(uiPropId);
@@ -21,9 +21,10 @@ void FillAlarmConditionForm(SResDevUiPropDB& record, int uiDevId, int uiPropId, 
     record.SetCustomAlarmInfo(std::move(customAlarmInfo));
 }
 
-void FillDisplayLevelForm(SResDevUiPropDB& record, int uiDevId, int uiPropId, std::string uiPropName, int showLevel)
+void FillDisplayLevelForm(Iot::SResDevUiPropDB& record, int uiDevId, int uiPropId, std::string uiPropName,
+                          int showLevel)
 {
-    record = SResDevUiPropDB();
+    record = Iot::SResDevUiPropDB();
     record.SetOnlyModified(false);
     record.SetUiDevId(uiDevId);
     record.SetUiPropId(uiPropId);
@@ -32,10 +33,10 @@ void FillDisplayLevelForm(SResDevUiPropDB& record, int uiDevId, int uiPropId, st
     record.SetAlarmCond(-1);
 }
 
-void FillPropConfigForm(SResDevUiPropDB& record, int uiDevId, int uiPropId, std::string uiPropName, float uiBase,
+void FillPropConfigForm(Iot::SResDevUiPropDB& record, int uiDevId, int uiPropId, std::string uiPropName, float uiBase,
                         float uiScale, std::string units)
 {
-    record = SResDevUiPropDB();
+    record = Iot::SResDevUiPropDB();
     record.SetUiDevId(uiDevId);
     record.SetUiPropId(uiPropId);
     record.SetUiPropName(std::move(uiPropName));
@@ -71,10 +72,10 @@ WeekDays ParseWeekDays(const std::string& text)
     return ticked;
 }
 
-bool FillPlaceForm(SPlaceUi& record, int uiDevId, int placeType, const WeekDays& weekDays, const CTime& begin,
-                   const CTime& end)
+bool FillPlaceForm(Iot::SPlaceUi& record, int uiDevId, int placeType, const WeekDays& weekDays, const Iot::CTime& begin,
+                   const Iot::CTime& end)
 {
-    record = SPlaceUi();
+    record = Iot::SPlaceUi();
     record.SetOnlyModified(false);
     record.SetUiDevId(uiDevId);
     if (placeType == 1) {
@@ -83,11 +84,11 @@ bool FillPlaceForm(SPlaceUi& record, int uiDevId, int placeType, const WeekDays&
             return false;
         record.SetPlaceType(1);
         record.SetPlaceWeekDay(std::move(days));
-        CTime from;
+        Iot::CTime from;
         from.hour = begin.hour;
         from.minute = begin.minute;
         from.second = begin.second;
-        CTime to;
+        Iot::CTime to;
         to.hour = end.hour;
         to.minute = end.minute;
         to.second = end.second;
@@ -111,7 +112,7 @@ std::string JoinParamTexts(const std::vector<std::string>& texts)
     return joined;
 }
 
-void FillLinkRule(SAddLinkUi& link, int propCond, std::string value1, std::string value2, int desUiDevId,
+void FillLinkRule(Iot::SAddLinkUi& link, int propCond, std::string value1, std::string value2, int desUiDevId,
                   int desUiPropId, const std::vector<std::string>& params, int interval)
 {
     link.SetPropCond(propCond);
@@ -123,4 +124,4 @@ void FillLinkRule(SAddLinkUi& link, int propCond, std::string value1, std::strin
     link.SetDesPropValue(JoinParamTexts(params));
 }
 
-} // namespace Iot
+} // namespace Rules

@@ -4,7 +4,7 @@
 
 #include "AddressText.h"
 
-bool HostListed(const std::vector<std::unique_ptr<SSearchInfo>>& hosts, const std::string& address)
+bool Rules::HostListed(const std::vector<std::unique_ptr<SSearchInfo>>& hosts, const std::string& address)
 {
     for (const auto& record : hosts)
         if (record && IpToString(record->ip) == address)
@@ -12,7 +12,7 @@ bool HostListed(const std::vector<std::unique_ptr<SSearchInfo>>& hosts, const st
     return false;
 }
 
-SSearchInfo UnansweredHostInfo(const std::string& address)
+SSearchInfo Rules::UnansweredHostInfo(const std::string& address)
 {
     SSearchInfo info;
     std::memset(&info, 0, sizeof info);
@@ -20,7 +20,7 @@ SSearchInfo UnansweredHostInfo(const std::string& address)
     return info;
 }
 
-bool HostInfoFromAnswers(const Iot::SIpInfo& ipInfo, const Iot::SVerInfo& verInfo, SSearchInfo& info)
+bool Rules::HostInfoFromAnswers(const Iot::SIpInfo& ipInfo, const Iot::SVerInfo& verInfo, SSearchInfo& info)
 {
     info.info_ver = 2;
     info.ip = StringToIp(ipInfo.ip.c_str());
