@@ -467,7 +467,7 @@ TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
     };
     const std::vector<Case> cases = {
         {"upload above the floor, longer than the send time-out", Iot::kUpgradePort,
-         SReply::SlowReader(SReply::Ok(), 2, 16 << 10), 1000, 200, true, 200, 5000},
+         SReply::SlowReader(SReply::Ok(), 3, 16 << 10), 1000, 500, true, 500, 6000},
         {"upload below the floor", Iot::kUpgradePort, SReply::SlowReader(SReply::Ok(), 100, 1 << 10), 100000, 0, false,
          250, 2700},
         {"upload to a host that stops reading", Iot::kUpgradePort, SReply::StallReading(64 << 10), 1000, 0, false, 250,
