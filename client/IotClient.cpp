@@ -321,6 +321,13 @@ CActionDeadline::~CActionDeadline()
     t_actionDeadline = previous;
 }
 
+size_t CIotClient::LastAnswerBytes(int request) const
+{
+    const std::lock_guard<std::mutex> lock(answerBytesLock);
+    auto it = answerBytes.find(request);
+    return it == answerBytes.end() ? 0 : it->second;
+}
+
 int CIotClient::Call(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs)
 {
     return Exchange(request, in, out, error, recvTimeoutMs, false);
@@ -363,6 +370,10 @@ int CIotClient::Exchange(int request, IObject* in, IObject* out, CErrorMsg* erro
             return answer.result;
         case Failure::None:
             break;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(answerBytesLock);
+            answerBytes[request] = answer.length > 0 ? static_cast<size_t>(answer.length) : 0;
         }
 
         // A list longer than any real site's, or a text whose value tree

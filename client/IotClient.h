@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "ErrorMsg.h"
@@ -74,6 +76,11 @@ constexpr size_t kMaxListElements = 100000;
 // list of records at the cap) estimate at some 170 MiB; with the text and
 // the reader's copy of it a read stays within 256 MiB.
 constexpr size_t kMaxAnswerTreeBytes = size_t{192} << 20;
+// Before an add, the room a list's last answer must leave below
+// kMaxRequestAnswer for one record more: a list whose answer came within
+// this of the cap takes no more records, so that the host's next answer
+// can still be read. One record of any list writes well under 4 KiB.
+constexpr size_t kListAnswerReserve = size_t{64} << 10;
 // Code of every failure of the client's own transport.
 constexpr int kTransportError = -1001;
 
@@ -183,6 +190,10 @@ public:
     // five share one CActionDeadline.
     int Init(std::string ver, CErrorMsg* error);
 
+    // The length of the last answer text of `request` that was read whole
+    // (0 before the first one).
+    size_t LastAnswerBytes(int request) const;
+
     const char* GetHost() const { return host.c_str(); }
     ListDefIntfTypeDB& GetIntfTypeList() { return intfTypes; }
     ListDefDevTypeDB& GetDevTypeList() { return devTypes; }
@@ -281,6 +292,8 @@ private:
     ListDefDevTypeMfDB devTypeMfs;
     ListDefUiDevTypeDB uiDevTypes;
     ListResIntfDB intfs;
+    mutable std::mutex answerBytesLock;
+    std::map<int, size_t> answerBytes; // by request, of the last whole answer
 };
 
 } // namespace Iot

@@ -16,6 +16,11 @@
 // each step timed on its own: opening the window, choosing the module, each
 // tab and back, adding, renaming and deleting a raw device, closing. Goal:
 // every step <= 2 s, growth no worse than linear.
+//
+// BM_ManyModules: hosts with 1k, 10k and 100k modules (every fourth one an
+// RS232/485 module with its four ports) and 1,000 raw devices; the login
+// and opening the window, shown and painted, timed apart from closing it.
+// Goal: opening <= 2 s at 100k modules, growth no worse than linear.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -400,21 +405,78 @@ void BM_LargeHost(benchmark::State& state)
 }
 BENCHMARK(BM_LargeHost)->Arg(1000)->Arg(10000)->Arg(99999)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// ---- Many modules ---------------------------------------------------------------
+
+// The host of FillHost(1000) with `modules` modules instead of kModules.
+void FillModules(int modules)
+{
+    FillHost(1000, false);
+    auto lock = gHost->Lock();
+    std::vector<FakeHost::SIntfRow>& intfs = gHost->Tables().intfs;
+    intfs.clear();
+    intfs.reserve(static_cast<size_t>(modules));
+    for (int i = 0; i < modules; ++i)
+        intfs.push_back({i + 1, ModuleType(i % kModules), i % 65534 + 1, 5000 + i, ""});
+}
+
+void BM_ManyModules(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    FillModules(n);
+    double open = 0;
+    double close = 0;
+    double failures = 0;
+    for (auto _ : state) {
+        gPrompt->Clear();
+        Clock::time_point start = Clock::now();
+        auto* client = new Iot::CIotClient(gHost->Address());
+        Iot::CErrorMsg error;
+        if (client->Init("1.0.0.1", &error) != 0)
+            failures += 1;
+        auto window = std::make_unique<TfrmDevMain>(nullptr, client);
+        window->show();
+        window->repaint();
+        QApplication::processEvents();
+        open = std::max(open, Ms(Clock::now() - start));
+        if (window->frmeIntf->tvIntf->topLevelItemCount() != n)
+            failures += 1;
+        start = Clock::now();
+        window.reset();
+        QApplication::processEvents();
+        close = std::max(close, Ms(Clock::now() - start));
+    }
+    state.counters["open"] = open;
+    state.counters["close"] = close;
+    state.counters["n"] = n;
+    state.counters["failed"] = failures; // iterations whose tree did not show every module
+}
+BENCHMARK(BM_ManyModules)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 class StepReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_name.function_name != "BM_LargeHost")
+            if (run.error_occurred)
                 continue;
             std::map<std::string, double> steps;
             for (const auto& [name, counter] : run.counters)
                 steps[name] = counter.value;
-            sizes.push_back(steps);
+            if (run.run_name.function_name == "BM_LargeHost")
+                sizes.push_back(steps);
+            else if (run.run_name.function_name == "BM_ManyModules")
+                modules.push_back(steps);
         }
     }
     std::vector<std::map<std::string, double>> sizes;
+    std::vector<std::map<std::string, double>> modules;
 };
 
 } // namespace
@@ -472,6 +534,14 @@ int main(int argc, char** argv)
                 std::printf("  n = %.0f: adding or deleting the device did not change the list\n", size.at("n"));
                 met = false;
             }
+        }
+    }
+    if (!reporter.modules.empty()) {
+        std::printf("many modules (1000 raw devices): opening <= 2000 ms, growth linear\n");
+        for (const auto& size : reporter.modules) {
+            std::printf("  n = %6.0f: open %8.1f ms, close %8.1f ms%s\n", size.at("n"), size.at("open"),
+                        size.at("close"), size.at("failed") > 0 ? "   tree incomplete" : "");
+            met &= size.at("open") <= 2000 && size.at("failed") == 0;
         }
     }
     std::printf("goals %s\n", met ? "met" : "MISSED");

@@ -89,15 +89,16 @@ bool TfrmAddUiDev::eventFilter(QObject* watched, QEvent* event)
 QTreeWidgetItem* TfrmAddUiDev::SelectedRawDevice() const
 {
     QTreeWidgetItem* node = SelectedItem(frmeDev1->tvDev);
-    return node == nullptr || NodeImageIndex(node) == 0 ? nullptr : node;
+    return frmeDev1->NodeDevice(node) == nullptr ? nullptr : node;
 }
 
 void TfrmAddUiDev::frmeDev1tvDevClick()
 {
-    QTreeWidgetItem* node = SelectedRawDevice();
-    auto* device = node ? NodeRecord<Iot::SResDevDB>(node) : nullptr;
-    if (device == nullptr)
+    const Iot::SResDevDB* selected = frmeDev1->NodeDevice(SelectedRawDevice());
+    if (selected == nullptr)
         return;
+    Iot::SResDevDB chosen(*selected);
+    Iot::SResDevDB* device = &chosen;
     ledUiDevName->setText(FromGbk(device->dev_name));
     cmbUiDevType->clear();
     Iot::ListDefUiDevTypeDB types;
@@ -132,8 +133,7 @@ void TfrmAddUiDev::btnOKClick()
 
 void TfrmAddUiDev::GetAddUiDev(Iot::SAddUiDev* record) const
 {
-    QTreeWidgetItem* node = SelectedRawDevice();
-    auto* device = node ? NodeRecord<Iot::SResDevDB>(node) : nullptr;
+    const Iot::SResDevDB* device = frmeDev1->NodeDevice(SelectedRawDevice());
     if (record == nullptr || device == nullptr)
         return;
     record->SetDevId(device->dev_id);

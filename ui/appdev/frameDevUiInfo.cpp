@@ -269,6 +269,7 @@ void TfrmeDevUiInfo::LoadTree()
         ShowError(error);
         return;
     }
+    Areas = std::move(areas);
 
     tvDevUi->setUpdatesEnabled(false);
     {
@@ -276,7 +277,7 @@ void TfrmeDevUiInfo::LoadTree()
         FreeTree();
     }
 
-    const SAreaTreeCut cut = AddAreaTree(tvDevUi, areas, UiDevs);
+    const SAreaTreeCut cut = AddAreaTree(tvDevUi, Areas, UiDevs);
     tvDevUi->setUpdatesEnabled(true);
     ShowAreaTreeCut(cut);
 }
@@ -306,7 +307,7 @@ void TfrmeDevUiInfo::tvDevUiContextPopup(QObject* sender, const QPoint& mousePos
     popAddArea->setEnabled(true);
     if (node->parent() == nullptr) {
         popAddDevUi->setEnabled(true);
-    } else if (NodeImageIndex(node) != 0) {
+    } else if (NodeUiDev(node) != nullptr) {
         popAddArea->setEnabled(false);
         popModDevUi->setEnabled(true);
         popDelDevUi->setEnabled(true);
@@ -330,10 +331,12 @@ QTreeWidgetItem* TfrmeDevUiInfo::SelectedNode() const
 
 Iot::SResDevUiDB* TfrmeDevUiInfo::SelectedUiDev() const
 {
-    QTreeWidgetItem* node = SelectedNode();
-    if (node == nullptr || NodeImageIndex(node) != 1)
-        return nullptr;
-    return NodeRecord<Iot::SResDevUiDB>(node);
+    return NodeUiDev(SelectedNode());
+}
+
+Iot::SUiProp* TfrmeDevUiInfo::RowProp(const QTreeWidgetItem* row)
+{
+    return ItemRecord(Props, row);
 }
 
 void TfrmeDevUiInfo::RemoveNode(QTreeWidgetItem* node)
@@ -345,8 +348,6 @@ void TfrmeDevUiInfo::RemoveNode(QTreeWidgetItem* node)
         // The tree picks another node while this one goes; the selection
         // handling runs once the node is gone, not while it goes.
         const QSignalBlocker blocker(tvDevUi);
-        ForEachChildNode(node, FreeNodeData);
-        FreeNodeData(node);
         if (lastNode == node)
             lastNode = nullptr;
         DeleteNodeTree(node);
@@ -383,9 +384,8 @@ void TfrmeDevUiInfo::FreeTree()
 {
     ReleaseShownDevice();
     lastNode = nullptr;
-    // Each record goes once its node has left the view: a change of a
-    // node's Data inside the view costs the view a search per node.
-    DeleteTreeNodes(tvDevUi, FreeNodeData);
+    // Each record goes with its node.
+    DeleteTreeNodes(tvDevUi);
 }
 
 void TfrmeDevUiInfo::ClearDeviceEdits()
@@ -443,11 +443,11 @@ void TfrmeDevUiInfo::FillPropList(const Iot::ListUiProp* props)
         Props.clear();
     QList<QTreeWidgetItem*> rows;
     rows.reserve(static_cast<qsizetype>(Props.size()));
-    for (Iot::SUiProp& prop : Props) {
+    for (size_t i = 0; i < Props.size(); ++i) {
         auto* row = new QTreeWidgetItem;
-        ShowPropRow(row, prop);
+        ShowPropRow(row, Props[i]);
         row->setText(colPropValue, QString());
-        SetItemData(row, &prop);
+        SetItemIndex(row, static_cast<int>(i));
         rows.append(row);
     }
     lvProp->addTopLevelItems(rows);
@@ -493,7 +493,7 @@ void TfrmeDevUiInfo::btnReadClick()
     for (const Iot::SUiPropValue& value : values) {
         for (int i = 0; i < lvProp->topLevelItemCount(); ++i) {
             QTreeWidgetItem* row = lvProp->topLevelItem(i);
-            Iot::SUiProp* prop = ItemRecord<Iot::SUiProp>(row);
+            Iot::SUiProp* prop = RowProp(row);
             if (prop == nullptr || prop->ui_prop_id != value.ui_prop_id)
                 continue;
             prop->alarm_info = value.alarm_info;

@@ -5,16 +5,17 @@
 // What the property and device settings (frameDevUiInfoSettings.cpp) may
 // rely on:
 //  - `client`: the host's client (not owned), valid while the frame lives.
-//  - `tvDevUi`: the area tree. A node's kind is its NodeImageIndex (0 an
-//    area, 1 an application device); its NodeData is the node's own record
-//    (Iot::SResAreaDB or Iot::SResDevUiDB), owned by the node.
+//  - `tvDevUi`: the area tree (frameDevUi.h). An area node owns its
+//    Iot::SResAreaDB (NodeArea), an application-device node its
+//    Iot::SResDevUiDB (NodeUiDev); the record goes with its node.
 //    SelectedNode() is the selected node (or null); SelectedUiDev() the
 //    record of the selected application-device node, null unless a device
 //    node with a record is selected.
 //  - `lvProp`: the property list of the selected device, 12 columns
 //    (enum TPropColumn). Each row's caption is the property's ui_prop_id
-//    and its ItemData (ReportList.h) the row's Iot::SUiProp inside `Props`;
-//    SelectedItem(lvProp) is the selected row. The records stay valid until
+//    and it carries the index of its Iot::SUiProp in `Props` (ItemIndex,
+//    ReportList.h): RowProp(row) is that record. SelectedItem(lvProp) is the
+//    selected row. The records stay valid until
 //    the next device is shown.
 //  - `UiDevTypeLookup`: the lookup over a copy of the client's cached
 //    application-device types (key ui_dev_type, name ui_dev_type_name); null
@@ -114,8 +115,10 @@ public:
     // ---- Fields ------------------------------------------------------------
     Iot::CIotClient* client;
     // Every application device as request 305 gave it when the frame was
-    // built; the tree build reads it, nothing updates it afterwards.
+    // built, and every area as request 310 gave it to LoadTree; the adds and
+    // deletes of the frame keep both in step with the host.
     Iot::ListResDevUiDB UiDevs;
+    Iot::ListResAreaDB Areas;
     std::unique_ptr<CPpmHelper> PopupPainter1;
     std::unique_ptr<CPpmHelper> PopupPainter2;
     std::unique_ptr<CBasicLookup<Iot::ListDefUiDevTypeDB>> UiDevTypeLookup;
@@ -126,6 +129,11 @@ public:
     QTreeWidgetItem* SelectedNode() const;
     // The record of the selected application-device node, or null.
     Iot::SResDevUiDB* SelectedUiDev() const;
+    // True when an area has sub-areas or application devices, by the
+    // records (the tree leaves out what lies below its deepest level).
+    bool AreaHasChildren(int areaId) const;
+    // The property record of a row of lvProp, or null.
+    Iot::SUiProp* RowProp(const QTreeWidgetItem* row);
     // The live view docked into sheetInfo, or null.
     TfrmIotDev* DockedView() const { return dockedView; }
 

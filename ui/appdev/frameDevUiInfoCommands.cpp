@@ -2,6 +2,7 @@
 // application device, renaming and deleting one. Each works on the
 // selected node and patches the tree in place once the host agreed.
 #include <QTreeWidget>
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -49,12 +50,17 @@ void ShowFailure(const Iot::CErrorMsg& error)
 // The selected node when it is an area node with its record.
 Iot::SResAreaDB* AreaRecord(QTreeWidgetItem* node)
 {
-    if (node == nullptr || NodeImageIndex(node) != 0)
-        return nullptr;
-    return NodeRecord<Iot::SResAreaDB>(node);
+    return NodeArea(node);
 }
 
 } // namespace
+
+bool TfrmeDevUiInfo::AreaHasChildren(int areaId) const
+{
+    const auto inArea = [areaId](const auto& record) { return record.area_id == areaId; };
+    const auto below = [areaId](const Iot::SResAreaDB& each) { return each.parent_area_id == areaId; };
+    return std::any_of(Areas.begin(), Areas.end(), below) || std::any_of(UiDevs.begin(), UiDevs.end(), inArea);
+}
 
 // ---- Areas -----------------------------------------------------------------------------
 
@@ -64,6 +70,8 @@ void TfrmeDevUiInfo::popAddAreaClick()
         QTreeWidgetItem* node = SelectedNode();
         Iot::SResAreaDB* parentArea = AreaRecord(node);
         if (parentArea == nullptr)
+            return;
+        if (!ListHasRoom(Areas.size(), ListAnswerBytes(*client, 310, Areas), QStringLiteral("区域")))
             return;
         // The tree shows kMaxAreaLevels levels of areas: no sub-area below.
         if (NodeLevel(node) >= kMaxAreaLevels) {
@@ -91,10 +99,9 @@ void TfrmeDevUiInfo::popAddAreaClick()
             return;
         }
 
-        auto* child = new QTreeWidgetItem;
-        child->setText(0, FromGbk(name));
-        SetNodeImageIndex(child, 0);
-        SetNodeData(child, new Iot::SResAreaDB(area));
+        area.SetAreaName(name);
+        Areas.push_back(area);
+        QTreeWidgetItem* child = NewAreaNode(area);
         node->addChild(child);
         tvDevUi->expandRecursively(tvDevUi->indexFromItem(node));
         SelectItem(tvDevUi, child);
@@ -138,7 +145,9 @@ void TfrmeDevUiInfo::popDelAreaClick()
         Iot::SResAreaDB* record = AreaRecord(node);
         if (record == nullptr)
             return;
-        if (node->childCount() > 0) {
+        // Asked of the records, not of the tree: the tree leaves out what
+        // lies below its deepest level.
+        if (AreaHasChildren(record->area_id)) {
             ShowInfo(QStringLiteral("区域[") + node->text(0) + QStringLiteral("]存在子区域或者设备，不允许删除."));
             return;
         }
@@ -152,6 +161,7 @@ void TfrmeDevUiInfo::popDelAreaClick()
             ShowFailure(error);
             return;
         }
+        std::erase_if(Areas, [&](const Iot::SResAreaDB& each) { return each.area_id == area.area_id; });
         RemoveNode(node);
     });
 }
@@ -164,6 +174,8 @@ void TfrmeDevUiInfo::popAddDevUiClick()
         QTreeWidgetItem* node = SelectedNode();
         Iot::SResAreaDB* area = AreaRecord(node);
         if (area == nullptr)
+            return;
+        if (!ListHasRoom(UiDevs.size(), ListAnswerBytes(*client, 305, UiDevs), QStringLiteral("应用设备")))
             return;
         auto dialog = std::make_unique<TfrmAddUiDev>(this, client);
         if (dialog->ShowModal() != mrOk)
@@ -179,6 +191,12 @@ void TfrmeDevUiInfo::popAddDevUiClick()
             ShowFailure(error);
             return;
         }
+        // The new device is known to the host only by the id of the answer.
+        if (device.ui_dev_id == 0) {
+            ShowMessageDlg(QStringLiteral("错误"), QStringLiteral("主机没有返回新应用设备的编号."), mtWarning, mbOK, 0);
+            return;
+        }
+        UiDevs.push_back(device);
         // The new device comes after every child the area has; the area
         // keeps its state and the selection stays on it.
         node->addChild(NewDeviceNode(device));
@@ -230,6 +248,8 @@ void TfrmeDevUiInfo::popDelDevUiClick()
             ShowFailure(error);
             return;
         }
+        const int deleted = record->ui_dev_id;
+        std::erase_if(UiDevs, [deleted](const Iot::SResDevUiDB& each) { return each.ui_dev_id == deleted; });
         RemoveNode(node);
     });
 }

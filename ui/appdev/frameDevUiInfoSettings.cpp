@@ -31,7 +31,7 @@ void TfrmeDevUiInfo::popUiPropCfgClick()
         QTreeWidgetItem* row = SelectedItem(lvProp);
         if (device == nullptr || row == nullptr)
             return;
-        Iot::SUiProp* prop = ItemRecord<Iot::SUiProp>(row);
+        Iot::SUiProp* prop = RowProp(row);
         if (prop == nullptr)
             return;
 
@@ -61,7 +61,7 @@ void TfrmeDevUiInfo::popModAlarmCondClick()
     RunGuarded([this] {
         Iot::SResDevUiDB* device = SelectedUiDev();
         QTreeWidgetItem* row = SelectedItem(lvProp);
-        Iot::SUiProp* prop = ItemRecord<Iot::SUiProp>(row);
+        Iot::SUiProp* prop = RowProp(row);
         if (device == nullptr || row == nullptr || prop == nullptr)
             return;
 
@@ -90,7 +90,7 @@ void TfrmeDevUiInfo::popModShowLevelClick()
     RunGuarded([this] {
         Iot::SResDevUiDB* device = SelectedUiDev();
         QTreeWidgetItem* row = SelectedItem(lvProp);
-        Iot::SUiProp* prop = ItemRecord<Iot::SUiProp>(row);
+        Iot::SUiProp* prop = RowProp(row);
         if (device == nullptr || row == nullptr || prop == nullptr)
             return;
 

@@ -1,11 +1,13 @@
 #include "FormUtils.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "ErrorMsg.h"
 #include "FileVersion.h"
 #include "GbkQt.h"
+#include "IotClient.h"
 #include "LimitedEdit.h"
 #include "NumberText.h"
 
@@ -48,6 +50,25 @@ void ShowError(const Iot::CErrorMsg& error)
 bool ConfirmRemoval(const QString& caption, const QString& text)
 {
     return ShowMessageDlg(caption, text, mtConfirmation, mbYesNo, 0, mbNo) == mrYes;
+}
+
+size_t ListAnswerBytes(const Iot::CIotClient& client, int request, Iot::IObject& records)
+{
+    return std::max(client.LastAnswerBytes(request), records.ToJsonString(false).size());
+}
+
+bool ListHasRoom(size_t count, size_t answerBytes, const QString& what)
+{
+    if (count >= Iot::kMaxListElements) {
+        ShowInfo(QStringLiteral("%1个数已达上限%2，不能再添加.").arg(what).arg(Iot::kMaxListElements));
+        return false;
+    }
+    if (answerBytes > Iot::kMaxRequestAnswer - Iot::kListAnswerReserve) {
+        ShowInfo(
+            QStringLiteral("%1列表的数据量已接近上限%2MiB，不能再添加.").arg(what).arg(Iot::kMaxRequestAnswer >> 20));
+        return false;
+    }
+    return true;
 }
 
 void FocusIfPossible(QWidget* widget)

@@ -124,15 +124,15 @@ void SelectItem(QTreeWidget* list, QTreeWidgetItem* item)
     list->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-// A row carries its pointer as a tree node carries its Data.
-void* ItemData(const QTreeWidgetItem* item)
+// A row carries its index as a tree node does.
+int ItemIndex(const QTreeWidgetItem* item)
 {
-    return NodeData(item);
+    return NodeIndex(item);
 }
 
-void SetItemData(QTreeWidgetItem* item, void* data)
+void SetItemIndex(QTreeWidgetItem* item, int index)
 {
-    SetNodeData(item, data);
+    SetNodeIndex(item, index);
 }
 
 TReportList::TReportList(QWidget* parent, const std::vector<TReportColumn>& columns) : QTreeWidget(parent)

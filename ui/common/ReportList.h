@@ -35,6 +35,7 @@
 #include <QStringList>
 #include <QTreeWidget>
 #include <initializer_list>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -82,13 +83,20 @@ QTreeWidgetItem* SelectedItem(const QTreeWidget* list);
 // Selects `item` alone (null: clears the selection) and makes it current.
 void SelectItem(QTreeWidget* list, QTreeWidgetItem* item);
 
-// The pointer a row carries (null when none).
-void* ItemData(const QTreeWidgetItem* item);
-void SetItemData(QTreeWidgetItem* item, void* data);
-template <class Record>
-Record* ItemRecord(const QTreeWidgetItem* item)
+// The index into its window's list that a row carries; -1 when none (or
+// for null). The window looks the row's record up with it.
+int ItemIndex(const QTreeWidgetItem* item);
+void SetItemIndex(QTreeWidgetItem* item, int index);
+// The record of `item` in `records` by the index it carries; null when the
+// row carries none or one outside the list.
+template <class List>
+auto* ItemRecord(List& records, const QTreeWidgetItem* item)
 {
-    return static_cast<Record*>(ItemData(item));
+    const int index = ItemIndex(item);
+    using Record = std::remove_reference_t<decltype(records[0])>;
+    if (index < 0 || static_cast<size_t>(index) >= records.size())
+        return static_cast<Record*>(nullptr);
+    return &records[static_cast<size_t>(index)];
 }
 
 class TReportList : public QTreeWidget {

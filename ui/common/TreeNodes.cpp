@@ -6,18 +6,20 @@
 #include "Assets.h"
 #include "TreeScroll.h"
 
-void* NodeData(const QTreeWidgetItem* node)
+int NodeIndex(const QTreeWidgetItem* node)
 {
     if (node == nullptr)
-        return nullptr;
-    return reinterpret_cast<void*>(node->data(0, kNodeDataRole).value<quintptr>());
+        return -1;
+    bool ok = false;
+    const int index = node->data(0, kNodeIndexRole).toInt(&ok);
+    return ok ? index : -1;
 }
 
-void SetNodeData(QTreeWidgetItem* node, void* data)
+void SetNodeIndex(QTreeWidgetItem* node, int index)
 {
     if (node == nullptr)
         return;
-    node->setData(0, kNodeDataRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
+    node->setData(0, kNodeIndexRole, index);
 }
 
 int NodeImageIndex(const QTreeWidgetItem* node)

@@ -1,6 +1,8 @@
 // Tree nodes as the client's tree frames use them: each node has an image
-// index (0 an area or type node, 1 a device) and may carry a pointer to a
-// record (its Data).
+// index (0 an area or type node, 1 a device), which only picks its icon.
+// What a node stands for is typed: either the node owns its record
+// (TRecordNode, freed with the node) or it carries an index into a list
+// that its frame owns (NodeIndex).
 #pragma once
 
 #include <QTreeWidgetItem>
@@ -8,16 +10,34 @@
 
 #include "ShownText.h"
 
-constexpr int kNodeDataRole = Qt::UserRole + 100;
+constexpr int kNodeIndexRole = Qt::UserRole + 100;
 constexpr int kNodeImageRole = Qt::UserRole + 101;
 
-// The record pointer a node carries (null when none).
-void* NodeData(const QTreeWidgetItem* node);
-void SetNodeData(QTreeWidgetItem* node, void* data);
-template <class Record>
-Record* NodeRecord(const QTreeWidgetItem* node)
+// The index into its frame's list that a node carries; -1 when none.
+int NodeIndex(const QTreeWidgetItem* node);
+void SetNodeIndex(QTreeWidgetItem* node, int index);
+
+// A node that owns a copy of its record. Its item type (kNodeType) tells
+// it from other nodes, so that RecordOfNode finds the record of a node of
+// this kind and nothing for any other node.
+template <class Record, int kType>
+class TRecordNode : public QTreeWidgetItem {
+public:
+    static constexpr int kNodeType = QTreeWidgetItem::UserType + kType;
+
+    explicit TRecordNode(const Record& record) : QTreeWidgetItem(kNodeType), record(record) { }
+
+    Record record;
+};
+
+// The record of `node` when it is a node of kind `Node`; null otherwise.
+template <class Node>
+auto* RecordOfNode(const QTreeWidgetItem* node)
 {
-    return static_cast<Record*>(NodeData(node));
+    using Record = decltype(Node::record);
+    if (node == nullptr || node->type() != Node::kNodeType)
+        return static_cast<Record*>(nullptr);
+    return &static_cast<Node*>(const_cast<QTreeWidgetItem*>(node))->record;
 }
 
 // The image index of a node (0 when never set). Setting it sets the

@@ -43,7 +43,7 @@ void TfrmeDev::LoadTree(Iot::CIotClient* client)
     if (client->GetDevList(&param, &answer, &error) != 0)
         return; // the tree stays as it was; nothing is shown
 
-    // The tree's nodes point into the old list: clear them first.
+    // The tree's nodes index the old list: clear them first.
     tvDev->clear();
     devices = answer;
 
@@ -58,14 +58,23 @@ void TfrmeDev::LoadTree(Iot::CIotClient* client)
         auto* typeNode = new QTreeWidgetItem(tvDev);
         typeNode->setText(0, FromGbk(lookup->TextOfKey(type.dev_type)));
         SetNodeImageIndex(typeNode, 0);
-        for (Iot::SResDevDB& device : devices) {
+        for (size_t i = 0; i < devices.size(); ++i) {
+            const Iot::SResDevDB& device = devices[i];
             if (device.dev_type != type.dev_type)
                 continue;
             auto* deviceNode = new QTreeWidgetItem(typeNode);
             deviceNode->setText(0, QStringLiteral("[%1] ").arg(device.dev_id) + FromGbk(device.dev_name));
-            SetNodeData(deviceNode, &device);
+            SetNodeIndex(deviceNode, static_cast<int>(i));
             SetNodeImageIndex(deviceNode, 1);
         }
     }
     tvDev->setUpdatesEnabled(true);
+}
+
+const Iot::SResDevDB* TfrmeDev::NodeDevice(const QTreeWidgetItem* node) const
+{
+    const int index = NodeIndex(node);
+    if (index < 0 || static_cast<size_t>(index) >= devices.size())
+        return nullptr;
+    return &devices[static_cast<size_t>(index)];
 }

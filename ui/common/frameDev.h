@@ -3,9 +3,10 @@
 // the host (types up to 65500), with the free raw devices of that type
 // beneath it.
 //
-// Reading the choice: tvDev->currentItem(); a node whose NodeImageIndex is
-// not 0 is a device, and NodeRecord<Iot::SResDevDB>(node) its record (owned
-// by the frame, valid until the next successful LoadTree).
+// Reading the choice: NodeDevice(tvDev->currentItem()) is the record of a
+// device node (null for a type node), owned by the frame and valid until
+// the next successful LoadTree. A device node carries the index of its
+// record in Devices().
 #pragma once
 
 #include <QFrame>
@@ -14,6 +15,7 @@
 
 class QGroupBox;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class TfrmeDev : public QFrame {
     Q_OBJECT
@@ -29,6 +31,8 @@ public:
     QTreeWidget* tvDev = nullptr;
 
     const Iot::ListResDevDB& Devices() const { return devices; }
+    // The record of a device node of tvDev; null for a type node or null.
+    const Iot::SResDevDB* NodeDevice(const QTreeWidgetItem* node) const;
 
 private:
     Iot::ListResDevDB devices;

@@ -109,32 +109,18 @@ void ShowAreaTreeCut(const SAreaTreeCut& cut)
                  .arg(cut.devices));
 }
 
-void FreeNodeData(QTreeWidgetItem* node)
-{
-    void* data = NodeData(node);
-    if (data == nullptr)
-        return;
-    if (NodeImageIndex(node) == 0)
-        delete static_cast<Iot::SResAreaDB*>(data);
-    else
-        delete static_cast<Iot::SResDevUiDB*>(data);
-    SetNodeData(node, nullptr);
-}
-
 QTreeWidgetItem* NewAreaNode(const Iot::SResAreaDB& area)
 {
-    auto* node = new QTreeWidgetItem;
+    auto* node = new TAreaNode(area);
     node->setText(0, FromGbk(area.area_name));
     SetNodeImageIndex(node, 0);
-    SetNodeData(node, new Iot::SResAreaDB(area));
     return node;
 }
 
 QTreeWidgetItem* NewDeviceNode(const Iot::SResDevUiDB& device)
 {
-    auto* node = new QTreeWidgetItem;
+    auto* node = new TUiDevNode(device);
     node->setText(0, FromGbk(device.ui_dev_name));
-    SetNodeData(node, new Iot::SResDevUiDB(device));
     SetNodeImageIndex(node, 1);
     return node;
 }
@@ -286,9 +272,8 @@ TfrmeDevUi::~TfrmeDevUi()
 
 void TfrmeDevUi::FreeTree()
 {
-    // The records go with their nodes, once the nodes have left the view:
-    // a change of each node's Data in the view would cost a search per node.
-    DeleteTreeNodes(tvDevUi, FreeNodeData);
+    // The records go with their nodes.
+    DeleteTreeNodes(tvDevUi);
 }
 
 void TfrmeDevUi::LoadTree(Iot::CIotClient* client)
@@ -308,7 +293,7 @@ void TfrmeDevUi::LoadTree(Iot::CIotClient* client)
         return;
     }
 
-    // A second load starts from an empty tree (the nodes' records freed).
+    // A second load starts from an empty tree.
     FreeTree();
 
     tvDevUi->setUpdatesEnabled(false);

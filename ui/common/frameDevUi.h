@@ -1,17 +1,19 @@
 // A read-only tree of the host's areas with their application devices:
 // under each area first its devices, then its sub-areas. Each node owns a
-// heap copy of its record (Iot::SResAreaDB for image index 0,
-// Iot::SResDevUiDB for image index 1), freed with FreeNodeData.
+// copy of its record: an area node (TAreaNode) its Iot::SResAreaDB, a
+// device node (TUiDevNode) its Iot::SResDevUiDB; the record goes with the
+// node.
 //
 // Reading the choice: connect to tvDevUi's currentItemChanged after
-// LoadTree; a node with NodeImageIndex != 0 is a device and
-// NodeRecord<Iot::SResDevUiDB>(node) its record, valid while the frame lives.
+// LoadTree; NodeUiDev(node) is the record of a device node (null for any
+// other node), valid while the node lives.
 #pragma once
 
 #include <QFrame>
 #include <functional>
 
 #include "IotClient.h"
+#include "TreeNodes.h"
 
 class QGroupBox;
 class QTreeWidget;
@@ -23,15 +25,14 @@ using TNodeFunction = std::function<void(QTreeWidgetItem*)>;
 // its descendants, depth first, a node before its children.
 void ForEachTreeNode(QTreeWidget* tree, const TNodeFunction& function);
 // Calls `function` for every descendant of `node` (nothing for null). The
-// function may change a node's Data but must not delete nodes. Neither walk
+// function may change a node but must not delete nodes. Neither walk
 // recurses, however deep the tree.
 void ForEachChildNode(QTreeWidgetItem* node, const TNodeFunction& function);
 
 // Deletes every node of `tree`, or `node` with its descendants (taken from
 // its parent or tree first), without recursing once per level as the
-// nodes' own destructors would. `beforeDelete` (FreeNodeData, say) runs for
-// each node once it has left the tree, so that the view hears of nothing
-// per node.
+// nodes' own destructors would. `beforeDelete` runs for each node once it
+// has left the tree, so that the view hears of nothing per node.
 void DeleteTreeNodes(QTreeWidget* tree, const TNodeFunction& beforeDelete = {});
 void DeleteNodeTree(QTreeWidgetItem* node);
 
@@ -52,13 +53,24 @@ struct SAreaTreeCut {
 // The information box that names the cap and what it left out; nothing
 // when nothing was.
 void ShowAreaTreeCut(const SAreaTreeCut& cut);
-// Deletes the record a node holds (an area record for image index 0, an
-// application-device record otherwise) and clears its Data.
-void FreeNodeData(QTreeWidgetItem* node);
+
+// The nodes of an area tree: an area, an application device.
+using TAreaNode = TRecordNode<Iot::SResAreaDB, 1>;
+using TUiDevNode = TRecordNode<Iot::SResDevUiDB, 2>;
+// The record of an area node / of an application-device node; null for
+// null and for any other node.
+inline Iot::SResAreaDB* NodeArea(const QTreeWidgetItem* node)
+{
+    return RecordOfNode<TAreaNode>(node);
+}
+inline Iot::SResDevUiDB* NodeUiDev(const QTreeWidgetItem* node)
+{
+    return RecordOfNode<TUiDevNode>(node);
+}
 
 // A node of an area (image index 0) or of an application device (image
-// index 1) named after its record and holding a heap copy of it; it
-// belongs to no tree yet.
+// index 1) named after its record and owning a copy of it; it belongs to
+// no tree yet.
 QTreeWidgetItem* NewAreaNode(const Iot::SResAreaDB& area);
 QTreeWidgetItem* NewDeviceNode(const Iot::SResDevUiDB& device);
 

@@ -23,20 +23,17 @@ namespace {
 
 constexpr int kShownParams = 3;
 
-// Before reading or writing: a property is selected, its parameters are
-// loaded, and its access letters allow the action (`allowed`). Otherwise
-// the operator is told (`refusal` when the access is wanting) and false
-// comes back.
-bool PropAllows(QTreeWidget* list, bool paramsLoaded, bool (*allowed)(std::string), const QString& refusal)
+// Before reading or writing: a property is selected (`prop`, the selected
+// row's record), its parameters are loaded, and its access letters allow
+// the action (`allowed`). Otherwise the operator is told (`refusal` when
+// the access is wanting) and false comes back.
+bool PropAllows(const Iot::SDefPropDB* prop, bool paramsLoaded, bool (*allowed)(std::string), const QString& refusal)
 {
-    QTreeWidgetItem* row = SelectedItem(list);
-    if (row == nullptr || !paramsLoaded) {
+    if (prop == nullptr || !paramsLoaded) {
         ShowInfo(QStringLiteral("请先选择属性."));
         return false;
     }
-    std::string access;
-    ToGbk(row->text(TfrmDevInfo::colPropType), access);
-    if (!allowed(access)) {
+    if (!allowed(prop->prop_type)) {
         ShowInfo(refusal);
         return false;
     }
@@ -142,16 +139,19 @@ void TfrmDevInfo::LoadPropList()
         lvProp->clear();
         SelItem = nullptr;
     }
-    Iot::ListDefPropDB props;
+    Props.clear();
     Iot::CErrorMsg error;
-    if (Client->GetDevPropList(Dev.dev_id, &props, &error) != 0) {
+    if (Client->GetDevPropList(Dev.dev_id, &Props, &error) != 0) {
+        Props.clear();
         ShowError(error);
         return;
     }
     lvProp->setUpdatesEnabled(false);
     QList<QTreeWidgetItem*> rows;
-    for (const Iot::SDefPropDB& prop : props) {
+    for (size_t i = 0; i < Props.size(); ++i) {
+        const Iot::SDefPropDB& prop = Props[i];
         auto* row = new QTreeWidgetItem;
+        SetItemIndex(row, static_cast<int>(i));
         row->setText(colPropId, QString::number(prop.prop_id));
         row->setText(colPropType, FromGbk(prop.prop_type));
         row->setText(colPropName, FromGbk(prop.prop_name));
@@ -159,6 +159,11 @@ void TfrmDevInfo::LoadPropList()
     }
     lvProp->addTopLevelItems(rows);
     lvProp->setUpdatesEnabled(true);
+}
+
+const Iot::SDefPropDB* TfrmDevInfo::RowProp(const QTreeWidgetItem* row) const
+{
+    return ItemRecord(Props, row);
 }
 
 void TfrmDevInfo::showEvent(QShowEvent* event)
@@ -195,7 +200,8 @@ void TfrmDevInfo::RefreshParams()
     ParamPropId = 0;
     ParamList.clear();
     HideParamEdits();
-    if (LoadPropParams(SelItem->text(colPropId).toInt()) == 0)
+    const Iot::SDefPropDB* prop = RowProp(SelItem);
+    if (prop != nullptr && LoadPropParams(prop->prop_id) == 0)
         grpParams->show();
 }
 
@@ -229,7 +235,7 @@ void TfrmDevInfo::lvPropClick()
 void TfrmDevInfo::btnReadClick()
 {
     RunGuarded([this] {
-        if (!PropAllows(lvProp, ParamsLoaded, Rules::IsPropReadable, QStringLiteral("该属性不可读.")))
+        if (!PropAllows(RowProp(SelectedItem(lvProp)), ParamsLoaded, Rules::IsPropReadable, QStringLiteral("该属性不可读.")))
             return;
         Iot::SReadProp request;
         request.SetDevId(Dev.dev_id);
@@ -256,7 +262,7 @@ void TfrmDevInfo::btnReadClick()
 void TfrmDevInfo::btnWriteClick()
 {
     RunGuarded([this] {
-        if (!PropAllows(lvProp, ParamsLoaded, Rules::IsPropWritable, QStringLiteral("该属性不可写.")))
+        if (!PropAllows(RowProp(SelectedItem(lvProp)), ParamsLoaded, Rules::IsPropWritable, QStringLiteral("该属性不可写.")))
             return;
         std::vector<std::string> texts;
         for (int i = 0; i < kShownParams; ++i) {

@@ -44,9 +44,12 @@ public:
     // Loads and shows the parameter definitions of `propId` (request 207);
     // 0 on success, -1 on failure (a message was shown).
     int LoadPropParams(int propId);
+    // The property record of a row of lvProp, or null.
+    const Iot::SDefPropDB* RowProp(const QTreeWidgetItem* row) const;
 
     Iot::CIotClient* Client;
     Iot::SResDevDB Dev;
+    Iot::ListDefPropDB Props; // the properties listed; each row carries its index
     QTreeWidgetItem* SelItem = nullptr; // the row the change handler last saw
     int ParamPropId = 0; // the property whose definitions are loaded
     Iot::ListDefPropParamDB ParamList; // its definitions, all of them

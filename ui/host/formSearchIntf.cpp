@@ -94,16 +94,20 @@ void TfrmSearchIntf::RefreshIntf()
     lvIntf->setUpdatesEnabled(false);
     lvIntf->clear();
     lastSelected = nullptr;
-    for (auto& record : found) {
+    QList<QTreeWidgetItem*> rows;
+    for (size_t i = 0; i < found.size(); ++i) {
+        const Iot::SIntfSearch& record = found[i];
         if (record.intf_type == Iot::IntfType::Hidden)
             continue;
-        auto* row = new QTreeWidgetItem(lvIntf);
+        auto* row = new QTreeWidgetItem;
         row->setText(0, FromGbk(intfTypes->TextOfKey(record.intf_type)));
         row->setText(1, IntToStr(record.net_id));
         row->setText(2, IntToStr(record.intf_addr));
         row->setText(3, IntToStr(record.intf_sn));
-        SetItemData(row, &record);
+        SetItemIndex(row, static_cast<int>(i));
+        rows.append(row);
     }
+    lvIntf->addTopLevelItems(rows);
     lvIntf->setUpdatesEnabled(true);
 }
 
@@ -126,7 +130,7 @@ void TfrmSearchIntf::lvIntfChange()
 void TfrmSearchIntf::btnAddClick()
 {
     QTreeWidgetItem* selected = SelectedItem(lvIntf);
-    auto* record = ItemRecord<Iot::SIntfSearch>(selected);
+    const Iot::SIntfSearch* record = ItemRecord(found, selected);
     if (!record) {
         ShowInfo(QStringLiteral("请选择接口模块"));
         return;

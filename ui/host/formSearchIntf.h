@@ -45,7 +45,7 @@ private:
     Iot::CIotClient* client;
     QTreeWidgetItem* lastSelected = nullptr;
     std::unique_ptr<CBasicLookup<Iot::ListDefIntfTypeDB>> intfTypes;
-    Iot::ListIntfSearch found; // the rows point into this copy
+    Iot::ListIntfSearch found; // the rows carry their index in this copy
 };
 
 // The busy window's task: request 102 with type 0 into `result`.

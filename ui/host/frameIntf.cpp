@@ -10,7 +10,6 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <cstdio>
 
 #include "FormUtils.h"
 #include "GbkQt.h"
@@ -26,8 +25,10 @@
 
 namespace {
 
-// A module node keeps its module's intf_id under this role.
+// A module node keeps its module's intf_id under this role, a port node
+// its port index (0 for COM1).
 constexpr int kIntfIdRole = Qt::UserRole + 110;
+constexpr int kPortRole = Qt::UserRole + 111;
 // Pictures of ImageList20.
 constexpr int kModuleImage = 2;
 constexpr int kPortImage = 7;
@@ -221,8 +222,12 @@ void TfrmeIntf::LoadIntfTree()
         const QSignalBlocker blocker(tvIntf);
         intfNode = nullptr;
         tvIntf->clear();
+        // Built apart from the view and handed over at once; the last
+        // module is selected once, at the end.
+        QList<QTreeWidgetItem*> roots;
+        roots.reserve(static_cast<qsizetype>(client->GetIntfList().size()));
         for (const Iot::SResIntfDB& intf : client->GetIntfList()) {
-            auto* root = new QTreeWidgetItem(tvIntf);
+            auto* root = new QTreeWidgetItem;
             root->setText(0, ModuleText(intf));
             root->setIcon(0, images.Icon(kModuleImage));
             root->setData(0, kIntfIdRole, intf.intf_id);
@@ -231,10 +236,14 @@ void TfrmeIntf::LoadIntfTree()
                     auto* portNode = new QTreeWidgetItem(root);
                     portNode->setText(0, QStringLiteral("COM%1").arg(port));
                     portNode->setIcon(0, images.Icon(kPortImage));
+                    portNode->setData(0, kPortRole, port - 1);
                 }
             }
-            tvIntf->setCurrentItem(root);
+            roots.append(root);
         }
+        tvIntf->addTopLevelItems(roots);
+        if (!roots.isEmpty())
+            tvIntf->setCurrentItem(roots.last());
     }
     tvIntf->setUpdatesEnabled(true);
     tvIntfChange();
@@ -333,6 +342,9 @@ void TfrmeIntf::btnModClick()
 
 void TfrmeIntf::popAddIntfClick()
 {
+    if (!ListHasRoom(client->GetIntfList().size(), ListAnswerBytes(*client, 103, client->GetIntfList()),
+                     QStringLiteral("模块")))
+        return;
     std::unique_ptr<TfrmSearchIntf> dialog(new TfrmSearchIntf(this, client));
     if (dialog->ShowModal() != mrOk)
         return;
@@ -383,10 +395,10 @@ void TfrmeIntf::popBitRateClick()
     const Iot::SResIntfDB* cached = NodeModule(intfNode);
     if (cached == nullptr)
         return;
-    const std::string text = intfNode->text(0).toStdString();
-    int number = 0;
-    if (std::sscanf(text.c_str(), "COM%d", &number) != 1)
+    bool ok = false;
+    const int port = intfNode->data(0, kPortRole).toInt(&ok);
+    if (!ok)
         return;
-    std::unique_ptr<TfrmBitRate> dialog(new TfrmBitRate(this, client, *cached, number - 1));
+    std::unique_ptr<TfrmBitRate> dialog(new TfrmBitRate(this, client, *cached, port));
     dialog->ShowModal();
 }

@@ -41,7 +41,7 @@ QString PortText(int intfType, const Iot::SResDevDB& dev)
 
 } // namespace
 
-void TfrmeIntf::LoadDevList()
+bool TfrmeIntf::LoadDevList(const QString& done)
 {
     Iot::SGetDevParam param;
     param.SetIntfId(0); // every module's devices
@@ -49,14 +49,20 @@ void TfrmeIntf::LoadDevList()
     Iot::ListResDevDB answer;
     Iot::CErrorMsg error;
     if (client->GetDevList(&param, &answer, &error) != 0) {
-        ShowError(error);
-        return;
+        if (done.isEmpty())
+            ShowError(error);
+        else
+            ShowMessageDlg(QStringLiteral("错误"),
+                           done + QStringLiteral("，但设备列表读取失败：") + FromGbk(error.GetMsg()), mtInformation,
+                           mbOK, 0);
+        return false;
     }
     // The rows point into the list: they go before it is replaced.
     devItem = nullptr;
     lvDev->clear();
     devs = std::move(answer);
     FillDevList();
+    return true;
 }
 
 void TfrmeIntf::FillDevList()
@@ -150,6 +156,10 @@ void TfrmeIntf::popAddDevClick()
             ShowInfo(QStringLiteral("只有内置IP模块和RS232/485模块才需要手工添加设备."));
             return;
         }
+        // One device more than the client reads would leave a host whose
+        // devices no window could list.
+        if (!ListHasRoom(devs.size(), client->LastAnswerBytes(202), QStringLiteral("设备")))
+            return;
 
         std::unique_ptr<TfrmInstallDev> dialog(new TfrmInstallDev(window(), client, intfType));
         if (dialog->ShowModal() != mrOk)
@@ -171,8 +181,8 @@ void TfrmeIntf::popAddDevClick()
             ShowError(error);
             return;
         }
-        LoadDevList();
-        ShowInfo(QStringLiteral("添加设备完成."));
+        if (LoadDevList(QStringLiteral("添加设备完成")))
+            ShowInfo(QStringLiteral("添加设备完成."));
     });
 }
 

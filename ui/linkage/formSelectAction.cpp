@@ -215,9 +215,7 @@ void TfrmSelectAtion::ClearPropList()
 
 void TfrmSelectAtion::LoadTargetPropList()
 {
-    Iot::SResDevUiDB* device = selectedNode != nullptr && NodeImageIndex(selectedNode) != 0
-        ? NodeRecord<Iot::SResDevUiDB>(selectedNode)
-        : nullptr;
+    Iot::SResDevUiDB* device = NodeUiDev(selectedNode);
     if (device == nullptr) {
         ClearPropList();
         return;
@@ -278,8 +276,8 @@ void TfrmSelectAtion::SelectTargetProp()
     btnOk->setEnabled(false);
     if (selectedProp == nullptr)
         return;
-    const Iot::SResDevUiDB* device = NodeRecord<Iot::SResDevUiDB>(selectedNode);
-    if (device == nullptr || NodeImageIndex(selectedNode) == 0)
+    const Iot::SResDevUiDB* device = NodeUiDev(selectedNode);
+    if (device == nullptr)
         return;
     targetDevId = device->ui_dev_id;
     targetPropId = PropRowId(selectedProp);
@@ -331,7 +329,7 @@ void TfrmSelectAtion::cmbPropCondChange()
 void TfrmSelectAtion::btnOkClick()
 {
     RunGuarded([&] {
-        if (selectedNode == nullptr || NodeImageIndex(selectedNode) == 0 || SelectedItem(lvProp) == nullptr)
+        if (NodeUiDev(selectedNode) == nullptr || SelectedItem(lvProp) == nullptr)
             return;
 
         std::string value1;

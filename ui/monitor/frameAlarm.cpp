@@ -256,6 +256,9 @@ void TfrmeAlarm::lvPhoneContextPopup()
 void TfrmeAlarm::popAddPhoneClick()
 {
     RunGuarded([&] {
+        if (!ListHasRoom(static_cast<size_t>(lvPhone->topLevelItemCount()), client->LastAnswerBytes(517),
+                         QStringLiteral("手机号码")))
+            return;
         QString value;
         if (!InputQuery(QStringLiteral("手机号码"), QStringLiteral("请输入的手机号码"), value))
             return;

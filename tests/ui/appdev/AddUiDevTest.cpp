@@ -240,7 +240,7 @@ TEST_F(AddUiDev, AddedDeviceComesLastUnderItsArea)
     EXPECT_EQ(Outline(), (QStringList{"总部", "  温湿度甲", "  一号机房", "    UPS乙", "  新UPS"}));
     QTreeWidgetItem* added = root->child(2);
     EXPECT_EQ(NodeImageIndex(added), 1);
-    auto* record = NodeRecord<Iot::SResDevUiDB>(added);
+    auto* record = NodeUiDev(added);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->ui_dev_id, 13);
     EXPECT_EQ(record->dev_id, 6);
@@ -275,4 +275,36 @@ TEST_F(AddUiDev, FailedAddShowsAWarning)
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], std::make_tuple(QStringLiteral("设备已绑定"), int(mtWarning), TMsgDlgButtons(mbOK)));
     EXPECT_EQ(Outline(), (QStringList{"总部", "  温湿度甲", "  一号机房", "    UPS乙"}));
+}
+
+// An answer that names no new device adds no node: a node with id 0 would
+// address every later rename or delete to no device.
+TEST_F(AddUiDev, AnAnswerWithoutADeviceIdAddsNothing)
+{
+    const char* answers[] = {"{}", "{\"area_id\":2,\"dev_id\":5,\"ui_dev_name\":\"x\",\"ui_dev_type\":1}"};
+    MakeFrame();
+    for (const char* answer : answers) {
+        SCOPED_TRACE(answer);
+        Select(Node(QStringLiteral("一号机房")));
+        prompt.Clear();
+        host->Script(301, SReply::Ok(answer), 1);
+        ActOnNextModal(
+            [this](QWidget* w) {
+                auto* dlg = static_cast<TfrmAddUiDev*>(w);
+                dlg->frmeDev1->tvDev->expandAll();
+                Click(dlg, RawNode(dlg, QStringLiteral("[5] ")));
+                dlg->btnOk->click();
+                if (dlg->isVisible())
+                    dlg->reject(); // a failed check must not hold the test
+            },
+            "TfrmAddUiDev");
+        frame->popAddDevUiClick();
+        EXPECT_EQ(Count(301), 1);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(
+            Boxes()[0],
+            std::make_tuple(QStringLiteral("主机没有返回新应用设备的编号."), int(mtWarning), TMsgDlgButtons(mbOK)));
+        EXPECT_EQ(Outline(), (QStringList{"总部", "  温湿度甲", "  一号机房", "    UPS乙"}));
+        host->ClearLog();
+    }
 }

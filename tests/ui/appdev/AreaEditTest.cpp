@@ -52,7 +52,7 @@ TEST_F(AreaEdit, AddUnderTheRootAppendsExpandsAndSelects)
     QTreeWidgetItem* added = Node(QStringLiteral("二号机房"));
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(NodeImageIndex(added), 0);
-    auto* record = NodeRecord<Iot::SResAreaDB>(added);
+    auto* record = NodeArea(added);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->area_id, 3); // the id the host gave
     EXPECT_EQ(record->parent_area_id, 1);
@@ -182,7 +182,7 @@ TEST_F(AreaEdit, RenameChecksAndSends)
               "\"file_path\":\"\",\"parent_area_id\":1}");
     QTreeWidgetItem* node = Node(QStringLiteral("ROOM A"));
     ASSERT_NE(node, nullptr);
-    EXPECT_EQ(NodeRecord<Iot::SResAreaDB>(node)->area_name, "ROOM A");
+    EXPECT_EQ(NodeArea(node)->area_name, "ROOM A");
     EXPECT_EQ(frame->SelectedNode(), node);
 }
 
@@ -195,7 +195,7 @@ TEST_F(AreaEdit, FailedRenameKeepsTheOldName)
     EXPECT_EQ(Boxes()[0], std::make_tuple(QStringLiteral("重名"), int(mtWarning), TMsgDlgButtons(mbOK)));
     QTreeWidgetItem* node = Node(QStringLiteral("一号机房"));
     ASSERT_NE(node, nullptr);
-    EXPECT_EQ(NodeRecord<Iot::SResAreaDB>(node)->area_name, Gbk("一号机房"));
+    EXPECT_EQ(NodeArea(node)->area_name, Gbk("一号机房"));
     // The next prompt offers the old name again.
     prompt.Clear();
     prompt.QueueInput(false);
@@ -257,7 +257,7 @@ TEST_F(AreaEdit, FailedDeleteKeepsTheNode)
     ASSERT_EQ(Boxes().size(), 2u);
     EXPECT_EQ(Boxes()[1], std::make_tuple(QStringLiteral("删除失败"), int(mtWarning), TMsgDlgButtons(mbOK)));
     ASSERT_NE(Node(QStringLiteral("空区域")), nullptr);
-    EXPECT_NE(NodeData(Node(QStringLiteral("空区域"))), nullptr);
+    EXPECT_NE(NodeArea(Node(QStringLiteral("空区域"))), nullptr);
 }
 
 TEST_F(AreaEdit, AreaCommandsIgnoreDeviceNodes)

@@ -1,9 +1,12 @@
 // A host whose areas nest far deeper than a site ever would: the frame
 // shows them down to the deepest level it shows, says what it left out,
-// and every command, the tabs and freeing the frame keep working.
+// and every command, the tabs and freeing the frame keep working; and hosts
+// whose lists reach what the client reads.
+#include <QDialog>
 #include <QTabWidget>
 
 #include "AppDevFixture.h"
+#include "ModalAction.h"
 
 namespace {
 
@@ -64,9 +67,10 @@ void ScriptAreaAnswer(FakeHost::CFakeHost& host, const std::vector<FakeHost::SAr
 
 } // namespace
 
-TEST_F(DeepTree, AChainOf100000AreasIsShownToTheCapAndStaysUsable)
+// One area short of the list cap, so that one more can be added.
+TEST_F(DeepTree, AChainOf99999AreasIsShownToTheCapAndStaysUsable)
 {
-    constexpr int kDepth = 100000;
+    constexpr int kDepth = static_cast<int>(Iot::kMaxListElements) - 1;
     SetTables(Chain(kDepth),
               {{1, 1, Gbk("浅设备"), kMaxAreaLevels, 101},
                {2, 1, Gbk("深设备"), kMaxAreaLevels + 1, 102},
@@ -77,13 +81,13 @@ TEST_F(DeepTree, AChainOf100000AreasIsShownToTheCapAndStaysUsable)
     // The operator is told the cap and what it left out.
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0],
-              std::make_tuple(QStringLiteral("区域超过100层：第100层以下的99900个区域和其中的2个应用设备没有显示."),
+              std::make_tuple(QStringLiteral("区域超过100层：第100层以下的99899个区域和其中的2个应用设备没有显示."),
                               int(mtInformation), TMsgDlgButtons(mbOK)));
     ASSERT_EQ(frame->tvDevUi->topLevelItemCount(), 1);
     QTreeWidgetItem* root = frame->tvDevUi->topLevelItem(0);
     auto [deepest, level] = ChainEnd(root);
     EXPECT_EQ(level, kMaxAreaLevels);
-    EXPECT_EQ(NodeRecord<Iot::SResAreaDB>(deepest)->area_id, kMaxAreaLevels);
+    EXPECT_EQ(NodeArea(deepest)->area_id, kMaxAreaLevels);
     ASSERT_EQ(deepest->childCount(), 1);
     QTreeWidgetItem* device = deepest->child(0);
     EXPECT_EQ(device->text(0), QStringLiteral("浅设备"));
@@ -152,4 +156,90 @@ TEST_F(DeepTree, AChainWithinTheCapIsShownWhole)
     EXPECT_EQ(level, kMaxAreaLevels);
     ASSERT_EQ(deepest->childCount(), 1);
     EXPECT_EQ(deepest->child(0)->text(0), QStringLiteral("设备"));
+}
+
+// The area at the deepest level shown has sub-areas the tree leaves out:
+// it is not empty, and deleting it would orphan them. An area at that level
+// without any can go.
+TEST_F(DeepTree, DeletingAnAreaAsksTheRecordsNotTheShownTree)
+{
+    struct SCase {
+        int depth;
+        bool refused;
+    };
+    const SCase cases[] = {{kMaxAreaLevels + 2, true}, {kMaxAreaLevels, false}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.depth);
+        SetTables(Chain(c.depth), {});
+        MakeFrame();
+        auto [deepest, level] = ChainEnd(frame->tvDevUi->topLevelItem(0));
+        ASSERT_EQ(level, kMaxAreaLevels);
+        ASSERT_EQ(deepest->childCount(), 0);
+        prompt.Clear();
+        prompt.QueueResult(mrYes);
+        OnDeepNode(deepest, &TfrmeDevUiInfo::popDelAreaClick);
+        if (c.refused) {
+            EXPECT_TRUE(host->Log().empty());
+            ASSERT_EQ(Boxes().size(), 1u);
+            EXPECT_EQ(std::get<0>(Boxes()[0]), QStringLiteral("区域[a100]存在子区域或者设备，不允许删除."));
+        } else {
+            EXPECT_EQ(Numbers(), (std::vector<int32_t>{309}));
+        }
+        frame.reset();
+    }
+}
+
+// A host with as many areas as the client reads, or with application
+// devices whose answer comes close to the answer cap, gets none more from
+// it: one more would leave a list that no window could read back. Refused
+// before anything is asked or sent.
+TEST_F(DeepTree, AnAddAtTheListCapIsRefusedBeforeAnythingIsSent)
+{
+    const int cap = static_cast<int>(Iot::kMaxListElements);
+    struct SCase {
+        bool areasFull;
+        void (TfrmeDevUiInfo::*command)();
+        const char* message;
+    };
+    const SCase cases[] = {
+        {true, &TfrmeDevUiInfo::popAddAreaClick, "区域个数已达上限100000，不能再添加."},
+        {false, &TfrmeDevUiInfo::popAddDevUiClick, "应用设备列表的数据量已接近上限16MiB，不能再添加."},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<FakeHost::SAreaRow> areas{{1, Gbk("总部"), -1}};
+        std::vector<std::string> devices;
+        if (c.areasFull) {
+            for (int id = 2; id <= cap; ++id)
+                areas.push_back({id, "a" + std::to_string(id), 1});
+        } else {
+            // Devices with long remarks up to a few bytes short of the cap.
+            FakeHost::SUiDevRow row{0, 1, "d", 1, 0};
+            row.remark = std::string(4000, 'r');
+            size_t bytes = 2;
+            for (int id = 1; bytes + 4200 < Iot::kMaxRequestAnswer; ++id) {
+                row.ui_dev_id = row.dev_id = id;
+                devices.push_back(FakeHost::UiDevRowJson(row));
+                bytes += devices.back().size() + 1;
+            }
+        }
+        SetTables({}, {});
+        ScriptAreaAnswer(*host, areas);
+        host->Script(305, FakeHost::SReply::Ok(FakeHost::JsonArray(devices)));
+        MakeFrame();
+        ASSERT_EQ(frame->tvDevUi->topLevelItemCount(), 1);
+        ASSERT_EQ(frame->tvDevUi->topLevelItem(0)->childCount(),
+                  c.areasFull ? cap - 1 : static_cast<int>(devices.size()));
+        prompt.Clear();
+        ActOnNextModal([](QWidget* widget) { static_cast<QDialog*>(widget)->reject(); }, "TfrmAddUiDev");
+        OnNode("总部", c.command);
+        EXPECT_EQ(PendingModalActions(), 1); // the dialog never opened
+        CancelModalActions();
+        EXPECT_TRUE(host->Log().empty());
+        ASSERT_EQ(prompt.Records().size(), 1u); // no name asked
+        EXPECT_EQ(Boxes()[0], std::make_tuple(QString::fromUtf8(c.message), int(mtInformation), TMsgDlgButtons(mbOK)));
+        frame.reset();
+        host->ClearScript(305);
+        host->ClearScript(310);
+    }
 }

@@ -75,8 +75,8 @@ TEST_F(DeviceCommands, RenameChecksTheName)
     }
     QTreeWidgetItem* node = Node(fifteen);
     ASSERT_NE(node, nullptr);
-    EXPECT_EQ(NodeRecord<Iot::SResDevUiDB>(node)->ui_dev_name, Gbk("一二三四五六七八九十甲乙丙丁戊"));
-    EXPECT_EQ(NodeRecord<Iot::SResDevUiDB>(node)->place_end_time.hour, 18);
+    EXPECT_EQ(NodeUiDev(node)->ui_dev_name, Gbk("一二三四五六七八九十甲乙丙丁戊"));
+    EXPECT_EQ(NodeUiDev(node)->place_end_time.hour, 18);
 }
 
 TEST_F(DeviceCommands, RenameSendsTheTrimmedNameAndAnotherCase)
@@ -108,7 +108,7 @@ TEST_F(DeviceCommands, RefusedRenameKeepsTheNode)
     EXPECT_EQ(Boxes()[0], std::make_tuple(QStringLiteral("名称重复"), int(mtWarning), TMsgDlgButtons(mbOK)));
     QTreeWidgetItem* node = Node(QStringLiteral("温湿度甲"));
     ASSERT_NE(node, nullptr);
-    EXPECT_EQ(NodeRecord<Iot::SResDevUiDB>(node)->ui_dev_name, Gbk("温湿度甲"));
+    EXPECT_EQ(NodeUiDev(node)->ui_dev_name, Gbk("温湿度甲"));
 }
 
 TEST_F(DeviceCommands, DeleteAsksFirst)
@@ -166,7 +166,9 @@ TEST_F(DeviceCommands, DeletingTheShownDeviceFreesItsViewFirst)
         EXPECT_EQ(CTestView::alive, 0);
     }
     // Every node left still owns its record.
-    ForEachTreeNode(frame->tvDevUi, [](QTreeWidgetItem* node) { EXPECT_NE(NodeData(node), nullptr); });
+    ForEachTreeNode(frame->tvDevUi, [](QTreeWidgetItem* node) {
+        EXPECT_TRUE(NodeArea(node) != nullptr || NodeUiDev(node) != nullptr);
+    });
 }
 
 TEST_F(DeviceCommands, DeletingTheLastDeviceEmptiesTheDeviceSide)

@@ -17,6 +17,7 @@
 #include "formDiTrans.h"
 #include "formPlace.h"
 #include "formUiPropCfg.h"
+#include "frameDevUi.h"
 #include "frameDevUiInfo.h"
 
 using FakeHost::JsonArray;
@@ -132,7 +133,7 @@ TEST_F(FrameSettingsTest, AlarmConditionIsBuiltFromTheRowAndWrittenBackOnSuccess
     Select("模拟量", 0);
     QTreeWidgetItem* row = Row();
     // The record behind the row is what counts; the cells only show it.
-    Iot::SUiProp* prop = ItemRecord<Iot::SUiProp>(row);
+    Iot::SUiProp* prop = frame->RowProp(row);
     prop->alarm_cond = 0;
     row->setText(TfrmeDevUiInfo::colAlarmCond, QStringLiteral("7"));
     const QStringList before = Cells(row);
@@ -298,7 +299,7 @@ TEST_F(FrameSettingsTest, DisplaySettingsSendSixKeysAndUpdateTheRowOnSuccess)
     QStringList expected = before;
     expected[TfrmeDevUiInfo::colPropName] = QStringLiteral("机房温度");
     EXPECT_EQ(Cells(row), expected);
-    const Iot::SUiProp* record = ItemRecord<Iot::SUiProp>(row);
+    const Iot::SUiProp* record = frame->RowProp(row);
     EXPECT_EQ(record->ui_prop_name, G("机房温度"));
     EXPECT_EQ(record->ui_base, 1000.0f);
     EXPECT_EQ(record->ui_scale, 2.0f);
@@ -341,7 +342,7 @@ TEST_F(FrameSettingsTest, DisplaySettingsRefusedKeepTheRowAndItsRecord)
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("拒绝修改")});
     EXPECT_EQ(prompt.Records()[0].type, mtWarning);
     EXPECT_EQ(Cells(row), before);
-    EXPECT_EQ(ItemRecord<Iot::SUiProp>(row)->ui_prop_name, G("湿度"));
+    EXPECT_EQ(frame->RowProp(row)->ui_prop_name, G("湿度"));
 
     WithDialog<TfrmUiPropCfg>(
         &TfrmeDevUiInfo::popUiPropCfgClick, [](TfrmUiPropCfg* d) { d->reject(); }, "TfrmUiPropCfg");
@@ -388,7 +389,7 @@ TEST_F(FrameSettingsTest, TheThreeFormsKeepEachOthersSettings)
     Select("模拟量", 0);
     EXPECT_EQ(Row()->text(TfrmeDevUiInfo::colAlarmValue), QStringLiteral("42"));
     EXPECT_EQ(Row()->text(TfrmeDevUiInfo::colShowLevel), QStringLiteral("1"));
-    EXPECT_EQ(ItemRecord<Iot::SUiProp>(Row())->units, "V");
+    EXPECT_EQ(frame->RowProp(Row())->units, "V");
 }
 
 TEST_F(FrameSettingsTest, EachSettingsDialogOpensOnWhatTheOthersSent)
@@ -415,7 +416,7 @@ TEST_F(FrameSettingsTest, EachSettingsDialogOpensOnWhatTheOthersSent)
             d->btnOk->click();
         },
         "TfrmUiPropCfg");
-    const Iot::SUiProp* prop = ItemRecord<Iot::SUiProp>(row);
+    const Iot::SUiProp* prop = frame->RowProp(row);
     EXPECT_EQ(prop->alarm_value, "42");
     EXPECT_EQ(prop->custom_alarm_info, G("太热"));
     EXPECT_EQ(prop->show_level, 1);
@@ -479,10 +480,9 @@ TEST_F(FrameSettingsTest, DeviceDialogsOpenForTheirDeviceKinds)
                 c.command, [](QDialog* d) { d->reject(); }, c.dialog);
             EXPECT_TRUE(Messages().isEmpty());
             ASSERT_EQ(Bodies(c.request).size(), 1u);
-            EXPECT_NE(
-                Bodies(c.request)[0].find(
-                    "\"ui_dev_id\":" + std::to_string(NodeRecord<Iot::SResDevUiDB>(frame->SelectedNode())->ui_dev_id)),
-                std::string::npos);
+            EXPECT_NE(Bodies(c.request)[0].find("\"ui_dev_id\":" +
+                                                std::to_string(NodeUiDev(frame->SelectedNode())->ui_dev_id)),
+                      std::string::npos);
         } else {
             (frame.get()->*c.command)();
             EXPECT_EQ(Messages(), QStringList{c.message});

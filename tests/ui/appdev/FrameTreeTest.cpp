@@ -155,7 +155,7 @@ TEST_F(FrameTree, NodesOwnCopiesOfTheirRecords)
     QTreeWidgetItem* area = frame->tvDevUi->topLevelItem(0);
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(NodeImageIndex(area), 0);
-    auto* areaRecord = NodeRecord<Iot::SResAreaDB>(area);
+    auto* areaRecord = NodeArea(area);
     ASSERT_NE(areaRecord, nullptr);
     EXPECT_EQ(areaRecord->area_id, 1);
     EXPECT_EQ(areaRecord->parent_area_id, -1);
@@ -165,7 +165,7 @@ TEST_F(FrameTree, NodesOwnCopiesOfTheirRecords)
     QTreeWidgetItem* device = area->child(0);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(NodeImageIndex(device), 1);
-    auto* record = NodeRecord<Iot::SResDevUiDB>(device);
+    auto* record = NodeUiDev(device);
     ASSERT_NE(record, nullptr);
     EXPECT_NE(record, &frame->UiDevs[0]); // a copy of its own
     EXPECT_EQ(record->ToJsonString(false), frame->UiDevs[0].ToJsonString(false));

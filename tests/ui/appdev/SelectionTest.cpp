@@ -79,14 +79,14 @@ TEST_F(Selection, DeviceShowsItsPropertiesIdentityAndLinkage)
     EXPECT_EQ(Row(1).at(0), QStringLiteral("2"));
     EXPECT_EQ(Row(1).at(11), QStringLiteral("2"));
     // Each row carries its property record.
-    auto* prop = ItemRecord<Iot::SUiProp>(frame->lvProp->topLevelItem(1));
+    auto* prop = frame->RowProp(frame->lvProp->topLevelItem(1));
     ASSERT_NE(prop, nullptr);
     EXPECT_EQ(prop, &frame->Props[1]);
     EXPECT_EQ(prop->prop_value, "40");
     EXPECT_EQ(Edits(), (QStringList{"11", "[1] 温湿度", "101"}));
     // The linkage frame lists the device's readable properties.
     EXPECT_EQ(frame->frmeLink1->lvProp->topLevelItemCount(), 2);
-    EXPECT_EQ(frame->SelectedUiDev(), NodeRecord<Iot::SResDevUiDB>(Node(QStringLiteral("温湿度甲"))));
+    EXPECT_EQ(frame->SelectedUiDev(), NodeUiDev(Node(QStringLiteral("温湿度甲"))));
     EXPECT_TRUE(prompt.Records().empty());
 }
 
@@ -134,7 +134,7 @@ TEST_F(Selection, LiveViewIsDockedAndReplaced)
     ASSERT_TRUE(view);
     EXPECT_EQ(view->parentWidget(), frame->sheetInfo);
     EXPECT_TRUE(view->isVisible());
-    EXPECT_EQ(view->UiDev(), NodeRecord<Iot::SResDevUiDB>(first));
+    EXPECT_EQ(view->UiDev(), NodeUiDev(first));
     EXPECT_EQ(view->Client(), client.get());
     EXPECT_EQ(view->size(), frame->sheetInfo->size());
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 #include <thread>
 
 #include "FakeHost.h"
@@ -166,10 +167,16 @@ TEST(ReportList, SelectedMeansSelectedNotCurrent)
     EXPECT_TRUE(list.selectedItems().isEmpty());
     a = new QTreeWidgetItem(&list, {QStringLiteral("1"), QStringLiteral("a")});
     b = c;
-    int record = 5;
-    SetItemData(a, &record);
-    EXPECT_EQ(ItemRecord<int>(a), &record);
-    EXPECT_EQ(ItemData(b), nullptr);
+    auto* d = new QTreeWidgetItem(&list, {QStringLiteral("4"), QStringLiteral("d")});
+    std::vector<int> records{5, 6};
+    SetItemIndex(a, 1);
+    SetItemIndex(d, 2);
+    EXPECT_EQ(ItemIndex(a), 1);
+    EXPECT_EQ(ItemRecord(records, a), &records[1]);
+    EXPECT_EQ(ItemIndex(b), -1);
+    EXPECT_EQ(ItemRecord(records, b), nullptr);
+    EXPECT_EQ(ItemRecord(records, d), nullptr); // outside the list
+    EXPECT_EQ(ItemRecord(records, nullptr), nullptr);
 }
 
 TEST(WaitCursor, ScopedCursor)

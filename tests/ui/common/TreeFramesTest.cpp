@@ -108,11 +108,11 @@ TEST_F(TreeFrames, RawDeviceTreeGroupsFreeDevicesUnderTheirTypes)
 
     QTreeWidgetItem* type = frame.tvDev->topLevelItem(1);
     EXPECT_EQ(NodeImageIndex(type), 0);
-    EXPECT_EQ(NodeData(type), nullptr);
+    EXPECT_EQ(frame.NodeDevice(type), nullptr);
     EXPECT_FALSE(type->isExpanded());
     QTreeWidgetItem* device = type->child(0);
     EXPECT_EQ(NodeImageIndex(device), 1);
-    auto* record = NodeRecord<Iot::SResDevDB>(device);
+    auto* record = frame.NodeDevice(device);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->dev_id, 9);
     EXPECT_EQ(record, &frame.Devices()[0]);
@@ -134,7 +134,7 @@ TEST_F(TreeFrames, RawDeviceTreeFailsSilently)
     host->Script(202, FakeHost::SReply::Error(1, 5, Gbk("读取失败")));
     frame.LoadTree(client.get());
     EXPECT_EQ(Outline(frame.tvDev), before);
-    EXPECT_EQ(NodeRecord<Iot::SResDevDB>(frame.tvDev->topLevelItem(0)->child(0))->dev_id, 3);
+    EXPECT_EQ(frame.NodeDevice(frame.tvDev->topLevelItem(0)->child(0))->dev_id, 3);
     EXPECT_TRUE(script.Records().empty());
 
     // An empty answer: one collapsed node per type, no devices.
@@ -185,19 +185,22 @@ TEST_F(TreeFrames, AreaTreeNestsDevicesThenSubAreas)
     // Area nodes: image 0 and an area record; device nodes: image 1 and a
     // copy of the device record.
     EXPECT_EQ(NodeImageIndex(first), 0);
-    EXPECT_EQ(NodeRecord<Iot::SResAreaDB>(first)->area_id, 1);
-    EXPECT_EQ(NodeRecord<Iot::SResAreaDB>(first)->area_name, Gbk("一号楼"));
+    EXPECT_EQ(NodeArea(first)->area_id, 1);
+    EXPECT_EQ(NodeArea(first)->area_name, Gbk("一号楼"));
     QTreeWidgetItem* ups = first->child(2)->child(0)->child(0);
     EXPECT_EQ(NodeImageIndex(ups), 1);
-    EXPECT_EQ(NodeRecord<Iot::SResDevUiDB>(ups)->ui_dev_id, 13);
-    EXPECT_EQ(NodeRecord<Iot::SResDevUiDB>(ups)->ui_dev_type, 2);
+    EXPECT_EQ(NodeUiDev(ups)->ui_dev_id, 13);
+    EXPECT_EQ(NodeUiDev(ups)->ui_dev_type, 2);
 
-    // Freeing clears every node's Data; the destructor then frees nothing twice.
-    int withData = 0;
-    ForEachTreeNode(frame.tvDevUi, [&](QTreeWidgetItem* node) { withData += NodeData(node) ? 1 : 0; });
-    EXPECT_EQ(withData, 8);
-    ForEachTreeNode(frame.tvDevUi, FreeNodeData);
-    ForEachTreeNode(frame.tvDevUi, [](QTreeWidgetItem* node) { EXPECT_EQ(NodeData(node), nullptr); });
+    // Every node holds exactly one record, of its own kind.
+    int areas = 0;
+    int devices = 0;
+    ForEachTreeNode(frame.tvDevUi, [&](QTreeWidgetItem* node) {
+        areas += NodeArea(node) ? 1 : 0;
+        devices += NodeUiDev(node) ? 1 : 0;
+        EXPECT_NE(NodeArea(node) == nullptr, NodeUiDev(node) == nullptr);
+    });
+    EXPECT_EQ(areas + devices, 8);
     EXPECT_TRUE(script.Records().empty());
 }
 
@@ -228,6 +231,12 @@ TEST_F(TreeFrames, AreaTreeShowsTheErrorOfAFailedRequest)
         const char* text;
     };
     const Case cases[] = {{310, "区域读取失败"}, {305, "设备读取失败"}};
+    {
+        // Areas with a device: a tree built in spite of the failure would show.
+        auto lock = host->Lock();
+        Lists().areas = {{1, "a", -1}, {2, "b", 1}};
+        Lists().uiDevs = {{3, 1, "d", 1, 0}};
+    }
     for (const Case& c : cases) {
         script.Clear();
         host->Script(c.failing, FakeHost::SReply::Error(1, 7, Gbk(c.text)));
@@ -251,7 +260,42 @@ TEST_F(TreeFrames, ForEachTreeNodeOnAnEmptyTreeCallsNothing)
     ForEachTreeNode(&tree, [&](QTreeWidgetItem*) { ++calls; });
     ForEachChildNode(nullptr, [&](QTreeWidgetItem*) { ++calls; });
     EXPECT_EQ(calls, 0);
-    FreeNodeData(nullptr);
+    EXPECT_EQ(NodeArea(nullptr), nullptr);
+    EXPECT_EQ(NodeUiDev(nullptr), nullptr);
+}
+
+// The icon is only a picture: what a node holds, and what goes with it,
+// is the node's kind, whatever icon it shows.
+TEST_F(TreeFrames, NodeKindIsNotItsIcon)
+{
+    Iot::SResAreaDB area;
+    area.area_id = 4;
+    area.area_name = "a";
+    Iot::SResDevUiDB device;
+    device.ui_dev_id = 9;
+    device.ui_dev_name = "d";
+    QTreeWidget tree;
+    QTreeWidgetItem* areaNode = NewAreaNode(area);
+    QTreeWidgetItem* deviceNode = NewDeviceNode(device);
+    areaNode->addChild(deviceNode);
+    tree.addTopLevelItem(areaNode);
+    SetNodeImageIndex(areaNode, 1);
+    SetNodeImageIndex(deviceNode, 0);
+    auto* plain = new QTreeWidgetItem;
+    SetNodeImageIndex(plain, 1);
+    tree.addTopLevelItem(plain);
+
+    ASSERT_NE(NodeArea(areaNode), nullptr);
+    EXPECT_EQ(NodeArea(areaNode)->area_id, 4);
+    EXPECT_EQ(NodeUiDev(areaNode), nullptr);
+    ASSERT_NE(NodeUiDev(deviceNode), nullptr);
+    EXPECT_EQ(NodeUiDev(deviceNode)->ui_dev_id, 9);
+    EXPECT_EQ(NodeArea(deviceNode), nullptr);
+    EXPECT_EQ(NodeArea(plain), nullptr);
+    EXPECT_EQ(NodeUiDev(plain), nullptr);
+    // Each record goes with its node (the sanitizer sees a wrong delete).
+    DeleteTreeNodes(&tree);
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
 }
 
 TEST_F(TreeFrames, SelectedNodeIsDrawnRed)

@@ -383,6 +383,24 @@ TEST_F(DevInfoTest, AccessLettersGuardReadAndWrite)
     }
 }
 
+// The cells only show a row's property: the property asked for and the
+// access letters checked are those of the row's record, whatever its cells
+// say.
+TEST_F(DevInfoTest, DecisionsFollowTheRowsPropertyNotItsCells)
+{
+    Open();
+    QTreeWidgetItem* row = dialog->lvProp->topLevelItem(rowTemp);
+    row->setText(TfrmDevInfo::colPropId, "3");
+    row->setText(TfrmDevInfo::colPropType, "rw");
+    SelectRow(rowTemp);
+    EXPECT_EQ(LastBody(207), "{\"dev_id\":21,\"params\":\"\",\"prop_id\":1}");
+    Edit(0)->setText("1");
+    prompt.Clear();
+    dialog->btnWriteClick();
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("该属性不可写.")});
+    EXPECT_EQ(Count(209), 0);
+}
+
 TEST_F(DevInfoTest, AFailedParameterLoadBlocksReadAndWriteUntilTheRowLoads)
 {
     Open();

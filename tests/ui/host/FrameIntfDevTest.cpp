@@ -173,6 +173,57 @@ TEST_F(FrameIntfDevTest, AddingUnderASerialPort)
     EXPECT_EQ(DevRow("1000")->text(TfrmeIntf::colDevMf), QStringLiteral("[12] TH-200"));
 }
 
+// The device is stored; that the list could not be read afterwards is
+// said, not hidden behind "added".
+TEST_F(FrameIntfDevTest, AFailedReloadAfterAnAddSaysTheAddSucceeded)
+{
+    Select(Port(1, 2));
+    host->Script(202, SReply::Error(1, 5, FakeHost::Gbk("数据库忙")), 1);
+    AddThroughDialog("[32]", "[12]", "5", QStringLiteral("新设备"));
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{203, 202}));
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("添加设备完成，但设备列表读取失败：数据库忙")});
+}
+
+// A host with as many raw devices as the client reads gets none more from
+// it: one more would leave a list no window could read back.
+TEST_F(FrameIntfDevTest, AnAddAtTheListCapIsRefusedBeforeTheDialog)
+{
+    frame.reset();
+    // The answer made before the frame asks: a text this large made on the
+    // host's side could outlast the client's wait for the first byte.
+    std::vector<std::string> rows;
+    {
+        auto lock = host->Lock();
+        FakeHost::SRawDevRow row = Lists().devs.front();
+        for (const FakeHost::SRawDevRow& dev : Lists().devs)
+            rows.push_back(FakeHost::RawDevRowJson(dev));
+        row.intf_sub = 3; // on COM4: the list of COM3 stays short
+        for (int id = 100000; rows.size() < Iot::kMaxListElements; ++id) {
+            row.dev_id = id;
+            row.dev_addr = std::to_string(id);
+            rows.push_back(FakeHost::RawDevRowJson(row));
+        }
+    }
+    host->Script(202, SReply::Ok(FakeHost::JsonArray(rows)));
+    frame = std::make_unique<TfrmeIntf>(nullptr, client.get());
+    ASSERT_EQ(frame->DevList().size(), Iot::kMaxListElements);
+    host->ClearLog();
+    prompt.Clear();
+    Select(Port(1, 2));
+    bool opened = false;
+    ActOnNextModal(
+        [&opened](QWidget* widget) {
+            opened = true;
+            static_cast<QDialog*>(widget)->reject();
+        },
+        "TfrmInstallDev");
+    frame->popAddDevClick();
+    CancelModalActions();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(Count(203), 0);
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("设备个数已达上限100000，不能再添加.")});
+}
+
 TEST_F(FrameIntfDevTest, DuplicatesAreRefusedBeforeSending)
 {
     // Device 23: type 32, address "01", COM3 of module 2.

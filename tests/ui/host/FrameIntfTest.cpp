@@ -415,6 +415,34 @@ TEST_F(FrameIntfTest, CancelledSearchSendsNothing)
     EXPECT_EQ(client->GetIntfList().size(), 5u);
 }
 
+// A host with as many modules as the client reads gets none more from it.
+TEST_F(FrameIntfTest, AnAddAtTheListCapIsRefusedBeforeTheSearch)
+{
+    Iot::ListResIntfDB& cache = client->GetIntfList();
+    Iot::SResIntfDB module = cache.front();
+    module.intf_type = 1;
+    for (int id = 1000; cache.size() < Iot::kMaxListElements; ++id) {
+        module.intf_id = id;
+        cache.push_back(module);
+    }
+    Open();
+    ASSERT_EQ(Tree()->topLevelItemCount(), static_cast<int>(Iot::kMaxListElements));
+    host->ClearLog();
+    prompt.Clear();
+    bool opened = false;
+    ActOnNextModal(
+        [&opened](QWidget* widget) {
+            opened = true;
+            static_cast<QDialog*>(widget)->reject();
+        },
+        "TfrmSearchIntf");
+    frame->popAddIntfClick();
+    CancelModalActions();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(Count(104), 0);
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("模块个数已达上限100000，不能再添加.")});
+}
+
 TEST_F(FrameIntfTest, DeleteActsOnlyOnAModuleNode)
 {
     Open();
@@ -450,6 +478,20 @@ TEST_F(FrameIntfTest, BitRateDialogGetsThePortIndex)
     // The dialog asks for the rate of its port when it is shown.
     EXPECT_NE(LastBody(112).find("\"port\":2"), std::string::npos) << LastBody(112);
     EXPECT_NE(LastBody(112).find("\"intf_id\":2,"), std::string::npos) << LastBody(112);
+
+    // The port is the node's own, not read back from its caption.
+    Port(1, 2)->setText(0, QStringLiteral("端口"));
+    host->ClearLog();
+    opened = false;
+    ActOnNextModal(
+        [&opened](QWidget* widget) {
+            opened = true;
+            static_cast<QDialog*>(widget)->reject();
+        },
+        "TfrmBitRate");
+    frame->popBitRateClick();
+    EXPECT_TRUE(opened);
+    EXPECT_NE(LastBody(112).find("\"port\":2"), std::string::npos) << LastBody(112);
 
     // On a module node nothing opens.
     host->ClearLog();

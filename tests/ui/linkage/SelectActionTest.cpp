@@ -107,6 +107,23 @@ TEST(SelectActionForm, LayoutAndStart)
     EXPECT_EQ(dialog.btnOk->x(), (685 - dialog.btnOk->width()) / 2);
 }
 
+// Without the devices the shared area tree builds nothing: the host's
+// areas would show empty.
+TEST_F(SelectAction, AFailedDeviceListBuildsNoAreaTree)
+{
+    ASSERT_GT(Tree()->topLevelItemCount(), 0); // the host has areas
+    dialog.reset();
+    prompt.Clear();
+    host->Script(305, SReply::Error(1, 7, Gbk("设备读取失败")), 1);
+    Iot::SAddLinkUi link;
+    link.SetUiDevId(kHtDev);
+    link.SetUiPropId(2);
+    dialog = std::make_unique<TfrmSelectAtion>(nullptr, client.get(), &link);
+    EXPECT_EQ(Count(310), 1);
+    EXPECT_EQ(Tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("设备读取失败")});
+}
+
 TEST_F(SelectAction, OkAtOnceDoesNothing)
 {
     dialog->btnOk->click();
