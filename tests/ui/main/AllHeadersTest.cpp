@@ -59,6 +59,7 @@
 #include "ui/common/ReportList.h"
 #include "ui/common/StatusBar.h"
 #include "ui/common/TreeNodes.h"
+#include "ui/common/TreeScroll.h"
 #include "ui/common/WaitCursor.h"
 #include "ui/common/formIP.h"
 #include "ui/common/formWait.h"
@@ -165,6 +166,7 @@ const char* const kIncluded[] = {
     "ui/common/ReportList.h",
     "ui/common/StatusBar.h",
     "ui/common/TreeNodes.h",
+    "ui/common/TreeScroll.h",
     "ui/common/WaitCursor.h",
     "ui/common/formIP.h",
     "ui/common/formWait.h",
