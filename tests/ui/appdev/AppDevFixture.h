@@ -178,10 +178,13 @@ protected:
     bool RightClick(QTreeWidgetItem* node)
     {
         QTreeWidget* tree = frame->tvDevUi;
+        QApplication::processEvents(); // the tree as the operator sees it
         QPoint pos;
         if (node != nullptr) {
             tree->scrollToItem(node);
-            pos = tree->visualItemRect(node).center();
+            // On the node's picture: the column may be far wider than the tree.
+            const QRect rect = tree->visualItemRect(node);
+            pos = QPoint(rect.left() + 10, rect.center().y());
         } else {
             pos = QPoint(10, tree->viewport()->height() - 3);
         }

@@ -58,6 +58,7 @@
 #include "ui/common/ShownText.h"
 #include "ui/common/StatusBar.h"
 #include "ui/common/TreeNodes.h"
+#include "ui/common/TreeScroll.h"
 #include "ui/common/WaitCursor.h"
 #include "ui/common/formIP.h"
 #include "ui/common/formWait.h"
@@ -168,6 +169,7 @@ const char* const kIncluded[] = {
     "ui/common/ShownText.h",
     "ui/common/StatusBar.h",
     "ui/common/TreeNodes.h",
+    "ui/common/TreeScroll.h",
     "ui/common/WaitCursor.h",
     "ui/common/formIP.h",
     "ui/common/formWait.h",
