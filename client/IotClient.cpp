@@ -217,16 +217,20 @@ void SetExchangeObserver(TExchangeObserver observer)
     g_exchangeObserver.store(observer);
 }
 
-void SetExchangeDeadlines(int requestMs, int upgradeMs)
+SExchangeDeadlines SetExchangeDeadlines(SExchangeDeadlines deadlines)
 {
-    g_requestDeadlineMs.store(requestMs > 0 ? requestMs : 0);
-    g_upgradeDeadlineMs.store(upgradeMs > 0 ? upgradeMs : 0);
+    SExchangeDeadlines previous;
+    previous.requestMs = g_requestDeadlineMs.exchange(deadlines.requestMs > 0 ? deadlines.requestMs : 0);
+    previous.upgradeMs = g_upgradeDeadlineMs.exchange(deadlines.upgradeMs > 0 ? deadlines.upgradeMs : 0);
+    return previous;
 }
 
-void SetAnswerRateFloor(int bytesPerSec, int windowMs)
+SAnswerRateFloor SetAnswerRateFloor(SAnswerRateFloor floor)
 {
-    g_floorBytesPerSec.store(bytesPerSec > 0 ? bytesPerSec : 0);
-    g_floorWindowMs.store(windowMs > 0 ? windowMs : 0);
+    SAnswerRateFloor previous;
+    previous.bytesPerSec = g_floorBytesPerSec.exchange(floor.bytesPerSec > 0 ? floor.bytesPerSec : 0);
+    previous.windowMs = g_floorWindowMs.exchange(floor.windowMs > 0 ? floor.windowMs : 0);
+    return previous;
 }
 
 int CIotClient::Call(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs)

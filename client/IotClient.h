@@ -9,6 +9,7 @@
 
 #include "ErrorMsg.h"
 #include "Records.h"
+#include "ScopedSeam.h"
 
 namespace Iot {
 
@@ -78,12 +79,23 @@ constexpr int64_t kMaxUploadTotal = 8388608;
 // main thread runs. Null: none.
 using TExchangeObserver = void (*)(bool begin);
 void SetExchangeObserver(TExchangeObserver observer);
-// Tests shorten the overall deadlines of the exchanges; 0 restores the
-// service's constant.
-void SetExchangeDeadlines(int requestMs, int upgradeMs);
-// Tests shorten the floor rate's window (and may change its rate); 0 for
-// either restores its constant.
-void SetAnswerRateFloor(int bytesPerSec, int windowMs);
+// Tests shorten the overall deadlines of the exchanges; 0 (or less) keeps
+// the service's constant. The setter returns the deadlines it replaces.
+struct SExchangeDeadlines {
+    int requestMs = 0;
+    int upgradeMs = 0;
+};
+SExchangeDeadlines SetExchangeDeadlines(SExchangeDeadlines deadlines);
+using CScopedExchangeDeadlines = CScopedSeam<&SetExchangeDeadlines>;
+// Tests shorten the floor rate's window (and may change its rate); 0 (or
+// less) for either keeps its constant. The setter returns the floor it
+// replaces.
+struct SAnswerRateFloor {
+    int bytesPerSec = 0;
+    int windowMs = 0;
+};
+SAnswerRateFloor SetAnswerRateFloor(SAnswerRateFloor floor);
+using CScopedAnswerRateFloor = CScopedSeam<&SetAnswerRateFloor>;
 
 // The 8-byte request header of the upgrade service (host byte order here,
 // little-endian on the wire).

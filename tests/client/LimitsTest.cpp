@@ -35,8 +35,6 @@ protected:
     }
     void TearDown() override
     {
-        Iot::SetExchangeDeadlines(0, 0);
-        Iot::SetAnswerRateFloor(0, 0);
         if (host)
             host->Stop();
     }
@@ -54,7 +52,7 @@ long long MsSince(Clock::time_point start)
 // would take about 6 s: the exchange's deadline ends it.
 TEST_F(LimitsTest, TrickledAnswerFailsAtTheRequestDeadline)
 {
-    Iot::SetExchangeDeadlines(1500, 0);
+    const Iot::CScopedExchangeDeadlines deadlines({1500, 0});
     host->Script(5, SReply::Trickle(SReply::Ok(R"({"ver":"3.4.18.0","compile_time":"2014-02-14 14:48:40"})"), 100));
     Iot::CIotClient client(Addr());
     Iot::CErrorMsg error;
@@ -72,7 +70,7 @@ TEST_F(LimitsTest, TrickledAnswerFailsAtTheRequestDeadline)
 
 TEST_F(LimitsTest, TrickledAnswerFailsAtTheUpgradeDeadline)
 {
-    Iot::SetExchangeDeadlines(0, 1500);
+    const Iot::CScopedExchangeDeadlines deadlines({0, 1500});
     host->ScriptUpgrade(1, SReply::Trickle(SReply::ErrorRaw(2, std::string(60, 'e')), 100));
     Iot::CErrorMsg error;
     const auto start = Clock::now();
@@ -87,7 +85,7 @@ TEST_F(LimitsTest, TrickledAnswerFailsAtTheUpgradeDeadline)
 // A slow answer that completes before the deadline is an ordinary answer.
 TEST_F(LimitsTest, SlowAnswerWithinTheDeadlineSucceeds)
 {
-    Iot::SetExchangeDeadlines(3000, 0);
+    const Iot::CScopedExchangeDeadlines deadlines({3000, 0});
     host->Script(5, SReply::Trickle(SReply::Ok(R"({"ver":"9"})"), 30));
     Iot::CIotClient client(Addr());
     Iot::CErrorMsg error;
@@ -100,7 +98,7 @@ TEST_F(LimitsTest, SlowAnswerWithinTheDeadlineSucceeds)
 // end of the first window that falls short, long before the deadline.
 TEST_F(LimitsTest, AnswerBelowTheFloorRateFailsAfterOneWindow)
 {
-    Iot::SetAnswerRateFloor(1000, 400); // 400 bytes in each 0.4 s
+    const Iot::CScopedAnswerRateFloor rateFloor({1000, 400}); // 400 bytes in each 0.4 s
     // The header and two bytes at once, then 10 bytes every 50 ms.
     host->Script(5, SReply::Trickle(SReply::Ok(R"({"ver":")" + std::string(300, 'v') + R"("})"), 50, 10));
     Iot::CIotClient client(Addr());
@@ -119,7 +117,7 @@ TEST_F(LimitsTest, AnswerBelowTheFloorRateFailsAfterOneWindow)
 
 TEST_F(LimitsTest, UpgradeAnswerBelowTheFloorRateFailsAfterOneWindow)
 {
-    Iot::SetAnswerRateFloor(1000, 400);
+    const Iot::CScopedAnswerRateFloor rateFloor({1000, 400});
     host->ScriptUpgrade(1, SReply::Trickle(SReply::ErrorRaw(2, std::string(200, 'e')), 50, 10));
     Iot::CErrorMsg error;
     const auto start = Clock::now();
@@ -136,7 +134,7 @@ TEST_F(LimitsTest, UpgradeAnswerBelowTheFloorRateFailsAfterOneWindow)
 // the floor, is answered in full.
 TEST_F(LimitsTest, WaitBeforeTheAnswerAndARateAboveTheFloorSucceed)
 {
-    Iot::SetAnswerRateFloor(1000, 300); // 300 bytes in each 0.3 s
+    const Iot::CScopedAnswerRateFloor rateFloor({1000, 300}); // 300 bytes in each 0.3 s
     std::string ver(6000, 'v');
     SReply reply = SReply::Trickle(SReply::Ok(R"({"ver":")" + ver + R"("})"), 20, 200); // about 10,000 bytes/s
     reply.delayMs = 700;
