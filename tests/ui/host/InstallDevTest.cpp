@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "FormUtils.h"
 #include "HostTestSupport.h"
 #include "LimitedEdit.h"
 #include "ModalAction.h"
@@ -92,7 +93,7 @@ TEST_F(InstallDevTest, MakerModelsFollowTheChosenType)
     EXPECT_TRUE(Items(dialog.cmbMf).isEmpty());
     dialog.ledDevAddr->setText("007");
     dialog.ledDevName->setText(QStringLiteral(" 末端 "));
-    dialog.btnOKClick();
+    RunGuarded([&] { dialog.btnOKClick(); });
     EXPECT_EQ(dialog.result(), mrOk);
     EXPECT_EQ(dialog.Dev.dev_type, 255);
     EXPECT_EQ(dialog.Dev.mf_id, 0);
@@ -110,7 +111,7 @@ TEST_F(InstallDevTest, TheIpModuleLeavesTheModelAlone)
     TfrmInstallDev dialog(nullptr, client.get(), 1);
     dialog.ledDevAddr->setText(QStringLiteral("anything at all"));
     dialog.ledDevName->setText(QStringLiteral("cam"));
-    dialog.btnOKClick();
+    RunGuarded([&] { dialog.btnOKClick(); });
     EXPECT_EQ(dialog.result(), mrOk);
     EXPECT_EQ(dialog.Dev.dev_type, 256);
     EXPECT_EQ(dialog.Dev.dev_addr, "anything at all"); // not checked
@@ -131,7 +132,7 @@ TEST_F(InstallDevTest, NoFittingTypes)
     EXPECT_EQ(Items(dialog.cmbMf), (QStringList{"[11] TH-100", "[12] TH-200", "[21] UPS-3K"}));
     dialog.ledDevAddr->setText("1");
     dialog.ledDevName->setText("x");
-    dialog.btnOKClick();
+    RunGuarded([&] { dialog.btnOKClick(); });
     ASSERT_EQ(prompt.Records().size(), 1u);
     EXPECT_EQ(prompt.Records()[0].kind, CScriptedPrompt::Kind::ShowMessage);
     EXPECT_EQ(prompt.Records()[0].text, QStringLiteral("设备类型为空."));
@@ -144,7 +145,7 @@ TEST_F(InstallDevTest, EmptyAddressOrNameKeepsTheDialogOpen)
     dialog.show();
     dialog.ledDevAddr->setText(QStringLiteral(" \t "));
     dialog.ledDevName->setText(QStringLiteral("名称"));
-    dialog.btnOKClick();
+    RunGuarded([&] { dialog.btnOKClick(); });
     EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("设备地址不能为空.")});
     EXPECT_EQ(dialog.focusWidget(), static_cast<QWidget*>(dialog.ledDevAddr));
     EXPECT_TRUE(dialog.isVisible());
@@ -152,7 +153,7 @@ TEST_F(InstallDevTest, EmptyAddressOrNameKeepsTheDialogOpen)
     prompt.Clear();
     dialog.ledDevAddr->setText("12");
     dialog.ledDevName->setText(QStringLiteral("   "));
-    dialog.btnOKClick();
+    RunGuarded([&] { dialog.btnOKClick(); });
     EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("设备名称不能为空.")});
     EXPECT_EQ(dialog.focusWidget(), static_cast<QWidget*>(dialog.ledDevName));
     EXPECT_EQ(dialog.Dev.dev_addr, "12"); // taken before the name was checked
@@ -160,7 +161,7 @@ TEST_F(InstallDevTest, EmptyAddressOrNameKeepsTheDialogOpen)
 
     dialog.ledDevAddr->setText("13");
     dialog.ledDevName->setText(QStringLiteral("名称"));
-    dialog.btnOKClick();
+    RunGuarded([&] { dialog.btnOKClick(); });
     EXPECT_EQ(dialog.Dev.dev_addr, "13");
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), mrOk);
