@@ -181,10 +181,12 @@ SLanOptions GetLanOptions()
     return g_options;
 }
 
-void SetLanOptions(const SLanOptions& options)
+SLanOptions SetLanOptions(const SLanOptions& options)
 {
     std::lock_guard<std::mutex> lock(g_optionsMutex);
+    SLanOptions previous = g_options;
     g_options = options;
+    return previous;
 }
 
 int SearchHosts(std::vector<SSearchInfo>* result, Iot::CErrorMsg* err)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ErrorMsg.h"
+#include "ScopedSeam.h"
 
 static_assert(std::endian::native == std::endian::little,
               "SSearchInfo keeps the hosts' little-endian byte order in memory");
@@ -76,8 +77,11 @@ struct SLanOptions {
 };
 
 // Process-wide options used by the functions without an options argument.
+// The setter returns the options it replaces; tests set them through
+// CScopedLanOptions.
 SLanOptions GetLanOptions();
-void SetLanOptions(const SLanOptions& options);
+SLanOptions SetLanOptions(const SLanOptions& options);
+using CScopedLanOptions = CScopedSeam<&SetLanOptions>;
 
 // Broadcasts the search request and appends every accepted answer (exactly
 // 64 bytes with the answer tag) in arrival order, duplicates included.

@@ -289,6 +289,25 @@ TEST(LanOptions, ProductDefaults)
     EXPECT_EQ(1000, o.macPauseMs);
 }
 
+// Nested scopes: each puts back the options in force when it began.
+TEST(LanOptions, ScopedOptionsPutBackWhatWasInForce)
+{
+    const std::string before = GetLanOptions().destination;
+    SLanOptions outer;
+    outer.destination = "127.0.0.1";
+    {
+        const CScopedLanOptions outerScope(outer);
+        {
+            SLanOptions inner;
+            inner.destination = "127.0.0.2";
+            const CScopedLanOptions innerScope(inner);
+            EXPECT_EQ("127.0.0.2", GetLanOptions().destination);
+        }
+        EXPECT_EQ("127.0.0.1", GetLanOptions().destination);
+    }
+    EXPECT_EQ(before, GetLanOptions().destination);
+}
+
 TEST(LanText, StringToIp)
 {
     struct Case {

@@ -49,13 +49,8 @@ TEST(Registry, FieldsFromThe65thOnHaveNoBit)
 {
     Bare b;
     std::vector<int> fields(66, 0);
-    for (int k = 0; k < 66; ++k) {
-        // Appended rather than "f" + to_string: GCC 12 at -O3 warns wrongly
-        // of overlapping copies in the inserting operator+.
-        std::string name = "f";
-        name += std::to_string(k);
-        b.AddVar(0, name.c_str(), &fields[k], Iot::Int);
-    }
+    for (int k = 0; k < 66; ++k)
+        b.AddVar(0, ("f" + std::to_string(k)).c_str(), &fields[k], Iot::Int);
     EXPECT_EQ(b.GetVars()[63].bit, uint64_t{1} << 63);
     EXPECT_EQ(b.GetVars()[64].bit, 0u);
     EXPECT_EQ(b.GetVars()[65].bit, 0u);

@@ -115,20 +115,18 @@ void TfrmAddUiDev::frmeDev1tvDevClick()
 
 void TfrmAddUiDev::btnOKClick()
 {
-    RunGuarded([this] {
-        if (SelectedRawDevice() == nullptr) {
-            ShowInfo(QStringLiteral("请选择关联的原始设备."));
-            return;
-        }
-        std::string name;
-        if (!RequiredText(ledUiDevName, QStringLiteral("应用设备名称"), QStringLiteral("应用设备名称不能为空."), name))
-            return;
-        if (cmbUiDevType->count() == 0) {
-            ShowInfo(QStringLiteral("可选的应用设备类型为空."));
-            return;
-        }
-        done(mrOk);
-    });
+    if (SelectedRawDevice() == nullptr) {
+        ShowInfo(QStringLiteral("请选择关联的原始设备."));
+        return;
+    }
+    std::string name;
+    if (!RequiredText(ledUiDevName, QStringLiteral("应用设备名称"), QStringLiteral("应用设备名称不能为空."), name))
+        return;
+    if (cmbUiDevType->count() == 0) {
+        ShowInfo(QStringLiteral("可选的应用设备类型为空."));
+        return;
+    }
+    done(mrOk);
 }
 
 void TfrmAddUiDev::GetAddUiDev(Iot::SAddUiDev* record) const

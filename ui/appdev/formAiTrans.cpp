@@ -72,44 +72,42 @@ int TfrmAiTrans::ShowModal()
 
 void TfrmAiTrans::btnSetClick()
 {
-    RunGuarded([this] {
-        struct SNumber {
-            TLabeledEdit* edit;
-            const char16_t* message;
-        };
-        const SNumber numbers[] = {
-            {ledInputMin, u"最小量程不能为空"},
-            {ledInputMax, u"最大量程不能为空"},
-            {ledMMin, u"实际测量最小值不能为空"},
-            {ledMMax, u"实际测量最大值不能为空"},
-        };
-        for (const SNumber& number : numbers) {
-            if (TrimText(number.edit->text()).isEmpty()) {
-                ShowInfo(QString::fromUtf16(number.message));
-                number.edit->setFocus();
-                return;
-            }
-        }
-
-        Iot::SResAiTransDB trans;
-        trans.SetUiDevId(uiDevId);
-        trans.SetInputMin(StrToInt(TrimText(ledInputMin->text())));
-        trans.SetInputMax(StrToInt(TrimText(ledInputMax->text())));
-        trans.SetMMin(StrToInt(TrimText(ledMMin->text())));
-        trans.SetMMax(StrToInt(TrimText(ledMMax->text())));
-        std::string unit;
-        if (!ToGbkField(QStringLiteral("单位"), TrimText(ledUnit->text()), unit))
-            return;
-        trans.SetUnit(unit);
-
-        Iot::CErrorMsg err;
-        if (client->SetAiTrans(&trans, &err) != 0) {
-            ShowError(err);
+    struct SNumber {
+        TLabeledEdit* edit;
+        const char16_t* message;
+    };
+    const SNumber numbers[] = {
+        {ledInputMin, u"最小量程不能为空"},
+        {ledInputMax, u"最大量程不能为空"},
+        {ledMMin, u"实际测量最小值不能为空"},
+        {ledMMax, u"实际测量最大值不能为空"},
+    };
+    for (const SNumber& number : numbers) {
+        if (TrimText(number.edit->text()).isEmpty()) {
+            ShowInfo(QString::fromUtf16(number.message));
+            number.edit->setFocus();
             return;
         }
-        ShowInfo(QStringLiteral("修改成功"));
-        done(mrOk);
-    });
+    }
+
+    Iot::SResAiTransDB trans;
+    trans.SetUiDevId(uiDevId);
+    trans.SetInputMin(StrToInt(TrimText(ledInputMin->text())));
+    trans.SetInputMax(StrToInt(TrimText(ledInputMax->text())));
+    trans.SetMMin(StrToInt(TrimText(ledMMin->text())));
+    trans.SetMMax(StrToInt(TrimText(ledMMax->text())));
+    std::string unit;
+    if (!ToGbkField(QStringLiteral("单位"), TrimText(ledUnit->text()), unit))
+        return;
+    trans.SetUnit(unit);
+
+    Iot::CErrorMsg err;
+    if (client->SetAiTrans(&trans, &err) != 0) {
+        ShowError(err);
+        return;
+    }
+    ShowInfo(QStringLiteral("修改成功"));
+    done(mrOk);
 }
 
 void TfrmAiTrans::reject()

@@ -98,45 +98,43 @@ int TfrmAlarmCond::ShowModal()
 
 void TfrmAlarmCond::btnOkClick()
 {
-    RunGuarded([this] {
-        std::string value;
-        std::string preTime;
-        std::string sendTimes;
-        std::string sendInterval;
-        if (!RequiredText(lbAlarmValue, QStringLiteral("条件值"), QStringLiteral("条件值不能为空"), value))
-            return;
-        if (!RequiredText(lbPreTime, QStringLiteral("预警时间"), QStringLiteral("预警时间不能为空"), preTime))
-            return;
-        if (!RequiredText(lbSendTimes, QStringLiteral("发送次数"), QStringLiteral("发送次数不能为空"), sendTimes))
-            return;
-        if (!RequiredText(lbSendInterval, QStringLiteral("发送间隔"), QStringLiteral("发送间隔不能为空"), sendInterval))
-            return;
-        std::string custom;
-        if (!ToGbkField(QStringLiteral("自定义告警内容"), TrimText(ledCustomAlarmInfo->text()), custom))
-            return;
+    std::string value;
+    std::string preTime;
+    std::string sendTimes;
+    std::string sendInterval;
+    if (!RequiredText(lbAlarmValue, QStringLiteral("条件值"), QStringLiteral("条件值不能为空"), value))
+        return;
+    if (!RequiredText(lbPreTime, QStringLiteral("预警时间"), QStringLiteral("预警时间不能为空"), preTime))
+        return;
+    if (!RequiredText(lbSendTimes, QStringLiteral("发送次数"), QStringLiteral("发送次数不能为空"), sendTimes))
+        return;
+    if (!RequiredText(lbSendInterval, QStringLiteral("发送间隔"), QStringLiteral("发送间隔不能为空"), sendInterval))
+        return;
+    std::string custom;
+    if (!ToGbkField(QStringLiteral("自定义告警内容"), TrimText(ledCustomAlarmInfo->text()), custom))
+        return;
 
-        // The numbers are read before the record changes: a pasted text that
-        // is no integer stops here with nothing set and nothing sent.
-        const int condition = ParseBracketId(cmbAlarmCond->currentText());
-        const int preSeconds = StrToInt(TrimText(lbPreTime->text()));
-        const int times = StrToInt(TrimText(lbSendTimes->text()));
-        const int interval = StrToInt(TrimText(lbSendInterval->text()));
+    // The numbers are read before the record changes: a pasted text that
+    // is no integer stops here with nothing set and nothing sent.
+    const int condition = ParseBracketId(cmbAlarmCond->currentText());
+    const int preSeconds = StrToInt(TrimText(lbPreTime->text()));
+    const int times = StrToInt(TrimText(lbSendTimes->text()));
+    const int interval = StrToInt(TrimText(lbSendInterval->text()));
 
-        Prop.SetAlarmCond(condition);
-        Prop.SetAlarmValue(value);
-        Prop.SetPreTime(preSeconds);
-        Prop.SetSendTimes(times);
-        Prop.SetSendInterval(interval);
-        Prop.SetCustomAlarmInfo(custom);
+    Prop.SetAlarmCond(condition);
+    Prop.SetAlarmValue(value);
+    Prop.SetPreTime(preSeconds);
+    Prop.SetSendTimes(times);
+    Prop.SetSendInterval(interval);
+    Prop.SetCustomAlarmInfo(custom);
 
-        Iot::CErrorMsg err;
-        if (client->ModUiProp(&Prop, &err) != 0) {
-            ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtWarning, mbOK, 0);
-            return;
-        }
-        ShowInfo(QStringLiteral("修改告警条件信息完成"));
-        done(mrOk);
-    });
+    Iot::CErrorMsg err;
+    if (client->ModUiProp(&Prop, &err) != 0) {
+        ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtWarning, mbOK, 0);
+        return;
+    }
+    ShowInfo(QStringLiteral("修改告警条件信息完成"));
+    done(mrOk);
 }
 
 void TfrmAlarmCond::reject()

@@ -52,26 +52,24 @@ int TfrmDiTrans::ShowModal()
 
 void TfrmDiTrans::btnSetClick()
 {
-    RunGuarded([this] {
-        std::string zero;
-        if (!RequiredText(ledZeroValue, QStringLiteral("0值含义"), QStringLiteral("0值含义不能为空"), zero))
-            return;
-        std::string one;
-        if (!RequiredText(ledOneValue, QStringLiteral("1值含义"), QStringLiteral("1值含义不能为空"), one))
-            return;
+    std::string zero;
+    if (!RequiredText(ledZeroValue, QStringLiteral("0值含义"), QStringLiteral("0值含义不能为空"), zero))
+        return;
+    std::string one;
+    if (!RequiredText(ledOneValue, QStringLiteral("1值含义"), QStringLiteral("1值含义不能为空"), one))
+        return;
 
-        Iot::SResDiTransDB trans;
-        trans.SetUiDevId(uiDevId);
-        trans.SetZeroValue(zero);
-        trans.SetOneValue(one);
-        Iot::CErrorMsg err;
-        if (client->SetDiTrans(&trans, &err) != 0) {
-            ShowError(err);
-            return;
-        }
-        ShowInfo(QStringLiteral("修改成功"));
-        done(mrOk);
-    });
+    Iot::SResDiTransDB trans;
+    trans.SetUiDevId(uiDevId);
+    trans.SetZeroValue(zero);
+    trans.SetOneValue(one);
+    Iot::CErrorMsg err;
+    if (client->SetDiTrans(&trans, &err) != 0) {
+        ShowError(err);
+        return;
+    }
+    ShowInfo(QStringLiteral("修改成功"));
+    done(mrOk);
 }
 
 void TfrmDiTrans::reject()

@@ -143,33 +143,31 @@ int TfrmPlace::ShowModal()
 
 void TfrmPlace::btnSetClick()
 {
-    RunGuarded([this] {
-        if (!btnSet->isEnabled())
-            return;
-        int mode = 0;
-        if (rdbSetByTime->isChecked())
-            mode = 1;
-        else if (rdbUnset->isChecked())
-            mode = 2;
-        Rules::WeekDays days{};
-        for (int day = 0; day < 7 && day < lvDay->count(); ++day)
-            days[day] = lvDay->item(day)->checkState() == Qt::Checked;
+    if (!btnSet->isEnabled())
+        return;
+    int mode = 0;
+    if (rdbSetByTime->isChecked())
+        mode = 1;
+    else if (rdbUnset->isChecked())
+        mode = 2;
+    Rules::WeekDays days{};
+    for (int day = 0; day < 7 && day < lvDay->count(); ++day)
+        days[day] = lvDay->item(day)->checkState() == Qt::Checked;
 
-        Iot::SPlaceUi place;
-        const Iot::CTime begin = ToIotTime(dtpBeginTime->time());
-        const Iot::CTime end = ToIotTime(dtpEndTime->time());
-        if (!Rules::FillPlaceForm(place, uiDevId, mode, days, begin, end)) {
-            ShowInfo(QStringLiteral("请勾选布防的星期"));
-            return;
-        }
-        Iot::CErrorMsg err;
-        if (client->SetPlace(&place, &err) != 0) {
-            ShowError(err);
-            return;
-        }
-        ShowInfo(QStringLiteral("修改成功"));
-        done(mrOk);
-    });
+    Iot::SPlaceUi place;
+    const Iot::CTime begin = ToIotTime(dtpBeginTime->time());
+    const Iot::CTime end = ToIotTime(dtpEndTime->time());
+    if (!Rules::FillPlaceForm(place, uiDevId, mode, days, begin, end)) {
+        ShowInfo(QStringLiteral("请勾选布防的星期"));
+        return;
+    }
+    Iot::CErrorMsg err;
+    if (client->SetPlace(&place, &err) != 0) {
+        ShowError(err);
+        return;
+    }
+    ShowInfo(QStringLiteral("修改成功"));
+    done(mrOk);
 }
 
 void TfrmPlace::reject()

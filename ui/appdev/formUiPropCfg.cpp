@@ -62,32 +62,30 @@ int TfrmUiPropCfg::ShowModal()
 
 void TfrmUiPropCfg::btnOkClick()
 {
-    RunGuarded([this] {
-        std::string name;
-        if (!RequiredText(ledUiPropName, QStringLiteral("属性名称"), QStringLiteral("应该属性名称不能为空."), name))
-            return;
-        float base = 0;
-        if (!TryStrToSingle(TrimText(ledUiBase->text()), base)) {
-            ShowInfo(QStringLiteral("基值不是有效的数值"));
-            ledUiBase->setFocus();
-            return;
-        }
-        float scale = 0;
-        if (!TryStrToSingle(TrimText(ledUiScale->text()), scale)) {
-            ShowInfo(QStringLiteral("比列不是有效的数值"));
-            ledUiScale->setFocus();
-            return;
-        }
-        std::string units;
-        if (!ToGbkField(QStringLiteral("自定义单位"), TrimText(ledUnits->text()), units))
-            return;
+    std::string name;
+    if (!RequiredText(ledUiPropName, QStringLiteral("属性名称"), QStringLiteral("应该属性名称不能为空."), name))
+        return;
+    float base = 0;
+    if (!TryStrToSingle(TrimText(ledUiBase->text()), base)) {
+        ShowInfo(QStringLiteral("基值不是有效的数值"));
+        ledUiBase->setFocus();
+        return;
+    }
+    float scale = 0;
+    if (!TryStrToSingle(TrimText(ledUiScale->text()), scale)) {
+        ShowInfo(QStringLiteral("比列不是有效的数值"));
+        ledUiScale->setFocus();
+        return;
+    }
+    std::string units;
+    if (!ToGbkField(QStringLiteral("自定义单位"), TrimText(ledUnits->text()), units))
+        return;
 
-        Prop.SetUiPropName(name);
-        Prop.SetUiBase(base);
-        Prop.SetUiScale(scale);
-        Prop.SetUnits(units);
-        done(mrOk);
-    });
+    Prop.SetUiPropName(name);
+    Prop.SetUiBase(base);
+    Prop.SetUiScale(scale);
+    Prop.SetUnits(units);
+    done(mrOk);
 }
 
 void TfrmUiPropCfg::reject()

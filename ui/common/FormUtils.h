@@ -175,7 +175,9 @@ void CallLeading(const Handler& handler, const Tuple& args, std::index_sequence<
 // Connects a control's signal to an event handler that runs under
 // RunGuarded: every handler of the windows is connected this way. The
 // handler is a member of `receiver` or any callable; it gets as many of the
-// signal's leading arguments as it takes.
+// signal's leading arguments as it takes. This is the handler's one guard:
+// its body does not guard itself again (a test that calls a handler
+// directly calls it under RunGuarded, as the connection does).
 //   ConnectGuarded(btnOk, &QPushButton::clicked, this, &TfrmX::btnOkClick);
 template <typename Sender, typename Signal, typename Receiver, typename Handler>
 QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, Receiver* receiver, Handler handler)

@@ -90,6 +90,13 @@ QWidget* MainWindowOf(QWidget* owner)
 
 TfrmWait::TThreadStarter TfrmWait::StartThread = &StartDetachedThread;
 
+TfrmWait::TThreadStarter TfrmWait::SetThreadStarter(TThreadStarter starter)
+{
+    const TThreadStarter previous = StartThread;
+    StartThread = starter;
+    return previous;
+}
+
 void PostWaitEvent(TfrmWait* window, int code, const QString& text)
 {
     if (window == nullptr)

@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 
+#include "ScopedSeam.h"
+
 class QLabel;
 class CBusyPicture;
 class TfrmWait;
@@ -75,9 +77,10 @@ public:
     static constexpr int kFrameWidth = 2;
 
     // How the worker thread is started; returns false when it cannot be.
-    // Replaceable by tests.
+    // Tests replace it with CScopedThreadStarter; the setter returns the
+    // starter it replaces.
     using TThreadStarter = bool (*)(std::function<void()> body);
-    static TThreadStarter StartThread;
+    static TThreadStarter SetThreadStarter(TThreadStarter starter);
 
 signals:
     // Emitted after a progress text was put into the label and the window
@@ -102,9 +105,13 @@ private:
     void OnWaitEvent();
     void PlaceOverOwner();
 
+    static TThreadStarter StartThread;
+
     std::shared_ptr<CWaitChannel> channel;
     SWaitEvent result;
     int centre = 0;
     int pictureRight = -1;
     bool finished = false;
 };
+
+using CScopedThreadStarter = CScopedSeam<&TfrmWait::SetThreadStarter>;

@@ -234,64 +234,62 @@ void TfrmDevInfo::lvPropClick()
 
 void TfrmDevInfo::btnReadClick()
 {
-    RunGuarded([this] {
-        if (!PropAllows(RowProp(SelectedItem(lvProp)), ParamsLoaded, Rules::IsPropReadable, QStringLiteral("该属性不可读.")))
-            return;
-        Iot::SReadProp request;
-        request.SetDevId(Dev.dev_id);
-        request.SetPropId(ParamPropId);
-        Iot::SPropValue value;
-        Iot::CErrorMsg error;
-        if (Client->ReadDevProp(&request, &value, &error) != 0) {
-            ShowError(error);
-            return;
-        }
-        if (!ParamList.empty()) {
-            int shown = 0;
-            for (int i = 0; i < kShownParams; ++i)
-                shown += ParamEdit(i)->isHidden() ? 0 : 1;
-            // At least the first edit takes the value, as before.
-            const std::vector<std::string> texts = Rules::ReadValueForEdits(value.prop_value, std::max(shown, 1));
-            for (int i = 0; i < static_cast<int>(texts.size()); ++i)
-                ParamEdit(i)->setText(FromGbk(texts[i]));
-        } else
-            ShowInfo(QStringLiteral("属性值：") + FromGbk(value.prop_value));
-    });
+    if (!PropAllows(RowProp(SelectedItem(lvProp)), ParamsLoaded, Rules::IsPropReadable,
+                    QStringLiteral("该属性不可读.")))
+        return;
+    Iot::SReadProp request;
+    request.SetDevId(Dev.dev_id);
+    request.SetPropId(ParamPropId);
+    Iot::SPropValue value;
+    Iot::CErrorMsg error;
+    if (Client->ReadDevProp(&request, &value, &error) != 0) {
+        ShowError(error);
+        return;
+    }
+    if (!ParamList.empty()) {
+        int shown = 0;
+        for (int i = 0; i < kShownParams; ++i)
+            shown += ParamEdit(i)->isHidden() ? 0 : 1;
+        // At least the first edit takes the value, as before.
+        const std::vector<std::string> texts = Rules::ReadValueForEdits(value.prop_value, std::max(shown, 1));
+        for (int i = 0; i < static_cast<int>(texts.size()); ++i)
+            ParamEdit(i)->setText(FromGbk(texts[i]));
+    } else
+        ShowInfo(QStringLiteral("属性值：") + FromGbk(value.prop_value));
 }
 
 void TfrmDevInfo::btnWriteClick()
 {
-    RunGuarded([this] {
-        if (!PropAllows(RowProp(SelectedItem(lvProp)), ParamsLoaded, Rules::IsPropWritable, QStringLiteral("该属性不可写.")))
+    if (!PropAllows(RowProp(SelectedItem(lvProp)), ParamsLoaded, Rules::IsPropWritable,
+                    QStringLiteral("该属性不可写.")))
+        return;
+    std::vector<std::string> texts;
+    for (int i = 0; i < kShownParams; ++i) {
+        TLabeledEdit* edit = ParamEdit(i);
+        if (edit->isHidden())
+            continue;
+        const QString name = QStringLiteral("参数%1").arg(i + 1);
+        std::string text;
+        if (!RequiredText(edit, name, name + QStringLiteral("不能为空."), text))
             return;
-        std::vector<std::string> texts;
-        for (int i = 0; i < kShownParams; ++i) {
-            TLabeledEdit* edit = ParamEdit(i);
-            if (edit->isHidden())
-                continue;
-            const QString name = QStringLiteral("参数%1").arg(i + 1);
-            std::string text;
-            if (!RequiredText(edit, name, name + QStringLiteral("不能为空."), text))
-                return;
-            // The host splits the value at each ",": one inside a value
-            // would turn it into two parameters.
-            if (text.find(',') != std::string::npos) {
-                ShowInfo(name + QStringLiteral("不能包含逗号\",\"."));
-                edit->setFocus();
-                return;
-            }
-            texts.push_back(text);
+        // The host splits the value at each ",": one inside a value
+        // would turn it into two parameters.
+        if (text.find(',') != std::string::npos) {
+            ShowInfo(name + QStringLiteral("不能包含逗号\",\"."));
+            edit->setFocus();
+            return;
         }
+        texts.push_back(text);
+    }
 
-        Iot::SWriteProp request;
-        request.SetDevId(Dev.dev_id);
-        request.SetPropId(ParamPropId);
-        request.SetPropValue(Rules::JoinParamTexts(texts));
-        Iot::CErrorMsg error;
-        if (Client->WriteDevProp(&request, &error) != 0) {
-            ShowError(error);
-            return;
-        }
-        ShowInfo(QStringLiteral("写属性完成."));
-    });
+    Iot::SWriteProp request;
+    request.SetDevId(Dev.dev_id);
+    request.SetPropId(ParamPropId);
+    request.SetPropValue(Rules::JoinParamTexts(texts));
+    Iot::CErrorMsg error;
+    if (Client->WriteDevProp(&request, &error) != 0) {
+        ShowError(error);
+        return;
+    }
+    ShowInfo(QStringLiteral("写属性完成."));
 }

@@ -105,34 +105,32 @@ void TfrmInstallDev::cmbDevTypeChange()
 
 void TfrmInstallDev::btnOKClick()
 {
-    RunGuarded([this] {
-        if (cmbDevType->count() == 0) {
-            ShowMessage(QStringLiteral("设备类型为空."));
-            return;
-        }
-        std::string address;
-        const QString field = intfType == Iot::IntfType::Ip ? QStringLiteral("IP地址") : QStringLiteral("设备地址");
-        if (!ToGbkField(field, TrimText(ledDevAddr->text()), address))
-            return;
-        if (address.empty()) {
-            ShowMessage(QStringLiteral("设备地址不能为空."));
-            ledDevAddr->setFocus();
-            return;
-        }
-        Dev.SetDevAddr(address);
+    if (cmbDevType->count() == 0) {
+        ShowMessage(QStringLiteral("设备类型为空."));
+        return;
+    }
+    std::string address;
+    const QString field = intfType == Iot::IntfType::Ip ? QStringLiteral("IP地址") : QStringLiteral("设备地址");
+    if (!ToGbkField(field, TrimText(ledDevAddr->text()), address))
+        return;
+    if (address.empty()) {
+        ShowMessage(QStringLiteral("设备地址不能为空."));
+        ledDevAddr->setFocus();
+        return;
+    }
+    Dev.SetDevAddr(address);
 
-        std::string name;
-        if (!ToGbkField(QStringLiteral("设备名称"), TrimText(ledDevName->text()), name))
-            return;
-        if (name.empty()) {
-            ShowMessage(QStringLiteral("设备名称不能为空."));
-            ledDevName->setFocus();
-            return;
-        }
-        Dev.SetDevType(ParseBracketId(cmbDevType->currentText()));
-        if (intfType != Iot::IntfType::Ip)
-            Dev.SetMfId(ParseBracketId(cmbMf->currentText()));
-        Dev.SetDevName(name);
-        done(mrOk);
-    });
+    std::string name;
+    if (!ToGbkField(QStringLiteral("设备名称"), TrimText(ledDevName->text()), name))
+        return;
+    if (name.empty()) {
+        ShowMessage(QStringLiteral("设备名称不能为空."));
+        ledDevName->setFocus();
+        return;
+    }
+    Dev.SetDevType(ParseBracketId(cmbDevType->currentText()));
+    if (intfType != Iot::IntfType::Ip)
+        Dev.SetMfId(ParseBracketId(cmbMf->currentText()));
+    Dev.SetDevName(name);
+    done(mrOk);
 }

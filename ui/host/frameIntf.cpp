@@ -303,41 +303,39 @@ void TfrmeIntf::tvIntfContextPopup(const QPoint& pos)
 
 void TfrmeIntf::btnModClick()
 {
-    RunGuarded([this] {
-        if (intfNode == nullptr)
-            return;
-        QTreeWidgetItem* root = intfNode;
-        while (root->parent() != nullptr)
-            root = root->parent();
-        const Iot::SResIntfDB* cached = NodeModule(root);
-        if (cached == nullptr)
-            return;
-        Iot::SResIntfDB intf(*cached);
+    if (intfNode == nullptr)
+        return;
+    QTreeWidgetItem* root = intfNode;
+    while (root->parent() != nullptr)
+        root = root->parent();
+    const Iot::SResIntfDB* cached = NodeModule(root);
+    if (cached == nullptr)
+        return;
+    Iot::SResIntfDB intf(*cached);
 
-        std::string remark;
-        if (!ToGbkField(QStringLiteral("备注说明"), TrimText(edRemark->text()), remark))
-            return;
-        intf.SetRemark(remark);
+    std::string remark;
+    if (!ToGbkField(QStringLiteral("备注说明"), TrimText(edRemark->text()), remark))
+        return;
+    intf.SetRemark(remark);
 
-        const int address = StrToInt(edIntfAddr->text());
-        if (address > kMaxIntfAddr) {
-            ShowInfo(QStringLiteral("模块地址不能超过65534"));
-            return;
-        }
-        const bool addressChanged = address != intf.intf_addr;
-        if (addressChanged)
-            intf.SetIntfAddr(address);
+    const int address = StrToInt(edIntfAddr->text());
+    if (address > kMaxIntfAddr) {
+        ShowInfo(QStringLiteral("模块地址不能超过65534"));
+        return;
+    }
+    const bool addressChanged = address != intf.intf_addr;
+    if (addressChanged)
+        intf.SetIntfAddr(address);
 
-        Iot::CErrorMsg error;
-        if (client->ModIntf(&intf, &error) != 0) {
-            ShowError(error);
-            return;
-        }
-        // The client has taken the values into its cache.
-        if (addressChanged)
-            root->setText(0, ModuleText(intf));
-        ShowInfo(QStringLiteral("修改模块信息完成"));
-    });
+    Iot::CErrorMsg error;
+    if (client->ModIntf(&intf, &error) != 0) {
+        ShowError(error);
+        return;
+    }
+    // The client has taken the values into its cache.
+    if (addressChanged)
+        root->setText(0, ModuleText(intf));
+    ShowInfo(QStringLiteral("修改模块信息完成"));
 }
 
 void TfrmeIntf::popAddIntfClick()

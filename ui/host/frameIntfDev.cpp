@@ -143,47 +143,45 @@ void TfrmeIntf::lvDevContextPopup()
 
 void TfrmeIntf::popAddDevClick()
 {
-    RunGuarded([this] {
-        if (intfNode == nullptr)
-            return;
-        Iot::SResIntfDB* intf = nullptr;
-        int port = 0;
-        if (!ModuleAndPort(intfNode, &intf, &port))
-            return;
-        const int intfId = intf->intf_id;
-        const int intfType = intf->intf_type;
-        if (!TakesManualDevices(intfType)) {
-            ShowInfo(QStringLiteral("只有内置IP模块和RS232/485模块才需要手工添加设备."));
+    if (intfNode == nullptr)
+        return;
+    Iot::SResIntfDB* intf = nullptr;
+    int port = 0;
+    if (!ModuleAndPort(intfNode, &intf, &port))
+        return;
+    const int intfId = intf->intf_id;
+    const int intfType = intf->intf_type;
+    if (!TakesManualDevices(intfType)) {
+        ShowInfo(QStringLiteral("只有内置IP模块和RS232/485模块才需要手工添加设备."));
+        return;
+    }
+    // One device more than the client reads would leave a host whose
+    // devices no window could list.
+    if (!ListHasRoom(devs.size(), client->LastAnswerBytes(202), QStringLiteral("设备")))
+        return;
+
+    std::unique_ptr<TfrmInstallDev> dialog(new TfrmInstallDev(window(), client, intfType));
+    if (dialog->ShowModal() != mrOk)
+        return;
+    Iot::SResDevDB dev(dialog->Dev);
+    dev.SetIntfId(intfId);
+    dev.SetIntfSub(port);
+
+    for (const Iot::SResDevDB& other : devs) {
+        if (other.intf_id == dev.intf_id && other.dev_type == dev.dev_type && other.intf_sub == dev.intf_sub &&
+            other.dev_addr == dev.dev_addr) {
+            ShowInfo(QStringLiteral("在同接口下的相同地址，已经安装了该种设备类型."));
             return;
         }
-        // One device more than the client reads would leave a host whose
-        // devices no window could list.
-        if (!ListHasRoom(devs.size(), client->LastAnswerBytes(202), QStringLiteral("设备")))
-            return;
+    }
 
-        std::unique_ptr<TfrmInstallDev> dialog(new TfrmInstallDev(window(), client, intfType));
-        if (dialog->ShowModal() != mrOk)
-            return;
-        Iot::SResDevDB dev(dialog->Dev);
-        dev.SetIntfId(intfId);
-        dev.SetIntfSub(port);
-
-        for (const Iot::SResDevDB& other : devs) {
-            if (other.intf_id == dev.intf_id && other.dev_type == dev.dev_type && other.intf_sub == dev.intf_sub &&
-                other.dev_addr == dev.dev_addr) {
-                ShowInfo(QStringLiteral("在同接口下的相同地址，已经安装了该种设备类型."));
-                return;
-            }
-        }
-
-        Iot::CErrorMsg error;
-        if (client->AddDev(&dev, &error) != 0) {
-            ShowError(error);
-            return;
-        }
-        if (LoadDevList(QStringLiteral("添加设备完成")))
-            ShowInfo(QStringLiteral("添加设备完成."));
-    });
+    Iot::CErrorMsg error;
+    if (client->AddDev(&dev, &error) != 0) {
+        ShowError(error);
+        return;
+    }
+    if (LoadDevList(QStringLiteral("添加设备完成")))
+        ShowInfo(QStringLiteral("添加设备完成."));
 }
 
 void TfrmeIntf::popDelDevClick()
@@ -212,39 +210,37 @@ void TfrmeIntf::popDelDevClick()
 
 void TfrmeIntf::popModDevClick()
 {
-    RunGuarded([this] {
-        QTreeWidgetItem* row = SelectedItem(lvDev);
-        if (row == nullptr)
-            return;
-        Iot::SResDevDB* record = RowDev(row);
-        if (record == nullptr)
-            return;
-        QString typed = FromGbk(record->dev_name);
-        if (!InputQuery(QStringLiteral("修改设备名称"), QStringLiteral("请输入设备的新名称"), typed))
-            return;
-        std::string name;
-        if (!ToGbkField(QStringLiteral("设备名称"), TrimText(typed), name))
-            return;
-        if (name.empty()) {
-            ShowInfo(QStringLiteral("设备名称不能为空."));
-            return;
-        }
-        if (name == record->dev_name) {
-            ShowInfo(QStringLiteral("设备名称没有改变."));
-            return;
-        }
+    QTreeWidgetItem* row = SelectedItem(lvDev);
+    if (row == nullptr)
+        return;
+    Iot::SResDevDB* record = RowDev(row);
+    if (record == nullptr)
+        return;
+    QString typed = FromGbk(record->dev_name);
+    if (!InputQuery(QStringLiteral("修改设备名称"), QStringLiteral("请输入设备的新名称"), typed))
+        return;
+    std::string name;
+    if (!ToGbkField(QStringLiteral("设备名称"), TrimText(typed), name))
+        return;
+    if (name.empty()) {
+        ShowInfo(QStringLiteral("设备名称不能为空."));
+        return;
+    }
+    if (name == record->dev_name) {
+        ShowInfo(QStringLiteral("设备名称没有改变."));
+        return;
+    }
 
-        Iot::SResDevDB dev(*record);
-        dev.SetDevName(name);
-        Iot::CErrorMsg error;
-        if (client->ModDev(&dev, &error) != 0) {
-            ShowError(error);
-            return;
-        }
-        *record = dev;
-        const Iot::SResIntfDB* intf = NodeModule(intfNode);
-        ShowDevRow(row, *record, intf ? intf->intf_type : 0);
-    });
+    Iot::SResDevDB dev(*record);
+    dev.SetDevName(name);
+    Iot::CErrorMsg error;
+    if (client->ModDev(&dev, &error) != 0) {
+        ShowError(error);
+        return;
+    }
+    *record = dev;
+    const Iot::SResIntfDB* intf = NodeModule(intfNode);
+    ShowDevRow(row, *record, intf ? intf->intf_type : 0);
 }
 
 void TfrmeIntf::lvDevDblClick()

@@ -262,13 +262,11 @@ void TfrmSelectAtion::HideParamEdits()
 
 void TfrmSelectAtion::lvPropChange()
 {
-    RunGuarded([&] {
-        QTreeWidgetItem* item = SelectedItem(lvProp);
-        if (item == selectedProp)
-            return;
-        selectedProp = item;
-        SelectTargetProp();
-    });
+    QTreeWidgetItem* item = SelectedItem(lvProp);
+    if (item == selectedProp)
+        return;
+    selectedProp = item;
+    SelectTargetProp();
 }
 
 void TfrmSelectAtion::SelectTargetProp()
@@ -328,72 +326,70 @@ void TfrmSelectAtion::cmbPropCondChange()
 
 void TfrmSelectAtion::btnOkClick()
 {
-    RunGuarded([&] {
-        if (NodeUiDev(selectedNode) == nullptr || SelectedItem(lvProp) == nullptr)
-            return;
+    if (NodeUiDev(selectedNode) == nullptr || SelectedItem(lvProp) == nullptr)
+        return;
 
-        std::string value1;
-        if (!ToGbkField(QStringLiteral("条件值1"), TrimText(lbPropValue1->text()), value1))
-            return;
-        if (value1.empty()) {
-            ShowInfo(QStringLiteral("条件值1不能为空"));
-            FocusIfPossible(lbPropValue1);
+    std::string value1;
+    if (!ToGbkField(QStringLiteral("条件值1"), TrimText(lbPropValue1->text()), value1))
+        return;
+    if (value1.empty()) {
+        ShowInfo(QStringLiteral("条件值1不能为空"));
+        FocusIfPossible(lbPropValue1);
+        return;
+    }
+    std::string value2;
+    if (!ToGbkField(QStringLiteral("条件值2"), TrimText(lbPropValue2->text()), value2))
+        return;
+    if (lbPropValue2->isVisibleTo(this) && value2.empty()) {
+        ShowInfo(QStringLiteral("条件值2不能为空"));
+        FocusIfPossible(lbPropValue2);
+        return;
+    }
+    // The interval: empty is 0 seconds; a text that is no whole number
+    // (pasted past the digit filter) is refused, never sent as 0.
+    const QString intervalText = TrimText(LedInterval->text());
+    int interval = 0;
+    if (!intervalText.isEmpty()) {
+        try {
+            interval = StrToInt(intervalText);
+        } catch (const EConvertError&) {
+            ShowInfo(QStringLiteral("联动间隔必须是整数"));
+            FocusIfPossible(LedInterval);
             return;
         }
-        std::string value2;
-        if (!ToGbkField(QStringLiteral("条件值2"), TrimText(lbPropValue2->text()), value2))
-            return;
-        if (lbPropValue2->isVisibleTo(this) && value2.empty()) {
-            ShowInfo(QStringLiteral("条件值2不能为空"));
-            FocusIfPossible(lbPropValue2);
-            return;
-        }
-        // The interval: empty is 0 seconds; a text that is no whole number
-        // (pasted past the digit filter) is refused, never sent as 0.
-        const QString intervalText = TrimText(LedInterval->text());
-        int interval = 0;
-        if (!intervalText.isEmpty()) {
-            try {
-                interval = StrToInt(intervalText);
-            } catch (const EConvertError&) {
-                ShowInfo(QStringLiteral("联动间隔必须是整数"));
-                FocusIfPossible(LedInterval);
-                return;
-            }
-        }
+    }
 
-        std::vector<std::string> params;
-        TLabeledEdit* const edits[] = {ledParam1, ledParam2};
-        for (int i = 0; i < 2; ++i) {
-            TLabeledEdit* edit = edits[i];
-            if (!edit->isVisibleTo(this))
-                continue;
-            const QString name =
-                static_cast<int>(paramDefs.size()) > i ? HostText(paramDefs[i].param_name) : edit->EditLabel()->text();
-            std::string value;
-            if (!ToGbkField(name, TrimText(edit->text()), value))
-                return;
-            if (value.empty()) {
-                ShowInfo(name + QStringLiteral("不能为空."));
-                FocusIfPossible(edit);
-                return;
-            }
-            params.push_back(value);
-        }
-
-        Iot::CErrorMsg checkError;
-        if (!Rules::CheckPropParams(&paramDefs, Rules::JoinParamTexts(params), &checkError)) {
-            ShowError(checkError);
+    std::vector<std::string> params;
+    TLabeledEdit* const edits[] = {ledParam1, ledParam2};
+    for (int i = 0; i < 2; ++i) {
+        TLabeledEdit* edit = edits[i];
+        if (!edit->isVisibleTo(this))
+            continue;
+        const QString name =
+            static_cast<int>(paramDefs.size()) > i ? HostText(paramDefs[i].param_name) : edit->EditLabel()->text();
+        std::string value;
+        if (!ToGbkField(name, TrimText(edit->text()), value))
+            return;
+        if (value.empty()) {
+            ShowInfo(name + QStringLiteral("不能为空."));
+            FocusIfPossible(edit);
             return;
         }
-        Rules::FillLinkRule(link, cmbPropCond->currentIndex() + 1, value1, value2, targetDevId, targetPropId, params,
-                            interval);
+        params.push_back(value);
+    }
 
-        Iot::CErrorMsg error;
-        if (client->AddLink(&link, &error) != 0) {
-            ShowError(error);
-            return;
-        }
-        done(mrOk);
-    });
+    Iot::CErrorMsg checkError;
+    if (!Rules::CheckPropParams(&paramDefs, Rules::JoinParamTexts(params), &checkError)) {
+        ShowError(checkError);
+        return;
+    }
+    Rules::FillLinkRule(link, cmbPropCond->currentIndex() + 1, value1, value2, targetDevId, targetPropId, params,
+                        interval);
+
+    Iot::CErrorMsg error;
+    if (client->AddLink(&link, &error) != 0) {
+        ShowError(error);
+        return;
+    }
+    done(mrOk);
 }

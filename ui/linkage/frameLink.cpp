@@ -170,13 +170,11 @@ void TfrmeLink::LoadPropList()
 
 void TfrmeLink::lvPropChange()
 {
-    RunGuarded([&] {
-        QTreeWidgetItem* item = SelectedItem(lvProp);
-        if (item == selectedProp)
-            return;
-        selectedProp = item;
-        ReloadLinkList();
-    });
+    QTreeWidgetItem* item = SelectedItem(lvProp);
+    if (item == selectedProp)
+        return;
+    selectedProp = item;
+    ReloadLinkList();
 }
 
 void TfrmeLink::ReloadLinkList()
@@ -226,44 +224,40 @@ void TfrmeLink::LoadLinkList(int uiPropId)
 
 void TfrmeLink::popAddLinkClick()
 {
-    RunGuarded([&] {
-        if (selectedProp == nullptr || device == nullptr) {
-            ShowInfo(QStringLiteral("请先选择源设备的属性."));
-            return;
-        }
-        if (!ListHasRoom(static_cast<size_t>(lvLink->topLevelItemCount()), client->LastAnswerBytes(320),
-                         QStringLiteral("联动")))
-            return;
-        const int uiPropId = PropRowId(selectedProp);
-        Iot::SAddLinkUi link;
-        link.SetUiDevId(device->ui_dev_id);
-        link.SetUiPropId(uiPropId);
-        auto dialog = std::make_unique<TfrmSelectAtion>(this, client, &link);
-        const int result = dialog->ShowModal();
-        dialog.reset();
-        if (result == mrOk)
-            LoadLinkList(uiPropId);
-    });
+    if (selectedProp == nullptr || device == nullptr) {
+        ShowInfo(QStringLiteral("请先选择源设备的属性."));
+        return;
+    }
+    if (!ListHasRoom(static_cast<size_t>(lvLink->topLevelItemCount()), client->LastAnswerBytes(320),
+                     QStringLiteral("联动")))
+        return;
+    const int uiPropId = PropRowId(selectedProp);
+    Iot::SAddLinkUi link;
+    link.SetUiDevId(device->ui_dev_id);
+    link.SetUiPropId(uiPropId);
+    auto dialog = std::make_unique<TfrmSelectAtion>(this, client, &link);
+    const int result = dialog->ShowModal();
+    dialog.reset();
+    if (result == mrOk)
+        LoadLinkList(uiPropId);
 }
 
 void TfrmeLink::popDelLinkClick()
 {
-    RunGuarded([&] {
-        const QTreeWidgetItem* row = SelectedItem(lvLink);
-        if (row == nullptr || client == nullptr)
-            return;
-        const int linkId = row->data(0, kLinkIdRole).toInt();
-        Iot::SResLinkDB request;
-        request.SetLinkId(linkId);
-        Iot::CErrorMsg error;
-        if (client->DelLink(&request, &error) != 0) {
-            ShowError(error);
-            return;
-        }
-        for (int i = lvLink->topLevelItemCount() - 1; i >= 0; --i) {
-            QTreeWidgetItem* item = lvLink->topLevelItem(i);
-            if (item->data(0, kLinkIdRole).toInt() == linkId)
-                delete item;
-        }
-    });
+    const QTreeWidgetItem* row = SelectedItem(lvLink);
+    if (row == nullptr || client == nullptr)
+        return;
+    const int linkId = row->data(0, kLinkIdRole).toInt();
+    Iot::SResLinkDB request;
+    request.SetLinkId(linkId);
+    Iot::CErrorMsg error;
+    if (client->DelLink(&request, &error) != 0) {
+        ShowError(error);
+        return;
+    }
+    for (int i = lvLink->topLevelItemCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* item = lvLink->topLevelItem(i);
+        if (item->data(0, kLinkIdRole).toInt() == linkId)
+            delete item;
+    }
 }

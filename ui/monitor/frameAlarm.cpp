@@ -211,21 +211,19 @@ void TfrmeAlarm::lvAlarmContextPopup()
 
 void TfrmeAlarm::popConfirmAlarmClick()
 {
-    RunGuarded([&] {
-        const QTreeWidgetItem* row = SelectedItem(lvAlarm);
-        if (row == nullptr)
-            return;
-        Iot::SConfirmAlarmParam param;
-        param.SetAlarmId(row->data(0, kAlarmIdRole).toInt());
-        param.SetUserId(1);
-        Iot::CErrorMsg error;
-        if (client->ConfirmAlarm(&param, &error) != 0) {
-            ShowError(error);
-            return;
-        }
-        LoadCurrentAlarms();
-        ShowInfo(QStringLiteral("确认告警完成."));
-    });
+    const QTreeWidgetItem* row = SelectedItem(lvAlarm);
+    if (row == nullptr)
+        return;
+    Iot::SConfirmAlarmParam param;
+    param.SetAlarmId(row->data(0, kAlarmIdRole).toInt());
+    param.SetUserId(1);
+    Iot::CErrorMsg error;
+    if (client->ConfirmAlarm(&param, &error) != 0) {
+        ShowError(error);
+        return;
+    }
+    LoadCurrentAlarms();
+    ShowInfo(QStringLiteral("确认告警完成."));
 }
 
 // ---- Phone numbers -----------------------------------------------------------------
@@ -255,36 +253,32 @@ void TfrmeAlarm::lvPhoneContextPopup()
 
 void TfrmeAlarm::popAddPhoneClick()
 {
-    RunGuarded([&] {
-        if (!ListHasRoom(static_cast<size_t>(lvPhone->topLevelItemCount()), client->LastAnswerBytes(517),
-                         QStringLiteral("手机号码")))
-            return;
-        QString value;
-        if (!InputQuery(QStringLiteral("手机号码"), QStringLiteral("请输入的手机号码"), value))
-            return;
-        const QString number = TrimText(value);
-        std::string gbk;
-        if (!ToGbkField(QStringLiteral("手机号码"), number, gbk))
-            return;
-        if (gbk.empty()) {
-            ShowInfo(QStringLiteral("手机号码不能为空."));
-            return;
-        }
-        if (!SendPhone(client, 0, gbk))
-            return;
-        AddPhoneRow(lvPhone, gbk);
-    });
+    if (!ListHasRoom(static_cast<size_t>(lvPhone->topLevelItemCount()), client->LastAnswerBytes(517),
+                     QStringLiteral("手机号码")))
+        return;
+    QString value;
+    if (!InputQuery(QStringLiteral("手机号码"), QStringLiteral("请输入的手机号码"), value))
+        return;
+    const QString number = TrimText(value);
+    std::string gbk;
+    if (!ToGbkField(QStringLiteral("手机号码"), number, gbk))
+        return;
+    if (gbk.empty()) {
+        ShowInfo(QStringLiteral("手机号码不能为空."));
+        return;
+    }
+    if (!SendPhone(client, 0, gbk))
+        return;
+    AddPhoneRow(lvPhone, gbk);
 }
 
 void TfrmeAlarm::popDelPhoneClick()
 {
-    RunGuarded([&] {
-        QTreeWidgetItem* row = SelectedItem(lvPhone);
-        if (row == nullptr)
-            return;
-        const std::string gbk = row->data(0, kPhoneRole).toByteArray().toStdString();
-        if (!SendPhone(client, 1, gbk))
-            return;
-        delete row;
-    });
+    QTreeWidgetItem* row = SelectedItem(lvPhone);
+    if (row == nullptr)
+        return;
+    const std::string gbk = row->data(0, kPhoneRole).toByteArray().toStdString();
+    if (!SendPhone(client, 1, gbk))
+        return;
+    delete row;
 }

@@ -117,10 +117,10 @@ TEST_F(AddUiDev, OkChecks)
 {
     MakeDialog();
     // Nothing selected, a type node, then a device without types.
-    dialog->btnOKClick();
+    RunGuarded([&] { dialog->btnOKClick(); });
     Click(dialog.get(), RawNode(dialog.get(), QStringLiteral("[1] ")));
     EXPECT_TRUE(dialog->ledUiDevName->text().isEmpty());
-    dialog->btnOKClick();
+    RunGuarded([&] { dialog->btnOKClick(); });
     EXPECT_EQ(prompt.MessageTexts(), (QStringList{"请选择关联的原始设备.", "请选择关联的原始设备."}));
     EXPECT_EQ(Count(302), 0);
 
@@ -129,7 +129,7 @@ TEST_F(AddUiDev, OkChecks)
     Click(dialog.get(), RawNode(dialog.get(), QStringLiteral("[5] ")));
     EXPECT_EQ(dialog->ledUiDevName->text(), QStringLiteral("温湿度五"));
     EXPECT_EQ(dialog->cmbUiDevType->count(), 0);
-    dialog->btnOKClick();
+    RunGuarded([&] { dialog->btnOKClick(); });
     EXPECT_EQ(prompt.MessageTexts(), QStringList{"可选的应用设备类型为空."});
 
     // A name of blanks: refused, the focus goes to the name.
@@ -138,7 +138,7 @@ TEST_F(AddUiDev, OkChecks)
     EXPECT_EQ(Types(dialog.get()), QStringList{"[1] 温湿度"});
     dialog->ledUiDevName->setText(QStringLiteral("   "));
     dialog->cmbUiDevType->setFocus();
-    dialog->btnOKClick();
+    RunGuarded([&] { dialog->btnOKClick(); });
     EXPECT_EQ(prompt.MessageTexts(), QStringList{"应用设备名称不能为空."});
     EXPECT_EQ(dialog->focusWidget(), dialog->ledUiDevName);
     EXPECT_TRUE(dialog->isVisible());
@@ -189,7 +189,7 @@ TEST_F(AddUiDev, KeyboardMovesReloadSoIdAndTypeMatch)
     ASSERT_EQ(Types(dialog.get()), (QStringList{"[2] UPS", "[4] UPS扩展"}));
     dialog->cmbUiDevType->setCurrentIndex(1);
 
-    dialog->btnOKClick();
+    RunGuarded([&] { dialog->btnOKClick(); });
     EXPECT_EQ(dialog->result(), int(mrOk));
     Iot::SAddUiDev add;
     dialog->GetAddUiDev(&add);
@@ -204,7 +204,7 @@ TEST_F(AddUiDev, ClosingTheDialogAddsNothing)
     Select(Node(QStringLiteral("一号机房")));
     host->ClearLog();
     ActOnNextModal([](QWidget* dlg) { dlg->close(); }, "TfrmAddUiDev");
-    frame->popAddDevUiClick();
+    RunGuarded([&] { frame->popAddDevUiClick(); });
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{202}));
     EXPECT_EQ(Outline(), (QStringList{"总部", "  温湿度甲", "  一号机房", "    UPS乙"}));
@@ -230,7 +230,7 @@ TEST_F(AddUiDev, AddedDeviceComesLastUnderItsArea)
                 dlg->reject(); // a failed check must not hold the test
         },
         "TfrmAddUiDev");
-    frame->popAddDevUiClick();
+    RunGuarded([&] { frame->popAddDevUiClick(); });
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{202, 302, 301}));
     EXPECT_EQ(LastBody(301),
@@ -252,7 +252,7 @@ TEST_F(AddUiDev, AddedDeviceComesLastUnderItsArea)
     Select(added);
     EXPECT_EQ(frame->ledUiDevId->text(), QStringLiteral("13"));
     prompt.QueueResult(mrYes);
-    frame->popDelDevUiClick();
+    RunGuarded([&] { frame->popDelDevUiClick(); });
     EXPECT_EQ(Outline(), (QStringList{"总部", "  温湿度甲", "  一号机房", "    UPS乙"}));
 }
 
@@ -271,7 +271,7 @@ TEST_F(AddUiDev, FailedAddShowsAWarning)
                 dlg->reject(); // a failed check must not hold the test
         },
         "TfrmAddUiDev");
-    frame->popAddDevUiClick();
+    RunGuarded([&] { frame->popAddDevUiClick(); });
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], std::make_tuple(QStringLiteral("设备已绑定"), int(mtWarning), TMsgDlgButtons(mbOK)));
     EXPECT_EQ(Outline(), (QStringList{"总部", "  温湿度甲", "  一号机房", "    UPS乙"}));

@@ -206,7 +206,7 @@ protected:
         ASSERT_NE(node, nullptr) << text;
         ASSERT_TRUE(RightClick(node));
         host->ClearLog();
-        (frame.get()->*command)();
+        RunGuarded([&] { (frame.get()->*command)(); });
     }
 
     // After a name was typed: without a `message`, request `number` alone

@@ -265,10 +265,10 @@ TEST_F(AreaEdit, AreaCommandsIgnoreDeviceNodes)
     frame->tvDevUi->expandAll();
     Select(Node(QStringLiteral("温湿度甲")));
     host->ClearLog();
-    frame->popAddAreaClick();
-    frame->popModAreaClick();
-    frame->popDelAreaClick();
-    frame->popAddDevUiClick();
+    RunGuarded([&] { frame->popAddAreaClick(); });
+    RunGuarded([&] { frame->popModAreaClick(); });
+    RunGuarded([&] { frame->popDelAreaClick(); });
+    RunGuarded([&] { frame->popAddDevUiClick(); });
     EXPECT_TRUE(prompt.Records().empty());
     EXPECT_TRUE(host->Log().empty());
 }

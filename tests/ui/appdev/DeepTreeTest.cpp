@@ -21,7 +21,7 @@ protected:
         Select(node);
         ASSERT_EQ(frame->SelectedNode(), node);
         host->ClearLog();
-        (frame.get()->*command)();
+        RunGuarded([&] { (frame.get()->*command)(); });
     }
 };
 

@@ -201,8 +201,8 @@ TEST_F(DeviceCommands, DeviceCommandsIgnoreAreas)
 {
     Select(Node(QStringLiteral("一号机房")));
     host->ClearLog();
-    frame->popModDevUiClick();
-    frame->popDelDevUiClick();
+    RunGuarded([&] { frame->popModDevUiClick(); });
+    RunGuarded([&] { frame->popDelDevUiClick(); });
     frame->popInstallInfoClick();
     EXPECT_TRUE(prompt.Records().empty());
     EXPECT_TRUE(host->Log().empty());

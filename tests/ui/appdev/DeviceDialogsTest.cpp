@@ -7,6 +7,7 @@
 #include <QTimeEdit>
 #include <climits>
 
+#include "FormUtils.h"
 #include "GbkQt.h"
 #include "LimitedEdit.h"
 #include "SettingsFixture.h"
@@ -382,7 +383,7 @@ TEST_F(PlaceTest, AScheduleThatCouldNotBeReadIsNotOverwritten)
     EXPECT_EQ(dialog.dtpBeginTime->time(), QTime(0, 0, 0));
     EXPECT_EQ(dialog.dtpEndTime->time(), QTime(23, 59, 59));
     EXPECT_FALSE(dialog.btnSet->isEnabled());
-    dialog.btnSetClick();
+    RunGuarded([&] { dialog.btnSetClick(); });
     EXPECT_TRUE(Bodies(501).empty());
     EXPECT_EQ(dialog.result(), mrNone);
 }

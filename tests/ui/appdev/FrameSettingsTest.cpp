@@ -114,7 +114,7 @@ protected:
     void WithDialog(void (TfrmeDevUiInfo::*command)(), std::function<void(Dialog*)> action, const char* type)
     {
         ActOnNextModal([action](QWidget* w) { action(static_cast<Dialog*>(w)); }, type);
-        (frame.get()->*command)();
+        RunGuarded([&] { (frame.get()->*command)(); });
         EXPECT_EQ(PendingModalActions(), 0) << type << " was not opened";
     }
 
@@ -230,7 +230,7 @@ TEST_F(FrameSettingsTest, DisplayLevelTakesIntegerTextWithHex)
         prompt.Clear();
         const QString shown = row->text(TfrmeDevUiInfo::colShowLevel);
         prompt.QueueInput(true, c.typed);
-        frame->popModShowLevelClick();
+        RunGuarded([&] { frame->popModShowLevelClick(); });
         ASSERT_FALSE(prompt.Records().empty());
         const CScriptedPrompt::SRecord& ask = prompt.Records()[0];
         EXPECT_EQ(ask.kind, CScriptedPrompt::Kind::InputQuery);
@@ -262,13 +262,13 @@ TEST_F(FrameSettingsTest, DisplayLevelTakesIntegerTextWithHex)
     host->ClearLog();
     prompt.Clear();
     prompt.QueueInput(false);
-    frame->popModShowLevelClick();
+    RunGuarded([&] { frame->popModShowLevelClick(); });
     EXPECT_TRUE(Bodies(325).empty());
     EXPECT_TRUE(Messages().isEmpty());
 
     host->Script(325, SReply::Error(1, 2, G("拒绝修改")), 1);
     prompt.QueueInput(true, QStringLiteral("7"));
-    frame->popModShowLevelClick();
+    RunGuarded([&] { frame->popModShowLevelClick(); });
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("拒绝修改")});
     EXPECT_EQ(prompt.Records().back().type, mtWarning);
     EXPECT_EQ(row->text(TfrmeDevUiInfo::colShowLevel), QStringLiteral("-1"));
@@ -368,7 +368,7 @@ TEST_F(FrameSettingsTest, TheThreeFormsKeepEachOthersSettings)
         },
         "TfrmAlarmCond");
     prompt.QueueInput(true, QStringLiteral("1"));
-    frame->popModShowLevelClick();
+    RunGuarded([&] { frame->popModShowLevelClick(); });
     const std::vector<std::string> bodies = Bodies(325);
     ASSERT_EQ(bodies.size(), 3u);
     // The base was shown as 0.100000001490116 and goes back as the same float.
@@ -405,7 +405,7 @@ TEST_F(FrameSettingsTest, EachSettingsDialogOpensOnWhatTheOthersSent)
         },
         "TfrmAlarmCond");
     prompt.QueueInput(true, QStringLiteral("1"));
-    frame->popModShowLevelClick();
+    RunGuarded([&] { frame->popModShowLevelClick(); });
     // The display settings keep the record's alarm values with their own.
     WithDialog<TfrmUiPropCfg>(
         &TfrmeDevUiInfo::popUiPropCfgClick,
@@ -434,7 +434,7 @@ TEST_F(FrameSettingsTest, EachSettingsDialogOpensOnWhatTheOthersSent)
         },
         "TfrmAlarmCond");
     prompt.QueueInput(false);
-    frame->popModShowLevelClick();
+    RunGuarded([&] { frame->popModShowLevelClick(); });
     EXPECT_EQ(prompt.Records().back().initial, QStringLiteral("1"));
     EXPECT_TRUE(Bodies(325).empty());
 }
@@ -443,11 +443,11 @@ TEST_F(FrameSettingsTest, PropertyCommandsNeedADeviceAndARow)
 {
     Select("模拟量");
     // No row selected: nothing opens, nothing is asked or sent.
-    frame->popUiPropCfgClick();
-    frame->popModAlarmCondClick();
-    frame->popModShowLevelClick();
+    RunGuarded([&] { frame->popUiPropCfgClick(); });
+    RunGuarded([&] { frame->popModAlarmCondClick(); });
+    RunGuarded([&] { frame->popModShowLevelClick(); });
     Select("机房");
-    frame->popModShowLevelClick();
+    RunGuarded([&] { frame->popModShowLevelClick(); });
     EXPECT_TRUE(prompt.Records().empty());
     EXPECT_TRUE(host->Log().empty());
 }
@@ -484,7 +484,7 @@ TEST_F(FrameSettingsTest, DeviceDialogsOpenForTheirDeviceKinds)
                                                 std::to_string(NodeUiDev(frame->SelectedNode())->ui_dev_id)),
                       std::string::npos);
         } else {
-            (frame.get()->*c.command)();
+            RunGuarded([&] { (frame.get()->*c.command)(); });
             EXPECT_EQ(Messages(), QStringList{c.message});
             EXPECT_EQ(prompt.Records()[0].type, mtInformation);
             EXPECT_TRUE(host->Log().empty());
@@ -507,9 +507,9 @@ TEST_F(FrameSettingsTest, InstallInfoAndAreaNodesDoNothing)
     frame->popInstallInfoClick();
     Select("机房");
     frame->popInstallInfoClick();
-    frame->popDiTransClick();
-    frame->popAiTransClick();
-    frame->popPlaceClick();
+    RunGuarded([&] { frame->popDiTransClick(); });
+    RunGuarded([&] { frame->popAiTransClick(); });
+    RunGuarded([&] { frame->popPlaceClick(); });
     EXPECT_TRUE(prompt.Records().empty());
     EXPECT_TRUE(host->Log().empty());
 }

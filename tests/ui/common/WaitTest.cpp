@@ -88,10 +88,8 @@ TEST(Wait, RoutineThatGoesWrongEndsWithWaitFailed)
 
 TEST(Wait, ThreadThatCannotStartEndsWithWaitFailed)
 {
-    const TfrmWait::TThreadStarter saved = TfrmWait::StartThread;
-    TfrmWait::StartThread = [](std::function<void()>) { return false; };
+    const CScopedThreadStarter cannotStart([](std::function<void()>) { return false; });
     const SWaitEvent result = TfrmWait::Run(&PostFinal);
-    TfrmWait::StartThread = saved;
     EXPECT_EQ(result.code, WaitFailed);
     EXPECT_FALSE(result.text.isEmpty());
 }

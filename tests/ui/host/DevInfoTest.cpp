@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "FormUtils.h"
 #include "HostTestSupport.h"
 #include "LimitedEdit.h"
 #include "ReportList.h"
@@ -204,7 +205,7 @@ TEST_F(DevInfoTest, WriteJoinsTheVisibleParameters)
         SelectRow(c.row);
         for (int i = 0; i < c.typed.size(); ++i)
             Edit(i)->setText(c.typed[i]);
-        dialog->btnWriteClick();
+        RunGuarded([&] { dialog->btnWriteClick(); });
         EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("写属性完成.")});
         const std::string propId = dialog->lvProp->topLevelItem(c.row)->text(0).toStdString();
         EXPECT_EQ(LastBody(209), "{\"dev_id\":21,\"prop_id\":" + propId + ",\"prop_value\":\"" + c.sent + "\"}");
@@ -220,7 +221,7 @@ TEST_F(DevInfoTest, WriteWithoutDefinitionsSendsAnEmptyValue)
     }
     Open();
     SelectRow(rowTemp);
-    dialog->btnWriteClick();
+    RunGuarded([&] { dialog->btnWriteClick(); });
     EXPECT_EQ(LastBody(209), "{\"dev_id\":21,\"prop_id\":1,\"prop_value\":\"\"}");
 }
 
@@ -249,7 +250,7 @@ TEST_F(DevInfoTest, WriteRefusesEmptyParametersAndCommas)
         prompt.Clear();
         for (int i = 0; i < 3; ++i)
             Edit(i)->setText(c.typed[i]);
-        dialog->btnWriteClick();
+        RunGuarded([&] { dialog->btnWriteClick(); });
         EXPECT_EQ(prompt.MessageTexts(), QStringList{c.message});
         EXPECT_EQ(dialog->focusWidget(), static_cast<QWidget*>(Edit(c.focused)));
     }
@@ -259,7 +260,7 @@ TEST_F(DevInfoTest, WriteRefusesEmptyParametersAndCommas)
     Edit(0)->setText(QStringLiteral("1，5"));
     Edit(1)->setText("2");
     Edit(2)->setText("3");
-    dialog->btnWriteClick();
+    RunGuarded([&] { dialog->btnWriteClick(); });
     EXPECT_EQ(LastBody(209), "{\"dev_id\":21,\"prop_id\":2,\"prop_value\":\"" + Gbk("1，5") + ",2,3\"}");
     dialog->hide();
 }
@@ -270,7 +271,7 @@ TEST_F(DevInfoTest, ReadFillsTheFirstEditOrShowsTheValue)
     SelectRow(rowLimits);
     Edit(0)->setText("typed");
     Edit(1)->setText("kept");
-    dialog->btnReadClick();
+    RunGuarded([&] { dialog->btnReadClick(); });
     EXPECT_EQ(LastBody(208), "{\"dev_id\":21,\"params\":\"\",\"prop_id\":2}");
     EXPECT_EQ(Edit(0)->text(), QStringLiteral("30"));
     EXPECT_EQ(Edit(1)->text(), QStringLiteral("kept"));
@@ -278,7 +279,7 @@ TEST_F(DevInfoTest, ReadFillsTheFirstEditOrShowsTheValue)
 
     // Without parameter definitions the value is shown in a box, not dropped.
     SelectRow(rowTemp);
-    dialog->btnReadClick();
+    RunGuarded([&] { dialog->btnReadClick(); });
     EXPECT_EQ(LastBody(208), "{\"dev_id\":21,\"params\":\"\",\"prop_id\":1}");
     ASSERT_EQ(prompt.Records().size(), 1u);
     EXPECT_EQ(prompt.Records()[0].type, mtInformation);
@@ -289,7 +290,7 @@ TEST_F(DevInfoTest, ReadFillsTheFirstEditOrShowsTheValue)
     SelectRow(rowLimits);
     Edit(0)->setText("mine");
     host->Script(208, SReply::Error(1, 3, Gbk("设备离线")), 1);
-    dialog->btnReadClick();
+    RunGuarded([&] { dialog->btnReadClick(); });
     EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("设备离线")});
     EXPECT_EQ(Edit(0)->text(), QStringLiteral("mine"));
 }
@@ -326,12 +327,12 @@ TEST_F(DevInfoTest, ReadSplitsAValueThatFitsTheEditsAndAWriteSendsItBack)
         for (int i = 0; i < 3; ++i)
             Edit(i)->setText("kept");
         prompt.Clear();
-        dialog->btnReadClick();
+        RunGuarded([&] { dialog->btnReadClick(); });
         EXPECT_TRUE(prompt.Records().empty());
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(Edit(i)->text(), c.shown[i]) << i;
         host->ClearLog();
-        dialog->btnWriteClick();
+        RunGuarded([&] { dialog->btnWriteClick(); });
         if (c.writable) {
             EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("写属性完成.")});
             EXPECT_EQ(LastBody(209),
@@ -365,8 +366,8 @@ TEST_F(DevInfoTest, AccessLettersGuardReadAndWrite)
             Edit(i)->setText("1");
         host->ClearLog();
         prompt.Clear();
-        dialog->btnReadClick();
-        dialog->btnWriteClick();
+        RunGuarded([&] { dialog->btnReadClick(); });
+        RunGuarded([&] { dialog->btnWriteClick(); });
         QStringList expected;
         if (!c.readable)
             expected << QStringLiteral("该属性不可读.");
@@ -420,8 +421,8 @@ TEST_F(DevInfoTest, AFailedParameterLoadBlocksReadAndWriteUntilTheRowLoads)
     EXPECT_FALSE(dialog->grpParams->isHidden()); // keeps its visibility
 
     prompt.Clear();
-    dialog->btnReadClick();
-    dialog->btnWriteClick();
+    RunGuarded([&] { dialog->btnReadClick(); });
+    RunGuarded([&] { dialog->btnWriteClick(); });
     EXPECT_EQ(prompt.MessageTexts(), (QStringList{QStringLiteral("请先选择属性."), QStringLiteral("请先选择属性.")}));
     EXPECT_EQ(Numbers(), std::vector<int32_t>{207});
     EXPECT_TRUE(Writes().empty());
@@ -432,7 +433,7 @@ TEST_F(DevInfoTest, AFailedParameterLoadBlocksReadAndWriteUntilTheRowLoads)
     EXPECT_EQ(ShownEdits(), 3);
     for (int i = 0; i < 3; ++i)
         Edit(i)->setText(QString::number(i));
-    dialog->btnWriteClick();
+    RunGuarded([&] { dialog->btnWriteClick(); });
     EXPECT_EQ(LastBody(209), "{\"dev_id\":21,\"prop_id\":4,\"prop_value\":\"0,1,2\"}");
 }
 
@@ -460,8 +461,8 @@ TEST_F(DevInfoTest, NoPropertiesOrAFailedList)
         EXPECT_TRUE(dialog->btnRead->isVisible());
         EXPECT_EQ(ShownEdits(), 0);
         prompt.Clear();
-        dialog->btnReadClick();
-        dialog->btnWriteClick();
+        RunGuarded([&] { dialog->btnReadClick(); });
+        RunGuarded([&] { dialog->btnWriteClick(); });
         EXPECT_EQ(prompt.MessageTexts(),
                   (QStringList{QStringLiteral("请先选择属性."), QStringLiteral("请先选择属性.")}));
         dialog->hide();

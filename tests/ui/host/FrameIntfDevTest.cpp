@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 
+#include "FormUtils.h"
 #include "HostTestSupport.h"
 #include "LimitedEdit.h"
 #include "ModalAction.h"
@@ -82,7 +83,7 @@ protected:
                     dialog->reject();
             },
             "TfrmInstallDev");
-        frame->popAddDevClick();
+        RunGuarded([&] { frame->popAddDevClick(); });
         EXPECT_EQ(PendingModalActions(), 0);
     }
 
@@ -285,7 +286,7 @@ TEST_F(FrameIntfDevTest, OtherModuleTypesRefuseAddAndDelete)
         Select(Root(root));
         SelectItem(frame->lvDev, frame->lvDev->topLevelItem(0));
         ASSERT_NE(frame->RememberedDevItem(), nullptr);
-        frame->popAddDevClick();
+        RunGuarded([&] { frame->popAddDevClick(); });
         frame->popDelDevClick();
         EXPECT_EQ(prompt.MessageTexts(),
                   (QStringList{QStringLiteral("只有内置IP模块和RS232/485模块才需要手工添加设备."),
@@ -298,7 +299,7 @@ TEST_F(FrameIntfDevTest, CancelledDialogAddsNothing)
 {
     Select(Port(1, 0));
     ActOnNextModal([](QWidget* widget) { static_cast<QDialog*>(widget)->reject(); }, "TfrmInstallDev");
-    frame->popAddDevClick();
+    RunGuarded([&] { frame->popAddDevClick(); });
     EXPECT_TRUE(Numbers().empty());
     EXPECT_TRUE(prompt.Records().empty());
 }
@@ -349,7 +350,7 @@ TEST_F(FrameIntfDevTest, Renaming)
         prompt.Clear();
         host->ClearLog();
         prompt.QueueInput(c.ok, c.answer);
-        frame->popModDevClick();
+        RunGuarded([&] { frame->popModDevClick(); });
         ASSERT_GE(prompt.Records().size(), 1u);
         EXPECT_EQ(prompt.Records()[0].kind, CScriptedPrompt::Kind::InputQuery);
         EXPECT_EQ(prompt.Records()[0].caption, QStringLiteral("修改设备名称"));
@@ -372,7 +373,7 @@ TEST_F(FrameIntfDevTest, Renaming)
     prompt.Clear();
     host->Script(204, SReply::Error(1, 2, "locked"), 1);
     prompt.QueueInput(true, QStringLiteral("再改"));
-    frame->popModDevClick();
+    RunGuarded([&] { frame->popModDevClick(); });
     EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("locked")});
     EXPECT_EQ(DevRow("21")->text(TfrmeIntf::colDevName), QStringLiteral("一号温湿度"));
 
@@ -381,7 +382,7 @@ TEST_F(FrameIntfDevTest, Renaming)
     Select(Root(2));
     SelectDev("31");
     prompt.QueueInput(true, QStringLiteral("模拟量"));
-    frame->popModDevClick();
+    RunGuarded([&] { frame->popModDevClick(); });
     EXPECT_EQ(DevRow("31")->text(TfrmeIntf::colDevName), QStringLiteral("模拟量"));
 }
 

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "FormUtils.h"
 #include "HostTestSupport.h"
 #include "LimitedEdit.h"
 #include "ModalAction.h"
@@ -237,7 +238,7 @@ TEST_F(FrameIntfTest, ModuleAddressLimits)
         prompt.Clear();
         host->ClearLog();
         frame->edIntfAddr->setText(c.typed);
-        frame->btnModClick();
+        RunGuarded([&] { frame->btnModClick(); });
         EXPECT_EQ(Count(107), c.sent ? 1 : 0);
         ASSERT_EQ(prompt.Records().size(), 1u);
         EXPECT_EQ(prompt.Records()[0].type, c.type);
@@ -260,7 +261,7 @@ TEST_F(FrameIntfTest, ChangingAddressAndRemark)
     Select(Port(1, 1));
     frame->edIntfAddr->setText("7");
     frame->edRemark->setText(QStringLiteral("  新备注\t "));
-    frame->btnModClick();
+    RunGuarded([&] { frame->btnModClick(); });
     EXPECT_EQ(LastBody(107),
               "{\"intf_addr\":7,\"intf_id\":2,\"intf_sn\":1003,\"intf_type\":3,\"remark\":\"" +
                   FakeHost::Gbk("新备注") + "\"}");
@@ -272,14 +273,14 @@ TEST_F(FrameIntfTest, ChangingAddressAndRemark)
 
     // Only the remark: the address goes unchanged and the node keeps its text.
     frame->edRemark->setText(QStringLiteral("B"));
-    frame->btnModClick();
+    RunGuarded([&] { frame->btnModClick(); });
     EXPECT_EQ(LastBody(107), "{\"intf_addr\":7,\"intf_id\":2,\"intf_sn\":1003,\"intf_type\":3,\"remark\":\"B\"}");
     EXPECT_EQ(Root(1)->text(0), QStringLiteral("[7] RS232/485模块"));
 
     // A refusal changes nothing.
     host->Script(107, SReply::Error(1, 9, FakeHost::Gbk("地址冲突")), 1);
     frame->edIntfAddr->setText("8");
-    frame->btnModClick();
+    RunGuarded([&] { frame->btnModClick(); });
     EXPECT_EQ(LastMessage(), QStringLiteral("地址冲突"));
     EXPECT_EQ(Root(1)->text(0), QStringLiteral("[7] RS232/485模块"));
     EXPECT_EQ(client->GetIntfList()[1].intf_addr, 7);
@@ -327,7 +328,7 @@ TEST_F(FrameIntfTest, AddingAndDeletingModulesKeepsTreeAndCacheTogether)
     Select(Root(2));
     const int id = TfrmeIntf::NodeIntfId(Root(2));
     frame->edIntfAddr->setText("321");
-    frame->btnModClick();
+    RunGuarded([&] { frame->btnModClick(); });
     EXPECT_NE(LastBody(107).find(",\"intf_id\":" + std::to_string(id) + ","), std::string::npos);
     EXPECT_NE(LastBody(107).find("{\"intf_addr\":321,"), std::string::npos);
     ExpectTreeMatchesCache();

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "FormUtils.h"
 #include "HostTestSupport.h"
 #include "LimitedEdit.h"
 #include "ModalAction.h"
@@ -114,7 +115,7 @@ TEST_F(InstallDevTest, MakerModelsFollowTheChosenType)
     EXPECT_TRUE(Items(dialog.cmbMf).isEmpty());
     dialog.ledDevAddr->setText("007");
     dialog.ledDevName->setText(QStringLiteral(" 末端 "));
-    dialog.btnOKClick();
+    RunGuarded([&] { dialog.btnOKClick(); });
     EXPECT_EQ(dialog.result(), mrOk);
     EXPECT_EQ(dialog.Dev.dev_type, 255);
     EXPECT_EQ(dialog.Dev.mf_id, 0);
@@ -132,7 +133,7 @@ TEST_F(InstallDevTest, TheIpModuleLeavesTheModelAlone)
     TfrmInstallDev dialog(nullptr, client.get(), 1);
     dialog.ledDevAddr->setText(QStringLiteral("anything at all"));
     dialog.ledDevName->setText(QStringLiteral("cam"));
-    dialog.btnOKClick();
+    RunGuarded([&] { dialog.btnOKClick(); });
     EXPECT_EQ(dialog.result(), mrOk);
     EXPECT_EQ(dialog.Dev.dev_type, 256);
     EXPECT_EQ(dialog.Dev.dev_addr, "anything at all"); // not checked
@@ -153,7 +154,7 @@ TEST_F(InstallDevTest, NoFittingTypes)
     EXPECT_EQ(Items(dialog.cmbMf), (QStringList{"[11] TH-100", "[12] TH-200", "[21] UPS-3K"}));
     dialog.ledDevAddr->setText("1");
     dialog.ledDevName->setText("x");
-    dialog.btnOKClick();
+    RunGuarded([&] { dialog.btnOKClick(); });
     ASSERT_EQ(prompt.Records().size(), 1u);
     EXPECT_EQ(prompt.Records()[0].kind, CScriptedPrompt::Kind::ShowMessage);
     EXPECT_EQ(prompt.Records()[0].text, QStringLiteral("设备类型为空."));
@@ -166,7 +167,7 @@ TEST_F(InstallDevTest, EmptyAddressOrNameKeepsTheDialogOpen)
     dialog.show();
     dialog.ledDevAddr->setText(QStringLiteral(" \t "));
     dialog.ledDevName->setText(QStringLiteral("名称"));
-    dialog.btnOKClick();
+    RunGuarded([&] { dialog.btnOKClick(); });
     EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("设备地址不能为空.")});
     EXPECT_EQ(dialog.focusWidget(), static_cast<QWidget*>(dialog.ledDevAddr));
     EXPECT_TRUE(dialog.isVisible());
@@ -174,7 +175,7 @@ TEST_F(InstallDevTest, EmptyAddressOrNameKeepsTheDialogOpen)
     prompt.Clear();
     dialog.ledDevAddr->setText("12");
     dialog.ledDevName->setText(QStringLiteral("   "));
-    dialog.btnOKClick();
+    RunGuarded([&] { dialog.btnOKClick(); });
     EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("设备名称不能为空.")});
     EXPECT_EQ(dialog.focusWidget(), static_cast<QWidget*>(dialog.ledDevName));
     EXPECT_EQ(dialog.Dev.dev_addr, "12"); // taken before the name was checked
@@ -182,7 +183,7 @@ TEST_F(InstallDevTest, EmptyAddressOrNameKeepsTheDialogOpen)
 
     dialog.ledDevAddr->setText("13");
     dialog.ledDevName->setText(QStringLiteral("名称"));
-    dialog.btnOKClick();
+    RunGuarded([&] { dialog.btnOKClick(); });
     EXPECT_EQ(dialog.Dev.dev_addr, "13");
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), mrOk);

@@ -33,7 +33,7 @@ protected:
         lan.destination = "127.0.0.1";
         lan.silenceMs = 50;
         lan.macPauseMs = 0;
-        SetLanOptions(lan);
+        lanScope.emplace(lan);
         noCode.emplace("/nonexistent/tarn-look-access-code");
         ApplySapphireKamri(*qApp);
         THostFixture::SetUp();
@@ -53,7 +53,9 @@ protected:
     {
         THostFixture::TearDown();
         noCode.reset();
+        lanScope.reset();
     }
+    std::optional<CScopedLanOptions> lanScope;
     std::optional<CScopedAccessCodePath> noCode;
 };
 

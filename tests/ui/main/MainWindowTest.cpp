@@ -80,7 +80,7 @@ protected:
         lanOptions.destination = host->Address(); // never a real broadcast
         lanOptions.silenceMs = 300;
         lanOptions.macPauseMs = 0;
-        SetLanOptions(lanOptions);
+        lanScope.emplace(lanOptions);
 
         char dir[] = "/tmp/tarn-main-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(dir));
@@ -99,9 +99,7 @@ protected:
         useCodeFile.reset();
         std::remove(codePath.c_str());
         rmdir(tempDir.c_str());
-        SLanOptions safe;
-        safe.destination = "127.0.0.1";
-        SetLanOptions(safe);
+        lanScope.reset();
         if (lan)
             lan->Stop();
     }
@@ -135,6 +133,7 @@ protected:
     CScopedArpFlushHook countFlushes{[this] { ++flushes; }};
     std::string tempDir;
     std::string codePath;
+    std::optional<CScopedLanOptions> lanScope;
     std::optional<CScopedAccessCodePath> useCodeFile;
     // The code files of the test are the running user's own.
     CScopedAccessCodeOwner codeOwner{geteuid()};
@@ -321,7 +320,7 @@ TEST_F(MainWindowTest, FailedSearchShowsTheErrorAndKeepsTheRows)
 
     SLanOptions broken = GetLanOptions();
     broken.destination = "no address"; // the request cannot go out
-    SetLanOptions(broken);
+    const CScopedLanOptions brokenLan(broken);
     Search();
     ASSERT_EQ(1u, prompt.Records().size());
     EXPECT_EQ(QStringLiteral("错误"), prompt.Records()[0].caption);
@@ -608,7 +607,7 @@ TEST_F(MainWindowTest, SetMacCountsTheRowsShownBeforeWhenTheSearchFails)
     ASSERT_EQ(2, Rows());
     SLanOptions broken = GetLanOptions();
     broken.destination = "no address";
-    SetLanOptions(broken);
+    const CScopedLanOptions brokenLan(broken);
     prompt.QueueResult(mrYes);
     prompt.QueueResult(mrYes);
     prompt.QueueInput(true, QStringLiteral("Abc"));
