@@ -92,12 +92,13 @@ namespace {
 // The deadline of the receives and sends on this thread (CIoDeadline), if any.
 thread_local std::optional<std::chrono::steady_clock::time_point> t_ioDeadline;
 
-// The receive time-out of a socket in milliseconds; 0 when it has none.
-long long RecvTimeoutMs(int socket)
+// The receive (SO_RCVTIMEO) or send (SO_SNDTIMEO) time-out of a socket in
+// milliseconds; 0 when it has none.
+long long SocketTimeoutMs(int socket, int option)
 {
     timeval tv{};
     socklen_t len = sizeof tv;
-    if (getsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &tv, &len) != 0)
+    if (getsockopt(socket, SOL_SOCKET, option, &tv, &len) != 0)
         return 0;
     long long ms = static_cast<long long>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
     if (ms == 0 && tv.tv_usec > 0)
@@ -113,19 +114,6 @@ constexpr long long kSendTailBytes = 64 << 10;
 // The longest slice of a send's waits, after which it looks again at what
 // the peer took.
 constexpr int kSendSliceMs = 50;
-
-// The send time-out of a socket in milliseconds; 0 when it has none.
-long long SendTimeoutMs(int socket)
-{
-    timeval tv{};
-    socklen_t len = sizeof tv;
-    if (getsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &tv, &len) != 0)
-        return 0;
-    long long ms = static_cast<long long>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
-    if (ms == 0 && tv.tv_usec > 0)
-        ms = 1;
-    return ms;
-}
 
 // The floor rate of the receives and sends on this thread (CIoRateFloor), if any.
 thread_local CIoRateFloor::State* t_rateFloor = nullptr;
@@ -236,7 +224,7 @@ int RecvAll(int socket, char* buf, int size)
 {
     int left = size;
     const bool bounded = t_ioDeadline || t_rateFloor != nullptr;
-    const long long ownTimeoutMs = bounded && left > 0 ? RecvTimeoutMs(socket) : 0;
+    const long long ownTimeoutMs = bounded && left > 0 ? SocketTimeoutMs(socket, SO_RCVTIMEO) : 0;
     while (left > 0) {
         if (bounded && !WaitReadable(socket, ownTimeoutMs))
             return SOCKET_ERROR;
@@ -283,7 +271,7 @@ int SendAll(int socket, const char* data, int size)
     using Clock = std::chrono::steady_clock;
     if (size <= 0)
         return 0;
-    const long long ownTimeoutMs = SendTimeoutMs(socket);
+    const long long ownTimeoutMs = SocketTimeoutMs(socket, SO_SNDTIMEO);
     const CIoRateFloor::State* floor = t_rateFloor;
     // What the peer has taken is what it acknowledged: the bytes handed to
     // the system, less those the socket still holds. (Room in the socket is

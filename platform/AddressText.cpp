@@ -1,19 +1,10 @@
 #include "AddressText.h"
 
+#include "NumberText.h"
+
 namespace Tarn {
 
 namespace {
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Reads `count` fields of 1..maxDigits digits in `base` separated by
 // `separator`, each at most `largest`, into `out`; the whole text must be
@@ -30,7 +21,7 @@ bool ReadFields(std::string_view text, int count, char separator, int base, int 
         unsigned value = 0;
         int digits = 0;
         for (; i < text.size() && digits < maxDigits; ++i, ++digits) {
-            const int d = HexValue(text[i]);
+            const int d = HexDigitValue(text[i]);
             if (d < 0 || d >= base)
                 break;
             value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);

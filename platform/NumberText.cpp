@@ -14,17 +14,6 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The shared reader: blanks, sign, then decimal digits or (with `hex`) one
 // of the hex prefixes and hex digits; nothing may follow.
 bool ReadInteger(std::string_view text, bool hex, int& value)
@@ -57,7 +46,7 @@ bool ReadInteger(std::string_view text, bool hex, int& value)
     if (isHex) {
         uint64_t number = 0;
         for (; i < n; ++i) {
-            const int d = HexDigit(text[i]);
+            const int d = HexDigitValue(text[i]);
             if (d < 0)
                 return false;
             number = number * 16 + static_cast<unsigned>(d);
@@ -88,6 +77,17 @@ bool ReadInteger(std::string_view text, bool hex, int& value)
 }
 
 } // namespace
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 bool StrToIntStrict(std::string_view text, int& value)
 {

@@ -19,6 +19,10 @@ bool StrToIntStrict(std::string_view text, int& value);
 // bits, so "$FFFFFFFF" is -1; a sign then negates it.
 bool StrToIntHex(std::string_view text, int& value);
 
+// The value of one ASCII hexadecimal digit (either case); -1 for any other
+// character.
+int HexDigitValue(char c);
+
 // The conversion error of a text that is no integer:
 // "'<text>' is not a valid integer value".
 std::string InvalidIntegerText(std::string_view text);

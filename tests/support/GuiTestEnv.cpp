@@ -5,8 +5,11 @@
 // the next test (cases run in any order in one process).
 #include <QApplication>
 #include <clocale>
+#include <optional>
 #include <gtest/gtest.h>
 
+#include "Lan.h"
+#include "LoopbackRanges.h"
 #include "ModalAction.h"
 #include "WaitCursor.h"
 
@@ -22,15 +25,20 @@ public:
         app = new QApplication(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
         InstallRequestWaitCursor();
+        SLanOptions nowhere = GetLanOptions();
+        nowhere.destination = Loopback::kNoHost;
+        lanScope.emplace(nowhere);
     }
     void TearDown() override
     {
+        lanScope.reset();
         delete app;
         app = nullptr;
     }
 
 private:
     QApplication* app = nullptr;
+    std::optional<CScopedLanOptions> lanScope;
 };
 
 class CModalActionsPerTest : public ::testing::EmptyTestEventListener {

@@ -37,6 +37,11 @@ inline constexpr SLoopbackRange kUiAlarm{230, 239}; // ui_monitor_alarm_tests
 inline constexpr SLoopbackRange kBench{240, 247};
 inline constexpr SLoopbackRange kUiLook{248, 254}; // ui_look_tests
 
+// An address of no suite and no fake host: the LAN destination of every GUI
+// test program until a test points it at its own fake host, so that no
+// search or broadcast of a test can leave the loopback network.
+inline constexpr const char* kNoHost = "127.0.0.9";
+
 inline constexpr SLoopbackRange kAll[] = {
     kClient,  kUiCommon,  kLan,          kUiMain,         kUiHost,  kUiModList, kUiAppDev, kUiSettings,
     kUiViews, kUiLinkage, kClientLimits, kUiMainCommands, kUiAlarm, kBench,     kUiLook,
@@ -45,7 +50,8 @@ inline constexpr SLoopbackRange kAll[] = {
 constexpr bool RangesApart()
 {
     for (size_t i = 0; i < std::size(kAll); ++i) {
-        if (kAll[i].first < 2 || kAll[i].first > kAll[i].last || kAll[i].last > 254)
+        // 127.0.0.2 .. 127.0.0.9 stay free: the fake host of manual runs and kNoHost.
+        if (kAll[i].first < 10 || kAll[i].first > kAll[i].last || kAll[i].last > 254)
             return false;
         for (size_t j = i + 1; j < std::size(kAll); ++j) {
             if (kAll[i].first <= kAll[j].last && kAll[j].first <= kAll[i].last)
