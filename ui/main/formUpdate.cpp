@@ -115,7 +115,7 @@ bool RunUpgrade(TfrmWait* window, const SHostUpgrade& job, QString* fault)
         }
         // Only a file read whole is sent: a short read sends nothing.
         if (!ReadWholeFile(path, size, &data)) {
-            *fault = OpenFaultText(path);
+            *fault = ReadFaultText(path, size);
             return false;
         }
         UpgradeFileHead head;
@@ -148,6 +148,14 @@ int64_t GetLocalFileSize(const std::string& path)
         return -1;
     ::close(fd);
     return int64_t(st.st_size);
+}
+
+QString ReadFaultText(const std::string& path, int64_t size)
+{
+    const int64_t now = GetLocalFileSize(path);
+    if (now >= 0 && now != size)
+        return QStringLiteral("文件") + PathText(path) + QStringLiteral("在读取时改变了大小，没有发送");
+    return OpenFaultText(path);
 }
 
 bool ReadWholeFile(const std::string& path, int64_t size, std::vector<char>* data)

@@ -29,6 +29,10 @@ int64_t GetLocalFileSize(const std::string& path);
 // the file is no regular file or cannot be opened (never waiting on a named
 // pipe), yields fewer bytes, or has more than `size`.
 bool ReadWholeFile(const std::string& path, int64_t size, std::vector<char>* data);
+// Why ReadWholeFile failed for a file whose size was `size` before the
+// read: the file changed (its size is another now), or it cannot be opened
+// or read.
+QString ReadFaultText(const std::string& path, int64_t size);
 
 // Reads an SQL script as the host expects it: every line without its line
 // break (LF, or a CR LF pair), the lines run together with nothing between

@@ -96,6 +96,24 @@ TEST(ReadWholeFile, OnlyTheAnnouncedSizeWhole)
     EXPECT_FALSE(ReadWholeFile(pipe, 0, &data));
 }
 
+// A file that grew or shrank between taking its size and reading it is
+// named as changed, not as one that could not be opened.
+TEST(ReadWholeFile, AChangedFileIsNamedAsChanged)
+{
+    FileDir files;
+    const std::string path = files.Write("f", "hello");
+    const QString shownPath = QString::fromStdString(path);
+    for (const int64_t announced : {4, 6}) {
+        std::vector<char> data;
+        ASSERT_FALSE(ReadWholeFile(path, announced, &data));
+        EXPECT_EQ(ReadFaultText(path, announced),
+                  QStringLiteral("文件") + shownPath + QStringLiteral("在读取时改变了大小，没有发送"))
+            << announced;
+    }
+    EXPECT_EQ(ReadFaultText(files.Path("missing"), 1),
+              QStringLiteral("打开文件") + QString::fromStdString(files.Path("missing")) + QStringLiteral("失败"));
+}
+
 TEST(ReadSqlScript, LinesRunTogetherWithoutLineBreaks)
 {
     FileDir files;
