@@ -410,14 +410,20 @@ void BM_LargeSite(benchmark::State& state)
             "TfrmAddUiDev");
         step("add device", [&] { frame->popAddDevUiClick(); });
         const bool added = PendingModalActions() == 0 && !gHost->Numbers().empty() && gHost->Numbers().back() == 301;
+        // A site whose device list fills the 16 MiB answer takes no more
+        // devices: the client refuses the add before the dialog and sends
+        // nothing, so the step times the refusal.
+        const bool full = state.range(1) == kDevicesIn16MiB;
+        if (full)
+            CancelModalActions();
         SelectItem(tree, FirstDevice(area));
         gPrompt->QueueInput(true, QStringLiteral("改名设备"));
         step("rename device", [&] { frame->popModDevUiClick(); });
         gPrompt->QueueResult(mrYes);
         step("delete device", [&] { frame->popDelDevUiClick(); });
         step("close", [&] { delete frame; });
-        if (!added) {
-            state.SkipWithError("adding a device failed");
+        if (added == full) {
+            state.SkipWithError(full ? "an add past the answer cap was sent" : "adding a device failed");
             break;
         }
 
