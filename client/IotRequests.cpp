@@ -1,0 +1,409 @@
+// The login sequence, the cached definition lists and one method per
+// request number of the request service; the exchange itself is in
+// IotClient.cpp.
+#include "IotClient.h"
+
+#include <exception>
+#include <string>
+
+#include "ExchangeTexts.h"
+
+namespace Iot {
+
+using namespace Detail;
+
+template <class T>
+int CIotClient::Request(int request, IObject* in, T* out, CErrorMsg* error, int recvTimeoutMs)
+{
+    if (out == nullptr)
+        return Exchange(request, in, nullptr, error, recvTimeoutMs, false) == 0 ? 0 : -1;
+    try {
+        if constexpr (IsList<T>::value) {
+            // The records are read straight into the caller's list; a
+            // failure takes away what it appended.
+            const size_t before = out->size();
+            if (Exchange(request, in, out, error, recvTimeoutMs, false) != 0) {
+                out->erase(out->begin() + static_cast<std::ptrdiff_t>(before), out->end());
+                return -1;
+            }
+        } else {
+            // A record is read into a copy (the members that the answer
+            // lacks keep the caller's values) and moved over on success.
+            T answer(*out);
+            if (Exchange(request, in, &answer, error, recvTimeoutMs, false) != 0)
+                return -1;
+            *out = std::move(answer);
+        }
+    } catch (const std::exception& e) {
+        if (error != nullptr) {
+            error->SetCode(kTransportError);
+            error->SetMsg(std::string(kIot) + kBadText + ": " + e.what());
+        }
+        return -1;
+    }
+    return 0;
+}
+
+int CIotClient::Init(std::string ver, CErrorMsg* error)
+{
+    const CActionDeadline action;
+    SClientVer clientVer;
+    clientVer.SetVer(std::move(ver));
+    if (Request(101, &clientVer, &intfTypes, error, kRequestRecvTimeoutMs) != 0)
+        return -1;
+    if (Request(201, nullptr, &devTypes, error, kRequestRecvTimeoutMs) != 0)
+        return -1;
+    if (Request(212, nullptr, &devTypeMfs, error, kRequestRecvTimeoutMs) != 0)
+        return -1;
+    if (Request(103, nullptr, &intfs, error, kRequestRecvTimeoutMs) != 0)
+        return -1;
+    if (Request(300, nullptr, &uiDevTypes, error, kRequestRecvTimeoutMs) != 0)
+        return -1;
+    return 0;
+}
+
+ListDefDevTypeMfDB CIotClient::GetDevTypeMfList(int devType) const
+{
+    ListDefDevTypeMfDB result;
+    for (const SDefDevTypeMfDB& model : devTypeMfs)
+        if (devType == 0 || model.dev_type == devType)
+            result.push_back(model);
+    return result;
+}
+
+int CIotClient::GetUiDevTypeDevType(int uiDevType) const
+{
+    for (const SDefUiDevTypeDB& type : uiDevTypes)
+        if (type.ui_dev_type == uiDevType)
+            return type.dev_type;
+    return 0;
+}
+
+// ---- request methods ----------------------------------------------------------
+
+namespace {
+constexpr int kRecv = kRequestRecvTimeoutMs;
+}
+
+#define TARN_PLAIN(request, in, ms) (Exchange(request, in, nullptr, error, ms, false) == 0 ? 0 : -1)
+
+int CIotClient::GetHostIpInfo(SIpInfo* info, CErrorMsg* error)
+{
+    return Request(1, nullptr, info, error, kRecv);
+}
+int CIotClient::GetHostTime(SDateTimeUi* time, CErrorMsg* error)
+{
+    return Request(3, nullptr, time, error, kRecv);
+}
+int CIotClient::SetHostTime(SDateTimeUi* time, CErrorMsg* error)
+{
+    return TARN_PLAIN(4, time, kRecv);
+}
+int CIotClient::GetHostVerInfo(SVerInfo* info, CErrorMsg* error)
+{
+    return Request(5, nullptr, info, error, kRecv);
+}
+
+int CIotClient::EnableHwClock(CErrorMsg* error)
+{
+    SDateTimeUi now;
+    now.SetDateTime(CDateTime::Now());
+    return TARN_PLAIN(7, &now, 25000);
+}
+
+int CIotClient::SetHostType(int hostType, CErrorMsg* error)
+{
+    SVerInfo info;
+    info.SetRoomType(hostType);
+    return TARN_PLAIN(8, &info, kRecv);
+}
+
+int CIotClient::RebootHost(CErrorMsg* error)
+{
+    return TARN_PLAIN(10, nullptr, kRecv);
+}
+int CIotClient::SetLogLevel(SLogLevel* level, CErrorMsg* error)
+{
+    return TARN_PLAIN(11, level, kRecv);
+}
+int CIotClient::SearchIntf(SType* type, ListIntfSearch* found, CErrorMsg* error)
+{
+    return Request(102, type, found, error, kRecv);
+}
+
+int CIotClient::AddIntf(SResIntfDB* intf, CErrorMsg* error)
+{
+    // The host answers the module as it stored it (with its new intf_id);
+    // without a readable answer nothing is taken over or cached.
+    SResIntfDB answer;
+    try {
+        if (Exchange(104, intf, &answer, error, 7000, true) != 0)
+            return -1;
+        // An answer that does not carry the id the host gave the new module
+        // ({} or null among them) says nothing was stored.
+        if (!answer.IsModified("intf_id") || answer.intf_id == 0) {
+            if (error != nullptr) {
+                error->SetCode(kTransportError);
+                error->SetMsg(std::string(kIot) + kBadText + ": " + kNoIntfId);
+            }
+            return -1;
+        }
+        intfs.push_back(answer);
+        if (intf != nullptr)
+            *intf = std::move(answer);
+    } catch (const std::exception& e) {
+        if (error != nullptr) {
+            error->SetCode(kTransportError);
+            error->SetMsg(std::string(kIot) + kBadText + ": " + e.what());
+        }
+        return -1;
+    }
+    return 0;
+}
+
+int CIotClient::SetIntfAddr(SIntfSearch* intf, CErrorMsg* error)
+{
+    return TARN_PLAIN(105, intf, kRecv);
+}
+int CIotClient::SetIntfSn(SIntfSearch* intf, CErrorMsg* error)
+{
+    return TARN_PLAIN(106, intf, kRecv);
+}
+
+int CIotClient::ModIntf(SResIntfDB* intf, CErrorMsg* error)
+{
+    if (TARN_PLAIN(107, intf, 5000) != 0)
+        return -1;
+    if (intf == nullptr)
+        return 0;
+    for (SResIntfDB& cached : intfs) {
+        if (cached.intf_id == intf->intf_id) {
+            cached = *intf;
+            break;
+        }
+    }
+    return 0;
+}
+
+int CIotClient::DelIntf(SResIntfDB* intf, CErrorMsg* error)
+{
+    if (TARN_PLAIN(108, intf, kRecv) != 0)
+        return -1;
+    if (intf == nullptr)
+        return 0;
+    for (auto it = intfs.begin(); it != intfs.end(); ++it) {
+        if (it->intf_id == intf->intf_id) {
+            intfs.erase(it);
+            break;
+        }
+    }
+    return 0;
+}
+
+int CIotClient::SetIntfTime(SIntfTimeUi* time, CErrorMsg* error)
+{
+    return TARN_PLAIN(109, time, kRecv);
+}
+int CIotClient::GetIntfTime(SIntfTimeUi* time, CErrorMsg* error)
+{
+    return Request(110, time, time, error, kRecv);
+}
+int CIotClient::SetBitRate(SBitRateUi* rate, CErrorMsg* error)
+{
+    return TARN_PLAIN(111, rate, kRecv);
+}
+int CIotClient::GetBitRate(SBitRateUi* rate, CErrorMsg* error)
+{
+    return Request(112, rate, rate, error, kRecv);
+}
+int CIotClient::SwitchIntfMode(SIntfSearch* intf, CErrorMsg* error)
+{
+    return TARN_PLAIN(118, intf, kRecv);
+}
+
+int CIotClient::GetDevList(SGetDevParam* param, ListResDevDB* devs, CErrorMsg* error)
+{
+    return Request(202, param, devs, error, kRecv);
+}
+int CIotClient::AddDev(SResDevDB* dev, CErrorMsg* error)
+{
+    return Request(203, dev, dev, error, kRecv);
+}
+int CIotClient::ModDev(SResDevDB* dev, CErrorMsg* error)
+{
+    return Request(204, dev, dev, error, kRecv);
+}
+int CIotClient::DelDev(SResDevDB* dev, CErrorMsg* error)
+{
+    return Request(205, dev, dev, error, kRecv);
+}
+
+int CIotClient::GetDevPropList(int devId, ListDefPropDB* props, CErrorMsg* error)
+{
+    SResDevDB dev;
+    dev.SetDevId(devId);
+    return Request(206, &dev, props, error, kRecv);
+}
+
+int CIotClient::GetPropParamList(int devId, int propId, ListDefPropParamDB* params, CErrorMsg* error)
+{
+    SReadProp prop;
+    prop.SetDevId(devId);
+    prop.SetPropId(propId);
+    return Request(207, &prop, params, error, kRecv);
+}
+
+int CIotClient::ReadDevProp(SReadProp* prop, SPropValue* value, CErrorMsg* error)
+{
+    return Request(208, prop, value, error, kRecv);
+}
+int CIotClient::WriteDevProp(SWriteProp* prop, CErrorMsg* error)
+{
+    return TARN_PLAIN(209, prop, kRecv);
+}
+int CIotClient::EnablePolling(SEnable* enable, CErrorMsg* error)
+{
+    return TARN_PLAIN(213, enable, kRecv);
+}
+
+int CIotClient::AddUiDev(SAddUiDev* add, SResDevUiDB* dev, CErrorMsg* error)
+{
+    return Request(301, add, dev, error, kRecv);
+}
+int CIotClient::GetUiDevTypeListByDev(SResDevDB* dev, ListDefUiDevTypeDB* types, CErrorMsg* error)
+{
+    return Request(302, dev, types, error, kRecv);
+}
+int CIotClient::ModUiDev(SResDevUiDB* dev, CErrorMsg* error)
+{
+    return TARN_PLAIN(303, dev, kRecv);
+}
+int CIotClient::DelUiDev(SResDevUiDB* dev, CErrorMsg* error)
+{
+    return TARN_PLAIN(304, dev, kRecv);
+}
+int CIotClient::GetUiDevList(ListResDevUiDB* devs, CErrorMsg* error)
+{
+    return Request(305, nullptr, devs, error, kRecv);
+}
+int CIotClient::GetUiPropList(SResDevUiDB* dev, ListUiProp* props, CErrorMsg* error)
+{
+    return Request(306, dev, props, error, kRecv);
+}
+int CIotClient::AddArea(SResAreaDB* area, CErrorMsg* error)
+{
+    return Request(307, area, area, error, kRecv);
+}
+int CIotClient::ModArea(SResAreaDB* area, CErrorMsg* error)
+{
+    return Request(308, area, area, error, kRecv);
+}
+int CIotClient::DelArea(SResAreaDB* area, CErrorMsg* error)
+{
+    return TARN_PLAIN(309, area, kRecv);
+}
+int CIotClient::GetAreaList(ListResAreaDB* areas, CErrorMsg* error)
+{
+    return Request(310, nullptr, areas, error, kRecv);
+}
+int CIotClient::GetUiPropParamList(SResDevUiPropDB* prop, ListDefPropParamDB* params, CErrorMsg* error)
+{
+    return Request(311, prop, params, error, kRecv);
+}
+int CIotClient::ReadUiProp(SReadUiProp* prop, SPropValue* value, CErrorMsg* error)
+{
+    return Request(312, prop, value, error, kRecv);
+}
+int CIotClient::WriteUiProp(SWriteUiProp* prop, CErrorMsg* error)
+{
+    return TARN_PLAIN(313, prop, kRecv);
+}
+int CIotClient::GetUiPropValueList(SResDevUiDB* dev, ListUiPropValue* values, CErrorMsg* error)
+{
+    return Request(314, dev, values, error, kRecv);
+}
+int CIotClient::GetLinkList(SResDevUiPropDB* prop, ListViewUiLinkDB* links, CErrorMsg* error)
+{
+    return Request(320, prop, links, error, kRecv);
+}
+int CIotClient::AddLink(SAddLinkUi* link, CErrorMsg* error)
+{
+    return TARN_PLAIN(321, link, kRecv);
+}
+int CIotClient::DelLink(SResLinkDB* link, CErrorMsg* error)
+{
+    return TARN_PLAIN(323, link, kRecv);
+}
+int CIotClient::ModUiProp(SResDevUiPropDB* prop, CErrorMsg* error)
+{
+    return TARN_PLAIN(325, prop, kRecv);
+}
+int CIotClient::GetUiDevByDev(SResDevDB* dev, ListUiDevByDevRet* devs, CErrorMsg* error)
+{
+    return Request(327, dev, devs, error, kRecv);
+}
+int CIotClient::GetAiTrans(SResDevUiDB* dev, SResAiTransDB* trans, CErrorMsg* error)
+{
+    return Request(328, dev, trans, error, kRecv);
+}
+int CIotClient::SetAiTrans(SResAiTransDB* trans, CErrorMsg* error)
+{
+    return TARN_PLAIN(329, trans, kRecv);
+}
+int CIotClient::GetDiTrans(SResDevUiDB* dev, SResDiTransDB* trans, CErrorMsg* error)
+{
+    return Request(330, dev, trans, error, kRecv);
+}
+int CIotClient::SetDiTrans(SResDiTransDB* trans, CErrorMsg* error)
+{
+    return TARN_PLAIN(331, trans, kRecv);
+}
+int CIotClient::SetPlace(SPlaceUi* place, CErrorMsg* error)
+{
+    return TARN_PLAIN(501, place, kRecv);
+}
+int CIotClient::GetPlace(SPlaceUi* request, SPlaceUi* place, CErrorMsg* error)
+{
+    return Request(502, request, place, error, kRecv);
+}
+int CIotClient::GetPhoneList(ListResPhoneDB* phones, CErrorMsg* error)
+{
+    return Request(517, nullptr, phones, error, kRecv);
+}
+int CIotClient::OpPhone(SOpPhoneParam* param, CErrorMsg* error)
+{
+    return TARN_PLAIN(518, param, kRecv);
+}
+int CIotClient::GetCurrentAlarmList(ListCurrentAlarm* alarms, CErrorMsg* error)
+{
+    return Request(519, nullptr, alarms, error, kRecv);
+}
+int CIotClient::ConfirmAlarm(SConfirmAlarmParam* param, CErrorMsg* error)
+{
+    return TARN_PLAIN(520, param, kRecv);
+}
+
+int CIotClient::GetDbVersion(std::string* version, CErrorMsg* error)
+{
+    SSysParamDB request;
+    request.SetParamKey("DB_VER");
+    SSysParamDB answer;
+    if (Request(522, &request, &answer, error, kRecv) != 0)
+        return -1;
+    if (version != nullptr)
+        *version = std::move(answer.param_value);
+    return 0;
+}
+
+int CIotClient::ResetDriverService(CErrorMsg* error)
+{
+    return TARN_PLAIN(903, nullptr, kRecv);
+}
+int CIotClient::ExecSql(SSql* sql, CErrorMsg* error)
+{
+    return TARN_PLAIN(904, sql, kRecv);
+}
+
+#undef TARN_PLAIN
+
+} // namespace Iot
