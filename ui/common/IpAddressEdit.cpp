@@ -1,14 +1,43 @@
 #include "IpAddressEdit.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFontInfo>
-#include <QFontMetrics>
+#include <QMenu>
+#include <QMimeData>
 #include <QRegularExpressionValidator>
+#include <QToolTip>
 
+#include "AddressText.h"
+#include "GbkQt.h"
 #include "NumberText.h"
+
+namespace {
+
+const QString kNotAnAddress = QStringLiteral("粘贴的内容不是IP地址，也不是本段能容纳的数字");
+const QString kFieldFull = QStringLiteral("本段已满，最多3位数字");
+
+QString RangeText(int field, int low, int high)
+{
+    return QStringLiteral("第%1段应在%2到%3之间").arg(field + 1).arg(low).arg(high);
+}
+
+// Detaches the standard context menu's paste action from the field's own
+// paste; false for the menu's other actions.
+bool DetachPaste(QAction* action, QLineEdit* field)
+{
+    // Qt connects it by name in some versions and by member in others.
+    return QObject::disconnect(action, &QAction::triggered, field, &QLineEdit::paste) ||
+           QObject::disconnect(action, SIGNAL(triggered()), field, SLOT(paste()));
+}
+
+} // namespace
 
 CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
 {
@@ -44,8 +73,7 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
             if (text.size() == 3) {
                 FixField(i);
                 if (i < 3) {
-                    fields[i + 1]->setFocus();
-                    fields[i + 1]->selectAll();
+                    MoveTo(i + 1);
                     // The operator may still type the dot after the number.
                     dotSkips = i + 1;
                 }
@@ -176,49 +204,195 @@ void CIpAddressEdit::SetFieldRange(int field, int lowValue, int highValue)
     high[field] = qBound(0, highValue, 255);
 }
 
-bool CIpAddressEdit::eventFilter(QObject* watched, QEvent* event)
+void CIpAddressEdit::MoveTo(int field)
 {
-    if (event->type() == QEvent::FocusOut && dotSkips >= 0 && watched == fields[dotSkips])
-        dotSkips = -1;
-    if (event->type() == QEvent::KeyPress) {
+    fields[field]->setFocus();
+    fields[field]->selectAll();
+}
+
+int CIpAddressEdit::FieldIndex(const QObject* watched) const
+{
+    for (int i = 0; i < 4; ++i) {
+        if (watched == fields[i])
+            return i;
+    }
+    return -1;
+}
+
+void CIpAddressEdit::Refuse(int field, const QString& reason)
+{
+    QApplication::beep();
+    QLineEdit* edit = fields[field];
+    QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), reason, edit);
+    emit inputRefused(reason);
+}
+
+bool CIpAddressEdit::Paste(int field, const QString& pasted)
+{
+    dotSkips = -1;
+    if (pasted.isEmpty())
+        return false;
+    const QString text = TrimText(pasted);
+    uint32_t address = 0;
+    if (Tarn::ReadDottedIp(text.toStdString(), address)) {
         for (int i = 0; i < 4; ++i) {
-            if (watched != fields[i])
-                continue;
-            auto* key = static_cast<QKeyEvent*>(event);
-            const bool dot = key->key() == Qt::Key_Period || key->key() == Qt::Key_Space;
-            const bool skipped = dotSkips == i;
-            if (!key->text().isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
-                dotSkips = -1;
-            if (dot && skipped) {
-                // The dot after a full field that already moved on: done.
-                return true;
-            }
-            if (dot && i < 3) {
-                // "." moves to the next field, as in the usual address editors.
-                if (!fields[i]->text().isEmpty()) {
-                    FixField(i);
-                    fields[i + 1]->setFocus();
-                    fields[i + 1]->selectAll();
-                }
-                return true;
-            }
-            if (key->key() == Qt::Key_Backspace && i > 0 && fields[i]->cursorPosition() == 0 &&
-                !fields[i]->hasSelectedText()) {
-                fields[i - 1]->setFocus();
-                fields[i - 1]->end(false);
-                return true;
-            }
-            if (key->key() == Qt::Key_Right && i < 3 && fields[i]->cursorPosition() == fields[i]->text().size()) {
-                fields[i + 1]->setFocus();
-                fields[i + 1]->home(false);
-                return true;
-            }
-            if (key->key() == Qt::Key_Left && i > 0 && fields[i]->cursorPosition() == 0) {
-                fields[i - 1]->setFocus();
-                fields[i - 1]->end(false);
-                return true;
+            const int part = static_cast<int>((address >> (8 * (3 - i))) & 0xFFu);
+            if (part != Clamp(i, part)) {
+                Refuse(field, RangeText(i, low[i], high[i]));
+                return false;
             }
         }
+        SetAddress(address);
+        fields[3]->setFocus();
+        fields[3]->end(false);
+        emit addressChanged();
+        return true;
+    }
+    // Digits go where typed digits would: over the selection or at the
+    // cursor, as long as the field can hold the result.
+    QLineEdit* edit = fields[field];
+    const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    const int removed = edit->hasSelectedText() ? static_cast<int>(edit->selectedText().size()) : 0;
+    QString after = edit->text();
+    after.replace(start, removed, text);
+    int position = start;
+    int value = 0;
+    if (text.isEmpty() || edit->validator()->validate(after, position) != QValidator::Acceptable ||
+        !Tarn::StrToIntStrict(after.toStdString(), value)) {
+        Refuse(field, kNotAnAddress);
+        return false;
+    }
+    if (value > high[field]) {
+        Refuse(field, RangeText(field, low[field], high[field]));
+        return false;
+    }
+    edit->insert(text);
+    return true;
+}
+
+void CIpAddressEdit::ShowMenu(int field, const QContextMenuEvent* event)
+{
+    // The field's own menu, whose paste goes through Paste like the keys.
+    QMenu* menu = fields[field]->createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        if (DetachPaste(action, fields[field]))
+            connect(action, &QAction::triggered, this,
+                    [this, field] { Paste(field, QGuiApplication::clipboard()->text()); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+bool CIpAddressEdit::TypedIntoFullField(int field, const QKeyEvent* key)
+{
+    const QString text = key->text();
+    QLineEdit* edit = fields[field];
+    if (text.size() != 1 || text[0] < QLatin1Char('0') || text[0] > QLatin1Char('9') || edit->hasSelectedText() ||
+        edit->text().size() < edit->maxLength())
+        return false;
+    if (field < 3 && edit->cursorPosition() == edit->text().size()) {
+        // The digit starts the next field, as in the usual address editors.
+        FixField(field);
+        MoveTo(field + 1);
+        fields[field + 1]->insert(text);
+    } else {
+        Refuse(field, kFieldFull);
+    }
+    return true;
+}
+
+bool CIpAddressEdit::KeyPressed(int i, const QKeyEvent* key)
+{
+    if (key->matches(QKeySequence::Paste)) {
+        Paste(i, QGuiApplication::clipboard()->text());
+        return true;
+    }
+    const bool dot = key->key() == Qt::Key_Period || key->key() == Qt::Key_Space;
+    const bool skipped = dotSkips == i;
+    if (!key->text().isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+        dotSkips = -1;
+    if (dot && skipped) {
+        // The dot after a full field that already moved on: done.
+        return true;
+    }
+    if (dot && i < 3) {
+        // "." moves to the next field, as in the usual address editors.
+        if (!fields[i]->text().isEmpty()) {
+            FixField(i);
+            MoveTo(i + 1);
+        }
+        return true;
+    }
+    if (TypedIntoFullField(i, key))
+        return true;
+    if (key->key() == Qt::Key_Backspace && i > 0 && fields[i]->cursorPosition() == 0 &&
+        !fields[i]->hasSelectedText()) {
+        fields[i - 1]->setFocus();
+        fields[i - 1]->end(false);
+        return true;
+    }
+    if (key->key() == Qt::Key_Right && i < 3 && fields[i]->cursorPosition() == fields[i]->text().size()) {
+        fields[i + 1]->setFocus();
+        fields[i + 1]->home(false);
+        return true;
+    }
+    if (key->key() == Qt::Key_Left && i > 0 && fields[i]->cursorPosition() == 0) {
+        fields[i - 1]->setFocus();
+        fields[i - 1]->end(false);
+        return true;
+    }
+    return false;
+}
+
+bool CIpAddressEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    const int i = FieldIndex(watched);
+    if (i < 0)
+        return QFrame::eventFilter(watched, event);
+    QLineEdit* edit = fields[i];
+    switch (event->type()) {
+    case QEvent::FocusOut:
+        // A state of the typing ends when the operator leaves its field.
+        if (dotSkips == i)
+            dotSkips = -1;
+        break;
+    case QEvent::KeyPress:
+        if (KeyPressed(i, static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
+    case QEvent::ContextMenu:
+        ShowMenu(i, static_cast<QContextMenuEvent*>(event));
+        return true;
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+            edit->deselect();
+            edit->setCursorPosition(edit->cursorPositionAt(mouse->position().toPoint()));
+            Paste(i, QGuiApplication::clipboard()->text(QClipboard::Selection));
+            return true;
+        }
+        break;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!drop->mimeData()->hasText())
+            break;
+        edit->deselect();
+        edit->setCursorPosition(edit->cursorPositionAt(drop->position().toPoint()));
+        // A copy: the source keeps its text whatever the drop asked.
+        if (Paste(i, drop->mimeData()->text())) {
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+        } else {
+            drop->ignore();
+        }
+        // The drop cursor that QLineEdit showed while dragging goes.
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(edit, &leave);
+        return true;
+    }
+    default:
+        break;
     }
     return QFrame::eventFilter(watched, event);
 }

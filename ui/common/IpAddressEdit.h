@@ -6,12 +6,22 @@
 // The third digit moves on to the next field with its text selected; "."
 // moves on from a field that is not blank, except right after such a move,
 // where it is the dot of the full field and does nothing. So an address
-// typed with or without the dots after full fields reads as typed.
+// typed with or without the dots after full fields reads as typed. A digit
+// typed into a full field whose cursor stands at its end goes on to the
+// next field (replacing its text); anywhere else in a full field it is
+// refused.
+// A paste (the paste keys, the context menu, the middle button, a drop)
+// into any field takes a whole dotted address, blanks around it trimmed,
+// into all four fields, or digits that the field can hold; anything else
+// is refused and changes nothing. A refusal beeps, shows its reason as a
+// tool tip at the field and emits inputRefused.
 #pragma once
 
 #include <QFrame>
 #include <QtGlobal>
 
+class QContextMenuEvent;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 
@@ -32,6 +42,8 @@ public:
 
 signals:
     void addressChanged();
+    // The operator's input was refused (the reason as shown).
+    void inputRefused(const QString& reason);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,8 +51,17 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    int FieldIndex(const QObject* watched) const;
     int Clamp(int field, int value) const;
     void FixField(int field) const;
+    void MoveTo(int field);
+    bool TypedIntoFullField(int field, const QKeyEvent* key);
+    bool KeyPressed(int field, const QKeyEvent* key);
+    void ShowMenu(int field, const QContextMenuEvent* event);
+    // Puts a pasted (or dropped) text into field `field` as said above;
+    // false when it was refused.
+    bool Paste(int field, const QString& text);
+    void Refuse(int field, const QString& reason);
     void FitFont();
 
     QLineEdit* fields[4] = {};

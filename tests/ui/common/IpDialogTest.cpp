@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -167,6 +169,43 @@ TEST(IpDialog, NewAddressTypedOverTheShownOne)
         EXPECT_EQ(IpText(out.ip), address);
         EXPECT_EQ(out.mask, kMask);
         EXPECT_EQ(out.gateway, kGateway);
+    }
+}
+
+// The dialog opens with the first field of the address selected: a whole
+// address pasted there is the address confirmed; a text that is no address
+// changes nothing, so "确定" sends nothing.
+TEST(IpDialog, AddressPastedIntoTheOpenedDialog)
+{
+    const struct {
+        const char* pasted;
+        int result;
+        const char* ip;
+    } cases[] = {
+        {"10.0.0.1", mrOk, "10.0.0.1"},
+        {"192.168.100.200\n", mrOk, "192.168.100.200"},
+        {"172.16.5.4", mrOk, "172.16.5.4"},
+        {"abc", mrCancel, "192.168.1.10"},
+        {"10.0.0", mrCancel, "192.168.1.10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        int refusals = -1;
+        const SOutcome out = RunDialog([&](TfrmIP* dlg) {
+            QLineEdit* first = dlg->edIP->Field(0);
+            EXPECT_EQ(QApplication::focusWidget(), first);
+            EXPECT_EQ(first->selectedText(), first->text());
+            QSignalSpy refused(dlg->edIP, &CIpAddressEdit::inputRefused);
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+            refusals = static_cast<int>(refused.size());
+            dlg->btnOk->click();
+        });
+        EXPECT_EQ(out.result, c.result);
+        EXPECT_EQ(IpText(out.ip), c.ip);
+        EXPECT_EQ(out.mask, kMask);
+        EXPECT_EQ(out.gateway, kGateway);
+        EXPECT_EQ(refusals, c.result == mrOk ? 0 : 1);
     }
 }
 
