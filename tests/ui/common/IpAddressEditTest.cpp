@@ -281,55 +281,69 @@ TEST_F(IpAddressEditTest, PastedAndClickedThenTypedInput)
 }
 
 // Right after the automatic jump a "." belongs to the full field and does
-// nothing. Once the focus has left the field and come back, that state is
-// over: "." moves on and a digit goes where the cursor now is.
-TEST_F(IpAddressEditTest, FocusChangeEndsTheStateOfTheJump)
+// nothing, and the next field's text is selected. Once the focus has left
+// the field and come back, that state is over: "." moves on; a digit
+// replaces a selection only where the way back selected the text.
+TEST_F(IpAddressEditTest, StateAfterTheFocusLeavesAndReturns)
 {
     struct SLeave {
         const char* name;
         std::function<void(CIpAddressEdit*, QLineEdit*)> leaveAndReturn;
-        const char* fields;
+        const char* afterDotAndDigit; // the fields after ".5"
+        const char* afterDigit; // the fields after "5"
     };
     const SLeave leaves[] = {
-        // The state itself: "." does nothing, "5" replaces the selection.
-        {"no focus change", [](CIpAddressEdit*, QLineEdit*) {}, "192|5|2|1"},
+        // The state itself.
+        {"no focus change", [](CIpAddressEdit*, QLineEdit*) {}, "192|5|2|1", "192|5|2|1"},
         {"click another widget, click back at the field's end",
          [](CIpAddressEdit* e, QLineEdit* o) {
              QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(2, o->height() / 2));
              Place(e->Field(1), TPlace::ClickEnd);
          },
-         "192|0|5|1"},
-        {"Tab to the next field, Shift+Tab back",
+         "192|0|5|1", "192|05|2|1"},
+        {"Tab to the next field, Shift+Tab back (selects the text)",
          [](CIpAddressEdit* e, QLineEdit*) {
              QTest::keyClick(e->Field(1), Qt::Key_Tab);
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
          },
-         "192|0|5|1"},
-        {"the field's context menu opened and closed",
+         "192|0|5|1", "192|5|2|1"},
+        {"the field's context menu opened and closed (keeps the selection)",
          [](CIpAddressEdit* e, QLineEdit*) {
              QMenu* menu = OpenMenu(e->Field(1));
              ASSERT_NE(menu, nullptr);
              QTest::keyClick(menu, Qt::Key_Escape);
              MenuClosed(e->window());
          },
-         "192|0|5|1"},
-        {"program sets the focus elsewhere and back",
+         "192|0|5|1", "192|5|2|1"},
+        {"another window active for a while (keeps the selection)",
+         [](CIpAddressEdit* e, QLineEdit*) {
+             QWidget another;
+             another.show();
+             another.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&another));
+             e->window()->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(e->window()));
+         },
+         "192|0|5|1", "192|5|2|1"},
+        {"the program moves the focus away and back",
          [](CIpAddressEdit* e, QLineEdit* o) {
              o->setFocus();
              e->Field(1)->setFocus(Qt::OtherFocusReason);
              e->Field(1)->end(false);
          },
-         "192|0|5|1"},
+         "192|0|5|1", "192|05|2|1"},
     };
     for (const SLeave& leave : leaves) {
-        SCOPED_TRACE(leave.name);
-        Start("192.0.2.1");
-        Place(edit->Field(0), TPlace::Selected);
-        TypeAtFocus(QStringLiteral("192"));
-        ASSERT_EQ(QApplication::focusWidget(), edit->Field(1));
-        leave.leaveAndReturn(edit, other);
-        ASSERT_EQ(QApplication::focusWidget(), edit->Field(1));
-        TypeAtFocus(QStringLiteral(".5"));
-        EXPECT_EQ(Fields(*edit), leave.fields);
+        for (const bool dot : {true, false}) {
+            SCOPED_TRACE(std::string(leave.name) + (dot ? ", then \".5\"" : ", then \"5\""));
+            Start("192.0.2.1");
+            Place(edit->Field(0), TPlace::Selected);
+            TypeAtFocus(QStringLiteral("192"));
+            ASSERT_EQ(QApplication::focusWidget(), edit->Field(1));
+            leave.leaveAndReturn(edit, other);
+            ASSERT_EQ(QApplication::focusWidget(), edit->Field(1));
+            TypeAtFocus(dot ? QStringLiteral(".5") : QStringLiteral("5"));
+            EXPECT_EQ(Fields(*edit), dot ? leave.afterDotAndDigit : leave.afterDigit);
+        }
     }
 }
