@@ -23,6 +23,12 @@ namespace {
 const QString kNotAnAddress = QStringLiteral("粘贴的内容不是IP地址，也不是本段能容纳的数字");
 const QString kFieldFull = QStringLiteral("本段已满，最多3位数字");
 
+// The number of field `field` (0..3) of a packed address.
+int Part(quint32 address, int field)
+{
+    return static_cast<int>((address >> (8 * (3 - field))) & 0xFFu);
+}
+
 QString RangeText(int field, int low, int high)
 {
     return QStringLiteral("第%1段应在%2到%3之间").arg(field + 1).arg(low).arg(high);
@@ -177,8 +183,7 @@ quint32 CIpAddressEdit::Address() const
 void CIpAddressEdit::SetAddress(quint32 address)
 {
     for (int i = 0; i < 4; ++i) {
-        const int part = static_cast<int>((address >> (8 * (3 - i))) & 0xFFu);
-        fields[i]->setText(QString::number(part));
+        fields[i]->setText(QString::number(Part(address, i)));
     }
 }
 
@@ -236,7 +241,7 @@ bool CIpAddressEdit::Paste(int field, const QString& pasted)
     uint32_t address = 0;
     if (Tarn::ReadDottedIp(text.toStdString(), address)) {
         for (int i = 0; i < 4; ++i) {
-            const int part = static_cast<int>((address >> (8 * (3 - i))) & 0xFFu);
+            const int part = Part(address, i);
             if (part != Clamp(i, part)) {
                 Refuse(field, RangeText(i, low[i], high[i]));
                 return false;
@@ -287,8 +292,9 @@ bool CIpAddressEdit::TypedIntoFullField(int field, const QKeyEvent* key)
 {
     const QString text = key->text();
     QLineEdit* edit = fields[field];
-    if (text.size() != 1 || text[0] < QLatin1Char('0') || text[0] > QLatin1Char('9') || edit->hasSelectedText() ||
-        edit->text().size() < edit->maxLength())
+    const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (text.size() != 1 || text[0] < QLatin1Char('0') || text[0] > QLatin1Char('9') ||
+        (key->modifiers() & commands) || edit->hasSelectedText() || edit->text().size() < edit->maxLength())
         return false;
     if (field < 3 && edit->cursorPosition() == edit->text().size()) {
         // The digit starts the next field, as in the usual address editors.

@@ -1,11 +1,16 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "IpAddressEdit.h"
 #include "ModalAction.h"
@@ -88,6 +93,151 @@ quint32 Packed(const QString& address)
     for (const QString& part : address.split(QLatin1Char('.')))
         value = (value << 8) | part.toUInt();
     return value;
+}
+
+// The editor as the operator uses it: real paste events (the paste keys,
+// the field's context menu, a drop), mouse clicks and typing.
+
+// The four field texts as shown, "|" between them.
+std::string Fields(const CIpAddressEdit& edit)
+{
+    QStringList texts;
+    for (int i = 0; i < 4; ++i)
+        texts << edit.Field(i)->text();
+    return texts.join(QLatin1Char('|')).toStdString();
+}
+
+enum class TPlace { Selected, ClickEnd, ClickStart, DoubleClick };
+
+// Puts the focus and the cursor into a field as the operator does.
+void Place(QLineEdit* field, TPlace place)
+{
+    const int middle = field->height() / 2;
+    switch (place) {
+    case TPlace::Selected:
+        field->setFocus(Qt::TabFocusReason);
+        field->selectAll();
+        break;
+    case TPlace::ClickEnd:
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 1, middle));
+        ASSERT_EQ(field->cursorPosition(), field->text().size());
+        break;
+    case TPlace::ClickStart:
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(0, middle));
+        ASSERT_EQ(field->cursorPosition(), 0);
+        break;
+    case TPlace::DoubleClick:
+        QTest::mouseDClick(field, Qt::LeftButton, {}, QPoint(field->width() / 2, middle));
+        break;
+    }
+}
+
+// Opens the field's context menu as a right click does; the menu shown.
+QMenu* OpenMenu(QLineEdit* field)
+{
+    const QPoint at(2, field->height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
+    QApplication::sendEvent(field, &event);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// Waits until the menu has gone and its window is active again (the
+// offscreen platform leaves no window active when a popup closes; a
+// desktop gives the activation back).
+void MenuClosed(QWidget* window)
+{
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// Clicks the paste entry of the field's context menu.
+void PasteFromMenu(QLineEdit* field)
+{
+    QMenu* menu = OpenMenu(field);
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text().contains(QLatin1String("Paste")) || action->text().contains(QStringLiteral("粘贴")))
+            paste = action;
+    }
+    ASSERT_NE(paste, nullptr);
+    ASSERT_TRUE(paste->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+    MenuClosed(field->window());
+}
+
+void DropOn(QLineEdit* field, const QString& text, TPlace place)
+{
+    const QPoint at(place == TPlace::ClickStart ? 0 : field->width() - 1, field->height() / 2);
+    QMimeData data;
+    data.setText(text);
+    // A drag enters the field, then is dropped on it.
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(field, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(field, &drop);
+}
+
+class IpAddressEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(240, 120);
+        edit = new CIpAddressEdit(&window);
+        edit->setGeometry(10, 10, 100, 22);
+        // As the address dialog holds every editor's first number.
+        edit->SetFieldRange(0, 1, 255);
+        other = new QLineEdit(&window);
+        other->setGeometry(10, 50, 100, 22);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    void Start(const char* address)
+    {
+        other->setFocus();
+        edit->SetAddress(Packed(QString::fromLatin1(address)));
+        QToolTip::hideText();
+        // Shown as the operator sees it: a click finds its place in the
+        // text as painted.
+        QApplication::processEvents();
+    }
+
+    QWidget window;
+    CIpAddressEdit* edit = nullptr;
+    QLineEdit* other = nullptr;
+};
+
+enum class TRoute { PasteKeys, Menu, Drop, Type };
+
+struct SInputCase {
+    const char* start;
+    int field;
+    TPlace place;
+    const char* text; // pasted, dropped or typed
+    const char* fields; // the four fields after
+    bool refused;
+    std::vector<TRoute> routes;
+};
+
+const std::vector<TRoute> kPastes = {TRoute::PasteKeys, TRoute::Menu};
+
+std::string RouteName(TRoute route)
+{
+    switch (route) {
+    case TRoute::PasteKeys:
+        return "Ctrl+V";
+    case TRoute::Menu:
+        return "context menu";
+    case TRoute::Drop:
+        return "drop";
+    case TRoute::Type:
+        return "typed";
+    }
+    return {};
 }
 
 } // namespace
@@ -309,6 +459,173 @@ TEST(IpDialog, ThreeDigitsShowUnscrolledInEveryField)
             const int text = field->fontMetrics().horizontalAdvance(QStringLiteral("255"));
             EXPECT_GE(field->width(), text + 4) << edit->objectName().toStdString() << " field " << i;
             EXPECT_GE(field->font().pixelSize(), 7);
+        }
+    }
+}
+
+// What a paste, a drop or keys typed after a click leave in the four fields,
+// and whether the editor refused (beep, tool tip, inputRefused).
+TEST_F(IpAddressEditTest, PastedAndClickedThenTypedInput)
+{
+    using P = TPlace;
+    const SInputCase cases[] = {
+        // A whole address fills all four fields, whichever field it goes to.
+        {"192.0.2.1", 0, P::Selected, "192.168.1.10", "192|168|1|10", false, kPastes},
+        {"192.0.2.1", 0, P::Selected, "10.0.0.1", "10|0|0|1", false, kPastes},
+        {"192.0.2.1", 0, P::ClickEnd, "10.0.0.1", "10|0|0|1", false, kPastes},
+        {"192.0.2.1", 1, P::ClickStart, "10.0.0.1", "10|0|0|1", false, kPastes},
+        {"192.0.2.1", 2, P::Selected, "10.0.0.1", "10|0|0|1", false, kPastes},
+        {"192.0.2.1", 3, P::ClickEnd, "10.0.0.1", "10|0|0|1", false, kPastes},
+        {"192.0.2.1", 3, P::Selected, "255.255.255.255", "255|255|255|255", false, kPastes},
+        {"192.0.2.1", 1, P::Selected, "192.168.001.010", "192|168|1|10", false, kPastes},
+        // Blanks and line breaks around it are trimmed.
+        {"192.0.2.1", 0, P::Selected, "  10.1.2.3 \n", "10|1|2|3", false, kPastes},
+        {"192.0.2.1", 2, P::ClickEnd, "10.1.2.3\r\n", "10|1|2|3", false, kPastes},
+        {"192.0.2.1", 0, P::Selected, "\t127.0.0.9\t", "127|0|0|9", false, kPastes},
+        // Anything else that is no address is refused and changes nothing.
+        {"192.0.2.1", 0, P::Selected, "abc", "192|0|2|1", true, kPastes},
+        {"192.0.2.1", 0, P::Selected, "1.2.3", "192|0|2|1", true, kPastes},
+        {"192.0.2.1", 1, P::ClickEnd, "256.1.1.1", "192|0|2|1", true, kPastes},
+        {"192.0.2.1", 0, P::Selected, "1.2.3.4.5", "192|0|2|1", true, kPastes},
+        {"192.0.2.1", 0, P::Selected, "+1.2.3.4", "192|0|2|1", true, kPastes},
+        {"192.0.2.1", 0, P::Selected, "1.2.3.-4", "192|0|2|1", true, kPastes},
+        {"192.0.2.1", 0, P::Selected, "1. 2.3.4", "192|0|2|1", true, kPastes},
+        {"192.0.2.1", 0, P::Selected, "1.2.3.4x", "192|0|2|1", true, kPastes},
+        {"192.0.2.1", 0, P::Selected, "1.2.3.1000", "192|0|2|1", true, kPastes},
+        {"192.0.2.1", 0, P::Selected, "192.168.1.10 192.168.1.11", "192|0|2|1", true, kPastes},
+        {"192.0.2.1", 0, P::Selected, "１.２.３.４", "192|0|2|1", true, kPastes},
+        {"192.0.2.1", 0, P::Selected, "   ", "192|0|2|1", true, kPastes},
+        // The first number of this editor lies from 1 to 255.
+        {"192.0.2.1", 0, P::Selected, "0.1.2.3", "192|0|2|1", true, kPastes},
+        // Digits that the field can hold go in as typed ones; more do not.
+        {"192.0.2.1", 1, P::Selected, "12", "192|12|2|1", false, kPastes},
+        {"192.0.2.1", 3, P::ClickEnd, " 25\n", "192|0|2|125", false, kPastes},
+        {"192.0.2.1", 3, P::ClickStart, "7", "192|0|2|71", false, kPastes},
+        {"192.0.2.1", 1, P::Selected, "1234", "192|0|2|1", true, kPastes},
+        {"192.0.2.1", 0, P::ClickEnd, "5", "192|0|2|1", true, kPastes},
+        {"192.0.2.1", 3, P::ClickEnd, "999", "192|0|2|1", true, kPastes},
+        {"192.0.2.1", 3, P::ClickEnd, "99", "192|0|2|199", false, kPastes},
+        {"192.0.2.1", 1, P::Selected, "300", "192|0|2|1", true, kPastes},
+        {"192.0.2.1", 1, P::Selected, "-5", "192|0|2|1", true, kPastes},
+        // A dropped text is taken as a pasted one.
+        {"192.0.2.1", 2, P::ClickEnd, "10.0.0.1", "10|0|0|1", false, {TRoute::Drop}},
+        {"192.0.2.1", 3, P::ClickStart, "7", "192|0|2|71", false, {TRoute::Drop}},
+        {"192.0.2.1", 1, P::ClickEnd, "abc", "192|0|2|1", true, {TRoute::Drop}},
+        // Typing after a click: a digit at the end of a full field starts
+        // the next one; nothing is dropped.
+        {"192.0.2.1", 0, P::ClickEnd, "10.0.0.1", "192|10|0|01", false, {TRoute::Type}},
+        {"192.168.1.10", 1, P::ClickEnd, "7", "192|168|7|10", false, {TRoute::Type}},
+        {"1.2.255.255", 2, P::ClickEnd, "7", "1|2|255|7", false, {TRoute::Type}},
+        {"192.0.2.1", 0, P::ClickEnd, "1234", "192|123|4|1", false, {TRoute::Type}},
+        // A typed selection is replaced.
+        {"192.0.2.1", 0, P::DoubleClick, "10", "10|0|2|1", false, {TRoute::Type}},
+        {"192.0.2.1", 0, P::Selected, "10.0.0.1", "10|0|0|1", false, {TRoute::Type}},
+        // Nowhere for a digit to go: refused, not dropped silently.
+        {"192.0.2.1", 0, P::ClickStart, "5", "192|0|2|1", true, {TRoute::Type}},
+        {"10.20.30.255", 3, P::ClickEnd, "5", "10|20|30|255", true, {TRoute::Type}},
+        {"192.0.2.1", 3, P::ClickEnd, "2", "192|0|2|12", false, {TRoute::Type}},
+    };
+    QSignalSpy refusals(edit, &CIpAddressEdit::inputRefused);
+    for (const SInputCase& c : cases) {
+        for (const TRoute route : c.routes) {
+            SCOPED_TRACE(RouteName(route) + " \"" + c.text + "\" into field " + std::to_string(c.field) + " of " +
+                         c.start);
+            Start(c.start);
+            refusals.clear();
+            QLineEdit* field = edit->Field(c.field);
+            const QString text = QString::fromUtf8(c.text);
+            if (route != TRoute::Drop)
+                Place(field, c.place);
+            switch (route) {
+            case TRoute::PasteKeys:
+                QGuiApplication::clipboard()->setText(text);
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+                break;
+            case TRoute::Menu:
+                QGuiApplication::clipboard()->setText(text);
+                PasteFromMenu(field);
+                break;
+            case TRoute::Drop:
+                DropOn(field, text, c.place);
+                break;
+            case TRoute::Type:
+                TypeAtFocus(text);
+                break;
+            }
+            EXPECT_EQ(Fields(*edit), c.fields);
+            EXPECT_EQ(refusals.size(), c.refused ? 1 : 0);
+            if (c.refused && !refusals.empty()) {
+                EXPECT_TRUE(QToolTip::isVisible());
+                EXPECT_EQ(QToolTip::text(), refusals.front().front().toString());
+            }
+        }
+    }
+}
+
+// Right after the automatic jump a "." belongs to the full field and does
+// nothing, and the next field's text is selected. Once the focus has left
+// the field and come back, that state is over: "." moves on; a digit
+// replaces a selection only where the way back selected the text.
+TEST_F(IpAddressEditTest, StateAfterTheFocusLeavesAndReturns)
+{
+    struct SLeave {
+        const char* name;
+        std::function<void(CIpAddressEdit*, QLineEdit*)> leaveAndReturn;
+        const char* afterDotAndDigit; // the fields after ".5"
+        const char* afterDigit; // the fields after "5"
+    };
+    const SLeave leaves[] = {
+        // The state itself.
+        {"no focus change", [](CIpAddressEdit*, QLineEdit*) {}, "192|5|2|1", "192|5|2|1"},
+        {"click another widget, click back at the field's end",
+         [](CIpAddressEdit* e, QLineEdit* o) {
+             QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(2, o->height() / 2));
+             Place(e->Field(1), TPlace::ClickEnd);
+         },
+         "192|0|5|1", "192|05|2|1"},
+        {"Tab to the next field, Shift+Tab back (selects the text)",
+         [](CIpAddressEdit* e, QLineEdit*) {
+             QTest::keyClick(e->Field(1), Qt::Key_Tab);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+         },
+         "192|0|5|1", "192|5|2|1"},
+        {"the field's context menu opened and closed (keeps the selection)",
+         [](CIpAddressEdit* e, QLineEdit*) {
+             QMenu* menu = OpenMenu(e->Field(1));
+             ASSERT_NE(menu, nullptr);
+             QTest::keyClick(menu, Qt::Key_Escape);
+             MenuClosed(e->window());
+         },
+         "192|0|5|1", "192|5|2|1"},
+        {"another window active for a while (keeps the selection)",
+         [](CIpAddressEdit* e, QLineEdit*) {
+             QWidget another;
+             another.show();
+             another.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&another));
+             e->window()->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(e->window()));
+         },
+         "192|0|5|1", "192|5|2|1"},
+        {"the program moves the focus away and back",
+         [](CIpAddressEdit* e, QLineEdit* o) {
+             o->setFocus();
+             e->Field(1)->setFocus(Qt::OtherFocusReason);
+             e->Field(1)->end(false);
+         },
+         "192|0|5|1", "192|05|2|1"},
+    };
+    for (const SLeave& leave : leaves) {
+        for (const bool dot : {true, false}) {
+            SCOPED_TRACE(std::string(leave.name) + (dot ? ", then \".5\"" : ", then \"5\""));
+            Start("192.0.2.1");
+            Place(edit->Field(0), TPlace::Selected);
+            TypeAtFocus(QStringLiteral("192"));
+            ASSERT_EQ(QApplication::focusWidget(), edit->Field(1));
+            leave.leaveAndReturn(edit, other);
+            ASSERT_EQ(QApplication::focusWidget(), edit->Field(1));
+            TypeAtFocus(dot ? QStringLiteral(".5") : QStringLiteral("5"));
+            EXPECT_EQ(Fields(*edit), dot ? leave.afterDotAndDigit : leave.afterDigit);
         }
     }
 }
