@@ -13,7 +13,8 @@
 // A paste (the paste keys, the context menu, the middle button, a drop)
 // into any field takes a whole dotted address, blanks around it trimmed,
 // into all four fields, or digits that the field can hold; anything else
-// is refused and changes nothing. A refusal beeps, shows its reason as a
+// (an address with a number outside its field's range included) is
+// refused and changes nothing. A refusal beeps, shows its reason as a
 // tool tip at the field and emits inputRefused.
 #pragma once
 
