@@ -10,13 +10,10 @@
 #include <mutex>
 #include <stdexcept>
 
-#include <sys/stat.h>
-
 #include "ErrorMsg.h"
 #include "GbkText.h"
 #include "IotClient.h"
 #include "IotObject.h"
-#include "RegularFile.h"
 
 namespace Iot {
 
@@ -167,80 +164,94 @@ std::string Gbk(const char* utf8)
     return Tarn::Utf8ToGbk(utf8).gbk;
 }
 
+// The body's one part: the file under the field "uploaded_file", read from
+// its snapshot while it goes out.
+std::unique_ptr<curl_mime, SCurlDeleter> FirmwareBody(CURL* c, CIntfFirmwareFile& file, const std::string& fileName)
+{
+    std::unique_ptr<curl_mime, SCurlDeleter> mime(curl_mime_init(c));
+    curl_mimepart* part = curl_mime_addpart(mime.get());
+    curl_mime_name(part, "uploaded_file");
+    curl_mime_filename(part, fileName.c_str());
+    curl_mime_type(part, "dat");
+    // The part names its transfer encoding itself: a libcurl encoder would
+    // pass the bytes through a small buffer, and "binary" changes none.
+    curl_mime_headers(part, curl_slist_append(nullptr, "Content-Transfer-Encoding: binary"), 1);
+    curl_mime_data_cb(part, static_cast<curl_off_t>(file.Size()), ReadBody, SeekBody, nullptr, &file);
+    return mime;
+}
+
+std::unique_ptr<curl_slist, SCurlDeleter> RequestHeaders()
+{
+    curl_slist* list = nullptr;
+    list = curl_slist_append(list, "Accept: text/html, */*");
+    list = curl_slist_append(list, "Expect:"); // the hosts never answer "100 Continue"
+    return std::unique_ptr<curl_slist, SCurlDeleter>(list);
+}
+
+// One POST of `body` to `url`, bounded by the connect time-out and
+// `deadlineMs`, with the callbacks that fill `t` and judge its progress.
+void SetUploadOptions(CURL* c, const std::string& url, long deadlineMs, curl_slist* headers, curl_mime* body,
+                      char* errorBuffer, STransfer& t)
+{
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(c, CURLOPT_PROXY, "");
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kIntfUploadConnectTimeoutMs);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, deadlineMs);
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, body);
+    // Large firmware files go out in bigger pieces (fewer reads and sends).
+    curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteReply);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, TakeHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+}
+
+std::string ChangedFileText(const std::string& fileName)
+{
+    return "the file \"" + Gbk(fileName.c_str()) + "\" changed while it was sent";
+}
+
+// Why a transfer that the HTTP client ended before its end failed.
+std::string TransferFailure(CURLcode code, const STransfer& t, const char* errorBuffer)
+{
+    if (t.bodySlow)
+        return "Write timed out: the host took less than " + std::to_string(t.floorBytes) + " bytes in " +
+            std::to_string(AnswerFloorWindowMs()) + " ms";
+    if (t.replySlow)
+        return "Read timed out: less than " + std::to_string(t.floorBytes) + " bytes in " +
+            std::to_string(AnswerFloorWindowMs()) + " ms";
+    if (t.stalled)
+        return "Read timed out: no data for " + std::to_string(t.noDataMs) + " ms";
+    if (t.replyTooLarge)
+        return "the reply is larger than " + std::to_string(kMaxIntfUploadReply) + " bytes";
+    return errorBuffer[0] != 0 ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
+}
+
 } // namespace
+
+long IntfUploadDeadlineMs(int64_t fileSize)
+{
+    const long set = g_deadlineMs.load();
+    if (set > 0)
+        return set;
+    // The file's time on a link of 1 Mbit/s (125 bytes a millisecond)
+    // beside the rest.
+    return kIntfUploadDeadlineMs + static_cast<long>(std::min<int64_t>(fileSize / 125, 86400000));
+}
 
 std::string IntfUploadUrl(const std::string& host, int intfAddr)
 {
     return "http://" + host + ":" + std::to_string(kIntfUploadPort) +
         "/UpdateIntf?intf_addr=" + std::to_string(intfAddr);
-}
-
-CIntfFirmwareFile::~CIntfFirmwareFile()
-{
-    Close();
-}
-
-bool CIntfFirmwareFile::Open(const std::string& nativePath, std::string* error)
-{
-    Close();
-    int64_t length = 0;
-    std::FILE* f = Tarn::OpenRegularFileStream(nativePath, &length, error);
-    if (f == nullptr)
-        return false;
-    file = f;
-    size = length;
-    return true;
-}
-
-void CIntfFirmwareFile::Close()
-{
-    if (file != nullptr)
-        std::fclose(file);
-    file = nullptr;
-    size = 0;
-    offset = 0;
-    changed = false;
-}
-
-bool CIntfFirmwareFile::Rewind()
-{
-    if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0)
-        return false;
-    offset = 0;
-    return true;
-}
-
-bool CIntfFirmwareFile::Failed() const
-{
-    return file != nullptr && (changed || std::ferror(file) != 0);
-}
-
-bool CIntfFirmwareFile::SizeChanged() const
-{
-    struct stat info { };
-    return fstat(fileno(file), &info) == 0 && static_cast<int64_t>(info.st_size) != size;
-}
-
-size_t CIntfFirmwareFile::Read(char* buffer, size_t length)
-{
-    if (file == nullptr || changed)
-        return 0;
-    if (SizeChanged()) {
-        changed = true;
-        return 0;
-    }
-    const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(length), size - offset));
-    if (want == 0)
-        return 0;
-    const size_t got = std::fread(buffer, 1, want, file);
-    offset += static_cast<int64_t>(got);
-    // A file that ends early has shrunk; one that goes on after its last
-    // byte has grown (the reader asks for nothing more once it has all).
-    if ((got < want && std::ferror(file) == 0) || (offset == size && std::fgetc(file) != EOF)) {
-        changed = true;
-        return 0;
-    }
-    return got;
 }
 
 bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std::string& fileName, std::string* reply,
@@ -264,65 +275,19 @@ bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std
     t.noDataMs = g_noDataTimeoutMs.load();
     t.floorBytes = static_cast<long long>(AnswerFloorBytesPerSec()) * AnswerFloorWindowMs() / 1000;
     t.floorWindow = std::chrono::milliseconds(AnswerFloorWindowMs());
-    // The overall deadline: the file's time on a link of 1 Mbit/s (125 bytes
-    // a millisecond) beside the rest.
-    long deadlineMs = g_deadlineMs.load();
-    if (deadlineMs <= 0)
-        deadlineMs = kIntfUploadDeadlineMs + static_cast<long>(std::min<int64_t>(file.Size() / 125, 86400000));
 
-    std::unique_ptr<curl_mime, SCurlDeleter> mime(curl_mime_init(c));
-    curl_mimepart* part = curl_mime_addpart(mime.get());
-    curl_mime_name(part, "uploaded_file");
-    curl_mime_filename(part, fileName.c_str());
-    curl_mime_type(part, "dat");
-    // The part names its transfer encoding itself: a libcurl encoder would
-    // pass the bytes through a small buffer, and "binary" changes none.
-    curl_mime_headers(part, curl_slist_append(nullptr, "Content-Transfer-Encoding: binary"), 1);
-    curl_mime_data_cb(part, static_cast<curl_off_t>(file.Size()), ReadBody, SeekBody, nullptr, &file);
-
-    curl_slist* list = nullptr;
-    list = curl_slist_append(list, "Accept: text/html, */*");
-    list = curl_slist_append(list, "Expect:"); // the hosts never answer "100 Continue"
-    std::unique_ptr<curl_slist, SCurlDeleter> headers(list);
-
+    const std::unique_ptr<curl_mime, SCurlDeleter> body = FirmwareBody(c, file, fileName);
+    const std::unique_ptr<curl_slist, SCurlDeleter> headers = RequestHeaders();
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(c, CURLOPT_PROXY, "");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kIntfUploadConnectTimeoutMs);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, deadlineMs);
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
-    // Large firmware files go out in bigger pieces (fewer reads and sends).
-    curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteReply);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, TakeHeader);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    SetUploadOptions(c, url, IntfUploadDeadlineMs(file.Size()), headers.get(), body.get(), errorBuffer, t);
 
     const CURLcode code = curl_easy_perform(c);
-    if (code != CURLE_OK) {
-        if (file.Changed())
-            return fail("the file \"" + Gbk(fileName.c_str()) + "\" changed while it was sent");
-        if (t.bodySlow)
-            return fail("Write timed out: the host took less than " + std::to_string(t.floorBytes) + " bytes in " +
-                        std::to_string(AnswerFloorWindowMs()) + " ms");
-        if (t.replySlow)
-            return fail("Read timed out: less than " + std::to_string(t.floorBytes) + " bytes in " +
-                        std::to_string(AnswerFloorWindowMs()) + " ms");
-        if (t.stalled)
-            return fail("Read timed out: no data for " + std::to_string(t.noDataMs) + " ms");
-        if (t.replyTooLarge)
-            return fail("the reply is larger than " + std::to_string(kMaxIntfUploadReply) + " bytes");
-        return fail(errorBuffer[0] != 0 ? std::string(errorBuffer) : std::string(curl_easy_strerror(code)));
-    }
+    // The file is checked once more at the end: a change after its last
+    // read fails the upload as well.
+    if (!file.Unchanged())
+        return fail(ChangedFileText(fileName));
+    if (code != CURLE_OK)
+        return fail(TransferFailure(code, t, errorBuffer));
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299)

@@ -4,9 +4,11 @@
 // (without folders), content type "dat" and transfer encoding "binary".
 //
 // The body streams from the open file while it is sent; the file is never
-// read into memory as a whole. The file's size is taken once, when it is
-// opened: exactly that many bytes go out, and a file whose size changes
-// while it is sent ends the upload at once with a message that names it.
+// read into memory as a whole. The file is sent from one snapshot: its size
+// is taken once, when it is opened, and exactly that many bytes go out; its
+// identity is checked after every read and once more at the end, and a file
+// that changes while it is sent (even to the same size) ends the upload
+// with a message that names it.
 //
 //   CIntfFirmwareFile file;
 //   if (!file.Open(nativePath, &error)) ...        // nothing sent
@@ -15,9 +17,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "FileSnapshot.h"
 #include "ScopedSeam.h"
 
 namespace Iot {
@@ -36,6 +38,10 @@ constexpr long kIntfUploadNoDataTimeoutMs = 120000;
 // file's time on a link of 1 Mbit/s (the no-data wait of 120 s, a reply at
 // its cap on that link in 8.4 s, and the connect, with room).
 constexpr long kIntfUploadDeadlineMs = 150000;
+// The overall deadline of the upload of a file of `fileSize` bytes, in
+// milliseconds: kIntfUploadDeadlineMs and the file's time on a link of
+// 1 Mbit/s (or what SetIntfUploadDeadlineMs set).
+long IntfUploadDeadlineMs(int64_t fileSize);
 // Reply bodies longer than this are refused.
 constexpr size_t kMaxIntfUploadReply = size_t{1} << 20;
 // The failure texts are formed in buffers of this size (text and a zero).
@@ -45,39 +51,10 @@ constexpr size_t kIntfUploadTextBuffer = 256;
 std::string IntfUploadUrl(const std::string& host, int intfAddr);
 
 // The firmware file, opened before anything is sent and read while the
-// body goes out.
-class CIntfFirmwareFile {
-public:
-    CIntfFirmwareFile() = default;
-    ~CIntfFirmwareFile();
-    CIntfFirmwareFile(const CIntfFirmwareFile&) = delete;
-    CIntfFirmwareFile& operator=(const CIntfFirmwareFile&) = delete;
-
-    // Opens a regular file for reading by its native path and takes its
-    // size. False with the system's reason (UTF-8, as strerror gives it) when
-    // it cannot be.
-    bool Open(const std::string& nativePath, std::string* error);
-    void Close();
-    bool IsOpen() const { return file != nullptr; }
-    int64_t Size() const { return size; }
-
-    // For the body reader: reads from the start again / the next bytes, never
-    // beyond the size taken at Open. A read that finds the file's size
-    // changed (longer or shorter than taken, or ending before it) returns 0
-    // and marks the file Changed.
-    bool Rewind();
-    size_t Read(char* buffer, size_t length);
-    // True after a read error or a change of size.
-    bool Failed() const;
-    bool Changed() const { return changed; }
-
-private:
-    bool SizeChanged() const;
-
-    std::FILE* file = nullptr;
-    int64_t size = 0;
-    int64_t offset = 0;
-    bool changed = false;
+// body goes out, as one snapshot (Tarn::CFileSnapshot): exactly the size
+// taken at Open is sent, and a file that changes meanwhile, even to the
+// same size, ends the upload.
+class CIntfFirmwareFile : public Tarn::CFileSnapshot {
 };
 
 // Posts the file as the body's one part. True when the host answered with
@@ -85,7 +62,7 @@ private:
 // with the HTTP client's message in `error` for a refused or timed-out
 // connection, a broken transfer, no data for the no-data limit, a body or
 // reply below the floor rate, the overall deadline, a file that changed
-// size (the message names `fileName`), an oversized reply or a non-2xx
+// (the message names `fileName`), an oversized reply or a non-2xx
 // status (its status line). Runs on the calling thread; safe from any
 // thread.
 bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std::string& fileName, std::string* reply,

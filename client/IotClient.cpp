@@ -55,6 +55,10 @@ int FloorWindowMs();
 
 // The deadline of the operator's action on this thread (CActionDeadline).
 thread_local std::optional<Clock::time_point> t_actionDeadline;
+// How long the operator's turns on this thread have taken in all
+// (CActionDeadline::OperatorWait): a time on the thread's action clock is
+// the steady clock's less this.
+thread_local Clock::duration t_operatorTime{};
 
 // One connection, one request, one answer: the framing that both host
 // services share. Two sends (header, then data when there is any), judged
@@ -278,20 +282,83 @@ int RequestExchangeDeadlineMs()
     return RequestDeadlineMs();
 }
 
+namespace {
+
+std::optional<Clock::time_point> OnActionClock(std::optional<Clock::time_point> at)
+{
+    if (at)
+        *at -= t_operatorTime;
+    return at;
+}
+
+std::optional<Clock::time_point> OnSteadyClock(std::optional<Clock::time_point> at)
+{
+    if (at)
+        *at += t_operatorTime;
+    return at;
+}
+
+} // namespace
+
 CActionDeadline::CActionDeadline() : CActionDeadline(RequestDeadlineMs())
 {
 }
 
-CActionDeadline::CActionDeadline(int ms) : previous(t_actionDeadline)
+CActionDeadline::CActionDeadline(int ms)
+    : CActionDeadline(Kind::Nested, Clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0))
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0);
-    if (!t_actionDeadline || deadline < *t_actionDeadline)
+}
+
+CActionDeadline::CActionDeadline(std::optional<Clock::time_point> deadline) : CActionDeadline(Kind::Nested, deadline)
+{
+}
+
+CActionDeadline CActionDeadline::InPlace(int ms)
+{
+    return CActionDeadline(Kind::Replacing, Clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0));
+}
+
+CActionDeadline CActionDeadline::Lifted()
+{
+    return CActionDeadline(Kind::Replacing, std::nullopt);
+}
+
+CActionDeadline CActionDeadline::OperatorWait()
+{
+    return CActionDeadline(Kind::OperatorWait, std::nullopt);
+}
+
+CActionDeadline::CActionDeadline(Kind kind, std::optional<Clock::time_point> deadline)
+    : kind(kind), previous(OnActionClock(t_actionDeadline))
+{
+    switch (kind) {
+    case Kind::Nested:
+        if (deadline && (!t_actionDeadline || *deadline < *t_actionDeadline))
+            t_actionDeadline = deadline;
+        break;
+    case Kind::Replacing:
         t_actionDeadline = deadline;
+        break;
+    case Kind::OperatorWait:
+        turnStart = Clock::now() - t_operatorTime;
+        t_actionDeadline.reset();
+        break;
+    }
 }
 
 CActionDeadline::~CActionDeadline()
 {
-    t_actionDeadline = previous;
+    // The time of a turn within another counts once: the outer turn's
+    // length is taken on the action clock, which the inner one has already
+    // moved back.
+    if (kind == Kind::OperatorWait)
+        t_operatorTime += (Clock::now() - t_operatorTime) - turnStart;
+    t_actionDeadline = OnSteadyClock(previous);
+}
+
+std::optional<Clock::time_point> CActionDeadline::Current()
+{
+    return t_actionDeadline;
 }
 
 size_t CIotClient::LastAnswerBytes(int request) const

@@ -131,28 +131,59 @@ int AnswerFloorBytesPerSec();
 int AnswerFloorWindowMs();
 int RequestExchangeDeadlineMs();
 
-// One operator action on the main thread (the login sequence, opening the
-// host window, one command) shares one deadline, the request service's
-// exchange deadline, whatever the host does: while a CActionDeadline lives,
-// every exchange that the calling thread makes, with either service, ends
-// by its deadline (each keeps its own deadline as well). An exchange that
-// would begin after it fails with the call text and sends nothing; one
-// under way fails as at its own deadline. Scopes nest, and an inner scope
-// never extends the outer one; the previous deadline comes back when one
-// ends. CIotClient::Init makes one, so the login sequence is one action
-// wherever it runs.
+// One operator action (the login sequence, opening the host window,
+// everything one click or key starts) shares one deadline, the request
+// service's exchange deadline, whatever the host does: while a
+// CActionDeadline lives, every exchange that the calling thread makes, with
+// either service, ends by its deadline (each keeps its own deadline as
+// well). An exchange that would begin after it fails with the call text and
+// sends nothing; one under way fails as at its own deadline. The windows'
+// handler guard (ConnectGuarded) makes one for every handler, and a task
+// for a worker thread takes the deadline in force with it (Current, then
+// the constructor from a time point on the worker).
+//
+// Scopes nest, and an inner scope never extends the outer one; the previous
+// deadline comes back when one ends. Two scopes replace the deadline in
+// force instead: a command that uploads a file is held to the upload's own
+// bound, which grows with the file, in place of the action's (InPlace), or
+// leaves each of its exchanges to its own deadline (Lifted).
+//
+// The deadline bounds the waits on hosts, not the operator: while the
+// operator answers a prompt or works in a modal window (OperatorWait), no
+// action is in force on the thread, so a handler run meanwhile is an action
+// of its own; afterwards the action's deadline has moved on by the time the
+// operator took.
 class CActionDeadline {
 public:
     using Clock = std::chrono::steady_clock;
     // RequestExchangeDeadlineMs() from now.
     CActionDeadline();
     explicit CActionDeadline(int ms);
+    // The deadline handed over with a task (none: this scope adds none).
+    explicit CActionDeadline(std::optional<Clock::time_point> deadline);
+    // `ms` from now in place of the deadline in force, later or not.
+    static CActionDeadline InPlace(int ms);
+    // No action's deadline: each exchange keeps only its own.
+    static CActionDeadline Lifted();
+    // The operator's turn: see above.
+    static CActionDeadline OperatorWait();
     ~CActionDeadline();
     CActionDeadline(const CActionDeadline&) = delete;
     CActionDeadline& operator=(const CActionDeadline&) = delete;
 
+    // The deadline in force on the calling thread, if any.
+    static std::optional<Clock::time_point> Current();
+
 private:
+    enum class Kind { Nested, Replacing, OperatorWait };
+    CActionDeadline(Kind kind, std::optional<Clock::time_point> deadline);
+
+    Kind kind;
+    // The deadline in force before this scope, and for an operator's turn
+    // its start, on the thread's action clock (which stands still while the
+    // operator answers), so that a turn within this scope moves them on.
     std::optional<Clock::time_point> previous;
+    Clock::time_point turnStart{};
 };
 
 // The 8-byte request header of the upgrade service (host byte order here,
@@ -187,7 +218,7 @@ public:
 
     // The login sequence: requests 101, 201, 212, 103, 300; 0 or -1 at the
     // first failure (the lists of the requests before it stay filled). The
-    // five share one CActionDeadline.
+    // five share the deadline of the action that runs it.
     int Init(std::string ver, CErrorMsg* error);
 
     // The length of the last answer text of `request` that was read whole

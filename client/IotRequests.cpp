@@ -46,7 +46,6 @@ int CIotClient::Request(int request, IObject* in, T* out, CErrorMsg* error, int 
 
 int CIotClient::Init(std::string ver, CErrorMsg* error)
 {
-    const CActionDeadline action;
     SClientVer clientVer;
     clientVer.SetVer(std::move(ver));
     if (Request(101, &clientVer, &intfTypes, error, kRequestRecvTimeoutMs) != 0)

@@ -4,7 +4,9 @@
 // range of the suite's limits (Loopback::kClientLimits).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -126,9 +128,11 @@ TEST_F(IntfUploadLimitsTest, HostThatStallsWhileReadingTheFileFailsAtTheFloor)
     EXPECT_EQ(error, "Write timed out: the host took less than 400 bytes in 400 ms");
 }
 
-// A file whose size changes while it is sent ends the upload at once with a
-// text that names it; the host never gets a complete body.
-TEST_F(IntfUploadLimitsTest, FileThatChangesSizeWhileSentFails)
+// A file that changes while it is sent ends the upload at once with a text
+// that names it, even when a second writer rewrites it in place to the same
+// size (as `cp B fw.bin` over a file of that size does): the host never
+// gets a complete body of half one file and half the other.
+TEST_F(IntfUploadLimitsTest, FileThatChangesWhileSentFails)
 {
     struct Case {
         const char* name;
@@ -142,11 +146,24 @@ TEST_F(IntfUploadLimitsTest, FileThatChangesSizeWhileSentFails)
              std::fclose(f);
          }},
         {"shrinks", [](const std::string& p) { ASSERT_EQ(truncate(p.c_str(), 1 << 20), 0); }},
+        {"rewritten in place, same size",
+         [](const std::string& p) {
+             const int fd = open(p.c_str(), O_WRONLY);
+             ASSERT_GE(fd, 0);
+             const std::string block(1 << 20, 'c');
+             for (int i = 0; i < 32; ++i)
+                 ASSERT_EQ(write(fd, block.data(), block.size()), ssize_t(block.size()));
+             close(fd);
+         }},
     };
     const Iot::CScopedIntfUploadNoDataTimeout noData(5000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile(size_t{32} << 20); // more than the system's buffers take
+        // Dated back, as a file that was there before: the rewrite's time
+        // differs from it at any time stamp granularity.
+        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
         FakeHost::ClearHttpUploads(*host);
         SHttpReply reply;
         reply.bodyHookAt = 64 << 10;

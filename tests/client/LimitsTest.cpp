@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -515,9 +516,11 @@ TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
     slow->Stop();
 }
 
-// The login sequence is one operator action: a host that answers each of
-// its five requests within the exchange's deadline, just above the floor,
-// still ends it within one deadline, and an outer action's deadline holds.
+// The login sequence runs within the operator's action (the handler's
+// guard makes one): a host that answers each of its five requests within
+// the exchange's deadline, just above the floor, still ends it within the
+// action's one deadline, whether the action is the exchange's length or
+// shorter.
 TEST_F(LimitsTest, LoginSharesOneDeadline)
 {
     const Iot::CScopedExchangeDeadlines deadlines({1500, 0});
@@ -526,15 +529,18 @@ TEST_F(LimitsTest, LoginSharesOneDeadline)
         host->Script(number, SReply::Trickle(SReply::Ok("[]"), 100));
     struct Case {
         const char* name;
-        int outerMs; // 0: none
+        int actionMs; // 0: the exchange's deadline
         long long withinMs;
     };
-    for (const Case& c : {Case{"login alone", 0, 1500}, Case{"login within a shorter action", 600, 600}}) {
+    for (const Case& c : {Case{"within an action of the exchange's length", 0, 1500},
+                          Case{"within a shorter action", 600, 600}}) {
         SCOPED_TRACE(c.name);
         host->ClearLog();
-        std::optional<Iot::CActionDeadline> outer;
-        if (c.outerMs > 0)
-            outer.emplace(c.outerMs);
+        std::optional<Iot::CActionDeadline> action;
+        if (c.actionMs > 0)
+            action.emplace(c.actionMs);
+        else
+            action.emplace();
         Iot::CIotClient client(Addr());
         Iot::CErrorMsg error;
         const auto start = Clock::now();
@@ -544,6 +550,77 @@ TEST_F(LimitsTest, LoginSharesOneDeadline)
         EXPECT_LT(took, c.withinMs + 800);
         EXPECT_EQ(error.error_code, -1001);
         EXPECT_EQ(error.error_msg, kReadHead); // within the next answer's header
+    }
+}
+
+// The action's deadline bounds the waits on the host, not the operator's:
+// time spent while the operator has the turn (a prompt, a modal window,
+// whose own handlers are actions of their own) does not count, a turn
+// within a turn counts once, and an upload's bound takes the action's
+// place. Each step's request takes about 0.4 s of the action's 1 s.
+TEST_F(LimitsTest, OperatorsTurnsAndUploadsAreNotTheActionsTime)
+{
+    const Iot::CScopedExchangeDeadlines deadlines({3000, 0});
+    const Iot::CScopedAnswerRateFloor floor({5, 400});
+    host->Script(5, SReply::Trickle(SReply::Ok(R"({"ver":"1"})"), 20)); // about 0.4 s
+    Iot::CIotClient client(Addr());
+    auto request = [&] {
+        Iot::SVerInfo info;
+        Iot::CErrorMsg error;
+        return client.GetHostVerInfo(&info, &error);
+    };
+    struct Case {
+        const char* name;
+        std::function<int()> command; // the last request's result
+        int lastResult;
+        long long withinMs;
+    };
+    const std::vector<Case> cases = {
+        {"a turn between two requests",
+         [&] {
+             EXPECT_EQ(request(), 0);
+             {
+                 const auto turn = Iot::CActionDeadline::OperatorWait();
+                 EXPECT_FALSE(Iot::CActionDeadline::Current());
+                 const Iot::CActionDeadline ownAction(1000); // a handler of the modal window
+                 EXPECT_EQ(request(), 0);
+                 EXPECT_EQ(request(), 0);
+             }
+             return request();
+         },
+         0, 1700},
+        {"turns within a turn count once",
+         [&] {
+             EXPECT_EQ(request(), 0);
+             {
+                 const auto outer = Iot::CActionDeadline::OperatorWait();
+                 EXPECT_EQ(request(), 0);
+                 {
+                     const auto inner = Iot::CActionDeadline::OperatorWait();
+                     EXPECT_EQ(request(), 0);
+                 }
+                 EXPECT_EQ(request(), 0);
+             }
+             EXPECT_EQ(request(), 0);
+             return request(); // the action's fourth 0.4 s passes its 1 s
+         },
+         -1, 2700},
+        {"an upload's bound in place of the action's",
+         [&] {
+             const auto upload = Iot::CActionDeadline::InPlace(2000);
+             EXPECT_EQ(request(), 0);
+             EXPECT_EQ(request(), 0);
+             return request();
+         },
+         0, 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Iot::CActionDeadline action(1000);
+        const auto start = Clock::now();
+        const int last = c.command();
+        EXPECT_LT(MsSince(start), c.withinMs);
+        EXPECT_EQ(last, c.lastResult);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QWidget>
 
+#include "IotClient.h"
 #include "Prompt.h"
 
 void SetUpDialog(QDialog* dialog, const SDialogSetUp& setUp)
@@ -28,6 +29,9 @@ void SetUpDialog(QDialog* dialog, const SDialogSetUp& setUp)
 
 int ExecModal(QDialog* dialog)
 {
+    // The operator's turn: the window's handlers are actions of their own,
+    // and the action that opened it goes on afterwards.
+    const auto answering = Iot::CActionDeadline::OperatorWait();
     return dialog->exec() == mrOk ? mrOk : mrCancel;
 }
 

@@ -33,6 +33,8 @@ void SetUpDialog(QDialog* dialog, const SDialogSetUp& setUp);
 
 // Runs `dialog` modally: mrOk when it ended with mrOk, else mrCancel (the
 // close box and Esc included).
+// While it runs, the operator has the turn
+// (Iot::CActionDeadline::OperatorWait).
 int ExecModal(QDialog* dialog);
 
 // Moves `dialog` (already at its final size) so that it stands centred on

@@ -28,6 +28,7 @@ QChar g_separatorOverride;
 int ShowMessageDlg(const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                    int /*helpContext*/, TMsgDlgButtons defaultButton)
 {
+    const auto answering = Iot::CActionDeadline::OperatorWait();
     return Prompts().MessageBox(caption, text, type, buttons, defaultButton);
 }
 
@@ -129,6 +130,12 @@ void GetExeFileVersion(char* buffer)
         return;
     std::strncpy(buffer, version, 63);
     buffer[63] = '\0';
+}
+
+bool RunAction(const std::function<void()>& body)
+{
+    const Iot::CActionDeadline action;
+    return RunGuarded(body);
 }
 
 void ShowCaughtException()

@@ -131,6 +131,13 @@ bool RunGuarded(Body&& body);
 // error box of RunGuarded.
 void ShowCaughtException();
 
+// Runs `body` as one operator action: under RunGuarded, with the action's
+// deadline (Iot::CActionDeadline) for every request it makes, on this
+// thread and in the tasks it hands to a worker. Within another action (a
+// handler that a handler's own change sets off) it shares that one's
+// deadline. Returns what RunGuarded returns.
+bool RunAction(const std::function<void()>& body);
+
 template <typename Body>
 bool RunGuarded(Body&& body)
 {
@@ -172,8 +179,9 @@ void CallLeading(const Handler& handler, const Tuple& args, std::index_sequence<
 
 } // namespace GuardedDetail
 
-// Connects a control's signal to an event handler that runs under
-// RunGuarded: every handler of the windows is connected this way. The
+// Connects a control's signal to an event handler that runs as one
+// operator action (RunAction): every handler of the windows is connected
+// this way, so none can miss the action's deadline. The
 // handler is a member of `receiver` or any callable; it gets as many of the
 // signal's leading arguments as it takes. This is the handler's one guard:
 // its body does not guard itself again (a test that calls a handler
@@ -189,7 +197,7 @@ QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, Receiver* 
             return handler;
     }();
     return QObject::connect(sender, signal, receiver, [call](const auto&... args) -> void {
-        RunGuarded([&] {
+        RunAction([&] {
             GuardedDetail::CallLeading(call, std::forward_as_tuple(args...),
                                        std::index_sequence_for<decltype(args)...>());
         });

@@ -6,8 +6,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-#include "ShownText.h"
 #include "FileDialog.h"
+#include "IotClient.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -182,15 +183,18 @@ IPrompt* SetPrompts(IPrompt* prompt)
 
 void ShowMessage(const QString& text)
 {
+    const auto answering = Iot::CActionDeadline::OperatorWait();
     Prompts().ShowMessage(text);
 }
 
 bool InputQuery(const QString& caption, const QString& prompt, QString& value, bool masked)
 {
+    const auto answering = Iot::CActionDeadline::OperatorWait();
     return Prompts().InputQuery(caption, prompt, value, masked);
 }
 
 bool PromptOpenFile(const QString& title, const QString& filter, QString& path)
 {
+    const auto answering = Iot::CActionDeadline::OperatorWait();
     return Prompts().OpenFile(title, filter, path);
 }

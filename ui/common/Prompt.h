@@ -110,7 +110,9 @@ public:
     explicit CScopedPrompt(IPrompt& prompt) : CScopedSeam(&prompt) { }
 };
 
-// Shortcuts through Prompts().
+// Shortcuts through Prompts(); while one waits for the answer, the operator
+// has the turn (Iot::CActionDeadline::OperatorWait). ShowMessageDlg does the
+// same.
 void ShowMessage(const QString& text);
 bool InputQuery(const QString& caption, const QString& prompt, QString& value, bool masked = false);
 bool PromptOpenFile(const QString& title, const QString& filter, QString& path);

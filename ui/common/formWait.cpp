@@ -11,6 +11,7 @@
 
 #include "Assets.h"
 #include "DialogPlace.h"
+#include "IotClient.h"
 #include "Lock.h"
 #include "ShownText.h"
 
@@ -152,7 +153,9 @@ TfrmWait::TfrmWait(QWidget* owner, TWaitRoutine routine)
     // starts; the thread never creates or touches a widget.
     std::shared_ptr<CWaitChannel> shared = channel;
     TfrmWait* self = this;
-    auto body = [shared, routine, self] {
+    // The task goes on with the deadline of the action that started it.
+    auto body = [shared, routine, self, deadline = Iot::CActionDeadline::Current()] {
+        const Iot::CActionDeadline action(deadline);
         try {
             if (routine)
                 routine(self);

@@ -15,6 +15,9 @@
 //   if (result.code != WaitDone) ShowMessageDlg(..., result.text, mtInformation, mbOK, 0);
 // A routine that throws, or returns without a final event, ends the run
 // with WaitFailed; so does a worker thread that cannot be started.
+// The task takes the deadline of the action in force where the window is
+// made (Iot::CActionDeadline) and runs under it on the worker thread: its
+// requests share the action's deadline with the rest of the command.
 #pragma once
 
 #include <QDialog>

@@ -108,9 +108,8 @@ TfrmDevMain::TfrmDevMain(QWidget* owner, Iot::CIotClient* client) : QDialog(owne
     ConnectGuarded(pageMain, &QTabWidget::currentChanged, this, &TfrmDevMain::pageMainChange);
 
     // The module frame loads while the window is built (request 202), then
-    // the caption asks for the database version (request 522): one action,
-    // with one deadline for all its requests.
-    const Iot::CActionDeadline action;
+    // the caption asks for the database version (request 522), within the
+    // action that opens the window.
     pageMainChange();
     setWindowTitle(QStringLiteral("主机[") + FromGbk(client ? client->GetHost() : "") + QStringLiteral("]"));
     if (client != nullptr) {
@@ -163,8 +162,6 @@ void TfrmDevMain::pageMainResize()
 
 void TfrmDevMain::ShowPageFrame()
 {
-    // A page's frame loads what it shows as one action.
-    const Iot::CActionDeadline action;
     FreePageFrames();
     QWidget* sheet = pageMain->currentWidget();
     // Each frame loads what it shows in its constructor, before it is placed.

@@ -430,6 +430,9 @@ void TfrmIntf::tbUpdateInfClick()
         return;
     }
 
+    // The upload's own bound, which grows with the file, holds the command
+    // in place of the action's deadline: the upload and the refresh after it.
+    const auto upload = Iot::CActionDeadline::InPlace(Iot::IntfUploadDeadlineMs(file->Size()));
     const std::string url = Iot::IntfUploadUrl(client->GetHost(), address);
     const SWaitEvent result = TfrmWait::Run(
         [url, file, baseName](TfrmWait* window) { UpdateIntfProc(window, url, *file, baseName); }, nullptr);

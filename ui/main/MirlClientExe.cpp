@@ -510,14 +510,9 @@ void TfrmMain::tbnLoginClick()
     Iot::CIotClient* client = NewLoginClient(IpToString(host->ip));
     Iot::CErrorMsg err;
     std::unique_ptr<TfrmDevMain> window;
-    {
-        // The login and the opening of the host window are one action: one
-        // deadline for all their requests, however the host answers.
-        const Iot::CActionDeadline action;
-        // The host window owns the client from here on and deletes it with itself.
-        if (client->Init(ClientVersion, &err) == 0)
-            window.reset(new TfrmDevMain(nullptr, client));
-    }
+    // The host window owns the client from here on and deletes it with itself.
+    if (client->Init(ClientVersion, &err) == 0)
+        window.reset(new TfrmDevMain(nullptr, client));
     if (!window) {
         delete client;
         ShowMessage(FromGbk(err.GetMsg()));
@@ -535,13 +530,9 @@ void TfrmMain::tbIntfClick()
     auto client = std::make_unique<Iot::CIotClient>(SelectedHostAddress());
     Iot::CErrorMsg err;
     std::unique_ptr<TfrmIntf> dialog;
-    {
-        // The login and the opening of the module list are one action.
-        const Iot::CActionDeadline action;
-        // The module list leaves the client alone; it goes after the list.
-        if (client->Init(ClientVersion, &err) == 0)
-            dialog = std::make_unique<TfrmIntf>(this, client.get());
-    }
+    // The module list leaves the client alone; it goes after the list.
+    if (client->Init(ClientVersion, &err) == 0)
+        dialog = std::make_unique<TfrmIntf>(this, client.get());
     if (!dialog) {
         ShowError(err);
         return;

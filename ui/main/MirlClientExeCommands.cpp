@@ -10,6 +10,7 @@
 #include <string>
 
 #include "AccessPrompt.h"
+#include "DialogPlace.h"
 #include "ErrorMsg.h"
 #include "FormUtils.h"
 #include "GbkQt.h"
@@ -267,7 +268,7 @@ void TfrmMain::tbTimeClick()
     auto client = std::make_unique<Iot::CIotClient>(IpToString(host->ip));
     {
         TfrmTime dialog(this, client.get());
-        dialog.exec();
+        ExecModal(&dialog);
     }
 }
 
@@ -279,5 +280,5 @@ void TfrmMain::btUpdateClick()
         return;
     }
     TfrmUpdate dialog(this, IpToString(host->ip));
-    dialog.exec();
+    ExecModal(&dialog);
 }

@@ -18,6 +18,7 @@
 
 #include "DialogPlace.h"
 #include "ErrorMsg.h"
+#include "FileSnapshot.h"
 #include "IotClient.h"
 #include "FormUtils.h"
 #include "Prompt.h"
@@ -71,10 +72,8 @@ bool RunUpgrade(TfrmWait* window, const SHostUpgrade& job, QString* fault)
     if (!job.sqlPath.empty()) {
         Post(window, WaitProgress, QStringLiteral("上传增量脚本，请稍候..."));
         std::string script;
-        if (!ReadSqlScript(job.sqlPath, &script)) {
-            *fault = OpenFaultText(job.sqlPath);
+        if (!ReadSqlScript(job.sqlPath, &script, fault))
             return false;
-        }
         Iot::SSql sql;
         sql.SetSqls(script);
         auto client = std::make_unique<Iot::CIotClient>(host);
@@ -113,11 +112,10 @@ bool RunUpgrade(TfrmWait* window, const SHostUpgrade& job, QString* fault)
             *fault = QStringLiteral("申请内存失败");
             return false;
         }
-        // Only a file read whole is sent: a short read sends nothing.
-        if (!ReadWholeFile(path, size, &data)) {
-            *fault = ReadFaultText(path, size);
+        // Only a file read whole, unchanged, is sent: a short read sends
+        // nothing.
+        if (!ReadWholeFile(path, size, &data, fault))
             return false;
-        }
         UpgradeFileHead head;
         std::memset(&head, 0, sizeof head);
         std::strncpy(head.name, item.storedName, sizeof head.name - 1);
@@ -150,52 +148,58 @@ int64_t GetLocalFileSize(const std::string& path)
     return int64_t(st.st_size);
 }
 
-QString ReadFaultText(const std::string& path, int64_t size)
+namespace {
+
+QString SizeChangedText(const std::string& path)
 {
-    const int64_t now = GetLocalFileSize(path);
-    if (now >= 0 && now != size)
-        return QStringLiteral("文件") + PathText(path) + QStringLiteral("在读取时改变了大小，没有发送");
-    return OpenFaultText(path);
+    return QStringLiteral("文件") + PathText(path) + QStringLiteral("在读取时改变了大小，没有发送");
 }
 
-bool ReadWholeFile(const std::string& path, int64_t size, std::vector<char>* data)
+// Reads the whole file at `path` into `bytes` as one snapshot; `size` is
+// the size it must have (-1: any). An empty text on success, else the
+// fault (and `bytes` empty).
+template <class Bytes>
+QString ReadSnapshot(const std::string& path, int64_t size, Bytes* bytes)
+{
+    bytes->clear();
+    Tarn::CFileSnapshot file;
+    if (!file.Open(path, nullptr))
+        return OpenFaultText(path);
+    if (size >= 0 && file.Size() != size)
+        return SizeChangedText(path);
+    bytes->resize(size_t(file.Size()));
+    if (file.ReadAll(bytes->data()))
+        return QString();
+    bytes->clear();
+    if (!file.Changed())
+        return OpenFaultText(path);
+    const int64_t now = GetLocalFileSize(path);
+    if (now >= 0 && now != file.Size())
+        return SizeChangedText(path);
+    return QStringLiteral("文件") + PathText(path) + QStringLiteral("在读取时改变了，没有发送");
+}
+
+bool Done(const QString& text, QString* fault)
+{
+    if (fault != nullptr)
+        *fault = text;
+    return text.isEmpty();
+}
+
+} // namespace
+
+bool ReadWholeFile(const std::string& path, int64_t size, std::vector<char>* data, QString* fault)
 {
     if (size < 0)
-        return false;
-    FILE* file = Tarn::OpenRegularFileStream(path, nullptr, nullptr);
-    if (file == nullptr)
-        return false;
-    data->assign(size_t(size), '\0');
-    size_t got = 0;
-    while (got < data->size()) {
-        const size_t n = std::fread(data->data() + got, 1, data->size() - got, file);
-        if (n == 0)
-            break;
-        got += n;
-    }
-    // The file must end where its size said: one more byte means it grew.
-    const bool whole = got == data->size() && std::fgetc(file) == EOF && !std::ferror(file);
-    std::fclose(file);
-    if (!whole)
-        data->clear();
-    return whole;
+        return Done(OpenFaultText(path), fault);
+    return Done(ReadSnapshot(path, size, data), fault);
 }
 
-bool ReadSqlScript(const std::string& path, std::string* text)
+bool ReadSqlScript(const std::string& path, std::string* text, QString* fault)
 {
-    FILE* file = Tarn::OpenRegularFileStream(path, nullptr, nullptr);
-    if (file == nullptr)
-        return false;
     std::string raw;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        raw.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
+    if (!Done(ReadSnapshot(path, -1, &raw), fault))
         return false;
-
     std::string out;
     out.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
@@ -377,6 +381,10 @@ void TfrmUpdate::btnUpdateClick()
         *item.path = path;
     }
 
+    // Uploads keep their own bounds in place of the action's deadline: each
+    // exchange of the upgrade has its own, an upload's sized for a file at
+    // the service's cap.
+    const auto uploads = Iot::CActionDeadline::Lifted();
     const SWaitEvent result =
         TfrmWait::Run([upgrade = job](TfrmWait* window) { UpdateHostProc(window, upgrade); }, nullptr);
     if (result.code != 0) {

@@ -25,21 +25,23 @@ inline constexpr int64_t kMaxUpgradeFileSize = 8378368;
 // file. 64 bits: a file of 4 GiB + n never reads as n.
 int64_t GetLocalFileSize(const std::string& path);
 
-// Reads exactly `size` bytes of the file at `path` into `data`. False when
-// the file is no regular file or cannot be opened (never waiting on a named
-// pipe), yields fewer bytes, or has more than `size`.
-bool ReadWholeFile(const std::string& path, int64_t size, std::vector<char>* data);
-// Why ReadWholeFile failed for a file whose size was `size` before the
-// read: the file changed (its size is another now), or it cannot be opened
-// or read.
-QString ReadFaultText(const std::string& path, int64_t size);
+// Reads exactly `size` bytes of the file at `path` into `data`, as one
+// snapshot (Tarn::CFileSnapshot: its identity checked after every read and
+// at the end). False, with `data` empty and the reason in `fault` (when
+// given), when the file is no regular file or cannot be opened (never
+// waiting on a named pipe) or read ("打开文件<path>失败"), has another size
+// than `size` or changes it while it is read ("文件<path>在读取时改变了大小，
+// 没有发送"), or changes otherwise while it is read ("文件<path>在读取时改变了，
+// 没有发送").
+bool ReadWholeFile(const std::string& path, int64_t size, std::vector<char>* data, QString* fault = nullptr);
 
 // Reads an SQL script as the host expects it: every line without its line
 // break (LF, or a CR LF pair), the lines run together with nothing between
 // them. Every other byte is kept as it is, however long the line, also on a
-// last line without a line break. False when the file is no regular file
-// (never waiting on a named pipe) or cannot be opened or read.
-bool ReadSqlScript(const std::string& path, std::string* text);
+// last line without a line break. The file is read whole as one snapshot,
+// as by ReadWholeFile (of any size); false with the reason in `fault` as
+// there.
+bool ReadSqlScript(const std::string& path, std::string* text, QString* fault = nullptr);
 
 // What one upgrade does: the host address (dotted text) and the four tested
 // paths (UTF-8, the native form; empty = item not upgraded).

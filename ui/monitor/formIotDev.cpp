@@ -54,7 +54,7 @@ void TfrmIotDev::showEvent(QShowEvent* event)
     const bool first = !shownBefore;
     shownBefore = true;
     if (onShow && (first || onEveryShowing))
-        RunGuarded(onShow);
+        RunAction(onShow);
 }
 
 std::string TfrmIotDev::GbkOf(const QString& text)

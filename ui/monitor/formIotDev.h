@@ -48,7 +48,8 @@ public:
 protected:
     // The view's OnShow handler: run when the view becomes visible, on its
     // first showing only, or on every showing when `everyShowing`. The
-    // handler runs guarded (an exception shows its text and stops it).
+    // handler runs as one operator action (RunAction: an exception shows
+    // its text and stops it).
     void SetOnShow(std::function<void()> handler, bool everyShowing);
     void showEvent(QShowEvent* event) override;
 

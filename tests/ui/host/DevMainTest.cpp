@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "FormUtils.h"
 #include "HostTestSupport.h"
 #include "ReportList.h"
 #include "formDevMain.h"
@@ -153,9 +154,10 @@ TEST_F(DevMainTest, DeletingTheWindowDeletesItsClientAndFrameOnce)
     EXPECT_TRUE(frame.isNull());
 }
 
-// Opening the window is one operator action: its requests (202, then 522)
-// each come within the exchange's deadline, just above the floor, but share
-// one deadline; once it has passed the window opens without the version.
+// The window opens within the operator's action that opens it (a
+// handler): its requests (202, then 522) each come within the exchange's
+// deadline, just above the floor, but share one deadline; once it has
+// passed the window opens without the version.
 TEST_F(DevMainTest, OpeningSharesOneDeadline)
 {
     std::unique_ptr<Iot::CIotClient> client = Login();
@@ -165,8 +167,9 @@ TEST_F(DevMainTest, OpeningSharesOneDeadline)
     host->Script(522, SReply::Trickle(SReply::Ok(R"({"param_key":"DB_VER","param_value":"1.0.7"})"), 25),
                  1); // about 1.3 s
     const auto start = std::chrono::steady_clock::now();
-    TfrmDevMain window(nullptr, client.release());
+    std::unique_ptr<TfrmDevMain> window;
+    RunAction([&] { window = std::make_unique<TfrmDevMain>(nullptr, client.release()); });
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{202, 522}));
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("主机[") + Host() + QStringLiteral("]"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("主机[") + Host() + QStringLiteral("]"));
 }

@@ -2,6 +2,8 @@
 // port, and adding, deleting and renaming them.
 #include <QAction>
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -9,6 +11,7 @@
 
 #include "FormUtils.h"
 #include "HostTestSupport.h"
+#include "IotClient.h"
 #include "LimitedEdit.h"
 #include "ModalAction.h"
 #include "ReportList.h"
@@ -57,6 +60,13 @@ protected:
     // begins with the given bracket, the address and the name.
     void AddThroughDialog(const QString& typeItem, const QString& mfItem, const QString& address, const QString& name)
     {
+        FillNextDialog(typeItem, mfItem, address, name);
+        RunGuarded([&] { frame->popAddDevClick(); });
+        EXPECT_EQ(PendingModalActions(), 0);
+    }
+    // The dialog of the next add: as AddThroughDialog.
+    void FillNextDialog(const QString& typeItem, const QString& mfItem, const QString& address, const QString& name)
+    {
         ActOnNextModal(
             [=](QWidget* widget) {
                 auto* dialog = static_cast<TfrmInstallDev*>(widget);
@@ -83,8 +93,6 @@ protected:
                     dialog->reject();
             },
             "TfrmInstallDev");
-        RunGuarded([&] { frame->popAddDevClick(); });
-        EXPECT_EQ(PendingModalActions(), 0);
     }
 
     std::unique_ptr<TfrmeIntf> frame;
@@ -172,6 +180,55 @@ TEST_F(FrameIntfDevTest, AddingUnderASerialPort)
     EXPECT_EQ(LastMessage(), QStringLiteral("添加设备完成."));
     ASSERT_NE(DevRow("1000"), nullptr); // the host's new id, from the reloaded list
     EXPECT_EQ(DevRow("1000")->text(TfrmeIntf::colDevMf), QStringLiteral("[12] TH-200"));
+}
+
+// "添加设备" and "删除设备" are one operator action each: the change (203
+// or 205) and the reload of the list (202) each come within the exchange's
+// deadline, but they share one, so the command ends by it, not after two.
+// The time the operator spends in the add's dialog is not the command's.
+TEST_F(FrameIntfDevTest, ChangeAndReloadShareOneDeadline)
+{
+    const Iot::CScopedExchangeDeadlines deadlines({1000, 0});
+    const Iot::CScopedAnswerRateFloor floor({5, 400}); // 2 bytes in each 0.4 s
+    struct Case {
+        const char* name;
+        int change;
+        std::function<void()> command;
+        QString told;
+    };
+    const Case cases[] = {
+        {"添加设备", 203,
+         [this] {
+             FillNextDialog("[32]", "[12]", "5", QStringLiteral("新设备"));
+             frame->popAddDev->trigger();
+         },
+         QStringLiteral("添加设备完成，但设备列表读取失败：")},
+        {"删除设备", 205,
+         [this] {
+             SelectDev("23");
+             frame->lvDevContextPopup();
+             frame->popDelDev->trigger();
+         },
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(Port(1, 2));
+        frame->lvDevContextPopup();
+        host->ClearLog();
+        prompt.Clear();
+        host->Script(c.change, SReply::Trickle(SReply::Ok(), 100), 1); // about 0.8 s
+        host->Script(202, SReply::Trickle(SReply::Ok("[]"), 80), 1); // about 0.8 s
+        const auto start = std::chrono::steady_clock::now();
+        c.command();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1350));
+        EXPECT_EQ(PendingModalActions(), 0);
+        EXPECT_EQ(Numbers(), (std::vector<int32_t>{c.change, 202}));
+        // The reload failed at the command's deadline.
+        ASSERT_FALSE(prompt.MessageTexts().isEmpty());
+        const QString told = prompt.MessageTexts().first();
+        EXPECT_TRUE(told.startsWith(c.told) && told.contains(QStringLiteral("<IOT>"))) << told.toStdString();
+    }
 }
 
 // The device is stored; that the list could not be read afterwards is

@@ -2,8 +2,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -169,10 +171,10 @@ TEST_F(LoginTest, DoubleClickOnARowLogsIn)
     EXPECT_EQ(Count(522), 1);
 }
 
-// The login and the opening of the host window are one operator action:
-// the five login requests and the window's requests, each within the
-// exchange's deadline, share one deadline; once it has passed the window
-// opens without the database version.
+// The login and the opening of the host window are one operator action
+// (the click's): the five login requests and the window's requests, each
+// within the exchange's deadline, share one deadline; once it has passed
+// the window opens without the database version.
 TEST_F(LoginTest, LoginAndOpeningShareOneDeadline)
 {
     const Iot::CScopedExchangeDeadlines deadlines({1500, 0});
@@ -190,9 +192,33 @@ TEST_F(LoginTest, LoginAndOpeningShareOneDeadline)
             window->reject();
         },
         "TfrmDevMain");
-    form->tbnLoginClick();
+    form->tbnLogin->click();
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_EQ(caption, QStringLiteral("主机[") + QString::fromStdString(host->Address()) + QStringLiteral("]"));
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{101, 201, 212, 103, 300, 202, 522}));
     EXPECT_TRUE(prompt.Records().empty());
+}
+
+// "模块管理" is one operator action across threads: the login runs on the
+// main thread, then the module search (102) on the busy window's worker,
+// which goes on with the action's deadline instead of a fresh one. Each
+// request comes within the exchange's deadline, but the command ends by one.
+TEST_F(LoginTest, ModuleManagementSharesOneDeadlineWithItsWorker)
+{
+    const Iot::CScopedExchangeDeadlines deadlines({1000, 0});
+    SReply lastOfLogin = SReply::Ok("[]");
+    lastOfLogin.delayMs = 800;
+    host->Script(300, lastOfLogin, 1);
+    SReply search = SReply::Ok("[]");
+    search.delayMs = 800;
+    host->Script(102, search, 1);
+    form->lvDevServer->topLevelItem(1)->setSelected(true);
+    ActOnNextModal([](QWidget* widget) { static_cast<QDialog*>(widget)->reject(); }, "TfrmIntf");
+    const auto start = std::chrono::steady_clock::now();
+    form->tbIntf->click();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1350));
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{101, 201, 212, 103, 300, 102}));
+    // The search failed at the command's deadline, waiting for its answer.
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("<IOT>读取处理结果失败")});
 }

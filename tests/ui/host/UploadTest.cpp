@@ -2,12 +2,15 @@
 // from the module list to the fake host's HTTP service.
 #include <QDir>
 #include <QFile>
+#include <QToolButton>
 #include <QTreeWidgetItem>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "GbkText.h"
 #include "IntfUpload.h"
+#include "IotClient.h"
 #include "ModListFixture.h"
 #include "ReportList.h"
 #include "formIntf.h"
@@ -204,6 +207,51 @@ TEST_F(UploadTest, RepliesDecideSuccess)
         EXPECT_EQ(prompt.Records().back().type, mtInformation);
         EXPECT_EQ(Count(102), c.searched ? 1 : 0);
     }
+}
+
+// `cp B fw.bin` over the chosen file, to the same size, while it is sent:
+// the upload fails with a text that names the file, never "升级完成.", and
+// the host never gets a whole body of half one file and half the other.
+TEST_F(UploadTest, AFileRewrittenWhileSentFailsNamingIt)
+{
+    Open();
+    const QString path = WriteFile(QStringLiteral("fw.bin"), QByteArray(32 << 20, 'a')); // beyond the buffers
+    // Dated back, as a file that was there before: the rewrite's time
+    // differs from it at any time stamp granularity.
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), old, 0), 0);
+    SHttpReply reply;
+    reply.bodyHookAt = 64 << 10;
+    reply.bodyHook = [path] {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite)); // in place, no truncation
+        ASSERT_EQ(file.write(QByteArray(32 << 20, 'b')), qint64(32 << 20));
+    };
+    FakeHost::ScriptHttp(*host, reply, 1);
+    prompt.Clear();
+    prompt.QueueOpenFile(path);
+    form->tbUpdateInfClick();
+    EXPECT_EQ(LastMessage(), QStringLiteral("IdHTTP Post失败(the file \"fw.bin\" changed while it was sent)"));
+    ASSERT_TRUE(FakeHost::WaitForHttpUploads(*host, 1, 5000));
+    EXPECT_FALSE(FakeHost::HttpUploads(*host)[0].complete);
+    EXPECT_EQ(Count(102), 0);
+}
+
+// The upload's own bound, which grows with the file, holds the command in
+// place of the action's deadline: an upload that outlasts the action's
+// deadline succeeds, and so does the search after it.
+TEST_F(UploadTest, TheUploadsBoundHoldsTheCommandInPlaceOfTheActions)
+{
+    Open();
+    const Iot::CScopedExchangeDeadlines deadlines({1000, 0});
+    const Iot::CScopedIntfUploadDeadline upload(5000);
+    const Iot::CScopedAnswerRateFloor floor({5, 400}); // 2 bytes in each 0.4 s
+    FakeHost::ScriptHttp(*host, SHttpReply::Trickle(SHttpReply::Text(std::string(15, 'r')), 100), 1); // 1.5 s
+    prompt.Clear();
+    prompt.QueueOpenFile(WriteFile(QStringLiteral("fw.bin"), "firmware"));
+    form->tbUpdateInf->click();
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("升级完成.")});
+    EXPECT_EQ(Count(102), 1);
 }
 
 TEST_F(UploadTest, ResetConnectionIsAnHttpFailure)

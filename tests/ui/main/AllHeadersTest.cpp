@@ -16,6 +16,7 @@
 #include "platform/AccessCode.h"
 #include "platform/AddressText.h"
 #include "platform/ArpFlush.h"
+#include "platform/FileSnapshot.h"
 #include "platform/FileVersion.h"
 #include "platform/GbkText.h"
 #include "platform/NumberText.h"
@@ -127,6 +128,7 @@ const char* const kIncluded[] = {
     "platform/AccessCode.h",
     "platform/AddressText.h",
     "platform/ArpFlush.h",
+    "platform/FileSnapshot.h",
     "platform/FileVersion.h",
     "platform/GbkText.h",
     "platform/NumberText.h",

@@ -24,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <unistd.h>
 
@@ -34,6 +35,7 @@
 #include "FakeLan.h"
 #include "FileVersion.h"
 #include "FormUtils.h"
+#include "IotClient.h"
 #include "IpAddressEdit.h"
 #include "Lan.h"
 #include "LoopbackRanges.h"
@@ -684,6 +686,29 @@ TEST_F(MainWindowTest, AddTakesTheHostsOwnAnswers)
     EXPECT_EQ(0, record.compile_time[23]);
     const unsigned char mac[6] = {0x46, 0xE4, 0x88, 0xE4, 0x6F, 0xDE};
     EXPECT_EQ(0, std::memcmp(mac, record.mac, 6));
+}
+
+// The manual add is one operator action: its requests 1 and 5 each come
+// within the exchange's deadline, but they share one, so the command ends
+// by it, not after two. The time the operator takes to type the address is
+// not the command's.
+TEST_F(MainWindowTest, AddsRequestsShareOneDeadline)
+{
+    const Iot::CScopedExchangeDeadlines deadlines({1000, 0});
+    SReply ip = SReply::Ok(R"({"gateway":"127.0.0.1","ip":")" + host->Address() +
+                           R"(","mac":"46:E4:88:E4:6F:DE","mask":"255.0.0.0"})");
+    ip.delayMs = 800;
+    SReply ver = SReply::Ok(R"({"compile_time":"2014-02-14 14:48:40","room_type":1,"ver":"3.4.18.0"})");
+    ver.delayMs = 800;
+    host->Script(1, ip, 1);
+    host->Script(5, ver, 1);
+    prompt.QueueInput(true, QString::fromStdString(host->Address()));
+    const auto start = std::chrono::steady_clock::now();
+    window->btAdd->click();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1350));
+    EXPECT_EQ((std::vector<int32_t>{1, 5}), host->Numbers());
+    // Request 5 failed at the command's deadline, waiting for its answer.
+    EXPECT_EQ(QStringList{QStringLiteral("<IOT>读取处理结果失败")}, Messages());
 }
 
 TEST_F(MainWindowTest, AddRefusesAnAddressAlreadyListed)

@@ -8,12 +8,18 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include <cstdio>
-#include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <utility>
+
 #include "CommandsFixture.h"
+#include "FileSnapshot.h"
 #include "formUpdate.h"
 #include "formWait.h"
 
@@ -105,13 +111,70 @@ TEST(ReadWholeFile, AChangedFileIsNamedAsChanged)
     const QString shownPath = QString::fromStdString(path);
     for (const int64_t announced : {4, 6}) {
         std::vector<char> data;
-        ASSERT_FALSE(ReadWholeFile(path, announced, &data));
-        EXPECT_EQ(ReadFaultText(path, announced),
-                  QStringLiteral("文件") + shownPath + QStringLiteral("在读取时改变了大小，没有发送"))
+        QString fault;
+        ASSERT_FALSE(ReadWholeFile(path, announced, &data, &fault));
+        EXPECT_EQ(fault, QStringLiteral("文件") + shownPath + QStringLiteral("在读取时改变了大小，没有发送"))
             << announced;
     }
-    EXPECT_EQ(ReadFaultText(files.Path("missing"), 1),
+    std::vector<char> data;
+    QString fault;
+    EXPECT_FALSE(ReadWholeFile(files.Path("missing"), 1, &data, &fault));
+    EXPECT_EQ(fault,
               QStringLiteral("打开文件") + QString::fromStdString(files.Path("missing")) + QStringLiteral("失败"));
+}
+
+// The upgrade files and the SQL script are read whole as one snapshot: a
+// second writer that rewrites the file in place while it is read, to the
+// same size, fails the read with a text that names the file, and nothing
+// of either content is kept.
+TEST(ReadWholeFile, AFileRewrittenWhileReadIsNamedAsChanged)
+{
+    FileDir files;
+    const std::string first(3 << 20, 'a'); // read in several pieces
+    const std::string second(first.size(), 'b');
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string& path, QString* fault)> read;
+    } cases[] = {
+        {"upgrade file",
+         [&](const std::string& path, QString* fault) {
+             std::vector<char> data;
+             const bool read = ReadWholeFile(path, int64_t(first.size()), &data, fault);
+             EXPECT_TRUE(read || data.empty());
+             return read;
+         }},
+        {"SQL script",
+         [](const std::string& path, QString* fault) {
+             std::string text = "untouched";
+             const bool read = ReadSqlScript(path, &text, fault);
+             EXPECT_TRUE(read || text == "untouched");
+             return read;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = files.Write("f", first);
+        // Dated back, as a file that was there before: the rewrite's time
+        // differs from it at any time stamp granularity.
+        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+        bool rewritten = false;
+        const Tarn::CScopedSnapshotReadHook rewrite([&] {
+            if (std::exchange(rewritten, true))
+                return;
+            std::thread writer([&] {
+                const int fd = ::open(path.c_str(), O_WRONLY);
+                ASSERT_GE(fd, 0);
+                EXPECT_EQ(::pwrite(fd, second.data(), second.size(), 0), ssize_t(second.size()));
+                ::close(fd);
+            });
+            writer.join();
+        });
+        QString fault;
+        EXPECT_FALSE(c.read(path, &fault));
+        EXPECT_TRUE(rewritten);
+        EXPECT_EQ(fault, QStringLiteral("文件") + QString::fromStdString(path) + QStringLiteral("在读取时改变了，没有发送"));
+    }
 }
 
 TEST(ReadSqlScript, LinesRunTogetherWithoutLineBreaks)

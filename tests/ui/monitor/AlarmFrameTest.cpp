@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,6 +250,29 @@ TEST_F(AlarmFrame, ConfirmSendsTheIdWithUserOneThenReloadsThenTells)
     EXPECT_EQ(prompt.Records()[0].type, mtInformation);
     EXPECT_EQ(prompt.shots[0], QStringLiteral("未确认,客户端"));
     EXPECT_EQ(RowTexts(frame->lvAlarm, 1)[TfrmeAlarm::colConfirmUser], QStringLiteral("admin"));
+}
+
+// "确认告警" is one operator action: the confirmation (520) and the
+// reload (519) each come within the exchange's deadline, but they share
+// one, so the command ends by it, not after two.
+TEST_F(AlarmFrame, ConfirmAndReloadShareOneDeadline)
+{
+    SetAlarms({Alarm(5, 0, "a")});
+    frame->btnRefresh->click();
+    SelectItem(frame->lvAlarm, frame->lvAlarm->topLevelItem(0));
+    host->ClearLog();
+    prompt.Clear();
+    const Iot::CScopedExchangeDeadlines deadlines({1000, 0});
+    const Iot::CScopedAnswerRateFloor floor({5, 400}); // 2 bytes in each 0.4 s
+    host->Script(520, SReply::Trickle(SReply::Ok(), 100), 1); // about 0.8 s
+    host->Script(519, SReply::Trickle(SReply::Ok("[]"), 80), 1); // about 0.8 s
+    const auto start = std::chrono::steady_clock::now();
+    frame->popConfirmAlarm->trigger();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1350));
+    EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{520, 519}));
+    // The reload failed at the command's deadline; the list stays as it was.
+    EXPECT_EQ(prompt.MessageTexts().size(), 2);
+    EXPECT_EQ(frame->lvAlarm->topLevelItemCount(), 1);
 }
 
 TEST_F(AlarmFrame, FailedConfirmKeepsTheListAndFailedReloadComesFirst)

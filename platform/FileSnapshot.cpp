@@ -1,0 +1,151 @@
+#include "FileSnapshot.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+#include <utility>
+
+#include "RegularFile.h"
+
+namespace Tarn {
+
+namespace {
+
+std::mutex g_hookMutex;
+TSnapshotReadHook g_readHook;
+
+void RunReadHook()
+{
+    TSnapshotReadHook hook;
+    {
+        const std::lock_guard<std::mutex> lock(g_hookMutex);
+        hook = g_readHook;
+    }
+    if (hook)
+        hook();
+}
+
+bool SameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+} // namespace
+
+bool SFileIdentity::operator==(const SFileIdentity& other) const
+{
+    return device == other.device && inode == other.inode && size == other.size &&
+        SameTime(modified, other.modified) && SameTime(changed, other.changed);
+}
+
+SFileIdentity FileIdentityOf(const struct stat& info)
+{
+    SFileIdentity identity;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    identity.size = info.st_size;
+    identity.modified = info.st_mtim;
+    identity.changed = info.st_ctim;
+    return identity;
+}
+
+CFileSnapshot::~CFileSnapshot()
+{
+    Close();
+}
+
+bool CFileSnapshot::Open(const std::string& nativePath, std::string* error)
+{
+    Close();
+    struct stat info { };
+    const int opened = OpenRegularFile(nativePath, &info, error);
+    if (opened < 0)
+        return false;
+    fd = opened;
+    path = nativePath;
+    identity = FileIdentityOf(info);
+    return true;
+}
+
+void CFileSnapshot::Close()
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+    path.clear();
+    identity = SFileIdentity{};
+    offset = 0;
+    failed = false;
+    changed = false;
+}
+
+bool CFileSnapshot::Rewind()
+{
+    if (fd < 0 || Failed() || ::lseek(fd, 0, SEEK_SET) != 0)
+        return false;
+    offset = 0;
+    return true;
+}
+
+bool CFileSnapshot::Unchanged()
+{
+    if (changed)
+        return false;
+    struct stat opened { };
+    struct stat named { };
+    if (fd < 0 || ::fstat(fd, &opened) != 0 || ::stat(path.c_str(), &named) != 0 ||
+        !(FileIdentityOf(opened) == identity) || !(FileIdentityOf(named) == identity))
+        changed = true;
+    return !changed;
+}
+
+size_t CFileSnapshot::Read(char* buffer, size_t length)
+{
+    if (fd < 0 || Failed())
+        return 0;
+    const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(length), Size() - offset));
+    if (want == 0)
+        return 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(fd, buffer, want);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        failed = true;
+        return 0;
+    }
+    offset += got;
+    // A file that ends before its size has changed, whatever its identity
+    // says.
+    if (!Unchanged() || got == 0) {
+        changed = true;
+        return 0;
+    }
+    RunReadHook();
+    return static_cast<size_t>(got);
+}
+
+bool CFileSnapshot::ReadAll(char* buffer)
+{
+    if (!Rewind())
+        return false;
+    const size_t size = static_cast<size_t>(Size());
+    size_t got = 0;
+    while (got < size) {
+        const size_t n = Read(buffer + got, std::min(kReadPiece, size - got));
+        if (n == 0)
+            return false;
+        got += n;
+    }
+    return Unchanged();
+}
+
+TSnapshotReadHook SetSnapshotReadHook(TSnapshotReadHook hook)
+{
+    const std::lock_guard<std::mutex> lock(g_hookMutex);
+    return std::exchange(g_readHook, std::move(hook));
+}
+
+} // namespace Tarn

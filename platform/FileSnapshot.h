@@ -1,0 +1,93 @@
+// A file whose bytes go to a host is taken as one snapshot: its identity
+// (device, inode, size, modification and change time, to the nanosecond) is
+// taken when it is opened and checked again after every read, on the opened
+// file and on its path. A file rewritten in place (even to the same size),
+// replaced or removed while it is read is never taken for the one that was
+// opened: the read fails and the file counts as changed.
+//
+//   Tarn::CFileSnapshot file;
+//   if (!file.Open(path, &error)) { show "cannot open " + path + ": " + error; }
+//   std::vector<char> data(size_t(file.Size()));
+//   if (!file.ReadAll(data.data())) { file.Changed() ? "changed" : "cannot read"; }
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+
+#include "ScopedSeam.h"
+
+namespace Tarn {
+
+// What tells one state of a file from another.
+struct SFileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const SFileIdentity& other) const;
+};
+SFileIdentity FileIdentityOf(const struct stat& info);
+
+class CFileSnapshot {
+public:
+    // ReadAll reads at most this many bytes at a time.
+    static constexpr size_t kReadPiece = size_t{1} << 20;
+
+    CFileSnapshot() = default;
+    ~CFileSnapshot();
+    CFileSnapshot(const CFileSnapshot&) = delete;
+    CFileSnapshot& operator=(const CFileSnapshot&) = delete;
+
+    // Opens a regular file for reading (OpenRegularFile: never waits, no
+    // pipe or device) and takes its identity. False with the system's
+    // reason (UTF-8, as strerror gives it) when it cannot be.
+    bool Open(const std::string& path, std::string* error);
+    void Close();
+    bool IsOpen() const { return fd >= 0; }
+    // The size taken at Open: exactly this many bytes are read.
+    int64_t Size() const { return static_cast<int64_t>(identity.size); }
+
+    // Reads from the start again.
+    bool Rewind();
+    // Reads the next bytes, at most `length` and never beyond Size(), and
+    // checks the identity after the read. 0 at the end, after a read error
+    // (Failed) or once the file changed (Changed); nothing more is read
+    // after either.
+    size_t Read(char* buffer, size_t length);
+    // Reads the whole file from its start into `buffer` (Size() bytes), in
+    // pieces of kReadPiece; false after a read error or a change.
+    bool ReadAll(char* buffer);
+    // True while the opened file and the file at its path still have the
+    // identity taken at Open; false, and Changed from then on, otherwise.
+    bool Unchanged();
+
+    // True after a read error or a change.
+    bool Failed() const { return failed || changed; }
+    bool Changed() const { return changed; }
+
+private:
+    int fd = -1;
+    std::string path;
+    SFileIdentity identity;
+    int64_t offset = 0;
+    bool failed = false;
+    bool changed = false;
+};
+
+// For tests: called after every read of a snapshot that found the file
+// unchanged, on the reading thread (a test rewrites the file there, as a
+// second writer would while it is read). An empty hook calls nothing.
+// Returns the previous hook.
+using TSnapshotReadHook = std::function<void()>;
+TSnapshotReadHook SetSnapshotReadHook(TSnapshotReadHook hook);
+using CScopedSnapshotReadHook = CScopedSeam<&SetSnapshotReadHook>;
+
+} // namespace Tarn

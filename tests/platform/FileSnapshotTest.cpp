@@ -1,0 +1,106 @@
+// A file read as one snapshot: a change by a second writer between two
+// reads, of any kind that leaves other bytes or another file under the
+// name, fails the read; reading alone changes nothing.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FileSnapshot.h"
+
+namespace {
+
+class FileSnapshotTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/tarn-snapshot-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(tmpl));
+        dir = tmpl;
+    }
+    void TearDown() override
+    {
+        for (const char* name : {"file", "other"})
+            std::remove(Path(name).c_str());
+        rmdir(dir.c_str());
+    }
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+    // A file of `bytes`, dated back as one that was there before: a later
+    // change's time differs from it at any time stamp granularity.
+    std::string Write(const std::string& name, const std::string& bytes) const
+    {
+        const std::string path = Path(name);
+        std::ofstream(path, std::ios::binary) << bytes;
+        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        EXPECT_EQ(0, utimensat(AT_FDCWD, path.c_str(), old, 0));
+        return path;
+    }
+
+    std::string dir;
+};
+
+} // namespace
+
+TEST_F(FileSnapshotTest, AChangeBetweenReadsFailsTheRead)
+{
+    const std::string first(8, 'a');
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> change; // null: none
+        bool changed;
+    };
+    const Case cases[] = {
+        {"unchanged", nullptr, false},
+        {"rewritten in place, same size",
+         [](const std::string& path) {
+             const int fd = open(path.c_str(), O_WRONLY);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(8, pwrite(fd, "bbbbbbbb", 8, 0));
+             close(fd);
+         },
+         true},
+        {"grown", [](const std::string& path) { std::ofstream(path, std::ios::app) << "more"; }, true},
+        {"shrunk", [](const std::string& path) { ASSERT_EQ(0, truncate(path.c_str(), 4)); }, true},
+        {"replaced under its name",
+         [this](const std::string& path) {
+             const std::string other = Write("other", std::string(8, 'a'));
+             ASSERT_EQ(0, rename(other.c_str(), path.c_str()));
+         },
+         true},
+        {"removed", [](const std::string& path) { ASSERT_EQ(0, unlink(path.c_str())); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("file", first);
+        Tarn::CFileSnapshot file;
+        std::string error;
+        ASSERT_TRUE(file.Open(path, &error)) << error;
+        EXPECT_EQ(8, file.Size());
+        char got[8] = {};
+        ASSERT_EQ(4u, file.Read(got, 4));
+        if (c.change) {
+            std::thread writer(c.change, path); // a second writer
+            writer.join();
+        }
+        const size_t rest = file.Read(got + 4, 4);
+        EXPECT_EQ(c.changed, file.Changed());
+        EXPECT_EQ(c.changed, file.Failed());
+        EXPECT_EQ(c.changed ? 0u : 4u, rest);
+        EXPECT_EQ(!c.changed, file.Unchanged());
+        if (!c.changed) {
+            EXPECT_EQ(first, std::string(got, 8));
+        }
+        // Nothing more is read once it changed; the whole read fails too.
+        std::vector<char> all(8);
+        EXPECT_EQ(!c.changed, file.ReadAll(all.data()));
+    }
+}
