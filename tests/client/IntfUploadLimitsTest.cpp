@@ -100,7 +100,7 @@ TEST_F(IntfUploadLimitsTest, ReplyKeepsTheFloorAndTheDeadline)
     WriteFile(1000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Iot::CScopedAnswerRateFloor floor({c.floorPerSec, 400});
+        const Iot::CScopedExchangeDefaults limits({.floor = {c.floorPerSec, 400}});
         const Iot::CScopedIntfUploadDeadline deadline(c.deadlineMs);
         FakeHost::ScriptHttp(*host, c.reply, 1);
         std::string error;
@@ -115,7 +115,7 @@ TEST_F(IntfUploadLimitsTest, ReplyKeepsTheFloorAndTheDeadline)
 // no-data limit.
 TEST_F(IntfUploadLimitsTest, HostThatStallsWhileReadingTheFileFailsAtTheFloor)
 {
-    const Iot::CScopedAnswerRateFloor floor({1000, 400});
+    const Iot::CScopedExchangeDefaults limits({.floor = {1000, 400}});
     const Iot::CScopedIntfUploadNoDataTimeout noData(5000);
     WriteFile(size_t{32} << 20); // more than the system's buffers take
     FakeHost::ScriptHttp(*host, SHttpReply::StallBody(64 << 10), 1);

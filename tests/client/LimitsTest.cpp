@@ -56,7 +56,7 @@ long long MsSince(Clock::time_point start)
 // would take about 6 s: the exchange's deadline ends it.
 TEST_F(LimitsTest, TrickledAnswerFailsAtTheRequestDeadline)
 {
-    const Iot::CScopedExchangeDeadlines deadlines({1500, 0});
+    const Iot::CScopedExchangeDefaults limits({.requestDeadlineMs = 1500});
     host->Script(5, SReply::Trickle(SReply::Ok(R"({"ver":"3.4.18.0","compile_time":"2014-02-14 14:48:40"})"), 100));
     Iot::CIotClient client(Addr());
     Iot::CErrorMsg error;
@@ -74,7 +74,7 @@ TEST_F(LimitsTest, TrickledAnswerFailsAtTheRequestDeadline)
 
 TEST_F(LimitsTest, TrickledAnswerFailsAtTheUpgradeDeadline)
 {
-    const Iot::CScopedExchangeDeadlines deadlines({0, 1500});
+    const Iot::CScopedExchangeDefaults limits({.upgradeDeadlineMs = 1500});
     host->ScriptUpgrade(1, SReply::Trickle(SReply::ErrorRaw(2, std::string(60, 'e')), 100));
     Iot::CErrorMsg error;
     const auto start = Clock::now();
@@ -89,7 +89,7 @@ TEST_F(LimitsTest, TrickledAnswerFailsAtTheUpgradeDeadline)
 // A slow answer that completes before the deadline is an ordinary answer.
 TEST_F(LimitsTest, SlowAnswerWithinTheDeadlineSucceeds)
 {
-    const Iot::CScopedExchangeDeadlines deadlines({3000, 0});
+    const Iot::CScopedExchangeDefaults limits({.requestDeadlineMs = 3000});
     host->Script(5, SReply::Trickle(SReply::Ok(R"({"ver":"9"})"), 30));
     Iot::CIotClient client(Addr());
     Iot::CErrorMsg error;
@@ -102,7 +102,7 @@ TEST_F(LimitsTest, SlowAnswerWithinTheDeadlineSucceeds)
 // end of the first window that falls short, long before the deadline.
 TEST_F(LimitsTest, AnswerBelowTheFloorRateFailsAfterOneWindow)
 {
-    const Iot::CScopedAnswerRateFloor floor({1000, 400}); // 400 bytes in each 0.4 s
+    const Iot::CScopedExchangeDefaults limits({.floor = {1000, 400}}); // 400 bytes in each 0.4 s
     // The header and two bytes at once, then 10 bytes every 50 ms.
     host->Script(5, SReply::Trickle(SReply::Ok(R"({"ver":")" + std::string(300, 'v') + R"("})"), 50, 10));
     Iot::CIotClient client(Addr());
@@ -121,7 +121,7 @@ TEST_F(LimitsTest, AnswerBelowTheFloorRateFailsAfterOneWindow)
 
 TEST_F(LimitsTest, UpgradeAnswerBelowTheFloorRateFailsAfterOneWindow)
 {
-    const Iot::CScopedAnswerRateFloor floor({1000, 400});
+    const Iot::CScopedExchangeDefaults limits({.floor = {1000, 400}});
     host->ScriptUpgrade(1, SReply::Trickle(SReply::ErrorRaw(2, std::string(200, 'e')), 50, 10));
     Iot::CErrorMsg error;
     const auto start = Clock::now();
@@ -138,7 +138,7 @@ TEST_F(LimitsTest, UpgradeAnswerBelowTheFloorRateFailsAfterOneWindow)
 // the floor, is answered in full.
 TEST_F(LimitsTest, WaitBeforeTheAnswerAndARateAboveTheFloorSucceed)
 {
-    const Iot::CScopedAnswerRateFloor floor({1000, 300}); // 300 bytes in each 0.3 s
+    const Iot::CScopedExchangeDefaults limits({.floor = {1000, 300}}); // 300 bytes in each 0.3 s
     std::string ver(6000, 'v');
     SReply reply = SReply::Trickle(SReply::Ok(R"({"ver":")" + ver + R"("})"), 20, 200); // about 10,000 bytes/s
     reply.delayMs = 700;
@@ -388,8 +388,7 @@ namespace {
 // long before the deadline.
 TEST_F(LimitsTest, AnswerThatSlowsBelowTheFloorFailsWithinTwoWindows)
 {
-    const Iot::CScopedExchangeDeadlines deadlines({5000, 0});
-    const Iot::CScopedAnswerRateFloor floor({1000, 400}); // 400 bytes in each 0.4 s
+    const Iot::CScopedExchangeDefaults limits({.requestDeadlineMs = 5000, .floor = {1000, 400}}); // 400 bytes in each 0.4 s
     // 3000 bytes at once, then 10 bytes every 50 ms (200 bytes a second).
     SReply reply = SReply::Trickle(SReply::Ok(R"({"ver":")" + std::string(6000, 'v') + R"("})"), 50, 10);
     reply.trickleAfter = 3000;
@@ -480,8 +479,8 @@ TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         slow->ClearUploads();
-        const Iot::CScopedAnswerRateFloor floor({c.floorPerSec, 300});
-        const Iot::CScopedExchangeSendTimeouts sendTimeouts({c.sendTimeoutMs, c.sendTimeoutMs});
+        const Iot::CScopedExchangeDefaults limits(
+            {.requestSendTimeoutMs = c.sendTimeoutMs, .upgradeSendTimeoutMs = c.sendTimeoutMs, .floor = {c.floorPerSec, 300}});
         Iot::CErrorMsg error;
         int r = 0;
         const auto start = Clock::now();
@@ -520,8 +519,7 @@ TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
 // still ends it within one deadline, and an outer action's deadline holds.
 TEST_F(LimitsTest, LoginSharesOneDeadline)
 {
-    const Iot::CScopedExchangeDeadlines deadlines({1500, 0});
-    const Iot::CScopedAnswerRateFloor floor({5, 400}); // 2 bytes in each 0.4 s
+    const Iot::CScopedExchangeDefaults limits({.requestDeadlineMs = 1500, .floor = {5, 400}}); // 2 bytes in each 0.4 s
     for (int number : {101, 201, 212, 103, 300}) // about 1 s each
         host->Script(number, SReply::Trickle(SReply::Ok("[]"), 100));
     struct Case {
