@@ -171,7 +171,7 @@ TEST(AnswerFloorTest, ProductConstantsKeepTheirBounds)
 // The request service's port of a free address of the suite held by a
 // listener with backlog 0 whose one queue place is taken: the kernel drops
 // every further handshake, as a host too busy to accept would.
-TEST(ClientConnectTest, FullQueueFailsAfterTheConnectTimeOut)
+TEST(ClientConnectTest, FullQueueFailsAfterTheConnectTimeOutOrTheAction)
 {
     int listener = -1;
     std::string address;
@@ -195,15 +195,29 @@ TEST(ClientConnectTest, FullQueueFailsAfterTheConnectTimeOut)
     const int filler = socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
 
-    Iot::CIotClient client(address);
-    Iot::CErrorMsg error;
-    const auto start = Clock::now();
-    EXPECT_EQ(client.Call(5, nullptr, nullptr, &error, 4000), -1);
-    const long long took = MsSince(start);
-    EXPECT_GE(took, Iot::kRequestConnectTimeoutMs - 50);
-    EXPECT_LT(took, Iot::kRequestConnectTimeoutMs + 1500);
-    EXPECT_EQ(error.error_code, -1001);
-    EXPECT_EQ(error.error_msg, "<IOT>" + G("连接主机[") + address + G("]失败，请检查网络."));
+    // The connect waits its time-out, or what is left of the operator
+    // action when that is less.
+    struct Case {
+        const char* name;
+        int actionMs; // 0: none
+        long long takesMs;
+    };
+    for (const Case& c : {Case{"connect time-out", 0, Iot::kRequestConnectTimeoutMs},
+                          Case{"clipped to the action", 800, 800}}) {
+        SCOPED_TRACE(c.name);
+        std::optional<Iot::CActionDeadline> action;
+        if (c.actionMs > 0)
+            action.emplace(c.actionMs);
+        Iot::CIotClient client(address);
+        Iot::CErrorMsg error;
+        const auto start = Clock::now();
+        EXPECT_EQ(client.Call(5, nullptr, nullptr, &error, 4000), -1);
+        const long long took = MsSince(start);
+        EXPECT_GE(took, c.takesMs - 50);
+        EXPECT_LT(took, c.takesMs + 1000);
+        EXPECT_EQ(error.error_code, -1001);
+        EXPECT_EQ(error.error_msg, "<IOT>" + G("连接主机[") + address + G("]失败，请检查网络."));
+    }
     close(filler);
     close(listener);
 }
@@ -444,8 +458,11 @@ UpgradeFileHead Head(int32_t size)
 // Request bodies are judged by progress: a host that reads a large upload
 // slowly but above the floor gets all of it, though that takes longer than
 // the send time-out; one that takes less than the floor, or stops, fails
-// within about two windows with the send text (and the close's linger of
-// up to 1 s), before the send time-out of 2 s.
+// within about two windows with the send text, before the send time-out of
+// 2 s. Each of the send's limits is the one that ends it in one case: the
+// floor (windows of 300 ms), the send time-out (a host that takes nothing,
+// under windows far longer) and the deadline (a host that keeps above the
+// floor and never stops taking, but needs more than 1.5 s for the body).
 TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
 {
     FakeHost::SHostOptions options;
@@ -458,29 +475,38 @@ TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
         const char* name;
         int port;
         SReply reading;
-        int floorPerSec;
+        Iot::SRateFloor floor;
         int sendTimeoutMs; // 0: the service's own
+        int deadlineMs; // 0: the service's own
         bool succeeds;
         long long atLeastMs;
         long long withinMs;
     };
     const std::vector<Case> cases = {
         {"upload above the floor, longer than the send time-out", Iot::kUpgradePort,
-         SReply::SlowReader(SReply::Ok(), 3, 16 << 10), 1000, 500, true, 500, 6000},
-        {"upload below the floor", Iot::kUpgradePort, SReply::SlowReader(SReply::Ok(), 100, 1 << 10), 100000, 0, false,
-         250, 2700},
-        {"upload to a host that stops reading", Iot::kUpgradePort, SReply::StallReading(64 << 10), 1000, 0, false, 250,
-         2700},
-        {"SQL script below the floor", Iot::kRequestPort, SReply::SlowReader(SReply::Ok(), 100, 1 << 10), 100000, 0,
+         SReply::SlowReader(SReply::Ok(), 3, 16 << 10), {1000, 300}, 500, 0, true, 500, 6000},
+        {"upload above the floor, ended by the deadline", Iot::kUpgradePort,
+         SReply::SlowReader(SReply::Ok(), 3, 16 << 10), {1000, 300}, 0, 1000, false, 950, 2000},
+        {"upload below the floor", Iot::kUpgradePort, SReply::SlowReader(SReply::Ok(), 100, 1 << 10), {100000, 300}, 0,
+         0, false, 250, 2700},
+        {"upload to a host that stops reading", Iot::kUpgradePort, SReply::StallReading(64 << 10), {1000, 300}, 0, 0,
          false, 250, 2700},
+        {"SQL script below the floor", Iot::kRequestPort, SReply::SlowReader(SReply::Ok(), 100, 1 << 10),
+         {100000, 300}, 0, 0, false, 250, 2700},
+        {"upload to a host that takes nothing, ended by the send time-out", Iot::kUpgradePort,
+         SReply::StallReading(64 << 10), {1000, 4000}, 500, 0, false, 450, 2000},
     };
+    // (A host that stops reading holds its connection, and the service
+    // serves one connection at a time: those cases come last.)
     // As large as an upload may be: more than the system's buffers take.
     const std::string file(Iot::kMaxUploadTotal - 300, 'f');
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         slow->ClearUploads();
-        const Iot::CScopedExchangeDefaults limits(
-            {.requestSendTimeoutMs = c.sendTimeoutMs, .upgradeSendTimeoutMs = c.sendTimeoutMs, .floor = {c.floorPerSec, 300}});
+        const Iot::CScopedExchangeDefaults limits({.upgradeDeadlineMs = c.deadlineMs,
+                                                   .requestSendTimeoutMs = c.sendTimeoutMs,
+                                                   .upgradeSendTimeoutMs = c.sendTimeoutMs,
+                                                   .floor = c.floor});
         Iot::CErrorMsg error;
         int r = 0;
         const auto start = Clock::now();
