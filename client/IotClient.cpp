@@ -458,23 +458,22 @@ int CIotClient::UploadHostFile(std::string host, const char* fileData, UpgradeFi
         error->SetMsg(kBadUpload);
         return -1;
     }
-    std::vector<char> buffer;
-    try {
-        buffer.resize(static_cast<size_t>(total));
-    } catch (const std::bad_alloc&) {
+    // Every byte is written below: the buffer is not cleared first.
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<size_t>(total)]);
+    if (!buffer) {
         error->FormatMsg(kNoMemory, static_cast<long long>(total));
         return -1;
     }
-    std::memcpy(buffer.data(), head->name, sizeof head->name);
-    std::memcpy(buffer.data() + 128, head->command, sizeof head->command);
-    PutLE(buffer.data() + 256, head->size);
+    std::memcpy(buffer.get(), head->name, sizeof head->name);
+    std::memcpy(buffer.get() + 128, head->command, sizeof head->command);
+    PutLE(buffer.get() + 256, head->size);
     if (head->size > 0)
-        std::memcpy(buffer.data() + kUploadHeadSize, fileData, static_cast<size_t>(head->size));
+        std::memcpy(buffer.get() + kUploadHeadSize, fileData, static_cast<size_t>(head->size));
 
     UpgradeHeader header;
     header.command = kUpgradeCmdUpload;
     header.length = static_cast<int32_t>(total);
-    return CallUpgrade(std::move(host), &header, buffer.data(), nullptr, error, kUploadRecvTimeoutMs);
+    return CallUpgrade(std::move(host), &header, buffer.get(), nullptr, error, kUploadRecvTimeoutMs);
 }
 
 } // namespace Iot
