@@ -245,7 +245,8 @@ TAnswerParseObserver SetAnswerParseObserver(TAnswerParseObserver observer)
     return previous;
 }
 
-CActionDeadline::CActionDeadline() : CActionDeadline(OrConstant(Defaults().requestDeadlineMs, kRequestExchangeDeadlineMs))
+CActionDeadline::CActionDeadline()
+    : CActionDeadline(OrConstant(Defaults().requestDeadlineMs, kRequestExchangeDeadlineMs))
 {
 }
 

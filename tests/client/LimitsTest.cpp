@@ -402,7 +402,8 @@ namespace {
 // long before the deadline.
 TEST_F(LimitsTest, AnswerThatSlowsBelowTheFloorFailsWithinTwoWindows)
 {
-    const Iot::CScopedExchangeDefaults limits({.requestDeadlineMs = 5000, .floor = {1000, 400}}); // 400 bytes in each 0.4 s
+    // 400 bytes in each 0.4 s.
+    const Iot::CScopedExchangeDefaults limits({.requestDeadlineMs = 5000, .floor = {1000, 400}});
     // 3000 bytes at once, then 10 bytes every 50 ms (200 bytes a second).
     SReply reply = SReply::Trickle(SReply::Ok(R"({"ver":")" + std::string(6000, 'v') + R"("})"), 50, 10);
     reply.trickleAfter = 3000;
