@@ -154,9 +154,13 @@ int RecvAll(int socket, char* buf, int size, Clock::time_point deadline, CProgre
 {
     // Each read waits its receive time-out anew.
     progress.RestartNoProgress();
+    // Before the answer's first byte the peer has to think: wait first.
+    // Once it has begun, whatever has come is taken at once, and only then
+    // does a read wait.
+    if (received == 0 && size > 0 && !WaitReadable(socket, deadline, progress, received))
+        return SOCKET_ERROR;
     int done = 0;
     while (done < size) {
-        // Whatever has come is taken at once; only then does it wait.
         const ssize_t r = recv(socket, buf + done, static_cast<size_t>(size - done), MSG_DONTWAIT);
         if (r > 0) {
             done += static_cast<int>(r);
