@@ -24,8 +24,9 @@ constexpr int kRequestPort = 3333;
 constexpr int kUpgradePort = 5555;
 constexpr int kRequestConnectTimeoutMs = 3000;
 // The send time-outs bound how long the host may take nothing of a request
-// (SendAll), not the whole send: a body of any size goes out as long as the
-// host keeps taking it at the floor rate below, within the deadline.
+// (a Write of the socket's stream), not the whole send: a body of any size
+// goes out as long as the host keeps taking it at the floor rate below,
+// within the deadline.
 constexpr int kRequestSendTimeoutMs = 3000;
 constexpr int kRequestRecvTimeoutMs = 4000;
 constexpr int kUpgradeConnectTimeoutMs = 2000;
