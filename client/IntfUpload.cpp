@@ -19,38 +19,8 @@ namespace Iot {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 std::atomic<long> g_noDataTimeoutMs{kIntfUploadNoDataTimeoutMs};
 std::atomic<long> g_deadlineMs{0};
-
-// The windows of the floor rate over one direction's byte count: they start
-// with its first byte and follow each other.
-struct SFloorWindows {
-    bool started = false;
-    Clock::time_point start{};
-    curl_off_t countAtStart = 0;
-
-    // False when a window that ended by `now` brought less than `minBytes`.
-    bool Kept(curl_off_t count, Clock::time_point now, long long minBytes, Clock::duration window)
-    {
-        if (!started) {
-            if (count > 0) {
-                started = true;
-                start = now;
-                countAtStart = 0;
-            }
-            return true;
-        }
-        if (now - start < window)
-            return true;
-        if (count - countAtStart < minBytes)
-            return false;
-        start = now;
-        countAtStart = count;
-        return true;
-    }
-};
 
 void GlobalInit()
 {
@@ -65,15 +35,15 @@ struct STransfer {
     bool replyTooLarge = false;
     std::string statusLine;
     long noDataMs = kIntfUploadNoDataTimeoutMs;
-    curl_off_t lastMoved = -1;
-    Clock::time_point lastMoveTime = Clock::now();
-    bool stalled = false;
     // The floor rate: the body from its first byte until it is all sent,
-    // the reply (head and body bytes) from its first byte.
-    long long floorBytes = 0; // per window
-    Clock::duration floorWindow{};
-    SFloorWindows bodyWindows;
-    SFloorWindows replyWindows;
+    // the reply (head and body bytes) from its first byte; and the time in
+    // which no byte moves either way.
+    SRateFloor floor = ExchangeRateFloor();
+    CProgressFloor body{floor, 0};
+    CProgressFloor replyPace{floor, 0};
+    CProgressFloor moved{{}, static_cast<int>(noDataMs)};
+    curl_off_t replyBytes = 0;
+    bool stalled = false;
     curl_off_t replyBytes = 0;
     bool bodySlow = false;
     bool replySlow = false;
@@ -128,25 +98,17 @@ size_t TakeHeader(char* data, size_t size, size_t count, void* arg)
 int Progress(void* arg, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
 {
     auto* t = static_cast<STransfer*>(arg);
-    const auto now = Clock::now();
-    if (t->floorBytes > 0) {
-        const bool bodySent = ultotal > 0 && ulnow >= ultotal;
-        if (!bodySent && !t->bodyWindows.Kept(ulnow, now, t->floorBytes, t->floorWindow)) {
-            t->bodySlow = true;
-            return 1;
-        }
-        if (!t->replyWindows.Kept(t->replyBytes, now, t->floorBytes, t->floorWindow)) {
-            t->replySlow = true;
-            return 1;
-        }
+    using EVerdict = CProgressFloor::EVerdict;
+    const bool bodySent = ultotal > 0 && ulnow >= ultotal;
+    if (!bodySent && t->body.Judge(ulnow) != EVerdict::Kept) {
+        t->bodySlow = true;
+        return 1;
     }
-    const curl_off_t moved = dlnow + ulnow;
-    if (moved != t->lastMoved) {
-        t->lastMoved = moved;
-        t->lastMoveTime = now;
-        return 0;
+    if (t->replyPace.Judge(t->replyBytes) != EVerdict::Kept) {
+        t->replySlow = true;
+        return 1;
     }
-    if (now - t->lastMoveTime >= std::chrono::milliseconds(t->noDataMs)) {
+    if (t->moved.Judge(dlnow + ulnow) != EVerdict::Kept) {
         t->stalled = true;
         return 1;
     }
@@ -224,11 +186,11 @@ std::string ChangedFileText(const std::string& fileName)
 std::string TransferFailure(CURLcode code, const STransfer& t, const char* errorBuffer)
 {
     if (t.bodySlow)
-        return "Write timed out: the host took less than " + std::to_string(t.floorBytes) + " bytes in " +
-            std::to_string(AnswerFloorWindowMs()) + " ms";
+        return "Write timed out: the host took less than " + std::to_string(t.floor.BytesPerWindow()) + " bytes in " +
+            std::to_string(t.floor.windowMs) + " ms";
     if (t.replySlow)
-        return "Read timed out: less than " + std::to_string(t.floorBytes) + " bytes in " +
-            std::to_string(AnswerFloorWindowMs()) + " ms";
+        return "Read timed out: less than " + std::to_string(t.floor.BytesPerWindow()) + " bytes in " +
+            std::to_string(t.floor.windowMs) + " ms";
     if (t.stalled)
         return "Read timed out: no data for " + std::to_string(t.noDataMs) + " ms";
     if (t.replyTooLarge)
@@ -243,9 +205,9 @@ long IntfUploadDeadlineMs(int64_t fileSize)
     const long set = g_deadlineMs.load();
     if (set > 0)
         return set;
-    // The file's time on a link of 1 Mbit/s (125 bytes a millisecond)
-    // beside the rest.
-    return kIntfUploadDeadlineMs + static_cast<long>(std::min<int64_t>(fileSize / 125, 86400000));
+    // The file's time on a link of 1 Mbit/s (125 bytes a millisecond),
+    // at most a day, beside the rest.
+    return kIntfUploadDeadlineMs + static_cast<long>(std::min<int64_t>(std::max<int64_t>(fileSize, 0) / 125, 86400000));
 }
 
 std::string IntfUploadUrl(const std::string& host, int intfAddr)
@@ -273,8 +235,7 @@ bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std
     STransfer t;
     t.file = &file;
     t.noDataMs = g_noDataTimeoutMs.load();
-    t.floorBytes = static_cast<long long>(AnswerFloorBytesPerSec()) * AnswerFloorWindowMs() / 1000;
-    t.floorWindow = std::chrono::milliseconds(AnswerFloorWindowMs());
+    t.moved = CProgressFloor({}, static_cast<int>(t.noDataMs));
 
     const std::unique_ptr<curl_mime, SCurlDeleter> body = FirmwareBody(c, file, fileName);
     const std::unique_ptr<curl_slist, SCurlDeleter> headers = RequestHeaders();

@@ -29,9 +29,8 @@ constexpr long kIntfUploadConnectTimeoutMs = 3000;
 // An upload ends when no byte moves in either direction for this long (the
 // host may work on the module this long before it answers).
 constexpr long kIntfUploadNoDataTimeoutMs = 120000;
-// Besides, the body and the reply each keep the request service's floor
-// rate (AnswerFloorBytesPerSec over windows of AnswerFloorWindowMs, in
-// IotClient.h): the body from its first byte, the reply from its first
+// Besides, the body and the reply each keep the floor rate of the
+// exchanges (ExchangeRateFloor, in IotClient.h): the body from its first byte, the reply from its first
 // byte (the wait between them is the no-data limit's). A host that stalls
 // or trickles while it reads the body or sends its reply fails within two
 // windows (20 s). The whole upload has an overall deadline: this, plus the

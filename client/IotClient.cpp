@@ -10,6 +10,7 @@
 #include <mutex>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "ExchangeTexts.h"
@@ -50,9 +51,6 @@ struct Answer {
 
 using Clock = std::chrono::steady_clock;
 
-int FloorBytesPerSec();
-int FloorWindowMs();
-
 // The deadline of the operator's action on this thread (CActionDeadline).
 thread_local std::optional<Clock::time_point> t_actionDeadline;
 // How long the operator's turns on this thread have taken in all
@@ -60,37 +58,71 @@ thread_local std::optional<Clock::time_point> t_actionDeadline;
 // the steady clock's less this.
 thread_local Clock::duration t_operatorTime{};
 
-// One connection, one request, one answer: the framing that both host
-// services share. Two sends (header, then data when there is any), judged
-// by progress (sendMs without any, the floor rate); each receive bounded by
-// recvMs, and the answer by the floor rate; all of it by the exchange's
-// deadline, deadlineMs after the start or the action's deadline when that
-// comes first. An answer text above maxText is refused before any buffer is
-// made for it.
-Failure RawExchange(const std::string& host, int port, int connectMs, int sendMs, int recvMs, int deadlineMs,
-                    int32_t first, const char* data, int32_t length, size_t maxText, Answer& answer)
+std::mutex g_defaultsMutex;
+SExchangeDefaults g_defaults;
+
+SExchangeDefaults Defaults()
 {
+    std::lock_guard<std::mutex> lock(g_defaultsMutex);
+    return g_defaults;
+}
+
+int OrConstant(int value, int constant)
+{
+    return value > 0 ? value : constant;
+}
+
+SRateFloor FloorOf(const SExchangeDefaults& defaults)
+{
+    return {OrConstant(defaults.floor.bytesPerSec, kAnswerFloorBytesPerSec),
+            OrConstant(defaults.floor.windowMs, kAnswerFloorWindowMs)};
+}
+
+enum class Service { Request, Upgrade };
+
+// The limits of one exchange with `service` that begins now: the service's
+// times (as a test may have shortened them) and the receive time-out of
+// the request; the operator action's deadline when it comes first, which
+// then bounds the connect as well.
+SExchangeLimits ExchangeLimits(Service service, int recvTimeoutMs)
+{
+    const SExchangeDefaults defaults = Defaults();
+    const bool request = service == Service::Request;
+    SExchangeLimits limits;
+    limits.connectTimeoutMs = request ? kRequestConnectTimeoutMs : kUpgradeConnectTimeoutMs;
+    limits.sendTimeoutMs = request ? OrConstant(defaults.requestSendTimeoutMs, kRequestSendTimeoutMs)
+                                   : OrConstant(defaults.upgradeSendTimeoutMs, kUpgradeSendTimeoutMs);
+    limits.recvTimeoutMs = recvTimeoutMs;
+    limits.floor = FloorOf(defaults);
+    const int deadlineMs = request ? OrConstant(defaults.requestDeadlineMs, kRequestExchangeDeadlineMs)
+                                   : OrConstant(defaults.upgradeDeadlineMs, kUpgradeExchangeDeadlineMs);
     const auto start = Clock::now();
-    auto end = start + std::chrono::milliseconds(deadlineMs);
-    if (t_actionDeadline && *t_actionDeadline < end) {
-        end = *t_actionDeadline;
-        // The action's time is up: nothing more is sent.
-        if (end <= start)
-            return Failure::Send;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - start).count();
-        if (left < connectMs)
-            connectMs = static_cast<int>(left);
+    limits.deadline = start + std::chrono::milliseconds(deadlineMs);
+    if (t_actionDeadline && *t_actionDeadline < limits.deadline) {
+        limits.deadline = *t_actionDeadline;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(limits.deadline - start).count();
+        limits.connectTimeoutMs = static_cast<int>(std::clamp<long long>(left, 0, limits.connectTimeoutMs));
     }
-    const CIoDeadline deadline(end);
-    const CIoRateFloor floor(FloorBytesPerSec(), FloorWindowMs());
+    return limits;
+}
+
+// One connection, one request, one answer: the framing that both host
+// services share. Two sends (header, then data when there is any), then
+// the answer's header and text, all under `limits`. An exchange whose
+// deadline has passed (the operator action's time is up) sends nothing.
+// An answer text above maxText is refused before any buffer is made for it.
+Failure RawExchange(const std::string& host, int port, const SExchangeLimits& limits, int32_t first, const char* data,
+                    int32_t length, size_t maxText, Answer& answer)
+{
+    if (limits.deadline <= Clock::now())
+        return Failure::Send;
     ISocket* made = nullptr;
     if (CreateSocket(&made, false) != 0 || made == nullptr)
         return Failure::Connect;
     std::unique_ptr<ISocket> socket(made);
-    if (socket->Connect(host.c_str(), port, connectMs) != 0)
+    if (socket->Connect(host.c_str(), port, limits.connectTimeoutMs) != 0)
         return Failure::Connect;
-    socket->SetSendTimeout(sendMs);
-    socket->SetRecvTimeout(recvMs);
+    socket->SetLimits(limits);
 
     IStream* stream = nullptr;
     if (socket->GetStream(&stream) != 0 || stream == nullptr)
@@ -171,49 +203,6 @@ bool ParseAnswer(IObject& out, const std::string& text)
         observer(text.size());
     return FromJsonStringChecked(out, text);
 }
-std::atomic<int> g_requestDeadlineMs{0};
-std::atomic<int> g_upgradeDeadlineMs{0};
-std::atomic<int> g_requestSendMs{0};
-std::atomic<int> g_upgradeSendMs{0};
-std::atomic<int> g_floorBytesPerSec{0};
-std::atomic<int> g_floorWindowMs{0};
-
-int RequestDeadlineMs()
-{
-    const int ms = g_requestDeadlineMs.load();
-    return ms > 0 ? ms : kRequestExchangeDeadlineMs;
-}
-
-int UpgradeDeadlineMs()
-{
-    const int ms = g_upgradeDeadlineMs.load();
-    return ms > 0 ? ms : kUpgradeExchangeDeadlineMs;
-}
-
-int RequestSendMs()
-{
-    const int ms = g_requestSendMs.load();
-    return ms > 0 ? ms : kRequestSendTimeoutMs;
-}
-
-int UpgradeSendMs()
-{
-    const int ms = g_upgradeSendMs.load();
-    return ms > 0 ? ms : kUpgradeSendTimeoutMs;
-}
-
-int FloorBytesPerSec()
-{
-    const int rate = g_floorBytesPerSec.load();
-    return rate > 0 ? rate : kAnswerFloorBytesPerSec;
-}
-
-int FloorWindowMs()
-{
-    const int ms = g_floorWindowMs.load();
-    return ms > 0 ? ms : kAnswerFloorWindowMs;
-}
-
 // Tells the observer about one exchange for as long as it lives.
 class CExchangeScope {
 public:
@@ -236,21 +225,20 @@ private:
 
 } // namespace
 
-void SetExchangeObserver(TExchangeObserver observer)
+TExchangeObserver SetExchangeObserver(TExchangeObserver observer)
 {
-    g_exchangeObserver.store(observer);
+    return g_exchangeObserver.exchange(observer);
 }
 
-SExchangeTimes SetExchangeDeadlines(SExchangeTimes times)
+SExchangeDefaults SetExchangeDefaults(SExchangeDefaults defaults)
 {
-    return {g_requestDeadlineMs.exchange(std::max(times.requestMs, 0)),
-            g_upgradeDeadlineMs.exchange(std::max(times.upgradeMs, 0))};
+    std::lock_guard<std::mutex> lock(g_defaultsMutex);
+    return std::exchange(g_defaults, defaults);
 }
 
-SExchangeTimes SetExchangeSendTimeouts(SExchangeTimes times)
+SRateFloor ExchangeRateFloor()
 {
-    return {g_requestSendMs.exchange(std::max(times.requestMs, 0)),
-            g_upgradeSendMs.exchange(std::max(times.upgradeMs, 0))};
+    return FloorOf(Defaults());
 }
 
 TAnswerParseObserver SetAnswerParseObserver(TAnswerParseObserver observer)
@@ -259,27 +247,6 @@ TAnswerParseObserver SetAnswerParseObserver(TAnswerParseObserver observer)
     TAnswerParseObserver previous = std::move(g_parseObserver);
     g_parseObserver = std::move(observer);
     return previous;
-}
-
-SAnswerFloor SetAnswerRateFloor(SAnswerFloor floor)
-{
-    return {g_floorBytesPerSec.exchange(std::max(floor.bytesPerSec, 0)),
-            g_floorWindowMs.exchange(std::max(floor.windowMs, 0))};
-}
-
-int AnswerFloorBytesPerSec()
-{
-    return FloorBytesPerSec();
-}
-
-int AnswerFloorWindowMs()
-{
-    return FloorWindowMs();
-}
-
-int RequestExchangeDeadlineMs()
-{
-    return RequestDeadlineMs();
 }
 
 namespace {
@@ -300,7 +267,8 @@ std::optional<Clock::time_point> OnSteadyClock(std::optional<Clock::time_point> 
 
 } // namespace
 
-CActionDeadline::CActionDeadline() : CActionDeadline(RequestDeadlineMs())
+CActionDeadline::CActionDeadline()
+    : CActionDeadline(OrConstant(Defaults().requestDeadlineMs, kRequestExchangeDeadlineMs))
 {
 }
 
@@ -373,93 +341,124 @@ int CIotClient::Call(int request, IObject* in, IObject* out, CErrorMsg* error, i
     return Exchange(request, in, out, error, recvTimeoutMs, false);
 }
 
+namespace {
+
+// A failure of the client's own transport: code -1001 and the text.
+int FailWith(CErrorMsg& error, std::string text)
+{
+    error.SetCode(kTransportError);
+    error.SetMsg(std::move(text));
+    return -1;
+}
+
+// The result of an exchange that the transport ended (anything but
+// Failure::None) with request or command `number`; `prefix` goes before
+// each text. A bad length in an answer that reports a failure keeps the
+// host's result as the code.
+int TransportFailure(Failure failure, const Answer& answer, const char* prefix, const std::string& host, int number,
+                     CErrorMsg& error)
+{
+    switch (failure) {
+    case Failure::Connect:
+        return FailWith(error, prefix + (kConnectOpen + host) + kConnectClose);
+    case Failure::Send:
+        return FailWith(error, prefix + (kCallOpen + std::to_string(number)) + kCallClose + host);
+    case Failure::ReadHead:
+        return FailWith(error, std::string(prefix) + kReadHead);
+    case Failure::BadLength:
+        if (answer.result != 0) {
+            error.SetCode(answer.result);
+            error.SetMsg(std::string(prefix) + kReadText);
+            return answer.result;
+        }
+        break;
+    case Failure::ReadText:
+    case Failure::None:
+        break;
+    }
+    return FailWith(error, std::string(prefix) + kReadText);
+}
+
+// Why an answer text is refused before it is parsed: a list longer than
+// any real site's, or a text whose value tree would take more than its
+// bound. Empty when it may be parsed.
+std::string RefusedUnparsed(const std::string& text)
+{
+    if (JsonTopLevelElementCount(text, kMaxListElements) > kMaxListElements)
+        return std::string(kBadText) + ": " + kTooManyElements + std::to_string(kMaxListElements);
+    if (JsonTreeBytes(text, kMaxAnswerTreeBytes) > kMaxAnswerTreeBytes)
+        return std::string(kBadText) + ": " + kTreeTooLarge + std::to_string(kMaxAnswerTreeBytes >> 20) + "MiB";
+    return {};
+}
+
+// Reads a success answer of the request service into `out`.
+int ReadSuccessAnswer(const Answer& answer, IObject* out, bool needBody, CErrorMsg& error)
+{
+    if (answer.length <= 0)
+        return needBody ? FailWith(error, std::string(kIot) + kReadText) : 0;
+    if (out == nullptr)
+        return 0; // without an answer record any text is dropped
+    const std::string refused = RefusedUnparsed(answer.text);
+    if (!refused.empty())
+        return FailWith(error, kIot + refused);
+    // An answer record that cannot be read from the text is a failure.
+    if (!ParseAnswer(*out, answer.text))
+        return FailWith(error, std::string(kIot) + kBadText);
+    return 0;
+}
+
+// The host's error record gives the code and the text. A text that is no
+// readable error record (not JSON, not an object, beyond the bounds,
+// members of wrong types) is shown as it came, cut at a character, under
+// the host's result as the code.
+void ReadHostError(const Answer& answer, CErrorMsg& error)
+{
+    CErrorRecord record;
+    bool read = false;
+    if (RefusedUnparsed(answer.text).empty()) {
+        try {
+            read = ParseAnswer(record, answer.text) && record.isObject;
+        } catch (const std::exception&) {
+            read = false;
+        }
+    }
+    if (read) {
+        error.SetCode(record.record.error_code);
+        error.SetMsg(std::move(record.record.error_msg));
+    } else {
+        error.SetCode(answer.result);
+        error.SetMsg(answer.text.substr(0, GbkCutLength(answer.text, kMaxHostTextShown)));
+    }
+}
+
+} // namespace
+
 int CIotClient::Exchange(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs, bool needBody)
 {
     const CExchangeScope scope;
     CErrorMsg scratch;
     if (error == nullptr)
         error = &scratch;
-    auto fail = [error](std::string text) {
-        error->SetCode(kTransportError);
-        error->SetMsg(std::string(kIot) + text);
-        return -1;
-    };
     try {
         const std::string body = in != nullptr ? in->ToJsonString(false) : std::string();
-        if (body.size() > static_cast<size_t>(INT32_MAX))
-            return fail(kCallOpen + std::to_string(request) + kCallClose + host);
-
         Answer answer;
-        switch (RawExchange(host, kRequestPort, kRequestConnectTimeoutMs, RequestSendMs(), recvTimeoutMs,
-                            RequestDeadlineMs(), request, body.data(), static_cast<int32_t>(body.size()),
-                            kMaxRequestAnswer, answer)) {
-        case Failure::Connect:
-            return fail(kConnectOpen + host + kConnectClose);
-        case Failure::Send:
-            return fail(kCallOpen + std::to_string(request) + kCallClose + host);
-        case Failure::ReadHead:
-            return fail(kReadHead);
-        case Failure::ReadText:
-            return fail(kReadText);
-        case Failure::BadLength:
-            // A failure that the host reported keeps its result as the code.
-            if (answer.result == 0)
-                return fail(kReadText);
-            error->SetCode(answer.result);
-            error->SetMsg(std::string(kIot) + kReadText);
-            return answer.result;
-        case Failure::None:
-            break;
-        }
+        const Failure failure = body.size() > static_cast<size_t>(INT32_MAX)
+            ? Failure::Send
+            : RawExchange(host, kRequestPort, ExchangeLimits(Service::Request, recvTimeoutMs), request, body.data(),
+                          static_cast<int32_t>(body.size()), kMaxRequestAnswer, answer);
+        if (failure != Failure::None)
+            return TransportFailure(failure, answer, kIot, host, request, *error);
         {
             const std::lock_guard<std::mutex> lock(answerBytesLock);
             answerBytes[request] = answer.length > 0 ? static_cast<size_t>(answer.length) : 0;
         }
-
-        // A list longer than any real site's, or a text whose value tree
-        // would take more than its bound, is refused before it is parsed.
-        auto tooLong = [&answer] { return JsonTopLevelElementCount(answer.text, kMaxListElements) > kMaxListElements; };
-        auto tooDeep = [&answer] { return JsonTreeBytes(answer.text, kMaxAnswerTreeBytes) > kMaxAnswerTreeBytes; };
-        if (answer.result == 0) {
-            if (answer.length <= 0)
-                return needBody ? fail(kReadText) : 0;
-            if (out == nullptr)
-                return 0; // without an answer record any text is dropped
-            if (tooLong())
-                return fail(std::string(kBadText) + ": " + kTooManyElements + std::to_string(kMaxListElements));
-            if (tooDeep())
-                return fail(std::string(kBadText) + ": " + kTreeTooLarge + std::to_string(kMaxAnswerTreeBytes >> 20) +
-                            "MiB");
-            // An answer record that cannot be read from the text is a failure.
-            if (!ParseAnswer(*out, answer.text))
-                return fail(kBadText);
-            return 0;
-        }
-        if (answer.length > 0) {
-            // The host's error record gives the code and the text. A text that
-            // is no readable error record (not JSON, not an object, beyond the
-            // bounds, members of wrong types) is shown as it came, cut at a
-            // character, under the host's result as the code.
-            CErrorRecord record;
-            bool read = false;
-            if (!tooLong() && !tooDeep()) {
-                try {
-                    read = ParseAnswer(record, answer.text) && record.isObject;
-                } catch (const std::exception&) {
-                    read = false;
-                }
-            }
-            if (read) {
-                error->SetCode(record.record.error_code);
-                error->SetMsg(std::move(record.record.error_msg));
-            } else {
-                error->SetCode(answer.result);
-                error->SetMsg(answer.text.substr(0, GbkCutLength(answer.text, kMaxHostTextShown)));
-            }
-        }
+        if (answer.result == 0)
+            return ReadSuccessAnswer(answer, out, needBody, *error);
+        if (answer.length > 0)
+            ReadHostError(answer, *error);
         return answer.result;
     } catch (const std::exception& e) {
-        return fail(std::string(kBadText) + ": " + e.what());
+        return FailWith(*error, std::string(kIot) + kBadText + ": " + e.what());
     }
 }
 
@@ -472,36 +471,15 @@ int CIotClient::CallUpgrade(std::string host, const UpgradeHeader* header, const
     CErrorMsg scratch;
     if (error == nullptr)
         error = &scratch;
-    auto fail = [error](std::string text) {
-        error->SetCode(kTransportError);
-        error->SetMsg(std::move(text));
-        return -1;
-    };
     const int command = header != nullptr ? header->command : 0;
+    Answer answer;
     if (header == nullptr || (header->length > 0 && data == nullptr))
-        return fail(kCallOpen + std::to_string(command) + kCallClose + host);
+        return TransportFailure(Failure::Send, answer, "", host, command, *error);
     try {
-        Answer answer;
-        switch (RawExchange(host, kUpgradePort, kUpgradeConnectTimeoutMs, UpgradeSendMs(), recvTimeoutMs,
-                            UpgradeDeadlineMs(), header->command, data, header->length, kMaxUpgradeAnswer, answer)) {
-        case Failure::Connect:
-            return fail(kConnectOpen + host + kConnectClose);
-        case Failure::Send:
-            return fail(kCallOpen + std::to_string(command) + kCallClose + host);
-        case Failure::ReadHead:
-            return fail(kReadHead);
-        case Failure::ReadText:
-            return fail(kReadText);
-        case Failure::BadLength:
-            // A failure that the host reported keeps its result as the code.
-            if (answer.result == 0)
-                return fail(kReadText);
-            error->SetCode(answer.result);
-            error->SetMsg(kReadText);
-            return answer.result;
-        case Failure::None:
-            break;
-        }
+        const Failure failure = RawExchange(host, kUpgradePort, ExchangeLimits(Service::Upgrade, recvTimeoutMs),
+                                            header->command, data, header->length, kMaxUpgradeAnswer, answer);
+        if (failure != Failure::None)
+            return TransportFailure(failure, answer, "", host, command, *error);
         if (answer.length > 0) {
             if (answer.result == 0) {
                 if (reply != nullptr)
@@ -514,7 +492,7 @@ int CIotClient::CallUpgrade(std::string host, const UpgradeHeader* header, const
         }
         return answer.result;
     } catch (const std::exception&) {
-        return fail(kReadText);
+        return FailWith(*error, kReadText);
     }
 }
 
@@ -548,23 +526,22 @@ int CIotClient::UploadHostFile(std::string host, const char* fileData, UpgradeFi
         error->SetMsg(kBadUpload);
         return -1;
     }
-    std::vector<char> buffer;
-    try {
-        buffer.resize(static_cast<size_t>(total));
-    } catch (const std::bad_alloc&) {
+    // Every byte is written below: the buffer is not cleared first.
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<size_t>(total)]);
+    if (!buffer) {
         error->FormatMsg(kNoMemory, static_cast<long long>(total));
         return -1;
     }
-    std::memcpy(buffer.data(), head->name, sizeof head->name);
-    std::memcpy(buffer.data() + 128, head->command, sizeof head->command);
-    PutLE(buffer.data() + 256, head->size);
+    std::memcpy(buffer.get(), head->name, sizeof head->name);
+    std::memcpy(buffer.get() + 128, head->command, sizeof head->command);
+    PutLE(buffer.get() + 256, head->size);
     if (head->size > 0)
-        std::memcpy(buffer.data() + kUploadHeadSize, fileData, static_cast<size_t>(head->size));
+        std::memcpy(buffer.get() + kUploadHeadSize, fileData, static_cast<size_t>(head->size));
 
     UpgradeHeader header;
     header.command = kUpgradeCmdUpload;
     header.length = static_cast<int32_t>(total);
-    return CallUpgrade(std::move(host), &header, buffer.data(), nullptr, error, kUploadRecvTimeoutMs);
+    return CallUpgrade(std::move(host), &header, buffer.get(), nullptr, error, kUploadRecvTimeoutMs);
 }
 
 } // namespace Iot

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ErrorMsg.h"
+#include "ProgressFloor.h"
 #include "Records.h"
 #include "ScopedSeam.h"
 
@@ -23,8 +24,9 @@ constexpr int kRequestPort = 3333;
 constexpr int kUpgradePort = 5555;
 constexpr int kRequestConnectTimeoutMs = 3000;
 // The send time-outs bound how long the host may take nothing of a request
-// (SendAll), not the whole send: a body of any size goes out as long as the
-// host keeps taking it at the floor rate below, within the deadline.
+// (a Write of the socket's stream), not the whole send: a body of any size
+// goes out as long as the host keeps taking it at the floor rate below,
+// within the deadline.
 constexpr int kRequestSendTimeoutMs = 3000;
 constexpr int kRequestRecvTimeoutMs = 4000;
 constexpr int kUpgradeConnectTimeoutMs = 2000;
@@ -94,30 +96,25 @@ constexpr int64_t kMaxUploadTotal = 8388608;
 // Told on the calling thread when an exchange with either host service
 // begins (true) and ends (false), nested calls included. The windows
 // install one that shows the wait cursor while a request made on the
-// main thread runs. Null: none.
+// main thread runs. Null: none. Returns the previous observer.
 using TExchangeObserver = void (*)(bool begin);
-void SetExchangeObserver(TExchangeObserver observer);
-// A time of each service, for the seams below (0: the service's constant).
-struct SExchangeTimes {
-    int requestMs = 0;
-    int upgradeMs = 0;
+TExchangeObserver SetExchangeObserver(TExchangeObserver observer);
+using CScopedExchangeObserver = CScopedSeam<&SetExchangeObserver>;
+// The times that the exchanges of each service start from, and the floor
+// rate of every answer and body (the module firmware upload's too). 0 in a
+// field: the product's constant above. Tests shorten them; the exchange
+// reads them once when it begins. Returns the previous values.
+struct SExchangeDefaults {
+    int requestDeadlineMs = 0;
+    int upgradeDeadlineMs = 0;
+    int requestSendTimeoutMs = 0;
+    int upgradeSendTimeoutMs = 0;
+    SRateFloor floor{};
 };
-// Tests shorten the overall deadlines of the exchanges. Returns the
-// previous values.
-SExchangeTimes SetExchangeDeadlines(SExchangeTimes times);
-using CScopedExchangeDeadlines = CScopedSeam<&SetExchangeDeadlines>;
-// Tests shorten the send time-outs (how long the host may take nothing of a
-// request). Returns the previous values.
-SExchangeTimes SetExchangeSendTimeouts(SExchangeTimes times);
-using CScopedExchangeSendTimeouts = CScopedSeam<&SetExchangeSendTimeouts>;
-// Tests shorten the floor rate's window (and may change its rate); 0 for
-// either restores its constant. Returns the previous values.
-struct SAnswerFloor {
-    int bytesPerSec = 0;
-    int windowMs = 0;
-};
-SAnswerFloor SetAnswerRateFloor(SAnswerFloor floor);
-using CScopedAnswerRateFloor = CScopedSeam<&SetAnswerRateFloor>;
+SExchangeDefaults SetExchangeDefaults(SExchangeDefaults defaults);
+using CScopedExchangeDefaults = CScopedSeam<&SetExchangeDefaults>;
+// The floor rate in force (the constants unless a test changed them).
+SRateFloor ExchangeRateFloor();
 // For tests: told the length of every answer text of the request service
 // just before it is parsed, success and error answers alike (a text that
 // the element or tree bound refuses is never parsed). Returns the previous
@@ -125,11 +122,6 @@ using CScopedAnswerRateFloor = CScopedSeam<&SetAnswerRateFloor>;
 using TAnswerParseObserver = std::function<void(size_t length)>;
 TAnswerParseObserver SetAnswerParseObserver(TAnswerParseObserver observer);
 using CScopedAnswerParseObserver = CScopedSeam<&SetAnswerParseObserver>;
-// The floor and the request service's deadline in force (the constants
-// unless a test changed them).
-int AnswerFloorBytesPerSec();
-int AnswerFloorWindowMs();
-int RequestExchangeDeadlineMs();
 
 // One operator action (the login sequence, opening the host window,
 // everything one click or key starts) shares one deadline, the request
@@ -156,7 +148,7 @@ int RequestExchangeDeadlineMs();
 class CActionDeadline {
 public:
     using Clock = std::chrono::steady_clock;
-    // RequestExchangeDeadlineMs() from now.
+    // The request service's exchange deadline from now.
     CActionDeadline();
     explicit CActionDeadline(int ms);
     // The deadline handed over with a task (none: this scope adds none).

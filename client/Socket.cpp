@@ -89,172 +89,97 @@ int QueryAddr(int fd, bool peer, uint32_t* ip, int* port)
 
 namespace {
 
-// The deadline of the receives and sends on this thread (CIoDeadline), if any.
-thread_local std::optional<std::chrono::steady_clock::time_point> t_ioDeadline;
-
-// The receive (SO_RCVTIMEO) or send (SO_SNDTIMEO) time-out of a socket in
-// milliseconds; 0 when it has none.
-long long SocketTimeoutMs(int socket, int option)
-{
-    timeval tv{};
-    socklen_t len = sizeof tv;
-    if (getsockopt(socket, SOL_SOCKET, option, &tv, &len) != 0)
-        return 0;
-    long long ms = static_cast<long long>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
-    if (ms == 0 && tv.tv_usec > 0)
-        ms = 1;
-    return ms;
-}
+using Clock = std::chrono::steady_clock;
 
 // A send ends once no more than this is left unacknowledged in the socket:
 // waiting for the acknowledgement of a small request would cost a round
 // trip, and the rest of a large one reaches a host on a slow link well
 // within the answer's receive time-out.
 constexpr long long kSendTailBytes = 64 << 10;
-// The longest slice of a send's waits, after which it looks again at what
-// the peer took.
-constexpr int kSendSliceMs = 50;
+// The longest slice of the wait for that tail, after which the send looks
+// again at what the peer took.
+constexpr int kSendTailSliceMs = 50;
 
-// The floor rate of the receives and sends on this thread (CIoRateFloor), if any.
-thread_local CIoRateFloor::State* t_rateFloor = nullptr;
-
-// Counts `bytes` received toward the floor; the first of them start it.
-void CountTowardFloor(long long bytes)
+// Milliseconds from `now` to `until`, rounded up, for poll; -1 (no end)
+// for TimePoint::max().
+int PollMs(Clock::time_point now, Clock::time_point until)
 {
-    CIoRateFloor::State* floor = t_rateFloor;
-    if (floor == nullptr || bytes <= 0)
-        return;
-    if (!floor->started) {
-        floor->started = true;
-        floor->windowStart = std::chrono::steady_clock::now();
-        floor->windowBytes = 0;
-    }
-    floor->windowBytes += bytes;
+    if (until == Clock::time_point::max())
+        return -1;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+    return static_cast<int>(std::clamp<long long>(ms, 0, INT32_MAX));
 }
 
-// Judges the windows of the floor that have ended by `now`: false when one
-// fell short of the floor, else the current window starts.
-bool FloorKept(std::chrono::steady_clock::time_point now)
+// Waits until the socket has `events`, never beyond `until`: 1 ready, 0 the
+// time is up, -1 failure. A signal ends the wait early (0, the caller looks
+// again).
+int PollUntil(int socket, short events, Clock::time_point now, Clock::time_point until)
 {
-    CIoRateFloor::State* floor = t_rateFloor;
-    if (floor == nullptr || !floor->started)
-        return true;
-    if (now - floor->windowStart < floor->window)
-        return true;
-    if (floor->windowBytes < floor->minBytes)
-        return false;
-    floor->windowStart = now;
-    floor->windowBytes = 0;
-    return true;
+    pollfd p{socket, events, 0};
+    const int r = poll(&p, 1, PollMs(now, until));
+    if (r < 0 && errno == EINTR)
+        return 0;
+    return r > 0 ? 1 : r;
 }
 
-// Waits until the socket is readable, for at most its own receive time-out,
-// never beyond the thread's deadline and never past the end of a window of
-// the floor that falls short. False (errno EAGAIN) when any of them passed.
-// True at once when none applies (the receive then blocks as it would).
-bool WaitReadable(int socket, long long ownTimeoutMs)
+// Fails the receive or send as one whose time-out expired.
+int TimedOut()
 {
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    std::optional<Clock::time_point> limit;
-    if (ownTimeoutMs > 0)
-        limit = start + std::chrono::milliseconds(ownTimeoutMs);
-    if (t_ioDeadline && (!limit || *t_ioDeadline < *limit))
-        limit = t_ioDeadline;
+    errno = EAGAIN;
+    return SOCKET_ERROR;
+}
+
+// Waits until the socket is readable, within the deadline and the
+// progress's judgements (receive time-out, floor). False when one of them
+// ended the wait (errno EAGAIN) or the wait failed.
+bool WaitReadable(int socket, Clock::time_point deadline, CProgressFloor& progress, long long received)
+{
     for (;;) {
-        const auto now = Clock::now();
-        if (!FloorKept(now)) {
-            errno = EAGAIN;
+        const auto now = progress.Now();
+        if (now >= deadline || progress.Judge(received) != CProgressFloor::EVerdict::Kept) {
+            TimedOut();
             return false;
         }
-        auto until = limit;
-        bool windowEnds = false;
-        if (t_rateFloor != nullptr && t_rateFloor->started) {
-            const auto windowEnd = t_rateFloor->windowStart + t_rateFloor->window;
-            if (!until || windowEnd < *until) {
-                until = windowEnd;
-                windowEnds = true;
-            }
-        }
-        if (!until)
-            return true;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now).count();
-        const int r = left > 0 ? WaitFor(socket, POLLIN, static_cast<int>(std::min<long long>(left, INT32_MAX))) : 0;
-        if (r > 0)
-            return true;
-        if (r < 0)
-            return false;
-        if (!windowEnds) {
-            errno = EAGAIN;
-            return false;
-        }
-        // A window of the floor ended while the peer was quiet: judge it.
+        const int r = PollUntil(socket, POLLIN, now, std::min(deadline, progress.NextJudgement()));
+        if (r != 0)
+            return r > 0;
     }
 }
 
-} // namespace
-
-CIoRateFloor::CIoRateFloor(int bytesPerSec, int windowMs) : previous(t_rateFloor)
+// Receives until `size` bytes arrived or the peer closed; returns the
+// count, or SOCKET_ERROR when a receive failed or a limit ended it.
+// `received` counts the answer's bytes for `progress`.
+int RecvAll(int socket, char* buf, int size, Clock::time_point deadline, CProgressFloor& progress,
+            long long& received)
 {
-    if (bytesPerSec <= 0 || windowMs <= 0) {
-        t_rateFloor = nullptr;
-        return;
-    }
-    state.minBytes = static_cast<long long>(bytesPerSec) * windowMs / 1000;
-    state.window = std::chrono::milliseconds(windowMs);
-    t_rateFloor = &state;
-}
-
-CIoRateFloor::~CIoRateFloor()
-{
-    t_rateFloor = previous;
-}
-
-CIoDeadline::CIoDeadline(Clock::time_point deadline) : previous(t_ioDeadline)
-{
-    t_ioDeadline = deadline;
-}
-
-CIoDeadline::~CIoDeadline()
-{
-    t_ioDeadline = previous;
-}
-
-int RecvAll(int socket, char* buf, int size)
-{
-    int left = size;
-    const bool bounded = t_ioDeadline || t_rateFloor != nullptr;
-    const long long ownTimeoutMs = bounded && left > 0 ? SocketTimeoutMs(socket, SO_RCVTIMEO) : 0;
-    while (left > 0) {
-        if (bounded && !WaitReadable(socket, ownTimeoutMs))
-            return SOCKET_ERROR;
-        ssize_t r = recv(socket, buf + (size - left), static_cast<size_t>(left), 0);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            return SOCKET_ERROR;
+    // Each read waits its receive time-out anew.
+    progress.RestartNoProgress();
+    // Before the answer's first byte the peer has to think: wait first.
+    // Once it has begun, whatever has come is taken at once, and only then
+    // does a read wait.
+    if (received == 0 && size > 0 && !WaitReadable(socket, deadline, progress, received))
+        return SOCKET_ERROR;
+    int done = 0;
+    while (done < size) {
+        const ssize_t r = recv(socket, buf + done, static_cast<size_t>(size - done), MSG_DONTWAIT);
+        if (r > 0) {
+            done += static_cast<int>(r);
+            received += r;
+            if (progress.Judge(received) != CProgressFloor::EVerdict::Kept)
+                return TimedOut();
+            continue;
         }
         if (r == 0)
             break;
-        CountTowardFloor(r);
-        left -= static_cast<int>(r);
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return SOCKET_ERROR;
+        if (!WaitReadable(socket, deadline, progress, received))
+            return SOCKET_ERROR;
     }
-    return size > 0 ? size - left : 0;
+    return done;
 }
-
-int CSocketStream::Read(char* buf, int size, int* got)
-{
-    if (buf == nullptr)
-        return E_INVALIDARG;
-    if (got != nullptr)
-        *got = 0;
-    int n = RecvAll(handle, buf, size);
-    if (got != nullptr)
-        *got = n;
-    return n == size ? 0 : E_FAIL;
-}
-
-namespace {
 
 // Bytes that the socket holds and the peer has not yet acknowledged; 0
 // when the system cannot tell.
@@ -264,31 +189,45 @@ long long Unacknowledged(int socket)
     return ioctl(socket, TIOCOUTQ, &queued) == 0 && queued > 0 ? queued : 0;
 }
 
-} // namespace
-
-int SendAll(int socket, const char* data, int size)
+// The peer answered or ended the connection before it took the rest of a
+// send: a pending error fails the send, else the answer decides.
+int PeerSpoke(int socket, int size)
 {
-    using Clock = std::chrono::steady_clock;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error != 0) {
+        errno = error;
+        return SOCKET_ERROR;
+    }
+    return size;
+}
+
+// Sends until all `size` bytes went and no more than kSendTailBytes is
+// left unacknowledged; returns `size`, or SOCKET_ERROR at once when a send
+// fails or a limit ends it. `mayBeQueued` bounds what the socket may still
+// hold: while it stays within the tail, nothing is asked of the system.
+//
+// What the peer took is what it acknowledged: the bytes handed to the
+// system, less those the socket still holds. (Room in the socket is no
+// measure of it: the system reports room only once half of a buffer of
+// megabytes has gone.) It is asked only when a judgement is due; room that
+// appears shows that the peer took something.
+int SendAll(int socket, const char* data, int size, const SExchangeLimits& limits, long long& mayBeQueued)
+{
     if (size <= 0)
         return 0;
-    const long long ownTimeoutMs = SocketTimeoutMs(socket, SO_SNDTIMEO);
-    const CIoRateFloor::State* floor = t_rateFloor;
-    // What the peer has taken is what it acknowledged: the bytes handed to
-    // the system, less those the socket still holds. (Room in the socket is
-    // no measure: the system reports room only once half of a buffer of
-    // megabytes has gone.)
-    const long long heldBefore = Unacknowledged(socket);
+    CProgressFloor progress(limits.floor, limits.sendTimeoutMs);
     long long handed = 0;
-    auto taken = [&] { return heldBefore + handed - Unacknowledged(socket); };
-    const auto start = Clock::now();
-    auto lastProgress = start;
-    long long lastTaken = 0;
-    // The floor of the sends has windows of its own, from the first send:
-    // the receive floor starts only with the answer's first byte.
-    auto windowStart = start;
-    long long windowTakenAtStart = 0;
-    int sliceMs = 1;
+    // What the peer took, when it was last asked.
+    long long taken = 0;
+    auto askTaken = [&] {
+        mayBeQueued = Unacknowledged(socket);
+        taken = handed - mayBeQueued;
+    };
+    bool waited = false;
+    int tailSliceMs = 1;
     for (;;) {
+        bool asked = false;
         if (handed < size) {
             // MSG_NOSIGNAL: a peer that reset the connection gives an error,
             // never SIGPIPE. MSG_DONTWAIT: the waits below decide how long.
@@ -296,67 +235,85 @@ int SendAll(int socket, const char* data, int size)
                 send(socket, data + handed, static_cast<size_t>(size - handed), MSG_NOSIGNAL | MSG_DONTWAIT);
             if (r > 0) {
                 handed += r;
-                sliceMs = 1;
+                mayBeQueued += r;
                 continue;
             }
             if (r < 0 && errno == EINTR)
                 continue;
             if (r == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
                 return SOCKET_ERROR;
-        } else if (Unacknowledged(socket) <= kSendTailBytes) {
+        } else {
+            if (mayBeQueued > kSendTailBytes) {
+                askTaken();
+                asked = true;
+            }
             // All handed over and the little that is left goes with the
             // answer's wait.
-            return size;
+            if (mayBeQueued <= kSendTailBytes)
+                return size;
         }
-        const auto now = Clock::now();
-        const long long got = taken();
-        if (got > lastTaken) {
-            lastTaken = got;
-            lastProgress = now;
+        // The peer's pace decides from here: the floor's windows start with
+        // the first wait.
+        if (!waited) {
+            waited = true;
+            if (!asked)
+                askTaken();
+            progress.Start(taken);
         }
-        // Judge: the peer took nothing for the socket's own time-out, the
-        // deadline passed, or a window of the floor fell short.
-        if ((ownTimeoutMs > 0 && now - lastProgress >= std::chrono::milliseconds(ownTimeoutMs)) ||
-            (t_ioDeadline && now >= *t_ioDeadline)) {
-            errno = EAGAIN;
-            return SOCKET_ERROR;
+        const auto now = progress.Now();
+        if (now >= limits.deadline)
+            return TimedOut();
+        if (now >= progress.NextJudgement()) {
+            if (!asked)
+                askTaken();
+            if (progress.Judge(taken) != CProgressFloor::EVerdict::Kept)
+                return TimedOut();
         }
-        if (floor != nullptr && now - windowStart >= floor->window) {
-            if (got - windowTakenAtStart < floor->minBytes) {
-                errno = EAGAIN;
+        auto until = std::min(limits.deadline, progress.NextJudgement());
+        if (handed < size) {
+            const int ready = PollUntil(socket, POLLOUT, now, until);
+            if (ready < 0)
                 return SOCKET_ERROR;
-            }
-            windowStart = now;
-            windowTakenAtStart = got;
+            if (ready > 0)
+                progress.RestartNoProgress(); // room: the peer took something
+            continue;
         }
-        // Wait for room (or, once all is handed over, for the answer or the
-        // end of the connection) a short slice at a time, to see how much the
-        // peer takes; never beyond one of the limits.
-        auto until = now + std::chrono::milliseconds(sliceMs);
-        if (ownTimeoutMs > 0)
-            until = std::min(until, lastProgress + std::chrono::milliseconds(ownTimeoutMs));
-        if (t_ioDeadline)
-            until = std::min(until, *t_ioDeadline);
-        if (floor != nullptr)
-            until = std::min(until, windowStart + floor->window);
-        const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
-        pollfd p{socket, static_cast<short>(handed < size ? POLLOUT : POLLIN), 0};
-        const int ready = poll(&p, 1, static_cast<int>(std::max<long long>(waitMs, 0)));
-        if (ready < 0 && errno != EINTR)
+        // The tail: wait for the answer or the end of the connection, and
+        // look again at what the peer took a short slice at a time.
+        until = std::min(until, now + std::chrono::milliseconds(tailSliceMs));
+        tailSliceMs = std::min(tailSliceMs * 2, kSendTailSliceMs);
+        const int ready = PollUntil(socket, POLLIN, now, until);
+        if (ready < 0)
             return SOCKET_ERROR;
-        sliceMs = std::min(sliceMs * 2, kSendSliceMs);
-        if (ready > 0 && handed >= size) {
-            // The peer answered or ended the connection before it took the
-            // rest: a pending error fails the send, else the answer decides.
-            int error = 0;
-            socklen_t length = sizeof error;
-            if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error != 0) {
-                errno = error;
-                return SOCKET_ERROR;
-            }
-            return size;
-        }
+        if (ready > 0)
+            return PeerSpoke(socket, size);
     }
+}
+
+} // namespace
+
+CSocketStream::CSocketStream(int handle, const SExchangeLimits& limits)
+    : handle(handle), limits(limits), answer(limits.floor, limits.recvTimeoutMs)
+{
+}
+
+void CSocketStream::SetLimits(const SExchangeLimits& newLimits)
+{
+    limits = newLimits;
+    received = 0;
+    answer = CProgressFloor(limits.floor, limits.recvTimeoutMs);
+}
+
+int CSocketStream::Read(char* buf, int size, int* got)
+{
+    if (buf == nullptr)
+        return E_INVALIDARG;
+    if (got != nullptr)
+        *got = 0;
+    int n = RecvAll(handle, buf, size, limits.deadline, answer, received);
+    if (got != nullptr)
+        *got = n;
+    return n == size ? 0 : E_FAIL;
 }
 
 int CSocketStream::Write(const char* data, int len, int* sent)
@@ -367,7 +324,7 @@ int CSocketStream::Write(const char* data, int len, int* sent)
         *sent = 0;
     if (len < 0)
         return E_FAIL;
-    const int r = SendAll(handle, data, len);
+    const int r = SendAll(handle, data, len, limits, mayBeQueued);
     if (sent != nullptr)
         *sent = r;
     return r == len ? 0 : E_FAIL;
@@ -413,6 +370,8 @@ int CSocketImpl_Posix::Connect(const char* ip, int port, int timeoutMs)
         addr.sin_addr.s_addr = htonl(address);
         // A blocking connect bounded by the send time-out (Linux applies
         // SO_SNDTIMEO to connect); with no time at all, a non-blocking try.
+        // The time-out may stay: every send of the stream is non-blocking
+        // and waits by the exchange's limits.
         bool pending = false;
         if (timeoutMs > 0) {
             SetTimeout(fd, SO_SNDTIMEO, timeoutMs);
@@ -424,7 +383,6 @@ int CSocketImpl_Posix::Connect(const char* ip, int port, int timeoutMs)
                 else
                     result = E_FAIL; // refused or unreachable
             }
-            SetTimeout(fd, SO_SNDTIMEO, 0);
         } else {
             SetBlocking(fd, false);
             if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
@@ -511,9 +469,9 @@ int CSocketImpl_Posix::Close()
     stream = nullptr;
     if (tcpHandle == INVALID_SOCKET)
         return 0;
-    linger lg{1, 1};
-    (void)setsockopt(tcpHandle, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
-    shutdown(tcpHandle, SHUT_RDWR);
+    limits = {};
+    // A plain close: the answer has been read, or the exchange failed and
+    // what it left in the socket does not matter to it.
     int r = close(tcpHandle);
     // close releases the descriptor even when it reports an error; keeping it
     // would close a reused descriptor later.
@@ -526,7 +484,7 @@ int CSocketImpl_Posix::GetStream(IStream** out)
     if (tcpHandle == INVALID_SOCKET || out == nullptr)
         return E_INVALIDARG;
     delete stream;
-    stream = new (std::nothrow) CSocketStream(tcpHandle);
+    stream = new (std::nothrow) CSocketStream(tcpHandle, limits);
     *out = stream;
     return stream != nullptr ? 0 : E_FAIL;
 }
@@ -566,18 +524,14 @@ int CSocketImpl_Posix::GetState(int* state)
     return r == 0 ? 0 : SOCKET_ERROR;
 }
 
-int CSocketImpl_Posix::SetRecvTimeout(int ms)
+int CSocketImpl_Posix::SetLimits(const SExchangeLimits& newLimits)
 {
     if (tcpHandle == INVALID_SOCKET)
         return E_INVALIDARG;
-    return SetTimeout(tcpHandle, SO_RCVTIMEO, ms);
-}
-
-int CSocketImpl_Posix::SetSendTimeout(int ms)
-{
-    if (tcpHandle == INVALID_SOCKET)
-        return E_INVALIDARG;
-    return SetTimeout(tcpHandle, SO_SNDTIMEO, ms);
+    limits = newLimits;
+    if (stream != nullptr)
+        stream->SetLimits(limits);
+    return 0;
 }
 
 int CSocketImpl_Posix::UdpBind(int port)

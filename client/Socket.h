@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <optional>
 
+#include "ProgressFloor.h"
 #include "ScopedSeam.h"
 
 namespace Iot {
@@ -22,16 +22,40 @@ constexpr int E_POINTER = static_cast<int>(0x80004003u);
 constexpr int SOCKET_ERROR = -1;
 constexpr int INVALID_SOCKET = -1;
 
+// The limits of one exchange, handed from the exchange down to its
+// socket's stream. Each Read and Write keeps all of them:
+// - the overall deadline: nothing waits beyond it;
+// - the receive time-out: a receive that gets nothing for it fails;
+// - the send time-out: a send whose peer takes nothing for it fails (a
+//   send is judged by progress, not by its total time);
+// - the floor rate: once the answer's first byte has come, the receives
+//   keep the floor over windows that follow each other from that byte;
+//   each Write keeps it over windows of its own from its first wait for
+//   the peer. Before the first byte only the time-outs and the deadline
+//   count, so a peer may think for long before it answers.
+// A time-out of 0 sets none. The connect time-out is the exchange's, for
+// ISocket::Connect.
+struct SExchangeLimits {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point deadline = Clock::time_point::max();
+    int connectTimeoutMs = 0;
+    int sendTimeoutMs = 0;
+    int recvTimeoutMs = 0;
+    SRateFloor floor{};
+};
+
 // A byte stream over a connected socket; owned and deleted by the socket
-// object that made it.
+// object that made it. It keeps the limits of its socket (SetLimits).
 class IStream {
 public:
     // Receives exactly `size` bytes (fewer when the peer closes). 0 when all
     // arrived, else E_FAIL; *got gets the count, or -1 when a receive failed
-    // (for instance its time-out expired).
+    // (one of the limits ended it).
     virtual int Read(char* buf, int size, int* got) = 0;
-    // Sends all `len` bytes (SendAll); 0 only when all of them went. *sent
-    // gets the count, or -1 when a send failed.
+    // Sends all `len` bytes, as many sends as the peer's pace takes; 0 only
+    // when all of them went. *sent gets the count, or -1 when a send failed
+    // (one of the limits ended it). A send ends once no more than a little
+    // is left unacknowledged, which goes with the wait for the answer.
     virtual int Write(const char* data, int len, int* sent) = 0;
 
 protected:
@@ -53,8 +77,10 @@ public:
     virtual int GetLocalAddr(uint32_t* ip, int* port) = 0;
     // *state: 0 no connection, 1 listening, 2 connected.
     virtual int GetState(int* state) = 0;
-    virtual int SetRecvTimeout(int ms) = 0;
-    virtual int SetSendTimeout(int ms) = 0;
+    // The limits of the reads and writes of this connection's stream, from
+    // now on (a new answer: the floor starts again at its first byte).
+    // E_INVALIDARG without a connection. Nothing is asked of the system.
+    virtual int SetLimits(const SExchangeLimits& limits) = 0;
     virtual int UdpBind(int port) = 0;
     virtual int UdpSendTo(const char* data, int len, uint32_t ip, int port) = 0;
     // Bytes received; 0 on time-out; -1 on another error or an empty datagram.
@@ -65,13 +91,21 @@ class CSocketImpl_Posix;
 
 class CSocketStream : public IStream {
 public:
-    explicit CSocketStream(int handle) : handle(handle) { }
+    CSocketStream(int handle, const SExchangeLimits& limits);
     ~CSocketStream() override = default;
     int Read(char* buf, int size, int* got) override;
     int Write(const char* data, int len, int* sent) override;
+    void SetLimits(const SExchangeLimits& limits);
 
 private:
     int handle; // not owned
+    SExchangeLimits limits;
+    // The answer: its bytes so far and their progress (time-out and floor).
+    long long received = 0;
+    CProgressFloor answer;
+    // At most this many bytes handed to the socket may still be there
+    // unacknowledged (a bound kept without asking the system).
+    long long mayBeQueued = 0;
 };
 
 class CSocketImpl_Posix : public ISocket {
@@ -89,79 +123,16 @@ public:
     int GetPeerAddr(uint32_t* ip, int* port) override;
     int GetLocalAddr(uint32_t* ip, int* port) override;
     int GetState(int* state) override;
-    int SetRecvTimeout(int ms) override;
-    int SetSendTimeout(int ms) override;
+    int SetLimits(const SExchangeLimits& limits) override;
     int UdpBind(int port) override;
     int UdpSendTo(const char* data, int len, uint32_t ip, int port) override;
     int UdpRecvFrom(char* buf, int size, uint32_t* ip, uint16_t* port, int timeoutMs) override;
 
 private:
     int tcpHandle = INVALID_SOCKET;
+    SExchangeLimits limits;
     CSocketStream* stream = nullptr;
     int udpHandle = INVALID_SOCKET;
-};
-
-// Receives until `size` bytes arrived or the peer closed; returns the count,
-// or SOCKET_ERROR at once when a receive fails.
-int RecvAll(int socket, char* buf, int size);
-
-// Sends until all `size` bytes went, as many sends as the peer's pace
-// takes; returns `size`, or SOCKET_ERROR at once when a send fails. It is
-// judged by progress, not by its total time: each wait for room in the
-// socket ends at the socket's own send time-out, so a peer that takes
-// nothing fails after it; under a CIoRateFloor a window in which the peer
-// took less than the floor fails at its end; under a CIoDeadline nothing
-// waits beyond the deadline. A peer that keeps taking at least the floor
-// rate gets the whole body, however large.
-int SendAll(int socket, const char* data, int size);
-
-// While it lives, the receives that RecvAll and the sends that SendAll make
-// on the calling thread (so every stream Read and Write there) end by
-// `deadline`: one that would still wait then fails as one whose time-out
-// expired. Each keeps its own time-out as well. The exchanges with the hosts
-// make one, so a peer that trickles its answer or takes its request slowly
-// cannot hold a call beyond the exchange's deadline. Scopes nest; the
-// previous deadline comes back when one ends.
-class CIoDeadline {
-public:
-    using Clock = std::chrono::steady_clock;
-    explicit CIoDeadline(Clock::time_point deadline);
-    ~CIoDeadline();
-    CIoDeadline(const CIoDeadline&) = delete;
-    CIoDeadline& operator=(const CIoDeadline&) = delete;
-
-private:
-    std::optional<Clock::time_point> previous;
-};
-
-// While it lives, the receives that RecvAll makes on the calling thread must
-// keep up a floor rate once the first byte has come: a window of `windowMs`
-// (starting at the first byte, then one after the other) in which fewer than
-// bytesPerSec * windowMs / 1000 bytes arrive makes the receive fail, at the
-// window's end, as one whose time-out expired. Before the first byte only
-// the receives' own time-outs and the deadline count, so a peer may think
-// for long before it answers. Each SendAll keeps the same floor over
-// windows of its own that start with its first send. The model is libcurl's
-// low-speed limit. A rate or window of 0 or less sets no floor. Scopes nest
-// like CIoDeadline.
-class CIoRateFloor {
-public:
-    CIoRateFloor(int bytesPerSec, int windowMs);
-    ~CIoRateFloor();
-    CIoRateFloor(const CIoRateFloor&) = delete;
-    CIoRateFloor& operator=(const CIoRateFloor&) = delete;
-
-    struct State {
-        long long minBytes = 0; // per window
-        std::chrono::steady_clock::duration window{};
-        bool started = false;
-        std::chrono::steady_clock::time_point windowStart{};
-        long long windowBytes = 0;
-    };
-
-private:
-    State state;
-    State* previous;
 };
 
 // The factory of socket objects: E_INVALIDARG for a null out pointer, else 0

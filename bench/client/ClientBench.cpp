@@ -1,6 +1,8 @@
 // One run: a Call round trip beside a bare connect/send/receive of the same
 // bytes, and an 8 MiB UploadHostFile beside a bare send of the same bytes,
-// both against the fake host on a loopback address. Goal: each ratio <= 1.3.
+// both against the fake host on a loopback address. Goals: the round trip
+// within 1.15 times the bare exchange, the upload within 1.30 times the
+// bare send (medians of runs taken by turns).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -47,7 +49,7 @@ void BM_CallRoundTrip(benchmark::State& state)
         benchmark::DoNotOptimize(info.room_type);
     }
 }
-BENCHMARK(BM_CallRoundTrip)->UseRealTime();
+BENCHMARK(BM_CallRoundTrip)->UseRealTime()->Repetitions(6);
 
 void BM_BareRoundTrip(benchmark::State& state)
 {
@@ -58,7 +60,7 @@ void BM_BareRoundTrip(benchmark::State& state)
             state.SkipWithError("exchange failed");
     }
 }
-BENCHMARK(BM_BareRoundTrip)->UseRealTime();
+BENCHMARK(BM_BareRoundTrip)->UseRealTime()->Repetitions(6);
 
 void BM_Upload8MiB(benchmark::State& state)
 {
@@ -77,7 +79,7 @@ void BM_Upload8MiB(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFileSize);
 }
-BENCHMARK(BM_Upload8MiB)->UseRealTime()->MinTime(3.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Upload8MiB)->UseRealTime()->MinTime(1.0)->Repetitions(6)->Unit(benchmark::kMillisecond);
 
 void BM_BareSend8MiB(benchmark::State& state)
 {
@@ -99,16 +101,17 @@ void BM_BareSend8MiB(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFileSize);
 }
-BENCHMARK(BM_BareSend8MiB)->UseRealTime()->MinTime(3.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSend8MiB)->UseRealTime()->MinTime(1.0)->Repetitions(6)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's real time per iteration for the ratios.
+// Keeps each benchmark's median real time per iteration for the ratios
+// (the machine may be busy).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
                 times[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
     std::map<std::string, double> times;
@@ -123,18 +126,28 @@ int main(int argc, char** argv)
     gHost = Bench::StartFakeHost(options);
     if (!gHost)
         return 1;
-    benchmark::Initialize(&argc, argv);
+    // The client and the bare code take turns, so a busy moment of the
+    // machine falls on both alike.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* mine, const char* bare) {
+    bool met = true;
+    auto ratio = [&](const char* mine, const char* bare, double goal) {
         auto m = reporter.times.find(mine);
         auto b = reporter.times.find(bare);
         if (m == reporter.times.end() || b == reporter.times.end() || b->second <= 0)
             return;
-        std::printf("%-16s / %-16s = %.2f (goal <= 1.30)\n", mine, bare, m->second / b->second);
+        const double r = m->second / b->second;
+        met = met && r <= goal;
+        std::printf("%-16s / %-16s = %.2f (goal <= %.2f: %s)\n", mine, bare, r, goal, r <= goal ? "met" : "MISSED");
     };
-    ratio("BM_CallRoundTrip", "BM_BareRoundTrip");
-    ratio("BM_Upload8MiB", "BM_BareSend8MiB");
+    ratio("BM_CallRoundTrip", "BM_BareRoundTrip", 1.15);
+    ratio("BM_Upload8MiB", "BM_BareSend8MiB", 1.30);
+    std::printf("goals %s\n", met ? "met" : "MISSED");
     gHost->Stop();
     return 0;
 }

@@ -119,15 +119,13 @@ public:
     int GetPeerAddr(uint32_t* ip, int* port) override { return inner->GetPeerAddr(ip, port); }
     int GetLocalAddr(uint32_t* ip, int* port) override { return inner->GetLocalAddr(ip, port); }
     int GetState(int* state) override { return inner->GetState(state); }
-    int SetRecvTimeout(int ms) override
+    int SetLimits(const Iot::SExchangeLimits& limits) override
     {
-        rec->Update(index, [&](SocketTrace& t) { t.recvTimeoutMs = ms; });
-        return inner->SetRecvTimeout(ms);
-    }
-    int SetSendTimeout(int ms) override
-    {
-        rec->Update(index, [&](SocketTrace& t) { t.sendTimeoutMs = ms; });
-        return inner->SetSendTimeout(ms);
+        rec->Update(index, [&](SocketTrace& t) {
+            t.sendTimeoutMs = limits.sendTimeoutMs;
+            t.recvTimeoutMs = limits.recvTimeoutMs;
+        });
+        return inner->SetLimits(limits);
     }
     int UdpBind(int port) override { return inner->UdpBind(port); }
     int UdpSendTo(const char* d, int l, uint32_t ip, int port) override { return inner->UdpSendTo(d, l, ip, port); }

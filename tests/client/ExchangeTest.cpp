@@ -201,6 +201,42 @@ TEST_F(ExchangeTest, RecordThatWritesNothingSendsNoBody)
     EXPECT_EQ(recorder.Last().writes, std::vector<int>{8});
 }
 
+// An exchange that would begin once the operator action's time is up
+// sends nothing: no socket is made, the host hears nothing, and the call
+// fails with the call text.
+TEST_F(ExchangeTest, ExchangeUnderAnExpiredActionSendsNothing)
+{
+    Iot::CIotClient client(Addr());
+    Iot::CErrorMsg error;
+    {
+        const Iot::CActionDeadline expired(0);
+        EXPECT_EQ(client.RebootHost(&error), -1);
+    }
+    EXPECT_EQ(error.error_code, -1001);
+    EXPECT_EQ(error.error_msg, "<IOT>" + G("调用服务[10]失败，主机IP:") + Addr());
+    EXPECT_EQ(recorder.Count(), 0u);
+    EXPECT_TRUE(host->Log().empty());
+    // Once the action has ended, the next exchange goes out.
+    EXPECT_EQ(client.RebootHost(&error), 0);
+    EXPECT_EQ(host->Log().size(), 1u);
+}
+
+// The exchange observer hears each exchange begin and end while its scope
+// lives, and nothing once it has ended.
+TEST_F(ExchangeTest, ObserverHearsExchangesWhileItsScopeLives)
+{
+    static std::vector<bool> heard;
+    heard.clear();
+    Iot::CIotClient client(Addr());
+    Iot::CErrorMsg error;
+    {
+        const Iot::CScopedExchangeObserver observe([](bool begin) { heard.push_back(begin); });
+        ASSERT_EQ(client.RebootHost(&error), 0);
+    }
+    ASSERT_EQ(client.RebootHost(&error), 0);
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+}
+
 TEST_F(ExchangeTest, AnswerLengthIsBoundedBeforeReading)
 {
     struct Case {

@@ -102,7 +102,7 @@ TEST_F(IntfUploadLimitsTest, ReplyKeepsTheFloorAndTheDeadline)
     WriteFile(1000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Iot::CScopedAnswerRateFloor floor({c.floorPerSec, 400});
+        const Iot::CScopedExchangeDefaults limits({.floor = {c.floorPerSec, 400}});
         const Iot::CScopedIntfUploadDeadline deadline(c.deadlineMs);
         FakeHost::ScriptHttp(*host, c.reply, 1);
         std::string error;
@@ -113,11 +113,26 @@ TEST_F(IntfUploadLimitsTest, ReplyKeepsTheFloorAndTheDeadline)
     }
 }
 
+// The product's overall deadline of an upload: 150 s beside the file's
+// time on a link of 1 Mbit/s (125 bytes a millisecond), at most a day of it.
+TEST(IntfUploadDeadlineTest, GrowsWithTheFileAtOneMegabitASecond)
+{
+    struct Case {
+        int64_t size;
+        long ms;
+    };
+    for (const Case c : {Case{0, 150000}, Case{124, 150000}, Case{125, 150001}, Case{8388608, 150000 + 67108},
+                         Case{20000000, 310000}, Case{int64_t{1} << 40, 150000 + 86400000}}) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(Iot::IntfUploadDeadlineMs(c.size), c.ms);
+    }
+}
+
 // A host that stops reading the file fails at the floor, long before the
 // no-data limit.
 TEST_F(IntfUploadLimitsTest, HostThatStallsWhileReadingTheFileFailsAtTheFloor)
 {
-    const Iot::CScopedAnswerRateFloor floor({1000, 400});
+    const Iot::CScopedExchangeDefaults limits({.floor = {1000, 400}});
     const Iot::CScopedIntfUploadNoDataTimeout noData(5000);
     WriteFile(size_t{32} << 20); // more than the system's buffers take
     FakeHost::ScriptHttp(*host, SHttpReply::StallBody(64 << 10), 1);

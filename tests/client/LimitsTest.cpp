@@ -57,7 +57,7 @@ long long MsSince(Clock::time_point start)
 // would take about 6 s: the exchange's deadline ends it.
 TEST_F(LimitsTest, TrickledAnswerFailsAtTheRequestDeadline)
 {
-    const Iot::CScopedExchangeDeadlines deadlines({1500, 0});
+    const Iot::CScopedExchangeDefaults limits({.requestDeadlineMs = 1500});
     host->Script(5, SReply::Trickle(SReply::Ok(R"({"ver":"3.4.18.0","compile_time":"2014-02-14 14:48:40"})"), 100));
     Iot::CIotClient client(Addr());
     Iot::CErrorMsg error;
@@ -75,7 +75,7 @@ TEST_F(LimitsTest, TrickledAnswerFailsAtTheRequestDeadline)
 
 TEST_F(LimitsTest, TrickledAnswerFailsAtTheUpgradeDeadline)
 {
-    const Iot::CScopedExchangeDeadlines deadlines({0, 1500});
+    const Iot::CScopedExchangeDefaults limits({.upgradeDeadlineMs = 1500});
     host->ScriptUpgrade(1, SReply::Trickle(SReply::ErrorRaw(2, std::string(60, 'e')), 100));
     Iot::CErrorMsg error;
     const auto start = Clock::now();
@@ -90,7 +90,7 @@ TEST_F(LimitsTest, TrickledAnswerFailsAtTheUpgradeDeadline)
 // A slow answer that completes before the deadline is an ordinary answer.
 TEST_F(LimitsTest, SlowAnswerWithinTheDeadlineSucceeds)
 {
-    const Iot::CScopedExchangeDeadlines deadlines({3000, 0});
+    const Iot::CScopedExchangeDefaults limits({.requestDeadlineMs = 3000});
     host->Script(5, SReply::Trickle(SReply::Ok(R"({"ver":"9"})"), 30));
     Iot::CIotClient client(Addr());
     Iot::CErrorMsg error;
@@ -103,7 +103,7 @@ TEST_F(LimitsTest, SlowAnswerWithinTheDeadlineSucceeds)
 // end of the first window that falls short, long before the deadline.
 TEST_F(LimitsTest, AnswerBelowTheFloorRateFailsAfterOneWindow)
 {
-    const Iot::CScopedAnswerRateFloor floor({1000, 400}); // 400 bytes in each 0.4 s
+    const Iot::CScopedExchangeDefaults limits({.floor = {1000, 400}}); // 400 bytes in each 0.4 s
     // The header and two bytes at once, then 10 bytes every 50 ms.
     host->Script(5, SReply::Trickle(SReply::Ok(R"({"ver":")" + std::string(300, 'v') + R"("})"), 50, 10));
     Iot::CIotClient client(Addr());
@@ -122,7 +122,7 @@ TEST_F(LimitsTest, AnswerBelowTheFloorRateFailsAfterOneWindow)
 
 TEST_F(LimitsTest, UpgradeAnswerBelowTheFloorRateFailsAfterOneWindow)
 {
-    const Iot::CScopedAnswerRateFloor floor({1000, 400});
+    const Iot::CScopedExchangeDefaults limits({.floor = {1000, 400}});
     host->ScriptUpgrade(1, SReply::Trickle(SReply::ErrorRaw(2, std::string(200, 'e')), 50, 10));
     Iot::CErrorMsg error;
     const auto start = Clock::now();
@@ -139,7 +139,7 @@ TEST_F(LimitsTest, UpgradeAnswerBelowTheFloorRateFailsAfterOneWindow)
 // the floor, is answered in full.
 TEST_F(LimitsTest, WaitBeforeTheAnswerAndARateAboveTheFloorSucceed)
 {
-    const Iot::CScopedAnswerRateFloor floor({1000, 300}); // 300 bytes in each 0.3 s
+    const Iot::CScopedExchangeDefaults limits({.floor = {1000, 300}}); // 300 bytes in each 0.3 s
     std::string ver(6000, 'v');
     SReply reply = SReply::Trickle(SReply::Ok(R"({"ver":")" + ver + R"("})"), 20, 200); // about 10,000 bytes/s
     reply.delayMs = 700;
@@ -172,7 +172,7 @@ TEST(AnswerFloorTest, ProductConstantsKeepTheirBounds)
 // The request service's port of a free address of the suite held by a
 // listener with backlog 0 whose one queue place is taken: the kernel drops
 // every further handshake, as a host too busy to accept would.
-TEST(ClientConnectTest, FullQueueFailsAfterTheConnectTimeOut)
+TEST(ClientConnectTest, FullQueueFailsAfterTheConnectTimeOutOrTheAction)
 {
     int listener = -1;
     std::string address;
@@ -196,15 +196,29 @@ TEST(ClientConnectTest, FullQueueFailsAfterTheConnectTimeOut)
     const int filler = socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
 
-    Iot::CIotClient client(address);
-    Iot::CErrorMsg error;
-    const auto start = Clock::now();
-    EXPECT_EQ(client.Call(5, nullptr, nullptr, &error, 4000), -1);
-    const long long took = MsSince(start);
-    EXPECT_GE(took, Iot::kRequestConnectTimeoutMs - 50);
-    EXPECT_LT(took, Iot::kRequestConnectTimeoutMs + 1500);
-    EXPECT_EQ(error.error_code, -1001);
-    EXPECT_EQ(error.error_msg, "<IOT>" + G("连接主机[") + address + G("]失败，请检查网络."));
+    // The connect waits its time-out, or what is left of the operator
+    // action when that is less.
+    struct Case {
+        const char* name;
+        int actionMs; // 0: none
+        long long takesMs;
+    };
+    for (const Case& c : {Case{"connect time-out", 0, Iot::kRequestConnectTimeoutMs},
+                          Case{"clipped to the action", 800, 800}}) {
+        SCOPED_TRACE(c.name);
+        std::optional<Iot::CActionDeadline> action;
+        if (c.actionMs > 0)
+            action.emplace(c.actionMs);
+        Iot::CIotClient client(address);
+        Iot::CErrorMsg error;
+        const auto start = Clock::now();
+        EXPECT_EQ(client.Call(5, nullptr, nullptr, &error, 4000), -1);
+        const long long took = MsSince(start);
+        EXPECT_GE(took, c.takesMs - 50);
+        EXPECT_LT(took, c.takesMs + 1000);
+        EXPECT_EQ(error.error_code, -1001);
+        EXPECT_EQ(error.error_msg, "<IOT>" + G("连接主机[") + address + G("]失败，请检查网络."));
+    }
     close(filler);
     close(listener);
 }
@@ -389,8 +403,8 @@ namespace {
 // long before the deadline.
 TEST_F(LimitsTest, AnswerThatSlowsBelowTheFloorFailsWithinTwoWindows)
 {
-    const Iot::CScopedExchangeDeadlines deadlines({5000, 0});
-    const Iot::CScopedAnswerRateFloor floor({1000, 400}); // 400 bytes in each 0.4 s
+    // 400 bytes in each 0.4 s.
+    const Iot::CScopedExchangeDefaults limits({.requestDeadlineMs = 5000, .floor = {1000, 400}});
     // 3000 bytes at once, then 10 bytes every 50 ms (200 bytes a second).
     SReply reply = SReply::Trickle(SReply::Ok(R"({"ver":")" + std::string(6000, 'v') + R"("})"), 50, 10);
     reply.trickleAfter = 3000;
@@ -446,8 +460,11 @@ UpgradeFileHead Head(int32_t size)
 // Request bodies are judged by progress: a host that reads a large upload
 // slowly but above the floor gets all of it, though that takes longer than
 // the send time-out; one that takes less than the floor, or stops, fails
-// within about two windows with the send text (and the close's linger of
-// up to 1 s), before the send time-out of 2 s.
+// within about two windows with the send text, before the send time-out of
+// 2 s. Each of the send's limits is the one that ends it in one case: the
+// floor (windows of 300 ms), the send time-out (a host that takes nothing,
+// under windows far longer) and the deadline (a host that keeps above the
+// floor and never stops taking, but needs more than 1.5 s for the body).
 TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
 {
     FakeHost::SHostOptions options;
@@ -460,29 +477,38 @@ TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
         const char* name;
         int port;
         SReply reading;
-        int floorPerSec;
+        Iot::SRateFloor floor;
         int sendTimeoutMs; // 0: the service's own
+        int deadlineMs; // 0: the service's own
         bool succeeds;
         long long atLeastMs;
         long long withinMs;
     };
     const std::vector<Case> cases = {
         {"upload above the floor, longer than the send time-out", Iot::kUpgradePort,
-         SReply::SlowReader(SReply::Ok(), 3, 16 << 10), 1000, 500, true, 500, 6000},
-        {"upload below the floor", Iot::kUpgradePort, SReply::SlowReader(SReply::Ok(), 100, 1 << 10), 100000, 0, false,
-         250, 2700},
-        {"upload to a host that stops reading", Iot::kUpgradePort, SReply::StallReading(64 << 10), 1000, 0, false, 250,
-         2700},
-        {"SQL script below the floor", Iot::kRequestPort, SReply::SlowReader(SReply::Ok(), 100, 1 << 10), 100000, 0,
+         SReply::SlowReader(SReply::Ok(), 3, 16 << 10), {1000, 300}, 500, 0, true, 500, 6000},
+        {"upload above the floor, ended by the deadline", Iot::kUpgradePort,
+         SReply::SlowReader(SReply::Ok(), 3, 16 << 10), {1000, 300}, 0, 1000, false, 950, 2000},
+        {"upload below the floor", Iot::kUpgradePort, SReply::SlowReader(SReply::Ok(), 100, 1 << 10), {100000, 300}, 0,
+         0, false, 250, 2700},
+        {"upload to a host that stops reading", Iot::kUpgradePort, SReply::StallReading(64 << 10), {1000, 300}, 0, 0,
          false, 250, 2700},
+        {"SQL script below the floor", Iot::kRequestPort, SReply::SlowReader(SReply::Ok(), 100, 1 << 10),
+         {100000, 300}, 0, 0, false, 250, 2700},
+        {"upload to a host that takes nothing, ended by the send time-out", Iot::kUpgradePort,
+         SReply::StallReading(64 << 10), {1000, 4000}, 500, 0, false, 450, 2000},
     };
+    // (A host that stops reading holds its connection, and the service
+    // serves one connection at a time: those cases come last.)
     // As large as an upload may be: more than the system's buffers take.
     const std::string file(Iot::kMaxUploadTotal - 300, 'f');
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         slow->ClearUploads();
-        const Iot::CScopedAnswerRateFloor floor({c.floorPerSec, 300});
-        const Iot::CScopedExchangeSendTimeouts sendTimeouts({c.sendTimeoutMs, c.sendTimeoutMs});
+        const Iot::CScopedExchangeDefaults limits({.upgradeDeadlineMs = c.deadlineMs,
+                                                   .requestSendTimeoutMs = c.sendTimeoutMs,
+                                                   .upgradeSendTimeoutMs = c.sendTimeoutMs,
+                                                   .floor = c.floor});
         Iot::CErrorMsg error;
         int r = 0;
         const auto start = Clock::now();
@@ -523,8 +549,7 @@ TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
 // shorter.
 TEST_F(LimitsTest, LoginSharesOneDeadline)
 {
-    const Iot::CScopedExchangeDeadlines deadlines({1500, 0});
-    const Iot::CScopedAnswerRateFloor floor({5, 400}); // 2 bytes in each 0.4 s
+    const Iot::CScopedExchangeDefaults limits({.requestDeadlineMs = 1500, .floor = {5, 400}}); // 2 bytes in each 0.4 s
     for (int number : {101, 201, 212, 103, 300}) // about 1 s each
         host->Script(number, SReply::Trickle(SReply::Ok("[]"), 100));
     struct Case {

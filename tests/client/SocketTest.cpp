@@ -81,6 +81,14 @@ struct ClosedPort {
     int port;
 };
 
+// Limits with only a receive time-out.
+SExchangeLimits ReceiveWithin(int ms)
+{
+    SExchangeLimits limits;
+    limits.recvTimeoutMs = ms;
+    return limits;
+}
+
 std::unique_ptr<ISocket> Make(bool udp = false)
 {
     ISocket* s = nullptr;
@@ -118,7 +126,7 @@ TEST(SocketTest, ConnectToListeningPort)
     EXPECT_EQ(ip, 0x7F00000Au);
     EXPECT_EQ(port, peer.port);
     // Blocking again: a read waits for its receive time-out.
-    EXPECT_EQ(s->SetRecvTimeout(100), 0);
+    EXPECT_EQ(s->SetLimits(ReceiveWithin(100)), 0);
     IStream* stream = nullptr;
     ASSERT_EQ(s->GetStream(&stream), 0);
     char b[1];
@@ -165,7 +173,7 @@ TEST(SocketTest, FailedConnectsLeaveNoHandle)
         int state = -1;
         EXPECT_EQ(s->GetState(&state), 0);
         EXPECT_EQ(state, 0);
-        EXPECT_EQ(s->SetRecvTimeout(100), E_INVALIDARG);
+        EXPECT_EQ(s->SetLimits(ReceiveWithin(100)), E_INVALIDARG);
         IStream* stream = nullptr;
         EXPECT_EQ(s->GetStream(&stream), E_INVALIDARG);
         EXPECT_EQ(s->Close(), 0);
@@ -227,7 +235,7 @@ TEST(SocketTest, ReceiveTimeOutOfAFractionOfASecond)
     });
     auto s = Make();
     ASSERT_EQ(s->Connect(kAddr, peer.port, 3000), 0);
-    ASSERT_EQ(s->SetRecvTimeout(1500), 0);
+    ASSERT_EQ(s->SetLimits(ReceiveWithin(1500)), 0);
     IStream* stream = nullptr;
     ASSERT_EQ(s->GetStream(&stream), 0);
     char b[1];
@@ -251,25 +259,23 @@ TEST(SocketTest, ReceiveDeadlineEndsATrickledRead)
     });
     auto s = Make();
     ASSERT_EQ(s->Connect(kAddr, peer.port, 3000), 0);
-    ASSERT_EQ(s->SetRecvTimeout(1000), 0);
     IStream* stream = nullptr;
     ASSERT_EQ(s->GetStream(&stream), 0);
     char buf[4096];
     int got = 0;
     const auto start = std::chrono::steady_clock::now();
-    {
-        const CIoDeadline outer(start + std::chrono::hours(1));
-        {
-            const CIoDeadline inner(start + std::chrono::milliseconds(400));
-            EXPECT_EQ(stream->Read(buf, sizeof buf, &got), E_FAIL);
-        }
-        EXPECT_EQ(got, -1);
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_GE(took, std::chrono::milliseconds(390));
-        EXPECT_LT(took, std::chrono::milliseconds(1000));
-        // The outer deadline holds again: a short read still succeeds.
-        EXPECT_EQ(stream->Read(buf, 2, &got), 0);
-    }
+    SExchangeLimits limits = ReceiveWithin(1000);
+    limits.deadline = start + std::chrono::milliseconds(400);
+    ASSERT_EQ(s->SetLimits(limits), 0);
+    EXPECT_EQ(stream->Read(buf, sizeof buf, &got), E_FAIL);
+    EXPECT_EQ(got, -1);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(390));
+    EXPECT_LT(took, std::chrono::milliseconds(1000));
+    // Limits with a later deadline hold from now on: a short read succeeds.
+    limits.deadline = start + std::chrono::hours(1);
+    ASSERT_EQ(s->SetLimits(limits), 0);
+    EXPECT_EQ(stream->Read(buf, 2, &got), 0);
     stop = true;
     s->Close();
 }
@@ -277,8 +283,7 @@ TEST(SocketTest, ReceiveDeadlineEndsATrickledRead)
 TEST(SocketTest, OperationsWithoutConnection)
 {
     auto s = Make();
-    EXPECT_EQ(s->SetRecvTimeout(100), E_INVALIDARG);
-    EXPECT_EQ(s->SetSendTimeout(100), E_INVALIDARG);
+    EXPECT_EQ(s->SetLimits(ReceiveWithin(100)), E_INVALIDARG);
     uint32_t ip;
     int port;
     EXPECT_EQ(s->GetPeerAddr(&ip, &port), E_INVALIDARG);
@@ -322,7 +327,7 @@ TEST(SocketTest, ListenAndAccept)
     EXPECT_EQ(out->Write("hello", 5, &count), 0);
     EXPECT_EQ(count, 5);
     char buf[5];
-    peer->SetRecvTimeout(3000);
+    peer->SetLimits(ReceiveWithin(3000));
     EXPECT_EQ(in->Read(buf, 5, &count), 0);
     EXPECT_EQ(std::string(buf, 5), "hello");
 }
@@ -332,7 +337,7 @@ TEST(SocketTest, ReadOfShortAnswer)
     Peer peer([](int c) { send(c, "12345", 5, MSG_NOSIGNAL); });
     auto s = Make();
     ASSERT_EQ(s->Connect(kAddr, peer.port, 3000), 0);
-    s->SetRecvTimeout(3000);
+    s->SetLimits(ReceiveWithin(3000));
     IStream* stream = nullptr;
     ASSERT_EQ(s->GetStream(&stream), 0);
     char buf[8] = {};
@@ -354,7 +359,7 @@ TEST(SocketTest, WriteAfterResetFailsWithoutSignal)
     }); // closed at once with a reset
     auto s = Make();
     ASSERT_EQ(s->Connect(kAddr, peer.port, 3000), 0);
-    s->SetRecvTimeout(3000);
+    s->SetLimits(ReceiveWithin(3000));
     IStream* stream = nullptr;
     ASSERT_EQ(s->GetStream(&stream), 0);
     char b[1];

@@ -71,8 +71,7 @@ public:
         *s = 2;
         return 0;
     }
-    int SetRecvTimeout(int) override { return 0; }
-    int SetSendTimeout(int) override { return 0; }
+    int SetLimits(const Iot::SExchangeLimits&) override { return 0; }
     int UdpBind(int) override { return Iot::E_HANDLE; }
     int UdpSendTo(const char*, int, uint32_t, int) override { return Iot::E_HANDLE; }
     int UdpRecvFrom(char*, int, uint32_t*, uint16_t*, int) override { return Iot::E_HANDLE; }

@@ -161,8 +161,7 @@ TEST_F(DevMainTest, DeletingTheWindowDeletesItsClientAndFrameOnce)
 TEST_F(DevMainTest, OpeningSharesOneDeadline)
 {
     std::unique_ptr<Iot::CIotClient> client = Login();
-    const Iot::CScopedExchangeDeadlines deadlines({1500, 0});
-    const Iot::CScopedAnswerRateFloor floor({5, 400}); // 2 bytes in each 0.4 s
+    const Iot::CScopedExchangeDefaults limits({.requestDeadlineMs = 1500, .floor = {5, 400}}); // 2 bytes in each 0.4 s
     host->Script(202, SReply::Trickle(SReply::Ok("[]"), 100), 1); // about 1 s
     host->Script(522, SReply::Trickle(SReply::Ok(R"({"param_key":"DB_VER","param_value":"1.0.7"})"), 25),
                  1); // about 1.3 s

@@ -177,8 +177,7 @@ TEST_F(LoginTest, DoubleClickOnARowLogsIn)
 // the window opens without the database version.
 TEST_F(LoginTest, LoginAndOpeningShareOneDeadline)
 {
-    const Iot::CScopedExchangeDeadlines deadlines({1500, 0});
-    const Iot::CScopedAnswerRateFloor floor({5, 400}); // 2 bytes in each 0.4 s
+    const Iot::CScopedExchangeDefaults limits({.requestDeadlineMs = 1500, .floor = {5, 400}}); // 2 bytes in each 0.4 s
     for (int number : {101, 201, 212, 103, 300}) // about 0.2 s each
         host->Script(number, SReply::Trickle(SReply::Ok("[]"), 20), 1);
     host->Script(522, SReply::Trickle(SReply::Ok(R"({"param_key":"DB_VER","param_value":"1.0.7"})"), 20),

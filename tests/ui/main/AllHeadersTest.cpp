@@ -7,6 +7,7 @@
 #include "client/IotClient.h"
 #include "client/Lan.h"
 #include "client/Lock.h"
+#include "client/ProgressFloor.h"
 #include "client/Socket.h"
 #include "core/ErrorMsg.h"
 #include "core/IotDate.h"
@@ -119,6 +120,7 @@ const char* const kIncluded[] = {
     "client/IotClient.h",
     "client/Lan.h",
     "client/Lock.h",
+    "client/ProgressFloor.h",
     "client/Socket.h",
     "core/ErrorMsg.h",
     "core/IotDate.h",

@@ -1,0 +1,73 @@
+#include "ProgressFloor.h"
+
+#include <algorithm>
+
+namespace Iot {
+
+CProgressFloor::CProgressFloor(SRateFloor floor, int noProgressMs, TClock clock)
+    : floor(floor), noProgress(std::chrono::milliseconds(std::max(noProgressMs, 0))), clock(std::move(clock))
+{
+    if (floor.IsSet())
+        window = std::chrono::milliseconds(floor.windowMs);
+    lastProgress = Now();
+}
+
+CProgressFloor::TimePoint CProgressFloor::Now() const
+{
+    return clock ? clock() : Clock::now();
+}
+
+void CProgressFloor::Start(long long count)
+{
+    lastCount = count;
+    if (windowsStarted || !floor.IsSet())
+        return;
+    windowsStarted = true;
+    windowStart = Now();
+    countAtWindowStart = count;
+}
+
+void CProgressFloor::RestartNoProgress()
+{
+    lastProgress = Now();
+}
+
+CProgressFloor::EVerdict CProgressFloor::Judge(long long count)
+{
+    const TimePoint now = Now();
+    if (count > lastCount) {
+        lastCount = count;
+        lastProgress = now;
+    } else if (noProgress > Clock::duration::zero() && now - lastProgress >= noProgress) {
+        return EVerdict::NoProgress;
+    }
+    if (!floor.IsSet())
+        return EVerdict::Kept;
+    if (!windowsStarted) {
+        if (count > 0) {
+            windowsStarted = true;
+            windowStart = now;
+            countAtWindowStart = 0;
+        }
+        return EVerdict::Kept;
+    }
+    if (now - windowStart < window)
+        return EVerdict::Kept;
+    if (count - countAtWindowStart < floor.BytesPerWindow())
+        return EVerdict::BelowFloor;
+    windowStart = now;
+    countAtWindowStart = count;
+    return EVerdict::Kept;
+}
+
+CProgressFloor::TimePoint CProgressFloor::NextJudgement() const
+{
+    TimePoint next = TimePoint::max();
+    if (windowsStarted)
+        next = windowStart + window;
+    if (noProgress > Clock::duration::zero())
+        next = std::min(next, lastProgress + noProgress);
+    return next;
+}
+
+} // namespace Iot

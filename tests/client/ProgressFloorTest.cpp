@@ -1,0 +1,113 @@
+// The one judge of progress that the socket's receives and sends and the
+// HTTP upload share, on a clock of the test's.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+
+#include "ProgressFloor.h"
+
+using Iot::CProgressFloor;
+using EVerdict = CProgressFloor::EVerdict;
+
+namespace {
+
+constexpr long long kNever = -1;
+
+struct Step {
+    enum Op { Judge, Start, Restart } op;
+    int atMs;
+    long long count; // Judge, Start
+    EVerdict verdict; // Judge
+    long long nextMs; // NextJudgement after the step (kNever: none)
+};
+
+struct Case {
+    const char* name;
+    Iot::SRateFloor floor;
+    int noProgressMs;
+    std::vector<Step> steps;
+};
+
+TEST(ProgressFloorTest, Table)
+{
+    const auto K = EVerdict::Kept;
+    const auto Slow = EVerdict::BelowFloor;
+    const auto Stuck = EVerdict::NoProgress;
+    const std::vector<Case> cases = {
+        {"neither floor nor limit", {}, 0, {{Step::Judge, 0, 0, K, kNever}, {Step::Judge, 86400000, 0, K, kNever}}},
+        {"a rate or window of 0 sets no floor",
+         {1000, 0},
+         0,
+         {{Step::Judge, 100, 5, K, kNever}, {Step::Judge, 5000, 6, K, kNever}}},
+        {"windows start at the first byte, and that byte counts",
+         {1000, 400},
+         0,
+         {{Step::Judge, 1000, 0, K, kNever},
+          {Step::Judge, 1000, 10, K, 1400},
+          {Step::Judge, 1399, 100, K, 1400},
+          {Step::Judge, 1400, 400, K, 1800},
+          {Step::Judge, 1800, 799, Slow, 1800}}},
+        {"a short window fails only at its end",
+         {1000, 400},
+         0,
+         {{Step::Judge, 0, 1, K, 400}, {Step::Judge, 399, 1, K, 400}, {Step::Judge, 400, 1, Slow, 400}}},
+        {"a kept window starts the next at its judgement",
+         {1000, 400},
+         0,
+         {{Step::Judge, 0, 1, K, 400}, {Step::Judge, 450, 500, K, 850}, {Step::Judge, 850, 900, K, 1250}}},
+        {"nothing moves for the limit",
+         {},
+         500,
+         {{Step::Judge, 499, 0, K, 500}, {Step::Judge, 500, 0, Stuck, 500}}},
+        {"progress restarts the limit",
+         {},
+         500,
+         {{Step::Judge, 400, 5, K, 900}, {Step::Judge, 899, 5, K, 900}, {Step::Judge, 900, 5, Stuck, 900}}},
+        {"a new wait restarts the limit",
+         {},
+         500,
+         {{Step::Restart, 300, 0, K, 800}, {Step::Judge, 799, 0, K, 800}, {Step::Judge, 800, 0, Stuck, 800}}},
+        {"counting started below 0: windows from the start, gains from there",
+         {1000, 400},
+         0,
+         {{Step::Start, 100, -8, K, 500}, {Step::Judge, 500, 392, K, 900}, {Step::Judge, 900, 791, Slow, 900}}},
+        {"counting started below 0: a rise is progress",
+         {},
+         500,
+         {{Step::Start, 0, -8, K, 500}, {Step::Judge, 400, -4, K, 900}, {Step::Judge, 900, -4, Stuck, 900}}},
+        {"the earlier of window end and limit is next",
+         {1000, 400},
+         300,
+         {{Step::Judge, 0, 1, K, 300}, {Step::Judge, 200, 2, K, 400}, {Step::Judge, 400, 2, Slow, 400}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CProgressFloor::TimePoint origin{};
+        CProgressFloor::TimePoint now = origin;
+        CProgressFloor progress(c.floor, c.noProgressMs, [&now] { return now; });
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            SCOPED_TRACE("step " + std::to_string(i) + " at " + std::to_string(step.atMs) + " ms");
+            now = origin + std::chrono::milliseconds(step.atMs);
+            switch (step.op) {
+            case Step::Judge:
+                EXPECT_EQ(progress.Judge(step.count), step.verdict);
+                break;
+            case Step::Start:
+                progress.Start(step.count);
+                break;
+            case Step::Restart:
+                progress.RestartNoProgress();
+                break;
+            }
+            const auto next = progress.NextJudgement();
+            if (step.nextMs == kNever)
+                EXPECT_EQ(next, CProgressFloor::TimePoint::max());
+            else
+                EXPECT_EQ(next, origin + std::chrono::milliseconds(step.nextMs));
+        }
+    }
+}
+
+} // namespace
