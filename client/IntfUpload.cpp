@@ -44,7 +44,6 @@ struct STransfer {
     CProgressFloor moved{{}, static_cast<int>(noDataMs)};
     curl_off_t replyBytes = 0;
     bool stalled = false;
-    curl_off_t replyBytes = 0;
     bool bodySlow = false;
     bool replySlow = false;
 };

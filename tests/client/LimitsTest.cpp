@@ -585,8 +585,7 @@ TEST_F(LimitsTest, LoginSharesOneDeadline)
 // place. Each step's request takes about 0.4 s of the action's 1 s.
 TEST_F(LimitsTest, OperatorsTurnsAndUploadsAreNotTheActionsTime)
 {
-    const Iot::CScopedExchangeDeadlines deadlines({3000, 0});
-    const Iot::CScopedAnswerRateFloor floor({5, 400});
+    const Iot::CScopedExchangeDefaults deadlines({.requestDeadlineMs = 3000, .floor = {5, 400}});
     host->Script(5, SReply::Trickle(SReply::Ok(R"({"ver":"1"})"), 20)); // about 0.4 s
     Iot::CIotClient client(Addr());
     auto request = [&] {

@@ -188,8 +188,7 @@ TEST_F(FrameIntfDevTest, AddingUnderASerialPort)
 // The time the operator spends in the add's dialog is not the command's.
 TEST_F(FrameIntfDevTest, ChangeAndReloadShareOneDeadline)
 {
-    const Iot::CScopedExchangeDeadlines deadlines({1000, 0});
-    const Iot::CScopedAnswerRateFloor floor({5, 400}); // 2 bytes in each 0.4 s
+    const Iot::CScopedExchangeDefaults deadlines({.requestDeadlineMs = 1000, .floor = {5, 400}}); // 2 bytes in each 0.4 s
     struct Case {
         const char* name;
         int change;

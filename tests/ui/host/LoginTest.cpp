@@ -204,7 +204,7 @@ TEST_F(LoginTest, LoginAndOpeningShareOneDeadline)
 // request comes within the exchange's deadline, but the command ends by one.
 TEST_F(LoginTest, ModuleManagementSharesOneDeadlineWithItsWorker)
 {
-    const Iot::CScopedExchangeDeadlines deadlines({1000, 0});
+    const Iot::CScopedExchangeDefaults deadlines({.requestDeadlineMs = 1000});
     SReply lastOfLogin = SReply::Ok("[]");
     lastOfLogin.delayMs = 800;
     host->Script(300, lastOfLogin, 1);

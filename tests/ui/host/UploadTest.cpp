@@ -243,9 +243,9 @@ TEST_F(UploadTest, AFileRewrittenWhileSentFailsNamingIt)
 TEST_F(UploadTest, TheUploadsBoundHoldsTheCommandInPlaceOfTheActions)
 {
     Open();
-    const Iot::CScopedExchangeDeadlines deadlines({1000, 0});
+    // 2 bytes in each 0.4 s
+    const Iot::CScopedExchangeDefaults deadlines({.requestDeadlineMs = 1000, .floor = {5, 400}});
     const Iot::CScopedIntfUploadDeadline upload(5000);
-    const Iot::CScopedAnswerRateFloor floor({5, 400}); // 2 bytes in each 0.4 s
     FakeHost::ScriptHttp(*host, SHttpReply::Trickle(SHttpReply::Text(std::string(15, 'r')), 100), 1); // 1.5 s
     prompt.Clear();
     prompt.QueueOpenFile(WriteFile(QStringLiteral("fw.bin"), "firmware"));

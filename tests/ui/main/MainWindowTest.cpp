@@ -694,7 +694,7 @@ TEST_F(MainWindowTest, AddTakesTheHostsOwnAnswers)
 // not the command's.
 TEST_F(MainWindowTest, AddsRequestsShareOneDeadline)
 {
-    const Iot::CScopedExchangeDeadlines deadlines({1000, 0});
+    const Iot::CScopedExchangeDefaults deadlines({.requestDeadlineMs = 1000});
     SReply ip = SReply::Ok(R"({"gateway":"127.0.0.1","ip":")" + host->Address() +
                            R"(","mac":"46:E4:88:E4:6F:DE","mask":"255.0.0.0"})");
     ip.delayMs = 800;

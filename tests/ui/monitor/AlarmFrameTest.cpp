@@ -262,8 +262,7 @@ TEST_F(AlarmFrame, ConfirmAndReloadShareOneDeadline)
     SelectItem(frame->lvAlarm, frame->lvAlarm->topLevelItem(0));
     host->ClearLog();
     prompt.Clear();
-    const Iot::CScopedExchangeDeadlines deadlines({1000, 0});
-    const Iot::CScopedAnswerRateFloor floor({5, 400}); // 2 bytes in each 0.4 s
+    const Iot::CScopedExchangeDefaults deadlines({.requestDeadlineMs = 1000, .floor = {5, 400}}); // 2 bytes in each 0.4 s
     host->Script(520, SReply::Trickle(SReply::Ok(), 100), 1); // about 0.8 s
     host->Script(519, SReply::Trickle(SReply::Ok("[]"), 80), 1); // about 0.8 s
     const auto start = std::chrono::steady_clock::now();
