@@ -294,13 +294,6 @@ CActionDeadline::~CActionDeadline()
     t_actionDeadline = previous;
 }
 
-size_t CIotClient::LastAnswerBytes(int request) const
-{
-    const std::lock_guard<std::mutex> lock(answerBytesLock);
-    auto it = answerBytes.find(request);
-    return it == answerBytes.end() ? 0 : it->second;
-}
-
 int CIotClient::Call(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs)
 {
     return Exchange(request, in, out, error, recvTimeoutMs, false);
@@ -346,7 +339,7 @@ int CIotClient::Exchange(int request, IObject* in, IObject* out, CErrorMsg* erro
         }
         {
             const std::lock_guard<std::mutex> lock(answerBytesLock);
-            answerBytes[request] = answer.length > 0 ? static_cast<size_t>(answer.length) : 0;
+            answerBytes[std::this_thread::get_id()] = answer.length > 0 ? static_cast<size_t>(answer.length) : 0;
         }
 
         // A list longer than any real site's, or a text whose value tree

@@ -44,6 +44,127 @@ int CIotClient::Request(int request, IObject* in, T* out, CErrorMsg* error, int 
     return 0;
 }
 
+// ---- the lists' figures ---------------------------------------------------------
+
+namespace {
+constexpr int kRecv = kRequestRecvTimeoutMs;
+
+// The list that request 202 reads with `param`, when it reads one whole.
+bool IsAllRawDevices(const SGetDevParam* param)
+{
+    return param == nullptr || (param->intf_id == 0 && param->only_unused == 0);
+}
+
+EListRoom RoomBy(const SListFigures& figures)
+{
+    if (figures.records >= kMaxListElements)
+        return EListRoom::Full;
+    if (figures.bytes > kMaxRequestAnswer - kListAnswerReserve)
+        return EListRoom::AnswerFull;
+    return EListRoom::Room;
+}
+} // namespace
+
+size_t CIotClient::TakeAnswerBytes()
+{
+    const std::lock_guard<std::mutex> lock(answerBytesLock);
+    const auto it = answerBytes.find(std::this_thread::get_id());
+    if (it == answerBytes.end())
+        return 0;
+    const size_t bytes = it->second;
+    answerBytes.erase(it);
+    return bytes;
+}
+
+template <class T>
+int CIotClient::ReadHostList(const SHostList& list, int request, IObject* in, T* out, CErrorMsg* error)
+{
+    const size_t before = out->size();
+    if (Request(request, in, out, error, kRecv) != 0)
+        return -1;
+    const size_t bytes = TakeAnswerBytes();
+    const std::lock_guard<std::mutex> lock(answerBytesLock);
+    lists[list] = SListFigures{out->size() - before, bytes, false};
+    return 0;
+}
+
+void CIotClient::CountListChange(const SHostList& list, long records)
+{
+    const std::lock_guard<std::mutex> lock(answerBytesLock);
+    const auto it = lists.find(list);
+    if (it == lists.end())
+        return; // read whole before the next add
+    SListFigures& figures = it->second;
+    figures.changed = true;
+    if (records >= 0) {
+        figures.records += static_cast<size_t>(records);
+        figures.bytes += static_cast<size_t>(records) * kMaxAddedRecordBytes;
+    } else {
+        const auto gone = static_cast<size_t>(-records);
+        figures.records = figures.records > gone ? figures.records - gone : 0;
+    }
+}
+
+std::optional<SListFigures> CIotClient::ListFigures(const SHostList& list) const
+{
+    const std::lock_guard<std::mutex> lock(answerBytesLock);
+    const auto it = lists.find(list);
+    if (it == lists.end())
+        return std::nullopt;
+    return it->second;
+}
+
+int CIotClient::CountHostList(const SHostList& list, CErrorMsg* error)
+{
+    switch (list.kind) {
+    case EHostList::RawDevices: {
+        SGetDevParam param;
+        param.SetIntfId(0);
+        param.SetOnlyUnused(0);
+        ListResDevDB devs;
+        return GetDevList(&param, &devs, error);
+    }
+    case EHostList::Modules: {
+        // Into a list of its own: the windows point into the cache.
+        ListResIntfDB modules;
+        return ReadHostList(list, 103, nullptr, &modules, error);
+    }
+    case EHostList::Areas: {
+        ListResAreaDB areas;
+        return GetAreaList(&areas, error);
+    }
+    case EHostList::AppDevices: {
+        ListResDevUiDB devs;
+        return GetUiDevList(&devs, error);
+    }
+    case EHostList::LinkRules: {
+        SResDevUiPropDB prop;
+        prop.SetUiDevId(list.uiDevId);
+        prop.SetUiPropId(list.uiPropId);
+        ListViewUiLinkDB links;
+        return GetLinkList(&prop, &links, error);
+    }
+    case EHostList::Phones: {
+        ListResPhoneDB phones;
+        return GetPhoneList(&phones, error);
+    }
+    }
+    return -1;
+}
+
+EListRoom CIotClient::ListRoom(const SHostList& list, CErrorMsg* error)
+{
+    std::optional<SListFigures> figures = ListFigures(list);
+    if (!figures || (figures->changed && RoomBy(*figures) != EListRoom::Room)) {
+        if (CountHostList(list, error) != 0)
+            return EListRoom::ReadFailed;
+        figures = ListFigures(list);
+        if (!figures)
+            return EListRoom::ReadFailed;
+    }
+    return RoomBy(*figures);
+}
+
 int CIotClient::Init(std::string ver, CErrorMsg* error)
 {
     const CActionDeadline action;
@@ -55,7 +176,7 @@ int CIotClient::Init(std::string ver, CErrorMsg* error)
         return -1;
     if (Request(212, nullptr, &devTypeMfs, error, kRequestRecvTimeoutMs) != 0)
         return -1;
-    if (Request(103, nullptr, &intfs, error, kRequestRecvTimeoutMs) != 0)
+    if (ReadHostList({EHostList::Modules}, 103, nullptr, &intfs, error) != 0)
         return -1;
     if (Request(300, nullptr, &uiDevTypes, error, kRequestRecvTimeoutMs) != 0)
         return -1;
@@ -80,10 +201,6 @@ int CIotClient::GetUiDevTypeDevType(int uiDevType) const
 }
 
 // ---- request methods ----------------------------------------------------------
-
-namespace {
-constexpr int kRecv = kRequestRecvTimeoutMs;
-}
 
 #define TARN_PLAIN(request, in, ms) (Exchange(request, in, nullptr, error, ms, false) == 0 ? 0 : -1)
 
@@ -149,6 +266,7 @@ int CIotClient::AddIntf(SResIntfDB* intf, CErrorMsg* error)
             return -1;
         }
         intfs.push_back(answer);
+        CountListChange({EHostList::Modules}, 1);
         if (intf != nullptr)
             *intf = std::move(answer);
     } catch (const std::exception& e) {
@@ -189,6 +307,7 @@ int CIotClient::DelIntf(SResIntfDB* intf, CErrorMsg* error)
 {
     if (TARN_PLAIN(108, intf, kRecv) != 0)
         return -1;
+    CountListChange({EHostList::Modules}, -1);
     if (intf == nullptr)
         return 0;
     for (auto it = intfs.begin(); it != intfs.end(); ++it) {
@@ -223,11 +342,16 @@ int CIotClient::SwitchIntfMode(SIntfSearch* intf, CErrorMsg* error)
 
 int CIotClient::GetDevList(SGetDevParam* param, ListResDevDB* devs, CErrorMsg* error)
 {
+    if (devs != nullptr && IsAllRawDevices(param))
+        return ReadHostList({EHostList::RawDevices}, 202, param, devs, error);
     return Request(202, param, devs, error, kRecv);
 }
 int CIotClient::AddDev(SResDevDB* dev, CErrorMsg* error)
 {
-    return Request(203, dev, dev, error, kRecv);
+    if (Request(203, dev, dev, error, kRecv) != 0)
+        return -1;
+    CountListChange({EHostList::RawDevices}, 1);
+    return 0;
 }
 int CIotClient::ModDev(SResDevDB* dev, CErrorMsg* error)
 {
@@ -235,7 +359,10 @@ int CIotClient::ModDev(SResDevDB* dev, CErrorMsg* error)
 }
 int CIotClient::DelDev(SResDevDB* dev, CErrorMsg* error)
 {
-    return Request(205, dev, dev, error, kRecv);
+    if (Request(205, dev, dev, error, kRecv) != 0)
+        return -1;
+    CountListChange({EHostList::RawDevices}, -1);
+    return 0;
 }
 
 int CIotClient::GetDevPropList(int devId, ListDefPropDB* props, CErrorMsg* error)
@@ -268,7 +395,10 @@ int CIotClient::EnablePolling(SEnable* enable, CErrorMsg* error)
 
 int CIotClient::AddUiDev(SAddUiDev* add, SResDevUiDB* dev, CErrorMsg* error)
 {
-    return Request(301, add, dev, error, kRecv);
+    if (Request(301, add, dev, error, kRecv) != 0)
+        return -1;
+    CountListChange({EHostList::AppDevices}, 1);
+    return 0;
 }
 int CIotClient::GetUiDevTypeListByDev(SResDevDB* dev, ListDefUiDevTypeDB* types, CErrorMsg* error)
 {
@@ -280,11 +410,16 @@ int CIotClient::ModUiDev(SResDevUiDB* dev, CErrorMsg* error)
 }
 int CIotClient::DelUiDev(SResDevUiDB* dev, CErrorMsg* error)
 {
-    return TARN_PLAIN(304, dev, kRecv);
+    if (TARN_PLAIN(304, dev, kRecv) != 0)
+        return -1;
+    CountListChange({EHostList::AppDevices}, -1);
+    return 0;
 }
 int CIotClient::GetUiDevList(ListResDevUiDB* devs, CErrorMsg* error)
 {
-    return Request(305, nullptr, devs, error, kRecv);
+    if (devs == nullptr)
+        return Request(305, nullptr, devs, error, kRecv);
+    return ReadHostList({EHostList::AppDevices}, 305, nullptr, devs, error);
 }
 int CIotClient::GetUiPropList(SResDevUiDB* dev, ListUiProp* props, CErrorMsg* error)
 {
@@ -292,7 +427,10 @@ int CIotClient::GetUiPropList(SResDevUiDB* dev, ListUiProp* props, CErrorMsg* er
 }
 int CIotClient::AddArea(SResAreaDB* area, CErrorMsg* error)
 {
-    return Request(307, area, area, error, kRecv);
+    if (Request(307, area, area, error, kRecv) != 0)
+        return -1;
+    CountListChange({EHostList::Areas}, 1);
+    return 0;
 }
 int CIotClient::ModArea(SResAreaDB* area, CErrorMsg* error)
 {
@@ -300,11 +438,16 @@ int CIotClient::ModArea(SResAreaDB* area, CErrorMsg* error)
 }
 int CIotClient::DelArea(SResAreaDB* area, CErrorMsg* error)
 {
-    return TARN_PLAIN(309, area, kRecv);
+    if (TARN_PLAIN(309, area, kRecv) != 0)
+        return -1;
+    CountListChange({EHostList::Areas}, -1);
+    return 0;
 }
 int CIotClient::GetAreaList(ListResAreaDB* areas, CErrorMsg* error)
 {
-    return Request(310, nullptr, areas, error, kRecv);
+    if (areas == nullptr)
+        return Request(310, nullptr, areas, error, kRecv);
+    return ReadHostList({EHostList::Areas}, 310, nullptr, areas, error);
 }
 int CIotClient::GetUiPropParamList(SResDevUiPropDB* prop, ListDefPropParamDB* params, CErrorMsg* error)
 {
@@ -324,14 +467,22 @@ int CIotClient::GetUiPropValueList(SResDevUiDB* dev, ListUiPropValue* values, CE
 }
 int CIotClient::GetLinkList(SResDevUiPropDB* prop, ListViewUiLinkDB* links, CErrorMsg* error)
 {
-    return Request(320, prop, links, error, kRecv);
+    if (prop == nullptr || links == nullptr)
+        return Request(320, prop, links, error, kRecv);
+    return ReadHostList(LinkRulesOf(prop->ui_dev_id, prop->ui_prop_id), 320, prop, links, error);
 }
 int CIotClient::AddLink(SAddLinkUi* link, CErrorMsg* error)
 {
-    return TARN_PLAIN(321, link, kRecv);
+    if (TARN_PLAIN(321, link, kRecv) != 0)
+        return -1;
+    if (link != nullptr)
+        CountListChange(LinkRulesOf(link->ui_dev_id, link->ui_prop_id), 1);
+    return 0;
 }
 int CIotClient::DelLink(SResLinkDB* link, CErrorMsg* error)
 {
+    // The rule's id names no property: the figures of its list stay as
+    // they are, above the host's, until that list is read again.
     return TARN_PLAIN(323, link, kRecv);
 }
 int CIotClient::ModUiProp(SResDevUiPropDB* prop, CErrorMsg* error)
@@ -368,11 +519,20 @@ int CIotClient::GetPlace(SPlaceUi* request, SPlaceUi* place, CErrorMsg* error)
 }
 int CIotClient::GetPhoneList(ListResPhoneDB* phones, CErrorMsg* error)
 {
-    return Request(517, nullptr, phones, error, kRecv);
+    if (phones == nullptr)
+        return Request(517, nullptr, phones, error, kRecv);
+    return ReadHostList({EHostList::Phones}, 517, nullptr, phones, error);
 }
 int CIotClient::OpPhone(SOpPhoneParam* param, CErrorMsg* error)
 {
-    return TARN_PLAIN(518, param, kRecv);
+    if (TARN_PLAIN(518, param, kRecv) != 0)
+        return -1;
+    // op_type 0 adds the numbers, 1 removes them.
+    if (param != nullptr && (param->op_type == 0 || param->op_type == 1)) {
+        const auto count = static_cast<long>(param->phones.size());
+        CountListChange({EHostList::Phones}, param->op_type == 0 ? count : -count);
+    }
+    return 0;
 }
 int CIotClient::GetCurrentAlarmList(ListCurrentAlarm* alarms, CErrorMsg* error)
 {
