@@ -181,8 +181,9 @@ inline SHostList LinkRulesOf(int32_t uiDevId, int32_t uiPropId)
 // What the client knows of one list: the records and the bytes of the
 // host's last answer for it, as the host sent it, and, once the client has
 // added or deleted records since (`changed`), counted on from there: an add
-// one record and kMaxAddedRecordBytes, a delete one record less and the
-// bytes as they were, so that the figures never fall below the host's.
+// one record more and kMaxAddedRecordBytes, a delete one record less and
+// the bytes as they were. The records stay exact; the bytes never fall
+// below the host's.
 struct SListFigures {
     size_t records = 0;
     size_t bytes = 0;
@@ -236,9 +237,9 @@ public:
     // more and can still be read back whole (at most kMaxListElements
     // records, an answer within kMaxRequestAnswer with kListAnswerReserve
     // to spare), judged by the host's own last answer for that list. A list
-    // not read yet is read first, and so is one whose figures after the
-    // client's own changes say it is full, so that a refusal always rests
-    // on what the host sent. Reads nothing else and sends no add.
+    // not read yet is read first, and so is one whose bytes, counted on
+    // after the client's own adds, pass the margin, so that the bytes of a
+    // refusal are always what the host sent. Sends nothing else.
     EListRoom ListRoom(const SHostList& list, CErrorMsg* error);
     // The figures of `list`; none before the list was first read whole.
     std::optional<SListFigures> ListFigures(const SHostList& list) const;

@@ -155,7 +155,7 @@ int CIotClient::CountHostList(const SHostList& list, CErrorMsg* error)
 EListRoom CIotClient::ListRoom(const SHostList& list, CErrorMsg* error)
 {
     std::optional<SListFigures> figures = ListFigures(list);
-    if (!figures || (figures->changed && RoomBy(*figures) != EListRoom::Room)) {
+    if (!figures || (figures->changed && RoomBy(*figures) == EListRoom::AnswerFull)) {
         if (CountHostList(list, error) != 0)
             return EListRoom::ReadFailed;
         figures = ListFigures(list);
@@ -481,9 +481,13 @@ int CIotClient::AddLink(SAddLinkUi* link, CErrorMsg* error)
 }
 int CIotClient::DelLink(SResLinkDB* link, CErrorMsg* error)
 {
-    // The rule's id names no property: the figures of its list stay as
-    // they are, above the host's, until that list is read again.
-    return TARN_PLAIN(323, link, kRecv);
+    if (TARN_PLAIN(323, link, kRecv) != 0)
+        return -1;
+    // The rule's id names no property: every property's rules are read
+    // again before the next add to them.
+    const std::lock_guard<std::mutex> lock(answerBytesLock);
+    std::erase_if(lists, [](const auto& entry) { return entry.first.kind == EHostList::LinkRules; });
+    return 0;
 }
 int CIotClient::ModUiProp(SResDevUiPropDB* prop, CErrorMsg* error)
 {

@@ -199,9 +199,9 @@ TEST_F(ListRoomTest, AListThatCannotBeReadTakesNoAdd)
     EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{517}));
 }
 
-// The client's own adds and deletes count on from the host's answer; once
-// they say the list is full, the host's list is read again and decides.
-TEST_F(ListRoomTest, AddsAndDeletesCountOnAndTheHostDecidesAtTheLimit)
+// The client's own adds and deletes count on from the host's answer, the
+// records exactly: at the cap, and one below it, nothing is asked.
+TEST_F(ListRoomTest, AddsAndDeletesCountOnFromTheHostsAnswer)
 {
     CIotClient client(Addr());
     CErrorMsg error;
@@ -219,49 +219,65 @@ TEST_F(ListRoomTest, AddsAndDeletesCountOnAndTheHostDecidesAtTheLimit)
     ASSERT_EQ(client.ListRoom({EHostList::Phones}, &error), EListRoom::Room);
     const size_t read = EmptyObjects(Iot::kMaxListElements - 1).size();
 
-    // One added: full by the count, so the host is asked, and its list
-    // (still one short) has room.
     ASSERT_EQ(phones(0), 0);
     auto figures = client.ListFigures({EHostList::Phones});
     EXPECT_EQ(figures->records, Iot::kMaxListElements);
     EXPECT_EQ(figures->bytes, read + Iot::kMaxAddedRecordBytes);
     EXPECT_TRUE(figures->changed);
     host->ClearLog();
-    EXPECT_EQ(client.ListRoom({EHostList::Phones}, &error), EListRoom::Room);
-    EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{517}));
-
-    // The host's list full: an add counted on is refused after the read.
-    host->Script(517, SReply::Ok(EmptyObjects(Iot::kMaxListElements)));
-    ASSERT_EQ(phones(0), 0);
-    host->ClearLog();
     EXPECT_EQ(client.ListRoom({EHostList::Phones}, &error), EListRoom::Full);
-    EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{517}));
+    EXPECT_TRUE(host->Log().empty());
 
-    // One deleted: room by the count, without asking.
     ASSERT_EQ(phones(1), 0);
     figures = client.ListFigures({EHostList::Phones});
     EXPECT_EQ(figures->records, Iot::kMaxListElements - 1);
-    EXPECT_EQ(figures->bytes, EmptyObjects(Iot::kMaxListElements).size());
+    EXPECT_EQ(figures->bytes, read + Iot::kMaxAddedRecordBytes);
     host->ClearLog();
     EXPECT_EQ(client.ListRoom({EHostList::Phones}, &error), EListRoom::Room);
     EXPECT_TRUE(host->Log().empty());
 }
 
+// A deleted rule names no property: each property's rules are read again
+// before the next add to them.
+TEST_F(ListRoomTest, ADeletedRuleHasItsListReadAgain)
+{
+    CIotClient client(Addr());
+    CErrorMsg error;
+    host->Script(320, SReply::Ok(EmptyObjects(3)));
+    ASSERT_EQ(client.ListRoom(kRule, &error), EListRoom::Room);
+    host->Script(323, SReply::Ok());
+    Iot::SResLinkDB rule;
+    rule.SetLinkId(5);
+    ASSERT_EQ(client.DelLink(&rule, &error), 0);
+    EXPECT_FALSE(client.ListFigures(kRule));
+    host->ClearLog();
+    EXPECT_EQ(client.ListRoom(kRule, &error), EListRoom::Room);
+    EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{320}));
+}
+
 // An add grows the bytes by what one record can take: past the margin the
-// host's answer decides.
+// host's answer decides, either way.
 TEST_F(ListRoomTest, AnAddNearTheByteMarginAsksTheHost)
 {
     const size_t lastBytes = Iot::kMaxRequestAnswer - Iot::kListAnswerReserve;
-    CIotClient client(Addr());
-    CErrorMsg error;
-    host->Script(310, SReply::Ok(AnswerOfLength(lastBytes - 10)));
-    ASSERT_EQ(client.ListRoom({EHostList::Areas}, &error), EListRoom::Room);
-    Iot::SResAreaDB area;
-    area.SetParentAreaId(-1);
-    area.SetAreaName("a");
-    ASSERT_EQ(client.AddArea(&area, &error), 0) << error.error_msg;
-    host->Script(310, SReply::Ok(AnswerOfLength(lastBytes + 1)));
-    host->ClearLog();
-    EXPECT_EQ(client.ListRoom({EHostList::Areas}, &error), EListRoom::AnswerFull);
-    EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{310}));
+    struct SCase {
+        size_t hostBytes; // the host's answer after the add
+        EListRoom room;
+    };
+    for (const SCase c : {SCase{lastBytes, EListRoom::Room}, SCase{lastBytes + 1, EListRoom::AnswerFull}}) {
+        SCOPED_TRACE(c.hostBytes);
+        CIotClient client(Addr());
+        CErrorMsg error;
+        host->Script(310, SReply::Ok(AnswerOfLength(lastBytes - 10)));
+        ASSERT_EQ(client.ListRoom({EHostList::Areas}, &error), EListRoom::Room);
+        Iot::SResAreaDB area;
+        area.SetParentAreaId(-1);
+        area.SetAreaName("a");
+        ASSERT_EQ(client.AddArea(&area, &error), 0) << error.error_msg;
+        host->Script(310, SReply::Ok(AnswerOfLength(c.hostBytes)));
+        host->ClearLog();
+        EXPECT_EQ(client.ListRoom({EHostList::Areas}, &error), c.room);
+        EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{310}));
+        EXPECT_EQ(client.ListFigures({EHostList::Areas})->bytes, c.hostBytes);
+    }
 }

@@ -358,9 +358,10 @@ TEST_F(AlarmFrame, AddBeforeReadingCountsTheHostsListFirst)
     for (size_t i = 0; i < Iot::kMaxListElements; ++i)
         full.push_back(R"({"phone":")" + std::to_string(13800000000 + i) + R"("})");
     host->Script(517, SReply::Ok(FakeHost::JsonArray(full)));
+    prompt.QueueInput(true, QStringLiteral("13900000000"));
     frame->popAddPhone->trigger();
     EXPECT_EQ(host->Numbers(), std::vector<int32_t>{517});
-    ASSERT_EQ(prompt.Records().size(), 1u);
+    ASSERT_EQ(prompt.Records().size(), 1u); // no number asked
     EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("手机号码个数已达上限100000，不能再添加.")});
     EXPECT_EQ(frame->lvPhone->topLevelItemCount(), 0);
 
