@@ -237,9 +237,10 @@ public:
     // more and can still be read back whole (at most kMaxListElements
     // records, an answer within kMaxRequestAnswer with kListAnswerReserve
     // to spare), judged by the host's own last answer for that list. A list
-    // not read yet is read first, and so is one whose bytes, counted on
-    // after the client's own adds, pass the margin, so that the bytes of a
-    // refusal are always what the host sent. Sends nothing else.
+    // not read yet is read first; when the bytes counted on after the
+    // client's own adds pass the margin, the host's answer is measured
+    // again, so that the bytes of a refusal are always what the host sent.
+    // Sends nothing else.
     EListRoom ListRoom(const SHostList& list, CErrorMsg* error);
     // The figures of `list`; none before the list was first read whole.
     std::optional<SListFigures> ListFigures(const SHostList& list) const;
@@ -340,8 +341,10 @@ private:
     // figures of that answer.
     template <class T>
     int ReadHostList(const SHostList& list, int request, IObject* in, T* out, CErrorMsg* error);
-    // Reads `list` whole into a scratch list (its figures kept by the above).
-    int CountHostList(const SHostList& list, CErrorMsg* error);
+    // Reads `list` again, as the windows read it: `whole`, its figures as
+    // ReadHostList keeps them; otherwise only the bytes of the answer are
+    // taken (the records are not made).
+    int ReadHostListAgain(const SHostList& list, bool whole, CErrorMsg* error);
     // The length of the last answer read whole on the calling thread, handed
     // over once.
     size_t TakeAnswerBytes();

@@ -114,55 +114,60 @@ std::optional<SListFigures> CIotClient::ListFigures(const SHostList& list) const
     return it->second;
 }
 
-int CIotClient::CountHostList(const SHostList& list, CErrorMsg* error)
+int CIotClient::ReadHostListAgain(const SHostList& list, bool whole, CErrorMsg* error)
 {
+    // Each list as the windows read it, into a list of its own (the
+    // windows point into the module cache).
+    auto read = [&](int request, IObject* in, auto records) {
+        if (whole)
+            return ReadHostList(list, request, in, &records, error);
+        if (Exchange(request, in, nullptr, error, kRecv, false) != 0)
+            return -1;
+        const size_t bytes = TakeAnswerBytes();
+        const std::lock_guard<std::mutex> lock(answerBytesLock);
+        SListFigures& figures = lists[list];
+        figures.bytes = bytes;
+        figures.changed = false;
+        return 0;
+    };
     switch (list.kind) {
     case EHostList::RawDevices: {
         SGetDevParam param;
         param.SetIntfId(0);
         param.SetOnlyUnused(0);
-        ListResDevDB devs;
-        return GetDevList(&param, &devs, error);
+        return read(202, &param, ListResDevDB());
     }
-    case EHostList::Modules: {
-        // Into a list of its own: the windows point into the cache.
-        ListResIntfDB modules;
-        return ReadHostList(list, 103, nullptr, &modules, error);
-    }
-    case EHostList::Areas: {
-        ListResAreaDB areas;
-        return GetAreaList(&areas, error);
-    }
-    case EHostList::AppDevices: {
-        ListResDevUiDB devs;
-        return GetUiDevList(&devs, error);
-    }
+    case EHostList::Modules:
+        return read(103, nullptr, ListResIntfDB());
+    case EHostList::Areas:
+        return read(310, nullptr, ListResAreaDB());
+    case EHostList::AppDevices:
+        return read(305, nullptr, ListResDevUiDB());
     case EHostList::LinkRules: {
         SResDevUiPropDB prop;
         prop.SetUiDevId(list.uiDevId);
         prop.SetUiPropId(list.uiPropId);
-        ListViewUiLinkDB links;
-        return GetLinkList(&prop, &links, error);
+        return read(320, &prop, ListViewUiLinkDB());
     }
-    case EHostList::Phones: {
-        ListResPhoneDB phones;
-        return GetPhoneList(&phones, error);
-    }
+    case EHostList::Phones:
+        return read(517, nullptr, ListResPhoneDB());
     }
     return -1;
 }
 
 EListRoom CIotClient::ListRoom(const SHostList& list, CErrorMsg* error)
 {
-    std::optional<SListFigures> figures = ListFigures(list);
-    if (!figures || (figures->changed && RoomBy(*figures) == EListRoom::AnswerFull)) {
-        if (CountHostList(list, error) != 0)
-            return EListRoom::ReadFailed;
-        figures = ListFigures(list);
-        if (!figures)
+    // A list not read yet is read whole. The records that the client
+    // counts on stay exact; bytes counted on past the margin are measured
+    // again on the host's answer, without reading the records.
+    const std::optional<SListFigures> known = ListFigures(list);
+    const bool measure = known && known->changed && RoomBy(*known) == EListRoom::AnswerFull;
+    if (!known || measure) {
+        if (ReadHostListAgain(list, !known, error) != 0)
             return EListRoom::ReadFailed;
     }
-    return RoomBy(*figures);
+    const std::optional<SListFigures> figures = ListFigures(list);
+    return figures ? RoomBy(*figures) : EListRoom::ReadFailed;
 }
 
 int CIotClient::Init(std::string ver, CErrorMsg* error)
