@@ -329,13 +329,6 @@ std::optional<Clock::time_point> CActionDeadline::Current()
     return t_actionDeadline;
 }
 
-size_t CIotClient::LastAnswerBytes(int request) const
-{
-    const std::lock_guard<std::mutex> lock(answerBytesLock);
-    auto it = answerBytes.find(request);
-    return it == answerBytes.end() ? 0 : it->second;
-}
-
 int CIotClient::Call(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs)
 {
     return Exchange(request, in, out, error, recvTimeoutMs, false);
@@ -450,7 +443,7 @@ int CIotClient::Exchange(int request, IObject* in, IObject* out, CErrorMsg* erro
             return TransportFailure(failure, answer, kIot, host, request, *error);
         {
             const std::lock_guard<std::mutex> lock(answerBytesLock);
-            answerBytes[request] = answer.length > 0 ? static_cast<size_t>(answer.length) : 0;
+            answerBytes[std::this_thread::get_id()] = answer.length > 0 ? static_cast<size_t>(answer.length) : 0;
         }
         if (answer.result == 0)
             return ReadSuccessAnswer(answer, out, needBody, *error);

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "ErrorMsg.h"
 #include "ProgressFloor.h"
@@ -81,8 +82,12 @@ constexpr size_t kMaxAnswerTreeBytes = size_t{192} << 20;
 // Before an add, the room a list's last answer must leave below
 // kMaxRequestAnswer for one record more: a list whose answer came within
 // this of the cap takes no more records, so that the host's next answer
-// can still be read. One record of any list writes well under 4 KiB.
+// can still be read. One record of any list writes well under
+// kMaxAddedRecordBytes.
 constexpr size_t kListAnswerReserve = size_t{64} << 10;
+// What one record that the operator adds can take in its list's answer, at
+// most (its fields are bounded by the dialogs that fill them).
+constexpr size_t kMaxAddedRecordBytes = size_t{4} << 10;
 // Code of every failure of the client's own transport.
 constexpr int kTransportError = -1001;
 
@@ -178,6 +183,44 @@ private:
     Clock::time_point turnStart{};
 };
 
+// The host's lists that the client adds records to.
+enum class EHostList { RawDevices, Modules, Areas, AppDevices, LinkRules, Phones };
+
+// One list of the host. The linkage rules are a list of each source
+// property (request 320 reads the rules of one property); each other kind
+// is one list of the host (the raw devices: every module's, in use or not).
+struct SHostList {
+    EHostList kind = EHostList::RawDevices;
+    int32_t uiDevId = 0; // linkage rules: the source property's device
+    int32_t uiPropId = 0; // and the property
+    auto operator<=>(const SHostList&) const = default;
+};
+
+inline SHostList LinkRulesOf(int32_t uiDevId, int32_t uiPropId)
+{
+    return {EHostList::LinkRules, uiDevId, uiPropId};
+}
+
+// What the client knows of one list: the records and the bytes of the
+// host's last answer for it, as the host sent it, and, once the client has
+// added or deleted records since (`changed`), counted on from there: an add
+// one record more and kMaxAddedRecordBytes, a delete one record less and
+// the bytes as they were. The records stay exact; the bytes never fall
+// below the host's.
+struct SListFigures {
+    size_t records = 0;
+    size_t bytes = 0;
+    bool changed = false;
+};
+
+// Whether a list takes one record more.
+enum class EListRoom {
+    Room,
+    Full, // kMaxListElements records
+    AnswerFull, // an answer within kListAnswerReserve of kMaxRequestAnswer
+    ReadFailed, // the list could not be read to tell (the error says why)
+};
+
 // The 8-byte request header of the upgrade service (host byte order here,
 // little-endian on the wire).
 struct UpgradeHeader {
@@ -213,9 +256,17 @@ public:
     // five share the deadline of the action that runs it.
     int Init(std::string ver, CErrorMsg* error);
 
-    // The length of the last answer text of `request` that was read whole
-    // (0 before the first one).
-    size_t LastAnswerBytes(int request) const;
+    // Before an add to `list`: whether the host's list takes one record
+    // more and can still be read back whole (at most kMaxListElements
+    // records, an answer within kMaxRequestAnswer with kListAnswerReserve
+    // to spare), judged by the host's own last answer for that list. A list
+    // not read yet is read first; when the bytes counted on after the
+    // client's own adds pass the margin, the host's answer is measured
+    // again, so that the bytes of a refusal are always what the host sent.
+    // Sends nothing else.
+    EListRoom ListRoom(const SHostList& list, CErrorMsg* error);
+    // The figures of `list`; none before the list was first read whole.
+    std::optional<SListFigures> ListFigures(const SHostList& list) const;
 
     const char* GetHost() const { return host.c_str(); }
     ListDefIntfTypeDB& GetIntfTypeList() { return intfTypes; }
@@ -309,6 +360,20 @@ private:
     template <class T>
     int Request(int request, IObject* in, T* out, CErrorMsg* error, int recvTimeoutMs);
 
+    // A list method: reads `list` whole into `out` (appended) and keeps the
+    // figures of that answer.
+    template <class T>
+    int ReadHostList(const SHostList& list, int request, IObject* in, T* out, CErrorMsg* error);
+    // Reads `list` again, as the windows read it: `whole`, its figures as
+    // ReadHostList keeps them; otherwise only the bytes of the answer are
+    // taken (the records are not made).
+    int ReadHostListAgain(const SHostList& list, bool whole, CErrorMsg* error);
+    // The length of the last answer read whole on the calling thread, handed
+    // over once.
+    size_t TakeAnswerBytes();
+    // After a successful add (`records` > 0) or delete (< 0) on `list`.
+    void CountListChange(const SHostList& list, long records);
+
     std::string host;
     ListDefIntfTypeDB intfTypes;
     ListDefDevTypeDB devTypes;
@@ -316,7 +381,9 @@ private:
     ListDefUiDevTypeDB uiDevTypes;
     ListResIntfDB intfs;
     mutable std::mutex answerBytesLock;
-    std::map<int, size_t> answerBytes; // by request, of the last whole answer
+    // By thread: the length of its last answer read whole, until taken.
+    std::map<std::thread::id, size_t> answerBytes;
+    std::map<SHostList, SListFigures> lists;
 };
 
 } // namespace Iot

@@ -44,6 +44,132 @@ int CIotClient::Request(int request, IObject* in, T* out, CErrorMsg* error, int 
     return 0;
 }
 
+// ---- the lists' figures ---------------------------------------------------------
+
+namespace {
+constexpr int kRecv = kRequestRecvTimeoutMs;
+
+// The list that request 202 reads with `param`, when it reads one whole.
+bool IsAllRawDevices(const SGetDevParam* param)
+{
+    return param == nullptr || (param->intf_id == 0 && param->only_unused == 0);
+}
+
+EListRoom RoomBy(const SListFigures& figures)
+{
+    if (figures.records >= kMaxListElements)
+        return EListRoom::Full;
+    if (figures.bytes > kMaxRequestAnswer - kListAnswerReserve)
+        return EListRoom::AnswerFull;
+    return EListRoom::Room;
+}
+} // namespace
+
+size_t CIotClient::TakeAnswerBytes()
+{
+    const std::lock_guard<std::mutex> lock(answerBytesLock);
+    const auto it = answerBytes.find(std::this_thread::get_id());
+    if (it == answerBytes.end())
+        return 0;
+    const size_t bytes = it->second;
+    answerBytes.erase(it);
+    return bytes;
+}
+
+template <class T>
+int CIotClient::ReadHostList(const SHostList& list, int request, IObject* in, T* out, CErrorMsg* error)
+{
+    const size_t before = out->size();
+    if (Request(request, in, out, error, kRecv) != 0)
+        return -1;
+    const size_t bytes = TakeAnswerBytes();
+    const std::lock_guard<std::mutex> lock(answerBytesLock);
+    lists[list] = SListFigures{out->size() - before, bytes, false};
+    return 0;
+}
+
+void CIotClient::CountListChange(const SHostList& list, long records)
+{
+    const std::lock_guard<std::mutex> lock(answerBytesLock);
+    const auto it = lists.find(list);
+    if (it == lists.end())
+        return; // read whole before the next add
+    SListFigures& figures = it->second;
+    figures.changed = true;
+    if (records >= 0) {
+        figures.records += static_cast<size_t>(records);
+        figures.bytes += static_cast<size_t>(records) * kMaxAddedRecordBytes;
+    } else {
+        const auto gone = static_cast<size_t>(-records);
+        figures.records = figures.records > gone ? figures.records - gone : 0;
+    }
+}
+
+std::optional<SListFigures> CIotClient::ListFigures(const SHostList& list) const
+{
+    const std::lock_guard<std::mutex> lock(answerBytesLock);
+    const auto it = lists.find(list);
+    if (it == lists.end())
+        return std::nullopt;
+    return it->second;
+}
+
+int CIotClient::ReadHostListAgain(const SHostList& list, bool whole, CErrorMsg* error)
+{
+    // Each list as the windows read it, into a list of its own (the
+    // windows point into the module cache).
+    auto read = [&](int request, IObject* in, auto records) {
+        if (whole)
+            return ReadHostList(list, request, in, &records, error);
+        if (Exchange(request, in, nullptr, error, kRecv, false) != 0)
+            return -1;
+        const size_t bytes = TakeAnswerBytes();
+        const std::lock_guard<std::mutex> lock(answerBytesLock);
+        SListFigures& figures = lists[list];
+        figures.bytes = bytes;
+        figures.changed = false;
+        return 0;
+    };
+    switch (list.kind) {
+    case EHostList::RawDevices: {
+        SGetDevParam param;
+        param.SetIntfId(0);
+        param.SetOnlyUnused(0);
+        return read(202, &param, ListResDevDB());
+    }
+    case EHostList::Modules:
+        return read(103, nullptr, ListResIntfDB());
+    case EHostList::Areas:
+        return read(310, nullptr, ListResAreaDB());
+    case EHostList::AppDevices:
+        return read(305, nullptr, ListResDevUiDB());
+    case EHostList::LinkRules: {
+        SResDevUiPropDB prop;
+        prop.SetUiDevId(list.uiDevId);
+        prop.SetUiPropId(list.uiPropId);
+        return read(320, &prop, ListViewUiLinkDB());
+    }
+    case EHostList::Phones:
+        return read(517, nullptr, ListResPhoneDB());
+    }
+    return -1;
+}
+
+EListRoom CIotClient::ListRoom(const SHostList& list, CErrorMsg* error)
+{
+    // A list not read yet is read whole. The records that the client
+    // counts on stay exact; bytes counted on past the margin are measured
+    // again on the host's answer, without reading the records.
+    const std::optional<SListFigures> known = ListFigures(list);
+    const bool measure = known && known->changed && RoomBy(*known) == EListRoom::AnswerFull;
+    if (!known || measure) {
+        if (ReadHostListAgain(list, !known, error) != 0)
+            return EListRoom::ReadFailed;
+    }
+    const std::optional<SListFigures> figures = ListFigures(list);
+    return figures ? RoomBy(*figures) : EListRoom::ReadFailed;
+}
+
 int CIotClient::Init(std::string ver, CErrorMsg* error)
 {
     SClientVer clientVer;
@@ -54,7 +180,7 @@ int CIotClient::Init(std::string ver, CErrorMsg* error)
         return -1;
     if (Request(212, nullptr, &devTypeMfs, error, kRequestRecvTimeoutMs) != 0)
         return -1;
-    if (Request(103, nullptr, &intfs, error, kRequestRecvTimeoutMs) != 0)
+    if (ReadHostList({EHostList::Modules}, 103, nullptr, &intfs, error) != 0)
         return -1;
     if (Request(300, nullptr, &uiDevTypes, error, kRequestRecvTimeoutMs) != 0)
         return -1;
@@ -79,10 +205,6 @@ int CIotClient::GetUiDevTypeDevType(int uiDevType) const
 }
 
 // ---- request methods ----------------------------------------------------------
-
-namespace {
-constexpr int kRecv = kRequestRecvTimeoutMs;
-}
 
 #define TARN_PLAIN(request, in, ms) (Exchange(request, in, nullptr, error, ms, false) == 0 ? 0 : -1)
 
@@ -148,6 +270,7 @@ int CIotClient::AddIntf(SResIntfDB* intf, CErrorMsg* error)
             return -1;
         }
         intfs.push_back(answer);
+        CountListChange({EHostList::Modules}, 1);
         if (intf != nullptr)
             *intf = std::move(answer);
     } catch (const std::exception& e) {
@@ -188,6 +311,7 @@ int CIotClient::DelIntf(SResIntfDB* intf, CErrorMsg* error)
 {
     if (TARN_PLAIN(108, intf, kRecv) != 0)
         return -1;
+    CountListChange({EHostList::Modules}, -1);
     if (intf == nullptr)
         return 0;
     for (auto it = intfs.begin(); it != intfs.end(); ++it) {
@@ -222,11 +346,16 @@ int CIotClient::SwitchIntfMode(SIntfSearch* intf, CErrorMsg* error)
 
 int CIotClient::GetDevList(SGetDevParam* param, ListResDevDB* devs, CErrorMsg* error)
 {
+    if (devs != nullptr && IsAllRawDevices(param))
+        return ReadHostList({EHostList::RawDevices}, 202, param, devs, error);
     return Request(202, param, devs, error, kRecv);
 }
 int CIotClient::AddDev(SResDevDB* dev, CErrorMsg* error)
 {
-    return Request(203, dev, dev, error, kRecv);
+    if (Request(203, dev, dev, error, kRecv) != 0)
+        return -1;
+    CountListChange({EHostList::RawDevices}, 1);
+    return 0;
 }
 int CIotClient::ModDev(SResDevDB* dev, CErrorMsg* error)
 {
@@ -234,7 +363,10 @@ int CIotClient::ModDev(SResDevDB* dev, CErrorMsg* error)
 }
 int CIotClient::DelDev(SResDevDB* dev, CErrorMsg* error)
 {
-    return Request(205, dev, dev, error, kRecv);
+    if (Request(205, dev, dev, error, kRecv) != 0)
+        return -1;
+    CountListChange({EHostList::RawDevices}, -1);
+    return 0;
 }
 
 int CIotClient::GetDevPropList(int devId, ListDefPropDB* props, CErrorMsg* error)
@@ -267,7 +399,10 @@ int CIotClient::EnablePolling(SEnable* enable, CErrorMsg* error)
 
 int CIotClient::AddUiDev(SAddUiDev* add, SResDevUiDB* dev, CErrorMsg* error)
 {
-    return Request(301, add, dev, error, kRecv);
+    if (Request(301, add, dev, error, kRecv) != 0)
+        return -1;
+    CountListChange({EHostList::AppDevices}, 1);
+    return 0;
 }
 int CIotClient::GetUiDevTypeListByDev(SResDevDB* dev, ListDefUiDevTypeDB* types, CErrorMsg* error)
 {
@@ -279,11 +414,16 @@ int CIotClient::ModUiDev(SResDevUiDB* dev, CErrorMsg* error)
 }
 int CIotClient::DelUiDev(SResDevUiDB* dev, CErrorMsg* error)
 {
-    return TARN_PLAIN(304, dev, kRecv);
+    if (TARN_PLAIN(304, dev, kRecv) != 0)
+        return -1;
+    CountListChange({EHostList::AppDevices}, -1);
+    return 0;
 }
 int CIotClient::GetUiDevList(ListResDevUiDB* devs, CErrorMsg* error)
 {
-    return Request(305, nullptr, devs, error, kRecv);
+    if (devs == nullptr)
+        return Request(305, nullptr, devs, error, kRecv);
+    return ReadHostList({EHostList::AppDevices}, 305, nullptr, devs, error);
 }
 int CIotClient::GetUiPropList(SResDevUiDB* dev, ListUiProp* props, CErrorMsg* error)
 {
@@ -291,7 +431,10 @@ int CIotClient::GetUiPropList(SResDevUiDB* dev, ListUiProp* props, CErrorMsg* er
 }
 int CIotClient::AddArea(SResAreaDB* area, CErrorMsg* error)
 {
-    return Request(307, area, area, error, kRecv);
+    if (Request(307, area, area, error, kRecv) != 0)
+        return -1;
+    CountListChange({EHostList::Areas}, 1);
+    return 0;
 }
 int CIotClient::ModArea(SResAreaDB* area, CErrorMsg* error)
 {
@@ -299,11 +442,16 @@ int CIotClient::ModArea(SResAreaDB* area, CErrorMsg* error)
 }
 int CIotClient::DelArea(SResAreaDB* area, CErrorMsg* error)
 {
-    return TARN_PLAIN(309, area, kRecv);
+    if (TARN_PLAIN(309, area, kRecv) != 0)
+        return -1;
+    CountListChange({EHostList::Areas}, -1);
+    return 0;
 }
 int CIotClient::GetAreaList(ListResAreaDB* areas, CErrorMsg* error)
 {
-    return Request(310, nullptr, areas, error, kRecv);
+    if (areas == nullptr)
+        return Request(310, nullptr, areas, error, kRecv);
+    return ReadHostList({EHostList::Areas}, 310, nullptr, areas, error);
 }
 int CIotClient::GetUiPropParamList(SResDevUiPropDB* prop, ListDefPropParamDB* params, CErrorMsg* error)
 {
@@ -323,15 +471,27 @@ int CIotClient::GetUiPropValueList(SResDevUiDB* dev, ListUiPropValue* values, CE
 }
 int CIotClient::GetLinkList(SResDevUiPropDB* prop, ListViewUiLinkDB* links, CErrorMsg* error)
 {
-    return Request(320, prop, links, error, kRecv);
+    if (prop == nullptr || links == nullptr)
+        return Request(320, prop, links, error, kRecv);
+    return ReadHostList(LinkRulesOf(prop->ui_dev_id, prop->ui_prop_id), 320, prop, links, error);
 }
 int CIotClient::AddLink(SAddLinkUi* link, CErrorMsg* error)
 {
-    return TARN_PLAIN(321, link, kRecv);
+    if (TARN_PLAIN(321, link, kRecv) != 0)
+        return -1;
+    if (link != nullptr)
+        CountListChange(LinkRulesOf(link->ui_dev_id, link->ui_prop_id), 1);
+    return 0;
 }
 int CIotClient::DelLink(SResLinkDB* link, CErrorMsg* error)
 {
-    return TARN_PLAIN(323, link, kRecv);
+    if (TARN_PLAIN(323, link, kRecv) != 0)
+        return -1;
+    // The rule's id names no property: every property's rules are read
+    // again before the next add to them.
+    const std::lock_guard<std::mutex> lock(answerBytesLock);
+    std::erase_if(lists, [](const auto& entry) { return entry.first.kind == EHostList::LinkRules; });
+    return 0;
 }
 int CIotClient::ModUiProp(SResDevUiPropDB* prop, CErrorMsg* error)
 {
@@ -367,11 +527,20 @@ int CIotClient::GetPlace(SPlaceUi* request, SPlaceUi* place, CErrorMsg* error)
 }
 int CIotClient::GetPhoneList(ListResPhoneDB* phones, CErrorMsg* error)
 {
-    return Request(517, nullptr, phones, error, kRecv);
+    if (phones == nullptr)
+        return Request(517, nullptr, phones, error, kRecv);
+    return ReadHostList({EHostList::Phones}, 517, nullptr, phones, error);
 }
 int CIotClient::OpPhone(SOpPhoneParam* param, CErrorMsg* error)
 {
-    return TARN_PLAIN(518, param, kRecv);
+    if (TARN_PLAIN(518, param, kRecv) != 0)
+        return -1;
+    // op_type 0 adds the numbers, 1 removes them.
+    if (param != nullptr && (param->op_type == 0 || param->op_type == 1)) {
+        const auto count = static_cast<long>(param->phones.size());
+        CountListChange({EHostList::Phones}, param->op_type == 0 ? count : -count);
+    }
+    return 0;
 }
 int CIotClient::GetCurrentAlarmList(ListCurrentAlarm* alarms, CErrorMsg* error)
 {

@@ -8,14 +8,17 @@
 // names converted and a plain QTreeWidget filled with the same nodes, shown
 // and painted. Goal: frame / bare <= 1.5 (medians; minimums printed too).
 //
-// BM_LargeSite: sites up to the largest answers the caps allow, at 1k, 10k
-// and 100k: areas wide (all under one root), areas deep (one chain), and
-// application devices (up to as many as fit in a 16 MiB answer, with
+// BM_LargeSite: sites up to the largest lists the caps allow, at 1k, 10k
+// and the cap: areas wide (all under one root) and areas deep (one chain),
+// of 99,999 areas at the cap, and application devices (up to as many as
+// an answer holds within the margin below 16 MiB that an add needs, with
 // 100,000 raw devices). Each step the operator takes is timed on its own:
 // opening, selecting a device, each tab and back, adding, renaming and
-// deleting an area and a device, closing. Goal: every step <= 2 s, and
-// growth no worse than linear (ten times the site, at most about ten times
-// the time).
+// deleting an area and a device, closing. At the cap the add takes the
+// list to its limit, and a second add, refused before anything is sent, is
+// timed as its own step ("add area refused", "add device refused"). Goal:
+// every step <= 2 s, and growth no worse than linear (ten times the site,
+// at most about ten times the time).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -35,6 +38,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -232,7 +236,10 @@ BENCHMARK(BM_FrameVsBare)->Iterations(16)->UseRealTime()->Unit(benchmark::kMilli
 // ---- Large sites ---------------------------------------------------------------
 
 enum TSiteShape : int { kWideAreas = 0, kDeepAreas = 1, kManyDevices = 2 };
-constexpr int kDevicesIn16MiB = -1; // the size argument: as many as fit
+// The size argument of the largest device site: as many as fit.
+constexpr int kDevicesToTheMargin = -1;
+// The largest area sites: one add takes them to the record cap.
+constexpr int kAreasBelowTheCap = static_cast<int>(Iot::kMaxListElements) - 1;
 
 const char* ShapeName(int shape)
 {
@@ -258,22 +265,45 @@ FakeHost::SUiDevRow SiteDevice(int id, int areaId)
     return row;
 }
 
-// How many application devices of this site fit in one 16 MiB answer.
-int DevicesIn16MiB()
+// How many application devices of this site fit in an answer that still
+// takes one more: within the margin that the client keeps below the 16 MiB
+// cap. One more device passes it.
+int DevicesToTheMargin()
 {
     static const int count = [] {
-        constexpr size_t kCap = 16u << 20;
+        constexpr size_t kMargin = Iot::kMaxRequestAnswer - Iot::kListAnswerReserve;
         size_t size = 2;
         int n = 0;
         while (true) {
             const size_t row = FakeHost::UiDevRowJson(SiteDevice(n + 1, 2 + n % 99)).size() + 1;
-            if (size + row > kCap - 1024)
+            if (size + row > kMargin)
                 return n;
             size += row;
             ++n;
         }
     }();
     return count;
+}
+
+// The answer to 305 of a host that holds `devices`.
+std::string UiDevAnswer(const std::vector<FakeHost::SUiDevRow>& devices)
+{
+    std::vector<std::string> rows;
+    rows.reserve(devices.size());
+    for (const FakeHost::SUiDevRow& row : devices)
+        rows.push_back(FakeHost::UiDevRowJson(row));
+    return FakeHost::JsonArray(rows);
+}
+
+// The host answers 305 with its table as it stands.
+void ScriptDevicesAsHeld()
+{
+    std::string answer;
+    {
+        auto lock = gHost->Lock();
+        answer = UiDevAnswer(gHost->State<FakeHost::SUiLists>().uiDevs);
+    }
+    gHost->Script(305, FakeHost::SReply::Ok(std::move(answer)));
 }
 
 // The host's tables for one site; the login's type lists go into the
@@ -314,11 +344,8 @@ void SetSite(int shape, int n, Iot::CIotClient& client)
     // The two lists the frame opens with are answered from prepared texts,
     // as a host sends what it holds: the fake host's own writing of a
     // 16 MiB answer is not the client's to wait for.
+    gHost->Script(305, FakeHost::SReply::Ok(UiDevAnswer(lists.uiDevs)));
     std::vector<std::string> rows;
-    for (const FakeHost::SUiDevRow& row : lists.uiDevs)
-        rows.push_back(FakeHost::UiDevRowJson(row));
-    gHost->Script(305, FakeHost::SReply::Ok(FakeHost::JsonArray(rows)));
-    rows.clear();
     for (const FakeHost::SAreaRow& row : lists.areas)
         rows.push_back(FakeHost::AreaRowJson(row));
     gHost->Script(310, FakeHost::SReply::Ok(FakeHost::JsonArray(rows)));
@@ -347,7 +374,7 @@ QTreeWidgetItem* FirstDevice(QTreeWidgetItem* area)
 void BM_LargeSite(benchmark::State& state)
 {
     const int shape = static_cast<int>(state.range(0));
-    const int n = state.range(1) == kDevicesIn16MiB ? DevicesIn16MiB() : static_cast<int>(state.range(1));
+    const int n = state.range(1) == kDevicesToTheMargin ? DevicesToTheMargin() : static_cast<int>(state.range(1));
     Iot::CIotClient client(gHost->Address());
     SetSite(shape, n, client);
     std::map<std::string, double> worst;
@@ -385,13 +412,38 @@ void BM_LargeSite(benchmark::State& state)
             });
         }
 
+        // Whether the step sent `number` (and only then).
+        auto sent = [](int32_t number) {
+            const std::vector<int32_t> numbers = gHost->Numbers();
+            return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+        };
+        // A second add at the cap: refused before the add is sent, with
+        // the message naming the limit.
+        auto refused = [&](const char* name, void (TfrmeDevUiInfo::*command)(), int32_t add) {
+            gHost->ClearLog();
+            gPrompt->Clear();
+            step(name, [&] { (frame->*command)(); });
+            const QStringList messages = gPrompt->MessageTexts();
+            return !sent(add) && messages.size() == 1 && messages[0].contains(QStringLiteral("上限"));
+        };
+        const bool atCap = shape == kManyDevices ? state.range(1) == kDevicesToTheMargin : n == kAreasBelowTheCap;
+        bool ok = true;
+
         SelectItem(tree, root);
         gPrompt->QueueInput(true, QStringLiteral("新区域"));
+        gHost->ClearLog();
         step("add area", [&] { frame->popAddAreaClick(); });
+        ok &= sent(307);
+        if (atCap && shape != kManyDevices)
+            ok &= refused("add area refused", &TfrmeDevUiInfo::popAddAreaClick, 307);
         gPrompt->QueueInput(true, QStringLiteral("改名区域"));
+        gHost->ClearLog();
         step("rename area", [&] { frame->popModAreaClick(); });
+        ok &= sent(308);
         gPrompt->QueueResult(mrYes);
+        gHost->ClearLog();
         step("delete area", [&] { frame->popDelAreaClick(); });
+        ok &= sent(309);
 
         SelectItem(tree, area);
         ActOnNextModal(
@@ -408,22 +460,29 @@ void BM_LargeSite(benchmark::State& state)
                     dialog->reject();
             },
             "TfrmAddUiDev");
+        gHost->ClearLog();
         step("add device", [&] { frame->popAddDevUiClick(); });
-        const bool added = PendingModalActions() == 0 && !gHost->Numbers().empty() && gHost->Numbers().back() == 301;
-        // A site whose device list fills the 16 MiB answer takes no more
-        // devices: the client refuses the add before the dialog and sends
-        // nothing, so the step times the refusal.
-        const bool full = state.range(1) == kDevicesIn16MiB;
-        if (full)
-            CancelModalActions();
+        ok &= PendingModalActions() == 0 && sent(301);
+        CancelModalActions();
+        if (atCap && shape == kManyDevices) {
+            // The host's answer now holds the new device, past the margin:
+            // the client reads it again and refuses.
+            ScriptDevicesAsHeld();
+            SelectItem(tree, area);
+            ok &= refused("add device refused", &TfrmeDevUiInfo::popAddDevUiClick, 301);
+        }
         SelectItem(tree, FirstDevice(area));
         gPrompt->QueueInput(true, QStringLiteral("改名设备"));
+        gHost->ClearLog();
         step("rename device", [&] { frame->popModDevUiClick(); });
+        ok &= sent(303);
         gPrompt->QueueResult(mrYes);
+        gHost->ClearLog();
         step("delete device", [&] { frame->popDelDevUiClick(); });
+        ok &= sent(304);
         step("close", [&] { delete frame; });
-        if (added == full) {
-            state.SkipWithError(full ? "an add past the answer cap was sent" : "adding a device failed");
+        if (!ok) {
+            state.SkipWithError("a step did not do what it is named for");
             break;
         }
 
@@ -437,10 +496,10 @@ void BM_LargeSite(benchmark::State& state)
     state.counters["n"] = n;
 }
 BENCHMARK(BM_LargeSite)
-    ->ArgsProduct({{kWideAreas, kDeepAreas}, {1000, 10000, 100000}})
+    ->ArgsProduct({{kWideAreas, kDeepAreas}, {1000, 10000, kAreasBelowTheCap}})
     ->Args({kManyDevices, 1000})
     ->Args({kManyDevices, 10000})
-    ->Args({kManyDevices, kDevicesIn16MiB})
+    ->Args({kManyDevices, kDevicesToTheMargin})
     ->Iterations(2)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
@@ -492,22 +551,31 @@ int main(int argc, char** argv)
         met &= Bench::PrintPair("application-device frame (500 areas, 10000 devices) / bare", gFramePairs, 1.5);
     for (const auto& [shape, runs] : reporter.sites) {
         std::printf("%s: every step <= 2000 ms, growth linear\n", ShapeName(shape));
-        std::printf("  %-14s", "n");
+        std::printf("  %-20s", "n");
         for (const auto& run : runs)
             std::printf(" %10.0f", run.at("n"));
         std::printf("   x per x10\n");
-        for (const auto& [name, ms] : runs.front()) {
+        // Every step of any size; a step taken only at the cap shows "-"
+        // at the other sizes.
+        std::set<std::string> names;
+        for (const auto& run : runs)
+            for (const auto& [name, ms] : run)
+                names.insert(name);
+        for (const std::string& name : names) {
             if (name == "n" || name == "nodes")
                 continue;
-            std::printf("  %-14s", name.c_str());
+            std::printf("  %-20s", name.c_str());
             double worst = 0;
             for (const auto& run : runs) {
-                const double value = run.count(name) ? run.at(name) : 0;
-                worst = std::max(worst, value);
-                std::printf(" %7.1f ms", value);
+                if (run.count(name) == 0) {
+                    std::printf(" %10s", "-");
+                    continue;
+                }
+                worst = std::max(worst, run.at(name));
+                std::printf(" %7.1f ms", run.at(name));
             }
             // Growth from the second size to the third (each ten times the one before).
-            if (runs.size() >= 3 && runs[1].at(name) > 0)
+            if (runs.size() >= 3 && runs[1].count(name) && runs[2].count(name) && runs[1].at(name) > 0)
                 std::printf("   %.1f", runs[2].at(name) / runs[1].at(name));
             std::printf("%s\n", worst <= 2000 ? "" : "   MISSED (> 2000 ms)");
             met &= worst <= 2000;

@@ -166,6 +166,15 @@ protected:
         [this](bool udp) -> Iot::ISocket* { return new RecordingSocket(&recorder, udp); }};
 };
 
+// A list answer of `count` empty records: "[{},{}]".
+inline std::string EmptyObjects(size_t count)
+{
+    std::string text = "[";
+    for (size_t i = 0; i < count; ++i)
+        text += i == 0 ? "{}" : ",{}";
+    return text + "]";
+}
+
 // The GBK bytes that the client puts into its texts.
 inline std::string G(const char* utf8)
 {

@@ -37,11 +37,6 @@ std::string Repeat(const std::string& piece, size_t times)
     return text;
 }
 
-std::string EmptyObjects(size_t count)
-{
-    return "[" + Repeat("{},", count - 1) + "{}]";
-}
-
 struct AnswerCase {
     const char* name;
     SReply reply;

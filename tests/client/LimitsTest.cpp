@@ -223,14 +223,6 @@ TEST(ClientConnectTest, FullQueueFailsAfterTheConnectTimeOutOrTheAction)
     close(listener);
 }
 
-std::string EmptyObjects(size_t count)
-{
-    std::string text = "[";
-    for (size_t i = 0; i < count; ++i)
-        text += i == 0 ? "{}" : ",{}";
-    return text + "]";
-}
-
 // A list answer longer than any real site's is refused before its records
 // are made; the caller's list stays as it was.
 TEST_F(LimitsTest, ListAnswerAboveTheElementLimitIsRefused)

@@ -70,7 +70,7 @@ void TfrmeDevUiInfo::popAddAreaClick()
     Iot::SResAreaDB* parentArea = AreaRecord(node);
     if (parentArea == nullptr)
         return;
-    if (!ListHasRoom(Areas.size(), ListAnswerBytes(*client, 310, Areas), QStringLiteral("区域")))
+    if (!ListHasRoom(*client, {Iot::EHostList::Areas}))
         return;
     // The tree shows kMaxAreaLevels levels of areas: no sub-area below.
     if (NodeLevel(node) >= kMaxAreaLevels) {
@@ -168,7 +168,7 @@ void TfrmeDevUiInfo::popAddDevUiClick()
     Iot::SResAreaDB* area = AreaRecord(node);
     if (area == nullptr)
         return;
-    if (!ListHasRoom(UiDevs.size(), ListAnswerBytes(*client, 305, UiDevs), QStringLiteral("应用设备")))
+    if (!ListHasRoom(*client, {Iot::EHostList::AppDevices}))
         return;
     auto dialog = std::make_unique<TfrmAddUiDev>(this, client);
     if (dialog->ShowModal() != mrOk)

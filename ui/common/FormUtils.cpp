@@ -1,6 +1,5 @@
 #include "FormUtils.h"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -53,23 +52,49 @@ bool ConfirmRemoval(const QString& caption, const QString& text)
     return ShowMessageDlg(caption, text, mtConfirmation, mbYesNo, 0, mbNo) == mrYes;
 }
 
-size_t ListAnswerBytes(const Iot::CIotClient& client, int request, Iot::IObject& records)
+namespace {
+
+// The name of each list in the refusals.
+QString ListName(Iot::EHostList list)
 {
-    return std::max(client.LastAnswerBytes(request), records.ToJsonString(false).size());
+    switch (list) {
+    case Iot::EHostList::RawDevices:
+        return QStringLiteral("设备");
+    case Iot::EHostList::Modules:
+        return QStringLiteral("模块");
+    case Iot::EHostList::Areas:
+        return QStringLiteral("区域");
+    case Iot::EHostList::AppDevices:
+        return QStringLiteral("应用设备");
+    case Iot::EHostList::LinkRules:
+        return QStringLiteral("联动");
+    case Iot::EHostList::Phones:
+        return QStringLiteral("手机号码");
+    }
+    return QString();
 }
 
-bool ListHasRoom(size_t count, size_t answerBytes, const QString& what)
+} // namespace
+
+bool ListHasRoom(Iot::CIotClient& client, const Iot::SHostList& list)
 {
-    if (count >= Iot::kMaxListElements) {
-        ShowInfo(QStringLiteral("%1个数已达上限%2，不能再添加.").arg(what).arg(Iot::kMaxListElements));
+    Iot::CErrorMsg error;
+    switch (client.ListRoom(list, &error)) {
+    case Iot::EListRoom::Room:
+        return true;
+    case Iot::EListRoom::Full:
+        ShowInfo(QStringLiteral("%1个数已达上限%2，不能再添加.").arg(ListName(list.kind)).arg(Iot::kMaxListElements));
+        return false;
+    case Iot::EListRoom::AnswerFull:
+        ShowInfo(QStringLiteral("%1列表的数据量已接近上限%2MiB，不能再添加.")
+                     .arg(ListName(list.kind))
+                     .arg(Iot::kMaxRequestAnswer >> 20));
+        return false;
+    case Iot::EListRoom::ReadFailed:
+        ShowError(error);
         return false;
     }
-    if (answerBytes > Iot::kMaxRequestAnswer - Iot::kListAnswerReserve) {
-        ShowInfo(
-            QStringLiteral("%1列表的数据量已接近上限%2MiB，不能再添加.").arg(what).arg(Iot::kMaxRequestAnswer >> 20));
-        return false;
-    }
-    return true;
+    return false;
 }
 
 void FocusIfPossible(QWidget* widget)

@@ -19,7 +19,7 @@ class TLabeledEdit;
 namespace Iot {
 class CErrorMsg;
 class CIotClient;
-class IObject;
+struct SHostList;
 }
 
 // The conversion error of ParseBracketId (a text that is no 32-bit integer).
@@ -108,17 +108,11 @@ bool IsValidIp(std::string ipText);
 // buffer.
 void GetExeFileVersion(char* buffer);
 
-// Before an add to a list of the host that holds `count` records and whose
-// last answer took `answerBytes`: true when one more still leaves a list
-// the client reads (at most Iot::kMaxListElements records, an answer within
-// Iot::kMaxRequestAnswer with Iot::kListAnswerReserve to spare); otherwise
-// the operator is told, naming the list (`what`, "设备" say) and the limit,
-// and false comes back.
-bool ListHasRoom(size_t count, size_t answerBytes, const QString& what);
-// What a list that the window keeps in step with the host takes as an
-// answer: the larger of the last answer of `request` and the window's
-// records written out.
-size_t ListAnswerBytes(const Iot::CIotClient& client, int request, Iot::IObject& records);
+// Before an add to `list`: true when the client says the host's list takes
+// one record more (CIotClient::ListRoom); otherwise the operator is told,
+// naming the list ("设备" say) and the limit, or why the list could not be
+// read, and false comes back.
+bool ListHasRoom(Iot::CIotClient& client, const Iot::SHostList& list);
 
 // Runs the body of an event handler. An exception (a conversion error of
 // ParseBracketId and the like) never leaves the handler: its text is shown

@@ -340,8 +340,7 @@ void TfrmeIntf::btnModClick()
 
 void TfrmeIntf::popAddIntfClick()
 {
-    if (!ListHasRoom(client->GetIntfList().size(), ListAnswerBytes(*client, 103, client->GetIntfList()),
-                     QStringLiteral("模块")))
+    if (!ListHasRoom(*client, {Iot::EHostList::Modules}))
         return;
     std::unique_ptr<TfrmSearchIntf> dialog(new TfrmSearchIntf(this, client));
     if (dialog->ShowModal() != mrOk)

@@ -157,7 +157,7 @@ void TfrmeIntf::popAddDevClick()
     }
     // One device more than the client reads would leave a host whose
     // devices no window could list.
-    if (!ListHasRoom(devs.size(), client->LastAnswerBytes(202), QStringLiteral("设备")))
+    if (!ListHasRoom(*client, {Iot::EHostList::RawDevices}))
         return;
 
     std::unique_ptr<TfrmInstallDev> dialog(new TfrmInstallDev(window(), client, intfType));

@@ -228,10 +228,9 @@ void TfrmeLink::popAddLinkClick()
         ShowInfo(QStringLiteral("请先选择源设备的属性."));
         return;
     }
-    if (!ListHasRoom(static_cast<size_t>(lvLink->topLevelItemCount()), client->LastAnswerBytes(320),
-                     QStringLiteral("联动")))
-        return;
     const int uiPropId = PropRowId(selectedProp);
+    if (!ListHasRoom(*client, Iot::LinkRulesOf(device->ui_dev_id, uiPropId)))
+        return;
     Iot::SAddLinkUi link;
     link.SetUiDevId(device->ui_dev_id);
     link.SetUiPropId(uiPropId);

@@ -253,8 +253,7 @@ void TfrmeAlarm::lvPhoneContextPopup()
 
 void TfrmeAlarm::popAddPhoneClick()
 {
-    if (!ListHasRoom(static_cast<size_t>(lvPhone->topLevelItemCount()), client->LastAnswerBytes(517),
-                     QStringLiteral("手机号码")))
+    if (!ListHasRoom(*client, {Iot::EHostList::Phones}))
         return;
     QString value;
     if (!InputQuery(QStringLiteral("手机号码"), QStringLiteral("请输入的手机号码"), value))

@@ -243,3 +243,61 @@ TEST_F(DeepTree, AnAddAtTheListCapIsRefusedBeforeAnythingIsSent)
         host->ClearScript(310);
     }
 }
+
+// Lists of compact records, as a host writes them, one short of the record
+// cap in an answer of some 9.4 to 9.8 MB: far from the 16 MiB cap, so an add goes
+// ahead, however long the records would be written out in full.
+TEST_F(DeepTree, AnAddTo99999CompactRecordsIsAllowed)
+{
+    const size_t records = Iot::kMaxListElements - 1;
+    struct SCase {
+        bool areas;
+        void (TfrmeDevUiInfo::*command)();
+    };
+    const SCase cases[] = {{true, &TfrmeDevUiInfo::popAddAreaClick}, {false, &TfrmeDevUiInfo::popAddDevUiClick}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.areas ? "areas" : "application devices");
+        std::vector<std::string> areas{FakeHost::AreaRowJson({1, Gbk("总部"), -1})};
+        std::vector<std::string> devices;
+        // Some 94 to 98 bytes a record: only the members that say something.
+        for (size_t i = c.areas ? 1 : 0; i < records; ++i) {
+            const std::string n = std::to_string(i + 2);
+            if (c.areas)
+                areas.push_back(R"({"area_id":)" + n + R"(,"area_name":"area )" + n +
+                                R"( of the second floor, east wing","parent_area_id":1})");
+            else
+                devices.push_back(R"({"ui_dev_id":)" + n + R"(,"ui_dev_name":"d)" + n + R"(","area_id":1,"dev_id":)" +
+                                  n + R"(,"remark":"second floor rack"})");
+        }
+        const std::string answer = FakeHost::JsonArray(c.areas ? areas : devices);
+        ASSERT_GT(answer.size(), 9'000'000u);
+        ASSERT_LT(answer.size(), 10'000'000u);
+        SetTables({}, {});
+        host->Script(310, FakeHost::SReply::Ok(FakeHost::JsonArray(areas)));
+        host->Script(305, FakeHost::SReply::Ok(FakeHost::JsonArray(devices)));
+        MakeFrame();
+        ASSERT_EQ(frame->tvDevUi->topLevelItemCount(), 1);
+        prompt.Clear();
+        if (c.areas)
+            prompt.QueueInput(false); // the new area's name: cancelled
+        bool opened = false;
+        ActOnNextModal(
+            [&opened](QWidget* widget) {
+                opened = true;
+                static_cast<QDialog*>(widget)->reject();
+            },
+            "TfrmAddUiDev");
+        OnNode("总部", c.command);
+        CancelModalActions();
+        EXPECT_TRUE(Boxes().empty());
+        if (c.areas) {
+            ASSERT_EQ(prompt.Records().size(), 1u); // the name is asked
+            EXPECT_EQ(prompt.Records()[0].kind, CScriptedPrompt::Kind::InputQuery);
+        } else {
+            EXPECT_TRUE(opened);
+        }
+        frame.reset();
+        host->ClearScript(305);
+        host->ClearScript(310);
+    }
+}

@@ -419,13 +419,13 @@ TEST_F(FrameIntfTest, CancelledSearchSendsNothing)
 // A host with as many modules as the client reads gets none more from it.
 TEST_F(FrameIntfTest, AnAddAtTheListCapIsRefusedBeforeTheSearch)
 {
-    Iot::ListResIntfDB& cache = client->GetIntfList();
-    Iot::SResIntfDB module = cache.front();
-    module.intf_type = 1;
-    for (int id = 1000; cache.size() < Iot::kMaxListElements; ++id) {
-        module.intf_id = id;
-        cache.push_back(module);
-    }
+    // The answer made before the client asks: a text this large made on
+    // the host's side could outlast the client's wait for the first byte.
+    std::vector<std::string> rows;
+    for (int id = 1000; rows.size() < Iot::kMaxListElements; ++id)
+        rows.push_back(FakeHost::IntfRowJson({id, 1, id % 256, id, ""}));
+    host->Script(103, SReply::Ok(FakeHost::JsonArray(rows)));
+    client = Login();
     Open();
     ASSERT_EQ(Tree()->topLevelItemCount(), static_cast<int>(Iot::kMaxListElements));
     host->ClearLog();

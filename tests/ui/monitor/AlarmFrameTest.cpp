@@ -350,6 +350,9 @@ TEST_F(AlarmFrame, AddRefusesEmptyAndCancelSendsNothing)
         {"empty", true, QString(), {QStringLiteral("手机号码不能为空.")}},
         {"blanks", true, QStringLiteral("  \t "), {QStringLiteral("手机号码不能为空.")}},
     };
+    // The list read, so that an add has nothing to count first.
+    frame->btnGetPhoneList->click();
+    host->ClearLog();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         prompt.Clear();
@@ -367,6 +370,35 @@ TEST_F(AlarmFrame, AddRefusesEmptyAndCancelSendsNothing)
     ASSERT_EQ(prompt.MessageTexts().size(), 1);
     EXPECT_TRUE(prompt.MessageTexts()[0].contains(QStringLiteral("手机号码")));
     EXPECT_TRUE(host->Log().empty());
+}
+
+// "增加" before "读取": the host's list is counted first, and a host that
+// holds as many numbers as the client reads gets none more; nothing is
+// asked and no 518 is sent.
+TEST_F(AlarmFrame, AddBeforeReadingCountsTheHostsListFirst)
+{
+    std::vector<std::string> full;
+    for (size_t i = 0; i < Iot::kMaxListElements; ++i)
+        full.push_back(R"({"phone":")" + std::to_string(13800000000 + i) + R"("})");
+    host->Script(517, SReply::Ok(FakeHost::JsonArray(full)));
+    prompt.QueueInput(true, QStringLiteral("13900000000"));
+    frame->popAddPhone->trigger();
+    EXPECT_EQ(host->Numbers(), std::vector<int32_t>{517});
+    ASSERT_EQ(prompt.Records().size(), 1u); // no number asked
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("手机号码个数已达上限100000，不能再添加.")});
+    EXPECT_EQ(frame->lvPhone->topLevelItemCount(), 0);
+
+    // One number short of the cap: the number is asked and sent.
+    full.pop_back();
+    host->Script(517, SReply::Ok(FakeHost::JsonArray(full)));
+    const std::unique_ptr<Iot::CIotClient> otherClient = NewClient();
+    auto other = std::make_unique<TfrmeAlarm>(nullptr, otherClient.get());
+    prompt.Clear();
+    host->ClearLog();
+    prompt.QueueInput(true, QStringLiteral("13900000000"));
+    other->popAddPhone->trigger();
+    EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{517, 518}));
+    EXPECT_TRUE(prompt.MessageTexts().isEmpty());
 }
 
 TEST_F(AlarmFrame, FailedAddLeavesTheList)
