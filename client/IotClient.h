@@ -105,11 +105,11 @@ struct SExchangeTimes {
 // Tests shorten the overall deadlines of the exchanges. Returns the
 // previous values.
 SExchangeTimes SetExchangeDeadlines(SExchangeTimes times);
-using CScopedExchangeDeadlines = CScopedSeam<&SetExchangeDeadlines>;
+using CScopedExchangeDeadlines = Tarn::CScopedSeam<&SetExchangeDeadlines>;
 // Tests shorten the send time-outs (how long the host may take nothing of a
 // request). Returns the previous values.
 SExchangeTimes SetExchangeSendTimeouts(SExchangeTimes times);
-using CScopedExchangeSendTimeouts = CScopedSeam<&SetExchangeSendTimeouts>;
+using CScopedExchangeSendTimeouts = Tarn::CScopedSeam<&SetExchangeSendTimeouts>;
 // Tests shorten the floor rate's window (and may change its rate); 0 for
 // either restores its constant. Returns the previous values.
 struct SAnswerFloor {
@@ -117,14 +117,14 @@ struct SAnswerFloor {
     int windowMs = 0;
 };
 SAnswerFloor SetAnswerRateFloor(SAnswerFloor floor);
-using CScopedAnswerRateFloor = CScopedSeam<&SetAnswerRateFloor>;
+using CScopedAnswerRateFloor = Tarn::CScopedSeam<&SetAnswerRateFloor>;
 // For tests: told the length of every answer text of the request service
 // just before it is parsed, success and error answers alike (a text that
 // the element or tree bound refuses is never parsed). Returns the previous
 // observer; an empty one tells nobody.
 using TAnswerParseObserver = std::function<void(size_t length)>;
 TAnswerParseObserver SetAnswerParseObserver(TAnswerParseObserver observer);
-using CScopedAnswerParseObserver = CScopedSeam<&SetAnswerParseObserver>;
+using CScopedAnswerParseObserver = Tarn::CScopedSeam<&SetAnswerParseObserver>;
 // The floor and the request service's deadline in force (the constants
 // unless a test changed them).
 int AnswerFloorBytesPerSec();
