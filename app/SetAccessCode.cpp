@@ -40,7 +40,7 @@ bool ReadLine(const char* prompt, bool tty, std::string* line)
 
 int main(int argc, char** argv)
 {
-    std::string path = kDefaultAccessCodePath;
+    std::string path = Tarn::kDefaultAccessCodePath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--file" && i + 1 < argc) {
@@ -49,13 +49,13 @@ int main(int argc, char** argv)
             std::cerr << "usage: tarn-set-access-code [--file PATH]\n"
                          "Reads the new access code from standard input and stores its salted hash\n"
                          "in PATH (default "
-                      << kDefaultAccessCodePath << ").\n";
+                      << Tarn::kDefaultAccessCodePath << ").\n";
             return 2;
         }
     }
 
     // The installation file must belong to root, so only root can set it.
-    const bool installation = path == kDefaultAccessCodePath;
+    const bool installation = path == Tarn::kDefaultAccessCodePath;
     if (installation && geteuid() != 0) {
         std::cerr << "tarn-set-access-code: " << path
                   << " must belong to root: run this tool with sudo:\n"
@@ -85,11 +85,11 @@ int main(int argc, char** argv)
     std::string error;
     // The folder every user's client reads the file from: mode 0755
     // whatever the umask, also when an earlier run left it closed.
-    if (installation && !PrepareAccessCodeFolder(kDefaultAccessCodeFolder, &error)) {
+    if (installation && !Tarn::PrepareAccessCodeFolder(Tarn::kDefaultAccessCodeFolder, &error)) {
         std::cerr << "tarn-set-access-code: " << error << "\n";
         return 1;
     }
-    if (!WriteAccessCodeFile(path, code, &error)) {
+    if (!Tarn::WriteAccessCodeFile(path, code, &error)) {
         std::cerr << "tarn-set-access-code: " << error << "\n";
         return 1;
     }

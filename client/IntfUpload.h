@@ -86,10 +86,10 @@ std::string CutGbk(const std::string& text, size_t maxBytes);
 // For tests: the no-data limit in milliseconds (0 restores the default).
 // Returns the previous limit.
 long SetIntfUploadNoDataTimeoutMs(long ms);
-using CScopedIntfUploadNoDataTimeout = CScopedSeam<&SetIntfUploadNoDataTimeoutMs>;
+using CScopedIntfUploadNoDataTimeout = Tarn::CScopedSeam<&SetIntfUploadNoDataTimeoutMs>;
 // For tests: the whole overall deadline in milliseconds, whatever the file's
 // size (0 restores the default). Returns the previous value.
 long SetIntfUploadDeadlineMs(long ms);
-using CScopedIntfUploadDeadline = CScopedSeam<&SetIntfUploadDeadlineMs>;
+using CScopedIntfUploadDeadline = Tarn::CScopedSeam<&SetIntfUploadDeadlineMs>;
 
 } // namespace Iot

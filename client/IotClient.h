@@ -104,7 +104,7 @@ constexpr int64_t kMaxUploadTotal = 8388608;
 // main thread runs. Null: none. Returns the previous observer.
 using TExchangeObserver = void (*)(bool begin);
 TExchangeObserver SetExchangeObserver(TExchangeObserver observer);
-using CScopedExchangeObserver = CScopedSeam<&SetExchangeObserver>;
+using CScopedExchangeObserver = Tarn::CScopedSeam<&SetExchangeObserver>;
 // The times that the exchanges of each service start from, and the floor
 // rate of every answer and body (the module firmware upload's too). 0 in a
 // field: the product's constant above. Tests shorten them; the exchange
@@ -117,7 +117,7 @@ struct SExchangeDefaults {
     SRateFloor floor{};
 };
 SExchangeDefaults SetExchangeDefaults(SExchangeDefaults defaults);
-using CScopedExchangeDefaults = CScopedSeam<&SetExchangeDefaults>;
+using CScopedExchangeDefaults = Tarn::CScopedSeam<&SetExchangeDefaults>;
 // The floor rate in force (the constants unless a test changed them).
 SRateFloor ExchangeRateFloor();
 // For tests: told the length of every answer text of the request service
@@ -126,7 +126,7 @@ SRateFloor ExchangeRateFloor();
 // observer; an empty one tells nobody.
 using TAnswerParseObserver = std::function<void(size_t length)>;
 TAnswerParseObserver SetAnswerParseObserver(TAnswerParseObserver observer);
-using CScopedAnswerParseObserver = CScopedSeam<&SetAnswerParseObserver>;
+using CScopedAnswerParseObserver = Tarn::CScopedSeam<&SetAnswerParseObserver>;
 
 // One operator action (the login sequence, opening the host window,
 // everything one click or key starts) shares one deadline, the request

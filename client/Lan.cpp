@@ -17,6 +17,8 @@
 #include "AddressText.h"
 #include "ArpFlush.h"
 
+namespace Iot {
+
 namespace {
 
 // Texts of the hosts' code page (GBK).
@@ -233,7 +235,7 @@ int SetHostIp(SSearchInfo* packet, Iot::CErrorMsg* err, const SLanOptions& optio
         err->FormatMsg("%s", kTextNoAck);
         return -1;
     }
-    FlushArpCache();
+    Tarn::FlushArpCache();
     return 0;
 }
 
@@ -254,7 +256,7 @@ int SetHostMac(const unsigned char mac[6], Iot::CErrorMsg* err, const SLanOption
         return -1;
     if (options.macPauseMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(options.macPauseMs));
-    FlushArpCache();
+    Tarn::FlushArpCache();
     return 0;
 }
 
@@ -352,3 +354,5 @@ std::string CompileTimeText(const SSearchInfo& info)
         end ? static_cast<std::size_t>(static_cast<const char*>(end) - begin) : sizeof info.compile_time;
     return std::string(begin, length);
 }
+
+} // namespace Iot

@@ -14,6 +14,8 @@
 #include "ErrorMsg.h"
 #include "ScopedSeam.h"
 
+namespace Iot {
+
 static_assert(std::endian::native == std::endian::little,
               "SSearchInfo keeps the hosts' little-endian byte order in memory");
 
@@ -81,7 +83,7 @@ struct SLanOptions {
 // CScopedLanOptions.
 SLanOptions GetLanOptions();
 SLanOptions SetLanOptions(const SLanOptions& options);
-using CScopedLanOptions = CScopedSeam<&SetLanOptions>;
+using CScopedLanOptions = Tarn::CScopedSeam<&SetLanOptions>;
 
 // Broadcasts the search request and appends every accepted answer (exactly
 // 64 bytes with the answer tag) in arrival order, duplicates included.
@@ -118,3 +120,5 @@ std::string RoomTypeText(int roomType); // 0..2 named, else ""
 std::string HostTypeText(const SSearchInfo& info); // "" when info_ver < 2
 std::string WorkModeText(int workMode); // 0, 1 named, else ""
 std::string CompileTimeText(const SSearchInfo& info); // at most 24 bytes
+
+} // namespace Iot

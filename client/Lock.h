@@ -3,6 +3,8 @@
 
 #include <mutex>
 
+namespace Iot {
+
 // A lock that the owning thread may take again (each Lock needs its Unlock).
 class CMutex {
 public:
@@ -38,3 +40,5 @@ public:
 private:
     CMutex* mutex;
 };
+
+} // namespace Iot

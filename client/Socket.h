@@ -144,6 +144,6 @@ int CreateSocket(ISocket** out, bool withUdp);
 // An empty function restores the real sockets. Returns the previous factory.
 using SocketFactory = std::function<ISocket*(bool withUdp)>;
 SocketFactory SetSocketFactory(SocketFactory factory);
-using CScopedSocketFactory = CScopedSeam<&SetSocketFactory>;
+using CScopedSocketFactory = Tarn::CScopedSeam<&SetSocketFactory>;
 
 } // namespace Iot

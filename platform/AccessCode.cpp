@@ -13,6 +13,8 @@
 
 #include "RegularFile.h"
 
+namespace Tarn {
+
 namespace {
 
 std::mutex g_mutex;
@@ -292,3 +294,5 @@ bool WriteAccessCodeFile(const std::string& path, const std::string& code, std::
     ::close(dir);
     return true;
 }
+
+} // namespace Tarn

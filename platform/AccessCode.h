@@ -17,6 +17,8 @@
 
 #include "ScopedSeam.h"
 
+namespace Tarn {
+
 enum class AccessCheck {
     Ok, // the typed code matches
     Wrong, // a code is configured and the typed one differs
@@ -44,14 +46,14 @@ std::string AccessCodePath();
 // Points the reader (and writer) at another file; an empty path restores the
 // default. Returns the previous path. Tests use a temporary file.
 std::string SetAccessCodePath(const std::string& path);
-using CScopedAccessCodePath = CScopedSeam<&SetAccessCodePath>;
+using CScopedAccessCodePath = Tarn::CScopedSeam<&SetAccessCodePath>;
 
 // The owner the file must have: root. Tests, which cannot give a file away
 // to another user and back, set another uid; a negative one restores root.
 // Returns the previous owner.
 uid_t AccessCodeOwner();
 long long SetAccessCodeOwner(long long uid);
-using CScopedAccessCodeOwner = CScopedSeam<&SetAccessCodeOwner>;
+using CScopedAccessCodeOwner = Tarn::CScopedSeam<&SetAccessCodeOwner>;
 
 // Compares the typed code (case-sensitive, its bytes as given) with the
 // stored hash of the current file. The file is opened without following a
@@ -78,3 +80,5 @@ bool PrepareAccessCodeFolder(const std::string& folder, std::string* error);
 // replaced, never written through. False with a reason in *error when the
 // code is empty or the file cannot be written.
 bool WriteAccessCodeFile(const std::string& path, const std::string& code, std::string* error);
+
+} // namespace Tarn

@@ -10,6 +10,8 @@
 
 extern char** environ;
 
+namespace Tarn {
+
 namespace {
 
 std::mutex g_mutex;
@@ -60,3 +62,5 @@ ArpFlushHook SetArpFlushHook(ArpFlushHook hook)
     g_hook = std::move(hook);
     return previous;
 }
+
+} // namespace Tarn

@@ -6,6 +6,8 @@
 
 #include "ScopedSeam.h"
 
+namespace Tarn {
+
 using ArpFlushHook = std::function<void()>;
 
 // Runs the current hook. The product hook starts `ip -4 neigh flush all`
@@ -16,7 +18,9 @@ void FlushArpCache();
 // Returns the previous hook. Tests install their own and never flush the
 // machine's cache.
 ArpFlushHook SetArpFlushHook(ArpFlushHook hook);
-using CScopedArpFlushHook = CScopedSeam<&SetArpFlushHook>;
+using CScopedArpFlushHook = Tarn::CScopedSeam<&SetArpFlushHook>;
 
 // The product hook.
 void RunIpNeighFlush();
+
+} // namespace Tarn

@@ -88,6 +88,6 @@ private:
 // Returns the previous hook.
 using TSnapshotReadHook = std::function<void()>;
 TSnapshotReadHook SetSnapshotReadHook(TSnapshotReadHook hook);
-using CScopedSnapshotReadHook = CScopedSeam<&SetSnapshotReadHook>;
+using CScopedSnapshotReadHook = Tarn::CScopedSeam<&SetSnapshotReadHook>;
 
 } // namespace Tarn

@@ -11,6 +11,8 @@
 
 #include <utility>
 
+namespace Tarn {
+
 template <auto Setter>
 class CScopedSeam {
     template <typename R, typename A>
@@ -27,3 +29,5 @@ public:
 private:
     Value previous;
 };
+
+} // namespace Tarn

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <thread>
 
+namespace Tarn {
+
 namespace {
 
 std::mutex g_mutex;
@@ -32,3 +34,5 @@ TSleeper SetSleeper(TSleeper sleeper)
     g_sleeper = std::move(sleeper);
     return previous;
 }
+
+} // namespace Tarn

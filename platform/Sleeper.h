@@ -9,6 +9,8 @@
 
 #include "ScopedSeam.h"
 
+namespace Tarn {
+
 using TSleeper = std::function<void(int ms)>;
 
 // Waits `ms` milliseconds through the sleeper in force.
@@ -16,4 +18,6 @@ void FixedPause(int ms);
 
 // Installs `sleeper` (empty: real sleeping); returns the previous one.
 TSleeper SetSleeper(TSleeper sleeper);
-using CScopedSleeper = CScopedSeam<&SetSleeper>;
+using CScopedSleeper = Tarn::CScopedSeam<&SetSleeper>;
+
+} // namespace Tarn

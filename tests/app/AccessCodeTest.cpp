@@ -17,12 +17,12 @@
 #include "AccessCode.h"
 
 // Readable names in failure messages.
-void PrintTo(AccessCheck check, std::ostream* out)
+void PrintTo(Tarn::AccessCheck check, std::ostream* out)
 {
     static const char* const names[] = {"Ok", "Wrong", "NotConfigured", "Untrusted"};
     *out << names[static_cast<int>(check)];
 }
-void PrintTo(AccessFileFault fault, std::ostream* out)
+void PrintTo(Tarn::AccessFileFault fault, std::ostream* out)
 {
     static const char* const names[] = {"None",     "NotRegular", "WrongOwner", "WritableByOthers",
                                         "TooLarge", "Unreadable"};
@@ -88,47 +88,47 @@ protected:
 
     std::string dir_;
     std::string path_;
-    std::optional<CScopedAccessCodePath> useFile_;
-    std::optional<CScopedAccessCodeOwner> useOwner_;
+    std::optional<Tarn::CScopedAccessCodePath> useFile_;
+    std::optional<Tarn::CScopedAccessCodeOwner> useOwner_;
 };
 
 } // namespace
 
 TEST_F(AccessCodeTest, DefaultPathIsTheInstallationFileOfRoot)
 {
-    CScopedAccessCodePath defaultPath("");
-    EXPECT_EQ("/etc/tarnclient/access-code", AccessCodePath());
-    CScopedAccessCodeOwner root(-1);
-    EXPECT_EQ(0u, AccessCodeOwner());
+    Tarn::CScopedAccessCodePath defaultPath("");
+    EXPECT_EQ("/etc/tarnclient/access-code", Tarn::AccessCodePath());
+    Tarn::CScopedAccessCodeOwner root(-1);
+    EXPECT_EQ(0u, Tarn::AccessCodeOwner());
 }
 
 TEST_F(AccessCodeTest, MissingOrEmptySettingRefusesEverything)
 {
     const char* typed[] = {"", "secret", "x"};
     for (const char* t : typed)
-        EXPECT_EQ(AccessCheck::NotConfigured, CheckAccessCode(t)) << "missing file, " << t;
+        EXPECT_EQ(Tarn::AccessCheck::NotConfigured, Tarn::CheckAccessCode(t)) << "missing file, " << t;
     const char* contents[] = {"", "\n", "  \n", "plain-text-code\n"};
     for (const char* c : contents) {
         WriteRaw(c);
         for (const char* t : typed)
-            EXPECT_EQ(AccessCheck::NotConfigured, CheckAccessCode(t)) << "[" << c << "] " << t;
+            EXPECT_EQ(Tarn::AccessCheck::NotConfigured, Tarn::CheckAccessCode(t)) << "[" << c << "] " << t;
     }
 }
 
 TEST_F(AccessCodeTest, StoredHashChecksTheTypedCodeCaseSensitively)
 {
     std::string error;
-    ASSERT_TRUE(WriteAccessCodeFile(path_, "Mirl-2024", &error)) << error;
+    ASSERT_TRUE(Tarn::WriteAccessCodeFile(path_, "Mirl-2024", &error)) << error;
     struct Case {
         const char* typed;
-        AccessCheck expected;
+        Tarn::AccessCheck expected;
     };
     const Case cases[] = {
-        {"Mirl-2024", AccessCheck::Ok},     {"mirl-2024", AccessCheck::Wrong}, {"MIRL-2024", AccessCheck::Wrong},
-        {"Mirl-2024 ", AccessCheck::Wrong}, {"Mirl-202", AccessCheck::Wrong},  {"", AccessCheck::Wrong},
+        {"Mirl-2024", Tarn::AccessCheck::Ok},     {"mirl-2024", Tarn::AccessCheck::Wrong}, {"MIRL-2024", Tarn::AccessCheck::Wrong},
+        {"Mirl-2024 ", Tarn::AccessCheck::Wrong}, {"Mirl-202", Tarn::AccessCheck::Wrong},  {"", Tarn::AccessCheck::Wrong},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.expected, CheckAccessCode(c.typed)) << "[" << c.typed << "]";
+        EXPECT_EQ(c.expected, Tarn::CheckAccessCode(c.typed)) << "[" << c.typed << "]";
 
     // Only a salted hash is stored, never the code itself.
     std::string stored = ReadRaw();
@@ -141,22 +141,22 @@ TEST_F(AccessCodeTest, StoredHashChecksTheTypedCodeCaseSensitively)
 
 TEST_F(AccessCodeTest, SameCodeHashesDifferentlyEachTime)
 {
-    std::string a = HashAccessCode("abc");
-    std::string b = HashAccessCode("abc");
+    std::string a = Tarn::HashAccessCode("abc");
+    std::string b = Tarn::HashAccessCode("abc");
     EXPECT_FALSE(a.empty());
     EXPECT_NE(a, b);
-    EXPECT_EQ("", HashAccessCode(""));
+    EXPECT_EQ("", Tarn::HashAccessCode(""));
     std::string error;
-    EXPECT_FALSE(WriteAccessCodeFile(path_, "", &error));
+    EXPECT_FALSE(Tarn::WriteAccessCodeFile(path_, "", &error));
     EXPECT_FALSE(error.empty());
 }
 
 TEST_F(AccessCodeTest, ChineseCodeBytesCompareExactly)
 {
     std::string error;
-    ASSERT_TRUE(WriteAccessCodeFile(path_, "认证码1", &error)) << error;
-    EXPECT_EQ(AccessCheck::Ok, CheckAccessCode("认证码1"));
-    EXPECT_EQ(AccessCheck::Wrong, CheckAccessCode("认证码"));
+    ASSERT_TRUE(Tarn::WriteAccessCodeFile(path_, "认证码1", &error)) << error;
+    EXPECT_EQ(Tarn::AccessCheck::Ok, Tarn::CheckAccessCode("认证码1"));
+    EXPECT_EQ(Tarn::AccessCheck::Wrong, Tarn::CheckAccessCode("认证码"));
 }
 
 // Whoever can write the file, or put something else in its place, would set
@@ -166,70 +166,70 @@ TEST_F(AccessCodeTest, OnlyASmallRegularFileOfTheOwnerWritableByItAloneIsTrusted
 {
     const std::string good = dir_ + "/good";
     std::string error;
-    ASSERT_TRUE(WriteAccessCodeFile(good, "Tarn-42", &error)) << error;
+    ASSERT_TRUE(Tarn::WriteAccessCodeFile(good, "Tarn-42", &error)) << error;
     std::string line;
     std::getline(std::ifstream(good), line);
 
     struct Case {
         const char* name;
-        AccessCheck expected;
-        AccessFileFault fault;
+        Tarn::AccessCheck expected;
+        Tarn::AccessFileFault fault;
         void (*make)(const std::string& path, const std::string& good, const std::string& line);
     };
     const Case cases[] = {
-        {"mode 0644", AccessCheck::Ok, AccessFileFault::None,
+        {"mode 0644", Tarn::AccessCheck::Ok, Tarn::AccessFileFault::None,
          [](const std::string& p, const std::string&, const std::string& l) {
              std::ofstream(p) << l << "\n";
              chmod(p.c_str(), 0644);
          }},
-        {"mode 0400", AccessCheck::Ok, AccessFileFault::None,
+        {"mode 0400", Tarn::AccessCheck::Ok, Tarn::AccessFileFault::None,
          [](const std::string& p, const std::string&, const std::string& l) {
              std::ofstream(p) << l << "\n";
              chmod(p.c_str(), 0400);
          }},
-        {"writable by anybody", AccessCheck::Untrusted, AccessFileFault::WritableByOthers,
+        {"writable by anybody", Tarn::AccessCheck::Untrusted, Tarn::AccessFileFault::WritableByOthers,
          [](const std::string& p, const std::string&, const std::string& l) {
              std::ofstream(p) << l << "\n";
              chmod(p.c_str(), 0666);
          }},
-        {"writable by the group", AccessCheck::Untrusted, AccessFileFault::WritableByOthers,
+        {"writable by the group", Tarn::AccessCheck::Untrusted, Tarn::AccessFileFault::WritableByOthers,
          [](const std::string& p, const std::string&, const std::string& l) {
              std::ofstream(p) << l << "\n";
              chmod(p.c_str(), 0664);
          }},
-        {"empty but writable by anybody", AccessCheck::Untrusted, AccessFileFault::WritableByOthers,
+        {"empty but writable by anybody", Tarn::AccessCheck::Untrusted, Tarn::AccessFileFault::WritableByOthers,
          [](const std::string& p, const std::string&, const std::string&) {
              std::ofstream(p) << "";
              chmod(p.c_str(), 0666);
          }},
-        {"named pipe", AccessCheck::Untrusted, AccessFileFault::NotRegular,
+        {"named pipe", Tarn::AccessCheck::Untrusted, Tarn::AccessFileFault::NotRegular,
          [](const std::string& p, const std::string&, const std::string&) { mkfifo(p.c_str(), 0644); }},
-        {"link to /dev/zero", AccessCheck::Untrusted, AccessFileFault::NotRegular,
+        {"link to /dev/zero", Tarn::AccessCheck::Untrusted, Tarn::AccessFileFault::NotRegular,
          [](const std::string& p, const std::string&, const std::string&) { (void)!symlink("/dev/zero", p.c_str()); }},
-        {"link to a good file", AccessCheck::Untrusted, AccessFileFault::NotRegular,
+        {"link to a good file", Tarn::AccessCheck::Untrusted, Tarn::AccessFileFault::NotRegular,
          [](const std::string& p, const std::string& g, const std::string&) { (void)!symlink(g.c_str(), p.c_str()); }},
-        {"folder", AccessCheck::Untrusted, AccessFileFault::NotRegular,
+        {"folder", Tarn::AccessCheck::Untrusted, Tarn::AccessFileFault::NotRegular,
          [](const std::string& p, const std::string&, const std::string&) { mkdir(p.c_str(), 0755); }},
-        {"exactly the bound", AccessCheck::Ok, AccessFileFault::None,
+        {"exactly the bound", Tarn::AccessCheck::Ok, Tarn::AccessFileFault::None,
          [](const std::string& p, const std::string&, const std::string& l) {
-             std::ofstream(p) << l << "\n" << std::string(kMaxAccessCodeFileBytes - l.size() - 1, '#');
+             std::ofstream(p) << l << "\n" << std::string(Tarn::kMaxAccessCodeFileBytes - l.size() - 1, '#');
              chmod(p.c_str(), 0644);
          }},
-        {"larger than the bound", AccessCheck::Untrusted, AccessFileFault::TooLarge,
+        {"larger than the bound", Tarn::AccessCheck::Untrusted, Tarn::AccessFileFault::TooLarge,
          [](const std::string& p, const std::string&, const std::string& l) {
-             std::ofstream(p) << l << "\n" << std::string(kMaxAccessCodeFileBytes, '#');
+             std::ofstream(p) << l << "\n" << std::string(Tarn::kMaxAccessCodeFileBytes, '#');
              chmod(p.c_str(), 0644);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.make(path_, good, line);
-        AccessFileFault fault = AccessFileFault::Unreadable;
-        EXPECT_EQ(c.expected, CheckAccessCode("Tarn-42", &fault));
+        Tarn::AccessFileFault fault = Tarn::AccessFileFault::Unreadable;
+        EXPECT_EQ(c.expected, Tarn::CheckAccessCode("Tarn-42", &fault));
         EXPECT_EQ(c.fault, fault);
         // An untrusted file refuses every code, also without one.
-        fault = AccessFileFault::None;
-        EXPECT_EQ(c.expected == AccessCheck::Ok ? AccessCheck::Wrong : c.expected, CheckAccessCode("", &fault));
+        fault = Tarn::AccessFileFault::None;
+        EXPECT_EQ(c.expected == Tarn::AccessCheck::Ok ? Tarn::AccessCheck::Wrong : c.expected, Tarn::CheckAccessCode("", &fault));
         EXPECT_EQ(c.fault, fault);
         std::remove(path_.c_str());
     }
@@ -238,13 +238,13 @@ TEST_F(AccessCodeTest, OnlyASmallRegularFileOfTheOwnerWritableByItAloneIsTrusted
 TEST_F(AccessCodeTest, FileOfAnotherOwnerIsRefused)
 {
     std::string error;
-    ASSERT_TRUE(WriteAccessCodeFile(path_, "Tarn-42", &error)) << error;
-    ASSERT_EQ(AccessCheck::Ok, CheckAccessCode("Tarn-42"));
+    ASSERT_TRUE(Tarn::WriteAccessCodeFile(path_, "Tarn-42", &error)) << error;
+    ASSERT_EQ(Tarn::AccessCheck::Ok, Tarn::CheckAccessCode("Tarn-42"));
     // The file belongs to the running user; expect another one.
-    CScopedAccessCodeOwner other(static_cast<long long>(geteuid()) + 1000);
-    AccessFileFault fault = AccessFileFault::None;
-    EXPECT_EQ(AccessCheck::Untrusted, CheckAccessCode("Tarn-42", &fault));
-    EXPECT_EQ(AccessFileFault::WrongOwner, fault);
+    Tarn::CScopedAccessCodeOwner other(static_cast<long long>(geteuid()) + 1000);
+    Tarn::AccessFileFault fault = Tarn::AccessFileFault::None;
+    EXPECT_EQ(Tarn::AccessCheck::Untrusted, Tarn::CheckAccessCode("Tarn-42", &fault));
+    EXPECT_EQ(Tarn::AccessFileFault::WrongOwner, fault);
 }
 
 // A symbolic link planted at the file's name, or at the name the writer
@@ -266,12 +266,12 @@ TEST_F(AccessCodeTest, WriterNeverWritesThroughAPlantedLink)
         std::remove(path_.c_str());
         ASSERT_EQ(0, symlink(victim.c_str(), c.link.c_str()));
         std::string error;
-        ASSERT_TRUE(WriteAccessCodeFile(path_, "Tarn-42", &error)) << error;
+        ASSERT_TRUE(Tarn::WriteAccessCodeFile(path_, "Tarn-42", &error)) << error;
         EXPECT_EQ("precious\n", ReadRaw(victim));
         struct stat st { };
         ASSERT_EQ(0, lstat(path_.c_str(), &st));
         EXPECT_TRUE(S_ISREG(st.st_mode));
-        EXPECT_EQ(AccessCheck::Ok, CheckAccessCode("Tarn-42"));
+        EXPECT_EQ(Tarn::AccessCheck::Ok, Tarn::CheckAccessCode("Tarn-42"));
         std::remove(c.link.c_str());
     }
     // No temporary file is left behind.
@@ -283,19 +283,19 @@ TEST_F(AccessCodeTest, WrittenFileHasMode0644WhateverTheUmask)
     for (mode_t mask : {mode_t(0), mode_t(077)}) {
         const mode_t saved = umask(mask);
         std::string error;
-        const bool written = WriteAccessCodeFile(path_, "Tarn-42", &error);
+        const bool written = Tarn::WriteAccessCodeFile(path_, "Tarn-42", &error);
         umask(saved);
         ASSERT_TRUE(written) << error;
         struct stat st { };
         ASSERT_EQ(0, stat(path_.c_str(), &st));
         EXPECT_EQ(0644u, st.st_mode & 07777) << "umask " << mask;
-        EXPECT_EQ(AccessCheck::Ok, CheckAccessCode("Tarn-42"));
+        EXPECT_EQ(Tarn::AccessCheck::Ok, Tarn::CheckAccessCode("Tarn-42"));
     }
     // A folder in the way is reported, nothing else is touched.
     std::remove(path_.c_str());
     ASSERT_EQ(0, mkdir(path_.c_str(), 0755));
     std::string error;
-    EXPECT_FALSE(WriteAccessCodeFile(path_, "Tarn-42", &error));
+    EXPECT_FALSE(Tarn::WriteAccessCodeFile(path_, "Tarn-42", &error));
     EXPECT_NE(std::string::npos, error.find(path_)) << error;
     EXPECT_EQ((std::set<std::string>{"access-code"}), Names());
 }
@@ -305,8 +305,8 @@ TEST_F(AccessCodeTest, InstallerToolSetsTheCode)
 {
     std::string cmd = std::string("printf 'Abc123\\n' | ") + TARN_SET_ACCESS_CODE_EXE + " --file " + path_;
     ASSERT_EQ(0, std::system(cmd.c_str()));
-    EXPECT_EQ(AccessCheck::Ok, CheckAccessCode("Abc123"));
-    EXPECT_EQ(AccessCheck::Wrong, CheckAccessCode("abc123"));
+    EXPECT_EQ(Tarn::AccessCheck::Ok, Tarn::CheckAccessCode("Abc123"));
+    EXPECT_EQ(Tarn::AccessCheck::Wrong, Tarn::CheckAccessCode("abc123"));
     // An empty code is refused and the file stays as it was.
     std::string before = ReadRaw();
     cmd = std::string("printf '\\n' | ") + TARN_SET_ACCESS_CODE_EXE + " --file " + path_ + " 2>/dev/null";
@@ -319,7 +319,7 @@ TEST_F(AccessCodeTest, InstallerToolSetsTheCode)
     ASSERT_EQ(0, symlink(victim.c_str(), path_.c_str()));
     cmd = std::string("printf 'Abc123\\n' | ") + TARN_SET_ACCESS_CODE_EXE + " --file " + path_ + " 2>/dev/null";
     ASSERT_EQ(0, std::system(cmd.c_str()));
-    EXPECT_EQ(AccessCheck::Ok, CheckAccessCode("Abc123"));
+    EXPECT_EQ(Tarn::AccessCheck::Ok, Tarn::CheckAccessCode("Abc123"));
     EXPECT_EQ("precious\n", ReadRaw(victim));
 }
 
@@ -354,7 +354,7 @@ TEST_F(AccessCodeTest, FolderIsOpenToEveryReaderAndClosedToWriters)
         }
         const mode_t saved = umask(c.umask);
         std::string error;
-        const bool prepared = PrepareAccessCodeFolder(folder, &error);
+        const bool prepared = Tarn::PrepareAccessCodeFolder(folder, &error);
         umask(saved);
         EXPECT_TRUE(prepared) << error;
         struct stat st { };
@@ -368,9 +368,9 @@ TEST_F(AccessCodeTest, FolderIsOpenToEveryReaderAndClosedToWriters)
     // as it is.
     ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
     {
-        CScopedAccessCodeOwner other(static_cast<long long>(geteuid()) + 1000);
+        Tarn::CScopedAccessCodeOwner other(static_cast<long long>(geteuid()) + 1000);
         std::string error;
-        EXPECT_FALSE(PrepareAccessCodeFolder(folder, &error));
+        EXPECT_FALSE(Tarn::PrepareAccessCodeFolder(folder, &error));
         EXPECT_NE(std::string::npos, error.find(folder)) << error;
         struct stat st { };
         ASSERT_EQ(0, stat(folder.c_str(), &st));
@@ -379,7 +379,7 @@ TEST_F(AccessCodeTest, FolderIsOpenToEveryReaderAndClosedToWriters)
     ASSERT_EQ(0, rmdir(folder.c_str()));
     WriteRaw("x", folder);
     std::string error;
-    EXPECT_FALSE(PrepareAccessCodeFolder(folder, &error));
+    EXPECT_FALSE(Tarn::PrepareAccessCodeFolder(folder, &error));
     EXPECT_NE(std::string::npos, error.find(folder)) << error;
 }
 

@@ -25,15 +25,15 @@ std::string Utf8(const std::string& gbk)
     return Tarn::GbkToUtf8(gbk);
 }
 
-Bytes AsBytes(const SSearchInfo& info)
+Bytes AsBytes(const Iot::SSearchInfo& info)
 {
     auto p = reinterpret_cast<const unsigned char*>(&info);
     return Bytes(p, p + sizeof info);
 }
 
-SLanOptions OptionsFor(const CFakeLan& fake, int silenceMs = 300)
+Iot::SLanOptions OptionsFor(const CFakeLan& fake, int silenceMs = 300)
 {
-    SLanOptions o;
+    Iot::SLanOptions o;
     o.destination = fake.Address();
     o.silenceMs = silenceMs;
     o.macPauseMs = 0;
@@ -52,7 +52,7 @@ protected:
     }
 
     std::atomic<int> flushes_{0};
-    CScopedArpFlushHook countFlushes_{[this] { ++flushes_; }};
+    Tarn::CScopedArpFlushHook countFlushes_{[this] { ++flushes_; }};
 };
 
 SFakeLanHost Host(const char* ip, unsigned char lastMac)
@@ -85,11 +85,11 @@ TEST_F(LanTest, SearchKeepsGoodAnswersInOrderWithDuplicatesAndSkipsJunk)
         {a, 0},
     });
 
-    SSearchInfo earlier{};
+    Iot::SSearchInfo earlier{};
     earlier.ip = 1;
-    std::vector<SSearchInfo> result{earlier};
+    std::vector<Iot::SSearchInfo> result{earlier};
     Iot::CErrorMsg err;
-    ASSERT_EQ(0, SearchHosts(&result, &err, OptionsFor(fake)));
+    ASSERT_EQ(0, Iot::SearchHosts(&result, &err, OptionsFor(fake)));
 
     // The request is the 4 fixed bytes.
     ASSERT_GE(fake.AllDatagrams().size(), 1u);
@@ -100,8 +100,8 @@ TEST_F(LanTest, SearchKeepsGoodAnswersInOrderWithDuplicatesAndSkipsJunk)
     EXPECT_EQ(a, AsBytes(result[1]));
     EXPECT_EQ(b, AsBytes(result[2]));
     EXPECT_EQ(a, AsBytes(result[3]));
-    EXPECT_EQ("192.168.1.11", IpToString(result[2].ip));
-    EXPECT_EQ("00:11:22:33:44:02", MacToString(result[2].mac));
+    EXPECT_EQ("192.168.1.11", Iot::IpToString(result[2].ip));
+    EXPECT_EQ("00:11:22:33:44:02", Iot::MacToString(result[2].mac));
 }
 
 TEST_F(LanTest, NoAnswerSucceedsWithEmptyListAfterTheRealSilence)
@@ -110,12 +110,12 @@ TEST_F(LanTest, NoAnswerSucceedsWithEmptyListAfterTheRealSilence)
     ASSERT_TRUE(fakeHost);
     CFakeLan& fake = *fakeHost;
     fake.SetHosts({});
-    SLanOptions options = OptionsFor(fake, 2000);
-    std::vector<SSearchInfo> result;
+    Iot::SLanOptions options = OptionsFor(fake, 2000);
+    std::vector<Iot::SSearchInfo> result;
     Iot::CErrorMsg err;
     err.error_code = 5;
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(0, SearchHosts(&result, &err, options));
+    EXPECT_EQ(0, Iot::SearchHosts(&result, &err, options));
     auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(result.empty());
     EXPECT_EQ(5, err.error_code);
@@ -131,9 +131,9 @@ TEST_F(LanTest, EachDatagramRestartsTheSilenceWait)
     Bytes a = CFakeLan::MakeAnswer(Host("192.168.1.10", 1));
     // Each gap is shorter than the silence, the sum is longer.
     fake.SetSearchScript({{Bytes(63, 0), 200}, {Bytes(65, 0), 200}, {Bytes(10, 0), 200}, {a, 200}});
-    std::vector<SSearchInfo> result;
+    std::vector<Iot::SSearchInfo> result;
     Iot::CErrorMsg err;
-    ASSERT_EQ(0, SearchHosts(&result, &err, OptionsFor(fake, 350)));
+    ASSERT_EQ(0, Iot::SearchHosts(&result, &err, OptionsFor(fake, 350)));
     ASSERT_EQ(1u, result.size());
     EXPECT_EQ(a, AsBytes(result[0]));
 }
@@ -145,12 +145,12 @@ TEST_F(LanTest, OverallDeadlineEndsASearchAgainstAHostThatNeverStops)
     CFakeLan& fake = *fakeHost;
     fake.SetHosts({Host("192.168.1.10", 1)});
     fake.SetChatter(Bytes(63, 0x40), 50);
-    SLanOptions options = OptionsFor(fake, 500);
+    Iot::SLanOptions options = OptionsFor(fake, 500);
     options.deadlineMs = 1200;
-    std::vector<SSearchInfo> result;
+    std::vector<Iot::SSearchInfo> result;
     Iot::CErrorMsg err;
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(0, SearchHosts(&result, &err, options));
+    EXPECT_EQ(0, Iot::SearchHosts(&result, &err, options));
     auto elapsed = std::chrono::steady_clock::now() - start;
     fake.SetChatter({}, 0);
     EXPECT_EQ(1u, result.size());
@@ -167,11 +167,11 @@ TEST_F(LanTest, SearchStopsAtTheAnswerCap)
     for (unsigned char i = 1; i <= 6; ++i)
         hosts.push_back(Host("192.168.1.10", i));
     fake.SetHosts(hosts);
-    SLanOptions options = OptionsFor(fake, 300);
+    Iot::SLanOptions options = OptionsFor(fake, 300);
     options.maxAnswers = 4;
-    std::vector<SSearchInfo> result;
+    std::vector<Iot::SSearchInfo> result;
     Iot::CErrorMsg err;
-    EXPECT_EQ(0, SearchHosts(&result, &err, options));
+    EXPECT_EQ(0, Iot::SearchHosts(&result, &err, options));
     ASSERT_EQ(4u, result.size());
     EXPECT_EQ(4, result[3].mac[5]);
 }
@@ -190,9 +190,9 @@ TEST_F(LanTest, AThousandSimultaneousAnswersAreAllKept)
         hosts.push_back(h);
     }
     fake.SetHosts(hosts);
-    std::vector<SSearchInfo> result;
+    std::vector<Iot::SSearchInfo> result;
     Iot::CErrorMsg err;
-    EXPECT_EQ(0, SearchHosts(&result, &err, OptionsFor(fake, 300)));
+    EXPECT_EQ(0, Iot::SearchHosts(&result, &err, OptionsFor(fake, 300)));
     ASSERT_EQ(1000u, result.size());
     for (int i = 0; i < 1000; ++i) {
         EXPECT_EQ(i >> 8, result[i].mac[4]);
@@ -219,16 +219,16 @@ TEST_F(LanTest, SetIpSendsTheExact22BytesAndWaitsForTheAck)
         ASSERT_TRUE(fakeHost);
         CFakeLan& fake = *fakeHost;
         fake.SetAckMode(c.mode);
-        SSearchInfo packet{};
+        Iot::SSearchInfo packet{};
         std::memset(&packet, 0xee, sizeof packet); // beyond 22 bytes nothing goes out
-        packet.ip = StringToIp("192.168.1.10");
-        packet.mask = StringToIp("255.255.255.0");
-        packet.gateway = StringToIp("192.168.1.1");
+        packet.ip = Iot::StringToIp("192.168.1.10");
+        packet.mask = Iot::StringToIp("255.255.255.0");
+        packet.gateway = Iot::StringToIp("192.168.1.1");
         const unsigned char mac[6] = {0x46, 0xe4, 0x88, 0xe4, 0x6f, 0xde};
         std::memcpy(packet.mac, mac, 6);
         Iot::CErrorMsg err;
         err.error_code = 42;
-        EXPECT_EQ(c.expected, SetHostIp(&packet, &err, OptionsFor(fake)));
+        EXPECT_EQ(c.expected, Iot::SetHostIp(&packet, &err, OptionsFor(fake)));
         EXPECT_EQ(c.flushes, flushes_.load());
         EXPECT_EQ(42, err.error_code);
         if (c.expected == 0)
@@ -250,9 +250,9 @@ TEST_F(LanTest, SetMacSendsTagAndAddressAndEveryHostTakesIt)
     fake.SetHosts({Host("192.168.1.10", 1), Host("192.168.1.11", 2)});
     const unsigned char mac[6] = {0x46, 0xe4, 0x88, 0xe4, 0x6f, 0xde};
     Iot::CErrorMsg err;
-    ASSERT_EQ(0, SetHostMac(mac, &err, OptionsFor(fake)));
+    ASSERT_EQ(0, Iot::SetHostMac(mac, &err, OptionsFor(fake)));
     ASSERT_TRUE(fake.WaitForDatagrams(1, 5000));
-    Bytes expected(kSetMacTag, kSetMacTag + 4);
+    Bytes expected(Iot::kSetMacTag, Iot::kSetMacTag + 4);
     expected.insert(expected.end(), mac, mac + 6);
     ASSERT_EQ(1u, fake.SetMacPackets().size());
     EXPECT_EQ(expected, fake.SetMacPackets()[0]);
@@ -263,24 +263,24 @@ TEST_F(LanTest, SetMacSendsTagAndAddressAndEveryHostTakesIt)
 
 TEST_F(LanTest, UnsendableDatagramGivesTheSendTextWithItsSize)
 {
-    SLanOptions options;
+    Iot::SLanOptions options;
     options.destination = "not an address"; // nothing can go out
     Iot::CErrorMsg err;
-    std::vector<SSearchInfo> result;
-    EXPECT_EQ(-1, SearchHosts(&result, &err, options));
+    std::vector<Iot::SSearchInfo> result;
+    EXPECT_EQ(-1, Iot::SearchHosts(&result, &err, options));
     EXPECT_EQ("发送UDP包失败，大小：4", Utf8(err.error_msg));
-    SSearchInfo packet{};
-    EXPECT_EQ(-1, SetHostIp(&packet, &err, options));
+    Iot::SSearchInfo packet{};
+    EXPECT_EQ(-1, Iot::SetHostIp(&packet, &err, options));
     EXPECT_EQ("发送UDP包失败，大小：22", Utf8(err.error_msg));
     const unsigned char mac[6] = {};
-    EXPECT_EQ(-1, SetHostMac(mac, &err, options));
+    EXPECT_EQ(-1, Iot::SetHostMac(mac, &err, options));
     EXPECT_EQ("发送UDP包失败，大小：10", Utf8(err.error_msg));
     EXPECT_EQ(0, flushes_.load());
 }
 
 TEST(LanOptions, ProductDefaults)
 {
-    SLanOptions o;
+    Iot::SLanOptions o;
     EXPECT_EQ("255.255.255.255", o.destination);
     EXPECT_EQ(2222, o.port);
     EXPECT_EQ(2000, o.silenceMs);
@@ -292,23 +292,23 @@ TEST(LanOptions, ProductDefaults)
 // Nested scopes: each puts back the options in force when it began.
 TEST(LanOptions, ScopedOptionsPutBackWhatWasInForce)
 {
-    const std::string before = GetLanOptions().destination;
-    SLanOptions outer;
+    const std::string before = Iot::GetLanOptions().destination;
+    Iot::SLanOptions outer;
     outer.destination = "127.0.0.1";
     {
-        const CScopedLanOptions outerScope(outer);
+        const Iot::CScopedLanOptions outerScope(outer);
         {
-            SLanOptions inner;
+            Iot::SLanOptions inner;
             inner.destination = "127.0.0.2";
-            const CScopedLanOptions innerScope(inner);
-            EXPECT_EQ("127.0.0.2", GetLanOptions().destination);
+            const Iot::CScopedLanOptions innerScope(inner);
+            EXPECT_EQ("127.0.0.2", Iot::GetLanOptions().destination);
         }
-        EXPECT_EQ("127.0.0.1", GetLanOptions().destination);
+        EXPECT_EQ("127.0.0.1", Iot::GetLanOptions().destination);
     }
-    EXPECT_EQ(before, GetLanOptions().destination);
+    EXPECT_EQ(before, Iot::GetLanOptions().destination);
 }
 
-TEST(LanText, StringToIp)
+TEST(LanText, Iot::StringToIp)
 {
     struct Case {
         const char* text;
@@ -336,19 +336,19 @@ TEST(LanText, StringToIp)
         {"4294967296.0.0.1", 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.expected, StringToIp(c.text)) << c.text;
-    EXPECT_EQ(0u, StringToIp(nullptr));
+        EXPECT_EQ(c.expected, Iot::StringToIp(c.text)) << c.text;
+    EXPECT_EQ(0u, Iot::StringToIp(nullptr));
 }
 
 TEST(LanText, IpAndMacTexts)
 {
-    EXPECT_EQ("192.168.1.10", IpToString(0xc0a8010au));
-    EXPECT_EQ("0.0.0.0", IpToString(0));
-    EXPECT_EQ("255.255.255.255", IpToString(0xffffffffu));
+    EXPECT_EQ("192.168.1.10", Iot::IpToString(0xc0a8010au));
+    EXPECT_EQ("0.0.0.0", Iot::IpToString(0));
+    EXPECT_EQ("255.255.255.255", Iot::IpToString(0xffffffffu));
     const unsigned char mac[6] = {0x46, 0xe4, 0x88, 0xe4, 0x6f, 0xde};
-    EXPECT_EQ("46:E4:88:E4:6F:DE", MacToString(mac));
+    EXPECT_EQ("46:E4:88:E4:6F:DE", Iot::MacToString(mac));
     const unsigned char zero[6] = {};
-    EXPECT_EQ("00:00:00:00:00:00", MacToString(zero));
+    EXPECT_EQ("00:00:00:00:00:00", Iot::MacToString(zero));
 }
 
 TEST(LanText, CheckIpConfigRulesInOrder)
@@ -378,7 +378,7 @@ TEST(LanText, CheckIpConfigRulesInOrder)
     };
     for (const Case& c : cases) {
         std::string msg = "untouched";
-        bool ok = CheckIpConfig(StringToIp(c.ip), StringToIp(c.mask), StringToIp(c.gateway), &msg);
+        bool ok = Iot::CheckIpConfig(Iot::StringToIp(c.ip), Iot::StringToIp(c.mask), Iot::StringToIp(c.gateway), &msg);
         SCOPED_TRACE(std::string(c.ip) + " " + c.mask + " " + c.gateway);
         EXPECT_EQ(c.message == nullptr, ok);
         EXPECT_EQ(c.message ? std::string(c.message) : "untouched", Utf8(msg));
@@ -397,22 +397,22 @@ TEST(LanText, HostTexts)
         {1, 0, ""},        {1, 2, ""},        {0, 1, ""},         {7, 1, "HLX5016"},
     };
     for (const Case& c : cases) {
-        SSearchInfo info{};
+        Iot::SSearchInfo info{};
         info.info_ver = static_cast<unsigned char>(c.infoVer);
         info.room_type = static_cast<unsigned char>(c.roomType);
-        EXPECT_EQ(c.hostType, HostTypeText(info)) << c.infoVer << "/" << c.roomType;
+        EXPECT_EQ(c.hostType, Iot::HostTypeText(info)) << c.infoVer << "/" << c.roomType;
     }
-    EXPECT_EQ("正常模式", Utf8(WorkModeText(0)));
-    EXPECT_EQ("升级模式", Utf8(WorkModeText(1)));
-    EXPECT_EQ("", WorkModeText(2));
-    EXPECT_EQ("", WorkModeText(255));
+    EXPECT_EQ("正常模式", Utf8(Iot::WorkModeText(0)));
+    EXPECT_EQ("升级模式", Utf8(Iot::WorkModeText(1)));
+    EXPECT_EQ("", Iot::WorkModeText(2));
+    EXPECT_EQ("", Iot::WorkModeText(255));
 
-    SSearchInfo info{};
+    Iot::SSearchInfo info{};
     std::memcpy(info.compile_time, "2014-02-14", 10);
-    EXPECT_EQ("2014-02-14", CompileTimeText(info));
+    EXPECT_EQ("2014-02-14", Iot::CompileTimeText(info));
     std::memset(info.compile_time, 'x', 24); // no zero byte: all 24, nothing beyond
     info.work_mode = 'y';
-    EXPECT_EQ(std::string(24, 'x'), CompileTimeText(info));
+    EXPECT_EQ(std::string(24, 'x'), Iot::CompileTimeText(info));
 }
 
 TEST(LanRecord, AnswerLayoutFromTheWire)
@@ -426,14 +426,14 @@ TEST(LanRecord, AnswerLayoutFromTheWire)
     wire[51] = 1;
     wire[52] = 2;
     wire[53] = 2;
-    SSearchInfo info;
+    Iot::SSearchInfo info;
     std::memcpy(&info, wire.data(), 64);
-    EXPECT_EQ("192.168.1.10", IpToString(info.ip));
-    EXPECT_EQ("255.255.255.0", IpToString(info.mask));
-    EXPECT_EQ("192.168.1.1", IpToString(info.gateway));
-    EXPECT_EQ("46:E4:88:E4:6F:DE", MacToString(info.mac));
-    EXPECT_EQ("3.4.18.0", IpToString(info.ver));
-    EXPECT_EQ("2014", CompileTimeText(info));
-    EXPECT_EQ("升级模式", Utf8(WorkModeText(info.work_mode)));
-    EXPECT_EQ("HLX5100S", HostTypeText(info));
+    EXPECT_EQ("192.168.1.10", Iot::IpToString(info.ip));
+    EXPECT_EQ("255.255.255.0", Iot::IpToString(info.mask));
+    EXPECT_EQ("192.168.1.1", Iot::IpToString(info.gateway));
+    EXPECT_EQ("46:E4:88:E4:6F:DE", Iot::MacToString(info.mac));
+    EXPECT_EQ("3.4.18.0", Iot::IpToString(info.ver));
+    EXPECT_EQ("2014", Iot::CompileTimeText(info));
+    EXPECT_EQ("升级模式", Utf8(Iot::WorkModeText(info.work_mode)));
+    EXPECT_EQ("HLX5100S", Iot::HostTypeText(info));
 }

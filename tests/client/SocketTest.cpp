@@ -445,20 +445,20 @@ TEST(SocketTest, FactoryCanBeReplacedAndRestored)
 
 TEST(LockTest, MutexMayBeTakenAgainByItsThread)
 {
-    CMutex mutex;
+    Iot::CMutex mutex;
     {
-        CAutoLock outer(&mutex);
-        CAutoLock inner(&mutex);
+        Iot::CAutoLock outer(&mutex);
+        Iot::CAutoLock inner(&mutex);
     }
     // Free again: another thread gets it.
     std::atomic<bool> got{false};
     std::thread t([&] {
-        CAutoLock lock(&mutex);
+        Iot::CAutoLock lock(&mutex);
         got = true;
     });
     t.join();
     EXPECT_TRUE(got);
-    CAutoLock nothing(nullptr); // locks and unlocks nothing
+    Iot::CAutoLock nothing(nullptr); // locks and unlocks nothing
 }
 
 } // namespace

@@ -266,7 +266,7 @@ void CFakeLan::Run()
                         pending.push_back({due, Bytes(kAck, kAck + 4), from});
                     else if (ackMode_ == AckMode::WrongAck)
                         pending.push_back({due, Bytes(kWrongAck, kWrongAck + 4), from});
-                } else if (data.size() == 10 && std::memcmp(data.data(), kSetMacTag, 4) == 0) {
+                } else if (data.size() == 10 && std::memcmp(data.data(), Iot::kSetMacTag, 4) == 0) {
                     setMac_.push_back(data);
                     // Every host that receives the packet takes the address.
                     for (auto& h : hosts_)

@@ -25,7 +25,7 @@ public:
         app = new QApplication(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
         InstallRequestWaitCursor();
-        SLanOptions nowhere = GetLanOptions();
+        Iot::SLanOptions nowhere = Iot::GetLanOptions();
         nowhere.destination = Loopback::kNoHost;
         lanScope.emplace(nowhere);
     }
@@ -38,7 +38,7 @@ public:
 
 private:
     QApplication* app = nullptr;
-    std::optional<CScopedLanOptions> lanScope;
+    std::optional<Iot::CScopedLanOptions> lanScope;
 };
 
 class CModalActionsPerTest : public ::testing::EmptyTestEventListener {

@@ -20,7 +20,7 @@ public:
 private:
     mutable std::mutex mutex;
     std::vector<int> pauses;
-    CScopedSleeper use{[this](int ms) {
+    Tarn::CScopedSleeper use{[this](int ms) {
         std::lock_guard<std::mutex> lock(mutex);
         pauses.push_back(ms);
     }};

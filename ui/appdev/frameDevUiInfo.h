@@ -199,4 +199,4 @@ private:
     QPointer<TfrmIotDev> dockedView;
 };
 
-using CScopedDevViewFactory = CScopedSeam<&TfrmeDevUiInfo::SetDevViewFactory>;
+using CScopedDevViewFactory = Tarn::CScopedSeam<&TfrmeDevUiInfo::SetDevViewFactory>;

@@ -90,7 +90,7 @@ QChar SystemDecimalSeparator();
 // system locale's (a comma or a point); a null QChar restores the system's.
 // Returns the previous override.
 QChar SetDecimalSeparatorOverride(QChar separator);
-using CScopedDecimalSeparator = CScopedSeam<&SetDecimalSeparatorOverride>;
+using CScopedDecimalSeparator = Tarn::CScopedSeam<&SetDecimalSeparatorOverride>;
 // A real with 15 significant digits, written with the system's decimal
 // separator (0.1f shows as "0.100000001490116").
 QString FloatToStr(double value);

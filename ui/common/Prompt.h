@@ -105,7 +105,7 @@ IPrompt& Prompts();
 IPrompt* SetPrompts(IPrompt* prompt);
 
 // Installs a prompt for one scope and restores the previous one after it.
-class CScopedPrompt : public CScopedSeam<&SetPrompts> {
+class CScopedPrompt : public Tarn::CScopedSeam<&SetPrompts> {
 public:
     explicit CScopedPrompt(IPrompt& prompt) : CScopedSeam(&prompt) { }
 };

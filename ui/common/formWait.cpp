@@ -26,7 +26,7 @@ public:
     // lock so that the window cannot be destroyed in between.
     void Post(int code, const QString& text)
     {
-        CAutoLock guard(&lock);
+        Iot::CAutoLock guard(&lock);
         if (window == nullptr)
             return;
         if (code == WaitProgress && queue.size() > static_cast<size_t>(TfrmWait::kMaxQueuedEvents))
@@ -40,15 +40,15 @@ public:
     // Ends the task with WaitFailed unless it already reported its end.
     void FailIfOpen(const QString& text)
     {
-        CAutoLock guard(&lock);
+        Iot::CAutoLock guard(&lock);
         if (finalQueued)
             return;
-        Post(WaitFailed, text); // CMutex may be taken again by its owner
+        Post(WaitFailed, text); // Iot::CMutex may be taken again by its owner
     }
 
     bool TakeFront(SWaitEvent& event)
     {
-        CAutoLock guard(&lock);
+        Iot::CAutoLock guard(&lock);
         if (queue.empty())
             return false;
         event = std::move(queue.front());
@@ -58,13 +58,13 @@ public:
 
     void Detach()
     {
-        CAutoLock guard(&lock);
+        Iot::CAutoLock guard(&lock);
         window = nullptr;
         queue.clear();
     }
 
 private:
-    CMutex lock;
+    Iot::CMutex lock;
     std::deque<SWaitEvent> queue;
     QObject* window;
     bool finalQueued = false;

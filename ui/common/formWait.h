@@ -117,4 +117,4 @@ private:
     bool finished = false;
 };
 
-using CScopedThreadStarter = CScopedSeam<&TfrmWait::SetThreadStarter>;
+using CScopedThreadStarter = Tarn::CScopedSeam<&TfrmWait::SetThreadStarter>;

@@ -98,4 +98,4 @@ using TLoginClientMaker = std::function<Iot::CIotClient*(const std::string& host
 Iot::CIotClient* NewLoginClient(const std::string& host);
 // Sets the maker (empty: the plain client); returns the previous one.
 TLoginClientMaker SetLoginClientMaker(TLoginClientMaker maker);
-using CScopedLoginClientMaker = CScopedSeam<&SetLoginClientMaker>;
+using CScopedLoginClientMaker = Tarn::CScopedSeam<&SetLoginClientMaker>;

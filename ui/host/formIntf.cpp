@@ -402,7 +402,7 @@ void TfrmIntf::SwitchMode()
         return;
     }
     ShowMessageDlg(QStringLiteral("成功"), QStringLiteral("切换完成."), mtInformation, mbOK, 0);
-    FixedPause(kModePauseMs);
+    Tarn::FixedPause(kModePauseMs);
     RefreshIntf();
 }
 

@@ -274,28 +274,28 @@ int TfrmMain::RowIndex(const QTreeWidgetItem* row) const
     return index >= 0 && static_cast<std::size_t>(index) < HostRecords.size() ? index : -1;
 }
 
-SSearchInfo* TfrmMain::RowHost(const QTreeWidgetItem* row) const
+Iot::SSearchInfo* TfrmMain::RowHost(const QTreeWidgetItem* row) const
 {
     const int index = RowIndex(row);
     return index < 0 ? nullptr : HostRecords[static_cast<std::size_t>(index)].get();
 }
 
-SSearchInfo* TfrmMain::SelectedHost() const
+Iot::SSearchInfo* TfrmMain::SelectedHost() const
 {
     return RowHost(SelectedRow());
 }
 
 std::string TfrmMain::SelectedHostAddress() const
 {
-    const SSearchInfo* host = SelectedHost();
-    return host ? IpToString(host->ip) : std::string();
+    const Iot::SSearchInfo* host = SelectedHost();
+    return host ? Iot::IpToString(host->ip) : std::string();
 }
 
 void TfrmMain::SetRowWorkMode(QTreeWidgetItem* row, int workMode)
 {
     if (!row)
         return;
-    SSearchInfo* host = RowHost(row);
+    Iot::SSearchInfo* host = RowHost(row);
     if (!host)
         return;
     host->work_mode = static_cast<unsigned char>(workMode);
@@ -306,7 +306,7 @@ void TfrmMain::SetRowHostType(QTreeWidgetItem* row, int roomType)
 {
     if (!row)
         return;
-    SSearchInfo* host = RowHost(row);
+    Iot::SSearchInfo* host = RowHost(row);
     if (!host)
         return;
     host->room_type = static_cast<unsigned char>(roomType);
@@ -316,17 +316,17 @@ void TfrmMain::SetRowHostType(QTreeWidgetItem* row, int roomType)
     ShowHostRow(row, *host);
 }
 
-void TfrmMain::ShowHostRow(QTreeWidgetItem* row, const SSearchInfo& info) const
+void TfrmMain::ShowHostRow(QTreeWidgetItem* row, const Iot::SSearchInfo& info) const
 {
     row->setIcon(colIp, ImageList20.Icon(0));
-    row->setText(colHostType, FromGbk(HostTypeText(info)));
-    row->setText(colVersion, FromGbk(IpToString(info.ver)));
-    row->setText(colCompileTime, FromGbk(CompileTimeText(info)));
-    row->setText(colMask, FromGbk(IpToString(info.mask)));
-    row->setText(colGateway, FromGbk(IpToString(info.gateway)));
-    row->setText(colMac, FromGbk(MacToString(info.mac)));
-    row->setText(colWorkMode, FromGbk(WorkModeText(info.work_mode)));
-    row->setText(colIp, FromGbk(IpToString(info.ip)));
+    row->setText(colHostType, FromGbk(Iot::HostTypeText(info)));
+    row->setText(colVersion, FromGbk(Iot::IpToString(info.ver)));
+    row->setText(colCompileTime, FromGbk(Iot::CompileTimeText(info)));
+    row->setText(colMask, FromGbk(Iot::IpToString(info.mask)));
+    row->setText(colGateway, FromGbk(Iot::IpToString(info.gateway)));
+    row->setText(colMac, FromGbk(Iot::MacToString(info.mac)));
+    row->setText(colWorkMode, FromGbk(Iot::WorkModeText(info.work_mode)));
+    row->setText(colIp, FromGbk(Iot::IpToString(info.ip)));
 }
 
 void TfrmMain::FillHostList()
@@ -340,12 +340,12 @@ void TfrmMain::FillHostList()
 
 // ---- Search ------------------------------------------------------------------------
 
-void SearchHostProc(TfrmWait* window, std::vector<SSearchInfo>& found)
+void SearchHostProc(TfrmWait* window, std::vector<Iot::SSearchInfo>& found)
 {
     PostWaitEvent(window, WaitProgress, QStringLiteral("搜索主机中，请稍候..."));
     found.clear();
     Iot::CErrorMsg err;
-    if (SearchHosts(&found, &err) != 0)
+    if (Iot::SearchHosts(&found, &err) != 0)
         PostWaitEvent(window, WaitFailed, FromGbk(err.GetMsg()));
     else
         PostWaitEvent(window, WaitDone, QString());
@@ -355,7 +355,7 @@ void TfrmMain::RefreshHostList()
 {
     // The task owns the result with this function; it is read only after
     // the busy window has closed.
-    auto found = std::make_shared<std::vector<SSearchInfo>>();
+    auto found = std::make_shared<std::vector<Iot::SSearchInfo>>();
     SWaitEvent result = TfrmWait::Run([found](TfrmWait* window) { SearchHostProc(window, *found); }, nullptr);
     if (result.code != WaitDone) {
         ShowMessageDlg(QStringLiteral("错误"), result.text, mtInformation, mbOK, 0);
@@ -364,8 +364,8 @@ void TfrmMain::RefreshHostList()
     lvDevServer->clear(); // the rows refer to the records about to go
     HostRecords.clear();
     HostRecords.reserve(found->size());
-    for (const SSearchInfo& info : *found)
-        HostRecords.push_back(std::make_unique<SSearchInfo>(info));
+    for (const Iot::SSearchInfo& info : *found)
+        HostRecords.push_back(std::make_unique<Iot::SSearchInfo>(info));
     FillHostList();
 }
 
@@ -383,7 +383,7 @@ void ShowNoHostSelected()
 
 void TfrmMain::tbSetIPClick()
 {
-    SSearchInfo* host = SelectedHost();
+    Iot::SSearchInfo* host = SelectedHost();
     if (!host)
         return;
     static const unsigned char zeroMac[6] = {};
@@ -398,18 +398,18 @@ void TfrmMain::tbSetIPClick()
     uint32_t mask = dialog.mask;
     uint32_t gateway = dialog.gateway;
     std::string msg;
-    if (!CheckIpConfig(ip, mask, gateway, &msg)) {
+    if (!Iot::CheckIpConfig(ip, mask, gateway, &msg)) {
         ShowMessageDlg(QStringLiteral("错误"), msg, mtInformation, mbOK, 0);
         return;
     }
-    SSearchInfo packet;
+    Iot::SSearchInfo packet;
     std::memset(&packet, 0, sizeof packet);
     packet.ip = ip;
     packet.mask = mask;
     packet.gateway = gateway;
     std::memcpy(packet.mac, host->mac, 6);
     Iot::CErrorMsg err;
-    if (SetHostIp(&packet, &err) != 0) {
+    if (Iot::SetHostIp(&packet, &err) != 0) {
         ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
         return;
     }
@@ -447,7 +447,7 @@ void TfrmMain::btMacClick()
         return;
     }
     Iot::CErrorMsg err;
-    if (SetHostMac(mac, &err) != 0) {
+    if (Iot::SetHostMac(mac, &err) != 0) {
         ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
         return;
     }
@@ -468,8 +468,8 @@ void TfrmMain::btAddClick()
         std::string gbk;
         // The address is read once and used in its normal form from here on:
         // texts with empty, non-numeric or too large parts are asked again.
-        if (ToGbk(typed, gbk) && IsValidIp(gbk) && StringToIp(gbk.c_str()) != 0) {
-            address = IpToString(StringToIp(gbk.c_str()));
+        if (ToGbk(typed, gbk) && IsValidIp(gbk) && Iot::StringToIp(gbk.c_str()) != 0) {
+            address = Iot::IpToString(Iot::StringToIp(gbk.c_str()));
             break;
         }
         ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("IP地址不合法，请重新输入."), mtInformation, mbOK, 0);
@@ -480,7 +480,7 @@ void TfrmMain::btAddClick()
         return;
     }
 
-    auto info = std::make_unique<SSearchInfo>(Rules::UnansweredHostInfo(address));
+    auto info = std::make_unique<Iot::SSearchInfo>(Rules::UnansweredHostInfo(address));
     auto client = std::make_unique<Iot::CIotClient>(address);
     Iot::CErrorMsg err;
     Iot::SIpInfo ipInfo;
@@ -501,13 +501,13 @@ void TfrmMain::btAddClick()
 
 void TfrmMain::tbnLoginClick()
 {
-    const SSearchInfo* host = SelectedHost();
+    const Iot::SSearchInfo* host = SelectedHost();
     if (!host) {
         ShowNoHostSelected();
         return;
     }
     // The address comes from the row's record, not from its text.
-    Iot::CIotClient* client = NewLoginClient(IpToString(host->ip));
+    Iot::CIotClient* client = NewLoginClient(Iot::IpToString(host->ip));
     Iot::CErrorMsg err;
     std::unique_ptr<TfrmDevMain> window;
     // The host window owns the client from here on and deletes it with itself.

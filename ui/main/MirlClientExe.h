@@ -93,7 +93,7 @@ public:
     // One record per host of the list, in the rows' order: row i of
     // lvDevServer shows HostRecords[i] (the list is never sorted; a row is
     // only added by a refill and removed together with its record).
-    std::vector<std::unique_ptr<SSearchInfo>> HostRecords;
+    std::vector<std::unique_ptr<Iot::SSearchInfo>> HostRecords;
     std::unique_ptr<CPpmHelper> PopupPainter;
     std::string ClientVersion; // the client's file version, 8-bit
 
@@ -103,8 +103,8 @@ public:
     // The index of the row's record in HostRecords, -1 when none.
     int RowIndex(const QTreeWidgetItem* row) const;
     // The record behind a row / the selected row, or null.
-    SSearchInfo* RowHost(const QTreeWidgetItem* row) const;
-    SSearchInfo* SelectedHost() const;
+    Iot::SSearchInfo* RowHost(const QTreeWidgetItem* row) const;
+    Iot::SSearchInfo* SelectedHost() const;
     // The selected host's dotted address (8-bit), empty when none.
     std::string SelectedHostAddress() const;
     // Rewrite the row's shown work mode / host type and its record alike,
@@ -112,7 +112,7 @@ public:
     void SetRowWorkMode(QTreeWidgetItem* row, int workMode);
     void SetRowHostType(QTreeWidgetItem* row, int roomType);
     // Writes every cell of `row` from `info`.
-    void ShowHostRow(QTreeWidgetItem* row, const SSearchInfo& info) const;
+    void ShowHostRow(QTreeWidgetItem* row, const Iot::SSearchInfo& info) const;
 
     // Runs one search under the busy window and refills the rows; a failed
     // search shows its text and leaves the rows as they were.
@@ -161,4 +161,4 @@ extern TfrmMain* frmMain;
 void ShowNoHostSelected();
 
 // The busy-window task of the search: fills `found`.
-void SearchHostProc(TfrmWait* window, std::vector<SSearchInfo>& found);
+void SearchHostProc(TfrmWait* window, std::vector<Iot::SSearchInfo>& found);

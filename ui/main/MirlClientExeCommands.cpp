@@ -41,14 +41,14 @@ void SwitchHostModeProc(TfrmWait* window, const std::string& host, bool toUpgrad
         Post(window, WaitFailed, FromGbk(err.GetMsg()));
         return;
     }
-    FixedPause(1000);
+    Tarn::FixedPause(1000);
     Post(window, WaitDone, QString());
 }
 
 void ResetDriverServiceProc(TfrmWait* window)
 {
     Post(window, WaitProgress, QStringLiteral("重置驱动服务中，请稍候..."));
-    FixedPause(4000);
+    Tarn::FixedPause(4000);
     Post(window, WaitDone, QString());
 }
 
@@ -70,7 +70,7 @@ void RebootHostProc(TfrmWait* window, const std::string& host)
     Iot::CErrorMsg err;
     // A host that reboots may not answer: the result is not looked at.
     (void)client->RebootHost(&err);
-    FixedPause(5000);
+    Tarn::FixedPause(5000);
     Post(window, WaitDone, QString());
 }
 
@@ -99,7 +99,7 @@ static void SwitchMode(TfrmMain* form, bool toUpgrade)
         ShowNoHostSelected();
         return;
     }
-    const std::string host = IpToString(form->RowHost(row)->ip);
+    const std::string host = Iot::IpToString(form->RowHost(row)->ip);
     const SWaitEvent result =
         TfrmWait::Run([host, toUpgrade](TfrmWait* window) { SwitchHostModeProc(window, host, toUpgrade); }, nullptr);
     if (result.code != WaitDone) {
@@ -122,7 +122,7 @@ void TfrmMain::popNormalModeClick()
 
 void TfrmMain::tbResetDSClick()
 {
-    const SSearchInfo* host = SelectedHost();
+    const Iot::SSearchInfo* host = SelectedHost();
     if (host == nullptr) {
         ShowNoHostSelected();
         return;
@@ -130,7 +130,7 @@ void TfrmMain::tbResetDSClick()
     if (!ConfirmRemoval(QStringLiteral("警告"),
                         QStringLiteral("重置驱动服务，将删除所有数据，恢复到出厂状态，是否继续?")))
         return;
-    auto client = std::make_unique<Iot::CIotClient>(IpToString(host->ip));
+    auto client = std::make_unique<Iot::CIotClient>(Iot::IpToString(host->ip));
     Iot::CErrorMsg err;
     if (client->ResetDriverService(&err) != 0) {
         ShowError(FromGbk(err.GetMsg()));
@@ -143,12 +143,12 @@ void TfrmMain::tbResetDSClick()
 
 void TfrmMain::tbHDTimeClick()
 {
-    const SSearchInfo* host = SelectedHost();
+    const Iot::SSearchInfo* host = SelectedHost();
     if (host == nullptr) {
         ShowNoHostSelected();
         return;
     }
-    const std::string address = IpToString(host->ip);
+    const std::string address = Iot::IpToString(host->ip);
     const SWaitEvent result =
         TfrmWait::Run([address](TfrmWait* window) { EnableHwClockProc(window, address); }, nullptr);
     if (result.code != WaitDone)
@@ -159,14 +159,14 @@ void TfrmMain::tbHDTimeClick()
 
 void TfrmMain::popRebootClick()
 {
-    const SSearchInfo* host = SelectedHost();
+    const Iot::SSearchInfo* host = SelectedHost();
     if (host == nullptr) {
         ShowNoHostSelected();
         return;
     }
     if (!Confirm(QStringLiteral("确认"), QStringLiteral("确定要重启主板么?")))
         return;
-    const std::string address = IpToString(host->ip);
+    const std::string address = Iot::IpToString(host->ip);
     (void)TfrmWait::Run([address](TfrmWait* window) { RebootHostProc(window, address); }, nullptr);
 }
 
@@ -177,7 +177,7 @@ void TfrmMain::popModRoomTypeClick()
         ShowNoHostSelected();
         return;
     }
-    const std::string address = IpToString(RowHost(row)->ip);
+    const std::string address = Iot::IpToString(RowHost(row)->ip);
     if (!PromptAccessCode())
         return;
     QString text;
@@ -203,7 +203,7 @@ void TfrmMain::popModRoomTypeClick()
 
 void TfrmMain::popSetLogLevelClick()
 {
-    const SSearchInfo* host = SelectedHost();
+    const Iot::SSearchInfo* host = SelectedHost();
     if (host == nullptr) {
         ShowNoHostSelected();
         return;
@@ -217,7 +217,7 @@ void TfrmMain::popSetLogLevelClick()
         ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("请输入1到4的数字"), mtInformation, mbOK, 0);
         return;
     }
-    auto client = std::make_unique<Iot::CIotClient>(IpToString(host->ip));
+    auto client = std::make_unique<Iot::CIotClient>(Iot::IpToString(host->ip));
     Iot::SLogLevel record;
     record.SetLogLevel(level);
     Iot::CErrorMsg err;
@@ -229,14 +229,14 @@ void TfrmMain::popSetLogLevelClick()
 
 static void SetPolling(TfrmMain* form, bool on)
 {
-    const SSearchInfo* host = form->SelectedHost();
+    const Iot::SSearchInfo* host = form->SelectedHost();
     if (host == nullptr) {
         ShowNoHostSelected();
         return;
     }
     if (!on && !Confirm(QStringLiteral("确认"), QStringLiteral("确定要关闭主动轮询么?")))
         return;
-    auto client = std::make_unique<Iot::CIotClient>(IpToString(host->ip));
+    auto client = std::make_unique<Iot::CIotClient>(Iot::IpToString(host->ip));
     Iot::SEnable record;
     record.SetEnable(on ? 1 : 0);
     Iot::CErrorMsg err;
@@ -260,12 +260,12 @@ void TfrmMain::popOpenRollPollingClick()
 
 void TfrmMain::tbTimeClick()
 {
-    const SSearchInfo* host = SelectedHost();
+    const Iot::SSearchInfo* host = SelectedHost();
     if (host == nullptr) {
         ShowNoHostSelected();
         return;
     }
-    auto client = std::make_unique<Iot::CIotClient>(IpToString(host->ip));
+    auto client = std::make_unique<Iot::CIotClient>(Iot::IpToString(host->ip));
     {
         TfrmTime dialog(this, client.get());
         ExecModal(&dialog);
@@ -274,11 +274,11 @@ void TfrmMain::tbTimeClick()
 
 void TfrmMain::btUpdateClick()
 {
-    const SSearchInfo* host = SelectedHost();
+    const Iot::SSearchInfo* host = SelectedHost();
     if (host == nullptr) {
         ShowNoHostSelected();
         return;
     }
-    TfrmUpdate dialog(this, IpToString(host->ip));
+    TfrmUpdate dialog(this, Iot::IpToString(host->ip));
     ExecModal(&dialog);
 }

@@ -88,7 +88,7 @@ bool RunUpgrade(TfrmWait* window, const SHostUpgrade& job, QString* fault)
         *fault = FromGbk(err.GetMsg());
         return false;
     }
-    FixedPause(1000);
+    Tarn::FixedPause(1000);
 
     const UploadItem items[] = {
         {&job.dbPath, "升级DB文件，请稍候...", "sqlite.db", "cp -f sqlite.db sqlite.db.src;rm -f sql_*"},
@@ -132,7 +132,7 @@ bool RunUpgrade(TfrmWait* window, const SHostUpgrade& job, QString* fault)
         *fault = FromGbk(err.GetMsg());
         return false;
     }
-    FixedPause(2000);
+    Tarn::FixedPause(2000);
     return true;
 }
 

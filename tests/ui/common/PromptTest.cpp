@@ -285,11 +285,11 @@ TEST(Prompt, AccessCodeFromAnUntrustedFileIsRefusedWithoutAsking)
     ASSERT_TRUE(dir.isValid());
     const std::string folder = dir.path().toStdString();
     const std::string path = folder + "/access-code";
-    CScopedAccessCodePath usePath(path);
-    std::optional<CScopedAccessCodeOwner> owner;
+    Tarn::CScopedAccessCodePath usePath(path);
+    std::optional<Tarn::CScopedAccessCodeOwner> owner;
     owner.emplace(geteuid());
     std::string error;
-    ASSERT_TRUE(WriteAccessCodeFile(path, "Secret", &error)) << error;
+    ASSERT_TRUE(Tarn::WriteAccessCodeFile(path, "Secret", &error)) << error;
 
     const QString fix =
         QStringLiteral("请由安装人员运行 ") + AccessCodeToolCommand() + QStringLiteral(" 重新设置认证码.");

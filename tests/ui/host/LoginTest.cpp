@@ -41,9 +41,9 @@ protected:
 
     void AddRow(const std::string& ip)
     {
-        auto record = std::make_unique<SSearchInfo>();
-        std::memset(record.get(), 0, sizeof(SSearchInfo));
-        record->ip = StringToIp(ip.c_str());
+        auto record = std::make_unique<Iot::SSearchInfo>();
+        std::memset(record.get(), 0, sizeof(Iot::SSearchInfo));
+        record->ip = Iot::StringToIp(ip.c_str());
         record->info_ver = 2;
         form->HostRecords.push_back(std::move(record));
         form->FillHostList();

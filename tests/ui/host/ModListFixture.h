@@ -73,12 +73,12 @@ protected:
         if (code.empty())
             return;
         std::string error;
-        ASSERT_TRUE(WriteAccessCodeFile(AccessCodePath(), code, &error)) << error;
+        ASSERT_TRUE(Tarn::WriteAccessCodeFile(Tarn::AccessCodePath(), code, &error)) << error;
     }
 
     QTemporaryDir codeDir;
     // The installation file of the test's access code, once configured.
-    std::optional<CScopedAccessCodePath> useCodeFile;
+    std::optional<Tarn::CScopedAccessCodePath> useCodeFile;
     // The code files of the test are the running user's own.
-    CScopedAccessCodeOwner codeOwner{geteuid()};
+    Tarn::CScopedAccessCodeOwner codeOwner{geteuid()};
 };

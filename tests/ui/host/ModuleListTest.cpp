@@ -425,9 +425,9 @@ protected:
         if (HasFatalFailure())
             return;
         main = std::make_unique<TfrmMain>();
-        auto record = std::make_unique<SSearchInfo>();
-        std::memset(record.get(), 0, sizeof(SSearchInfo));
-        record->ip = StringToIp(host->Address().c_str());
+        auto record = std::make_unique<Iot::SSearchInfo>();
+        std::memset(record.get(), 0, sizeof(Iot::SSearchInfo));
+        record->ip = Iot::StringToIp(host->Address().c_str());
         record->info_ver = 2;
         main->HostRecords.push_back(std::move(record));
         main->FillHostList();

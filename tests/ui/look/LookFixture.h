@@ -29,7 +29,7 @@ protected:
 
     void SetUp() override
     {
-        SLanOptions lan;
+        Iot::SLanOptions lan;
         lan.destination = "127.0.0.1";
         lan.silenceMs = 50;
         lan.macPauseMs = 0;
@@ -55,8 +55,8 @@ protected:
         noCode.reset();
         lanScope.reset();
     }
-    std::optional<CScopedLanOptions> lanScope;
-    std::optional<CScopedAccessCodePath> noCode;
+    std::optional<Iot::CScopedLanOptions> lanScope;
+    std::optional<Tarn::CScopedAccessCodePath> noCode;
 };
 
 // How wide the text of a cell is drawn and how wide the room for it is:

@@ -73,9 +73,9 @@ TEST_F(Questions, EveryQuestionBeforeARemovalDefaultsToNo)
         {{"factory reset", QStringLiteral("重置驱动服务，将删除所有数据，恢复到出厂状态，是否继续?"), 903},
          [&] {
              auto form = std::make_unique<TfrmMain>();
-             auto record = std::make_unique<SSearchInfo>();
-             std::memset(record.get(), 0, sizeof(SSearchInfo));
-             record->ip = StringToIp(host->Address().c_str());
+             auto record = std::make_unique<Iot::SSearchInfo>();
+             std::memset(record.get(), 0, sizeof(Iot::SSearchInfo));
+             record->ip = Iot::StringToIp(host->Address().c_str());
              record->info_ver = 2;
              form->HostRecords.push_back(std::move(record));
              form->FillHostList();

@@ -45,9 +45,9 @@ protected:
 
     void AddRow(const std::string& ip, int roomType, int workMode)
     {
-        auto record = std::make_unique<SSearchInfo>();
-        std::memset(record.get(), 0, sizeof(SSearchInfo));
-        record->ip = StringToIp(ip.c_str());
+        auto record = std::make_unique<Iot::SSearchInfo>();
+        std::memset(record.get(), 0, sizeof(Iot::SSearchInfo));
+        record->ip = Iot::StringToIp(ip.c_str());
         record->info_ver = 2;
         record->room_type = static_cast<unsigned char>(roomType);
         record->work_mode = static_cast<unsigned char>(workMode);
@@ -59,7 +59,7 @@ protected:
     void ConfigureAccessCode(const std::string& code)
     {
         std::string error;
-        ASSERT_TRUE(WriteAccessCodeFile(AccessCodePath(), code, &error)) << error;
+        ASSERT_TRUE(Tarn::WriteAccessCodeFile(Tarn::AccessCodePath(), code, &error)) << error;
     }
     QString LastMessage() const
     {
@@ -76,9 +76,9 @@ protected:
 
     std::unique_ptr<TfrmMain> form;
     QTemporaryDir codeDir;
-    CScopedAccessCodePath useCodeFile{(codeDir.path() + QStringLiteral("/access-code")).toStdString()};
+    Tarn::CScopedAccessCodePath useCodeFile{(codeDir.path() + QStringLiteral("/access-code")).toStdString()};
     // The code files of the test are the running user's own.
-    CScopedAccessCodeOwner codeOwner{geteuid()};
+    Tarn::CScopedAccessCodeOwner codeOwner{geteuid()};
 };
 
 struct SCommand {
@@ -160,7 +160,7 @@ TEST_F(CommandsTest, FailedModeSwitchShowsTheHostTextAndKeepsTheRow)
 // after the switch before the busy window closes.
 TEST_F(CommandsTest, ModeSwitchWaitsARealSecond)
 {
-    CScopedSleeper realSleep({});
+    Tarn::CScopedSleeper realSleep({});
     SelectHost();
     const auto start = std::chrono::steady_clock::now();
     form->popUpdateModeClick();
@@ -257,7 +257,7 @@ TEST_F(CommandsTest, HostTypeAccessCode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompt.Clear();
-        std::remove(AccessCodePath().c_str());
+        std::remove(Tarn::AccessCodePath().c_str());
         if (c.configured)
             ConfigureAccessCode(c.configured);
         prompt.QueueInput(true, QString::fromUtf8(c.typed));

@@ -78,7 +78,7 @@ protected:
         ASSERT_TRUE(lan->Start(&error)) << error;
         lan->SetHosts({});
 
-        SLanOptions lanOptions;
+        Iot::SLanOptions lanOptions;
         lanOptions.destination = host->Address(); // never a real broadcast
         lanOptions.silenceMs = 300;
         lanOptions.macPauseMs = 0;
@@ -109,7 +109,7 @@ protected:
     void SetCode(const char* code)
     {
         std::string error;
-        ASSERT_TRUE(WriteAccessCodeFile(codePath, code, &error)) << error;
+        ASSERT_TRUE(Tarn::WriteAccessCodeFile(codePath, code, &error)) << error;
     }
 
     int Rows() const { return window->lvDevServer->topLevelItemCount(); }
@@ -132,13 +132,13 @@ protected:
     std::unique_ptr<CFakeHost> host;
     std::unique_ptr<CFakeLan> lan;
     std::atomic<int> flushes{0};
-    CScopedArpFlushHook countFlushes{[this] { ++flushes; }};
+    Tarn::CScopedArpFlushHook countFlushes{[this] { ++flushes; }};
     std::string tempDir;
     std::string codePath;
-    std::optional<CScopedLanOptions> lanScope;
-    std::optional<CScopedAccessCodePath> useCodeFile;
+    std::optional<Iot::CScopedLanOptions> lanScope;
+    std::optional<Tarn::CScopedAccessCodePath> useCodeFile;
     // The code files of the test are the running user's own.
-    CScopedAccessCodeOwner codeOwner{geteuid()};
+    Tarn::CScopedAccessCodeOwner codeOwner{geteuid()};
     CScriptedPrompt prompt;
     std::unique_ptr<CScopedPrompt> scopedPrompt;
     std::unique_ptr<TfrmMain> window;
@@ -320,9 +320,9 @@ TEST_F(MainWindowTest, FailedSearchShowsTheErrorAndKeepsTheRows)
     ASSERT_EQ(2, Rows());
     QStringList before = RowTexts(1);
 
-    SLanOptions broken = GetLanOptions();
+    Iot::SLanOptions broken = Iot::GetLanOptions();
     broken.destination = "no address"; // the request cannot go out
-    const CScopedLanOptions brokenLan(broken);
+    const Iot::CScopedLanOptions brokenLan(broken);
     Search();
     ASSERT_EQ(1u, prompt.Records().size());
     EXPECT_EQ(QStringLiteral("错误"), prompt.Records()[0].caption);
@@ -469,9 +469,9 @@ TEST_F(MainWindowTest, SetIpChecksThenBroadcastsAndRefreshes)
         ActOnNextModal(
             [&](QWidget* dialog) {
                 auto* ipDialog = static_cast<TfrmIP*>(dialog);
-                ipDialog->edIP->SetAddress(StringToIp(c.ip));
-                ipDialog->edMask->SetAddress(StringToIp(c.mask));
-                ipDialog->edGateway->SetAddress(StringToIp(c.gateway));
+                ipDialog->edIP->SetAddress(Iot::StringToIp(c.ip));
+                ipDialog->edMask->SetAddress(Iot::StringToIp(c.mask));
+                ipDialog->edGateway->SetAddress(Iot::StringToIp(c.gateway));
                 ipDialog->btnOk->click();
             },
             "TfrmIP");
@@ -591,7 +591,7 @@ TEST_F(MainWindowTest, SetMacWithOneHostSendsTheAddressAndRefreshes)
     prompt.QueueInput(true, QStringLiteral("46:e4:88:e4:6f:de")); // lower case is fine
     window->btMac->click();
     ASSERT_EQ(1u, lan->SetMacPackets().size());
-    Bytes expected(kSetMacTag, kSetMacTag + 4);
+    Bytes expected(Iot::kSetMacTag, Iot::kSetMacTag + 4);
     expected.insert(expected.end(), {0x46, 0xe4, 0x88, 0xe4, 0x6f, 0xde});
     EXPECT_EQ(expected, lan->SetMacPackets()[0]);
     EXPECT_EQ(1, flushes.load());
@@ -607,9 +607,9 @@ TEST_F(MainWindowTest, SetMacCountsTheRowsShownBeforeWhenTheSearchFails)
     lan->SetHosts({LanHost("192.168.1.10", 1), LanHost("192.168.1.11", 2)});
     Search();
     ASSERT_EQ(2, Rows());
-    SLanOptions broken = GetLanOptions();
+    Iot::SLanOptions broken = Iot::GetLanOptions();
     broken.destination = "no address";
-    const CScopedLanOptions brokenLan(broken);
+    const Iot::CScopedLanOptions brokenLan(broken);
     prompt.QueueResult(mrYes);
     prompt.QueueResult(mrYes);
     prompt.QueueInput(true, QStringLiteral("Abc"));
@@ -679,7 +679,7 @@ TEST_F(MainWindowTest, AddTakesTheHostsOwnAnswers)
     EXPECT_EQ((QStringList{"10.1.2.3", "HLX5016", "3.4.18.0", "2014-02-14 14:48:40 bui", "255.0.0.0", "127.0.0.1",
                            "46:E4:88:E4:6F:DE", "正常模式"}),
               RowTexts(0));
-    const SSearchInfo& record = *window->HostRecords[0];
+    const Iot::SSearchInfo& record = *window->HostRecords[0];
     EXPECT_EQ(2, record.info_ver);
     EXPECT_EQ(0, record.work_mode);
     EXPECT_EQ(0, record.tag[0]);

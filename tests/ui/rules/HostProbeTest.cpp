@@ -33,9 +33,9 @@ Iot::SVerInfo VerAnswer(const std::string& compileTime, int roomType)
 
 TEST(HostProbe, ListedComparesTheNormalAddress)
 {
-    std::vector<std::unique_ptr<SSearchInfo>> hosts;
-    hosts.push_back(std::make_unique<SSearchInfo>(UnansweredHostInfo("127.0.0.5")));
-    hosts.push_back(std::make_unique<SSearchInfo>(UnansweredHostInfo("127.0.0.7")));
+    std::vector<std::unique_ptr<Iot::SSearchInfo>> hosts;
+    hosts.push_back(std::make_unique<Iot::SSearchInfo>(UnansweredHostInfo("127.0.0.5")));
+    hosts.push_back(std::make_unique<Iot::SSearchInfo>(UnansweredHostInfo("127.0.0.7")));
     EXPECT_TRUE(HostListed(hosts, "127.0.0.7"));
     EXPECT_FALSE(HostListed(hosts, "127.0.0.6"));
     EXPECT_FALSE(HostListed(hosts, "127.0.0.07"));
@@ -44,23 +44,23 @@ TEST(HostProbe, ListedComparesTheNormalAddress)
 
 TEST(HostProbe, UnansweredHostHasOnlyItsAddress)
 {
-    const SSearchInfo info = UnansweredHostInfo("127.0.0.5");
-    SSearchInfo expected;
+    const Iot::SSearchInfo info = UnansweredHostInfo("127.0.0.5");
+    Iot::SSearchInfo expected;
     std::memset(&expected, 0, sizeof expected);
-    expected.ip = StringToIp("127.0.0.5");
+    expected.ip = Iot::StringToIp("127.0.0.5");
     EXPECT_EQ(std::memcmp(&info, &expected, sizeof info), 0);
     EXPECT_EQ(info.info_ver, 0); // no host type shown
 }
 
 TEST(HostProbe, AnswersFillTheRecord)
 {
-    SSearchInfo info = UnansweredHostInfo("127.0.0.5");
+    Iot::SSearchInfo info = UnansweredHostInfo("127.0.0.5");
     ASSERT_TRUE(HostInfoFromAnswers(IpAnswer("00:1a:2B:3c:4D:ff"), VerAnswer("2024-01-02 03:04:05", 0x102), info));
     EXPECT_EQ(info.info_ver, 2);
-    EXPECT_EQ(IpToString(info.ip), "127.0.0.9");
-    EXPECT_EQ(IpToString(info.mask), "255.255.255.0");
-    EXPECT_EQ(IpToString(info.gateway), "127.0.0.1");
-    EXPECT_EQ(IpToString(info.ver), "1.2.3.4");
+    EXPECT_EQ(Iot::IpToString(info.ip), "127.0.0.9");
+    EXPECT_EQ(Iot::IpToString(info.mask), "255.255.255.0");
+    EXPECT_EQ(Iot::IpToString(info.gateway), "127.0.0.1");
+    EXPECT_EQ(Iot::IpToString(info.ver), "1.2.3.4");
     EXPECT_STREQ(info.compile_time, "2024-01-02 03:04:05");
     EXPECT_EQ(info.room_type, 2); // the low byte
     const unsigned char mac[6] = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0xff};
@@ -69,7 +69,7 @@ TEST(HostProbe, AnswersFillTheRecord)
 
 TEST(HostProbe, CompileTimeIsCutToItsField)
 {
-    SSearchInfo info = UnansweredHostInfo("127.0.0.5");
+    Iot::SSearchInfo info = UnansweredHostInfo("127.0.0.5");
     ASSERT_TRUE(HostInfoFromAnswers(IpAnswer("00:00:00:00:00:01"), VerAnswer(std::string(40, '9'), 0), info));
     EXPECT_EQ(std::string(info.compile_time), std::string(23, '9'));
 }
@@ -94,7 +94,7 @@ TEST(HostProbe, MacTexts)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mac);
-        SSearchInfo info = UnansweredHostInfo("127.0.0.5");
+        Iot::SSearchInfo info = UnansweredHostInfo("127.0.0.5");
         EXPECT_EQ(HostInfoFromAnswers(IpAnswer(c.mac), VerAnswer("t", 1), info), c.ok);
     }
 }
