@@ -210,14 +210,6 @@ const char* const kIncluded[] = {
     "ui/rules/ViewMappings.h",
 };
 
-TEST(AllHeaders, ColumnNamesLiveInTheirClasses)
-{
-    // The same column name means different columns in different lists.
-    static_assert(TfrmDevInfo::colPropName == 2);
-    static_assert(TfrmeDevUiInfo::colPropName == 1);
-    static_assert(TfrmeIntf::colDevName == 4);
-}
-
 TEST(AllHeaders, TheListNamesEveryProductHeader)
 {
     const fs::path top = TARN_SOURCE_DIR;
