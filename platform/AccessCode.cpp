@@ -26,6 +26,13 @@ AccessCheck Untrusted(AccessFileFault* fault, AccessFileFault why)
     return AccessCheck::Untrusted;
 }
 
+AccessCheck NotConfigured(AccessFileFault* fault, AccessFileFault why)
+{
+    if (fault)
+        *fault = why;
+    return AccessCheck::NotConfigured;
+}
+
 // Strips the line end and blanks around the stored hash.
 std::string TrimLine(const std::string& text)
 {
@@ -50,7 +57,7 @@ AccessCheck ReadStoredHash(std::string* hash, AccessFileFault* fault)
         struct stat look { };
         if (::lstat(path.c_str(), &look) != 0) {
             if (errno == ENOENT || errno == ENOTDIR)
-                return AccessCheck::NotConfigured;
+                return NotConfigured(fault, AccessFileFault::Missing);
             return Untrusted(fault, AccessFileFault::Unreadable);
         }
         return Untrusted(fault, S_ISREG(look.st_mode) ? AccessFileFault::Unreadable : AccessFileFault::NotRegular);
@@ -87,7 +94,19 @@ AccessCheck ReadStoredHash(std::string* hash, AccessFileFault* fault)
     if (found != AccessFileFault::None)
         return Untrusted(fault, found);
     *hash = TrimLine(text.substr(0, text.find('\n')));
-    return hash->empty() ? AccessCheck::NotConfigured : AccessCheck::Ok;
+    return hash->empty() ? NotConfigured(fault, AccessFileFault::Empty) : AccessCheck::Ok;
+}
+
+// True when crypt(3) took `stored` as a hash it can check: what it made
+// of a code with it has the stored line's form (the same length, and the
+// same method, parameters and salt up to the last "$"), so that the right
+// code can give the stored line again.
+bool UsableHash(const char* hashed, const std::string& stored)
+{
+    if (!hashed || hashed[0] == '*' || std::strlen(hashed) != stored.size())
+        return false;
+    const std::size_t salt = stored.rfind('$');
+    return stored.compare(0, salt, hashed, salt) == 0;
 }
 
 // Compares without stopping at the first difference.
@@ -141,14 +160,17 @@ AccessCheck CheckAccessCode(const std::string& typed, AccessFileFault* fault)
         return file;
     // A stored line that is not a crypt(3) hash cannot be checked.
     if (stored[0] != '$')
-        return AccessCheck::NotConfigured;
-    if (typed.empty() || typed.find('\0') != std::string::npos)
-        return AccessCheck::Wrong;
+        return NotConfigured(fault, AccessFileFault::NotAHash);
+    // The line is tried as a hash whatever was typed, so that one that
+    // cannot be checked is told before anybody is asked for a code.
+    const bool typable = !typed.empty() && typed.find('\0') == std::string::npos;
     auto data = std::make_unique<crypt_data>();
     std::memset(data.get(), 0, sizeof(crypt_data));
-    const char* hashed = crypt_r(typed.c_str(), stored.c_str(), data.get());
-    if (!hashed || hashed[0] == '*')
-        return AccessCheck::NotConfigured;
+    const char* hashed = crypt_r(typable ? typed.c_str() : "", stored.c_str(), data.get());
+    if (!UsableHash(hashed, stored))
+        return NotConfigured(fault, AccessFileFault::UnusableHash);
+    if (!typable)
+        return AccessCheck::Wrong;
     return SameText(hashed, stored) ? AccessCheck::Ok : AccessCheck::Wrong;
 }
 

@@ -25,7 +25,8 @@ void PrintTo(AccessCheck check, std::ostream* out)
 void PrintTo(AccessFileFault fault, std::ostream* out)
 {
     static const char* const names[] = {"None",     "NotRegular", "WrongOwner", "WritableByOthers",
-                                        "TooLarge", "Unreadable"};
+                                        "TooLarge", "Unreadable", "Missing",    "Empty",
+                                        "NotAHash", "UnusableHash"};
     *out << names[static_cast<int>(fault)];
 }
 
@@ -102,17 +103,45 @@ TEST_F(AccessCodeTest, DefaultPathIsTheInstallationFileOfRoot)
     EXPECT_EQ(0u, AccessCodeOwner());
 }
 
-TEST_F(AccessCodeTest, MissingOrEmptySettingRefusesEverything)
+// No file, an empty one, or a line that cannot be checked refuses every
+// code, also none at all (so the prompt can say why before asking), and
+// says which it is.
+TEST_F(AccessCodeTest, MissingEmptyOrUnusableSettingRefusesEverything)
 {
-    const char* typed[] = {"", "secret", "x"};
-    for (const char* t : typed)
-        EXPECT_EQ(AccessCheck::NotConfigured, CheckAccessCode(t)) << "missing file, " << t;
-    const char* contents[] = {"", "\n", "  \n", "plain-text-code\n"};
-    for (const char* c : contents) {
-        WriteRaw(c);
-        for (const char* t : typed)
-            EXPECT_EQ(AccessCheck::NotConfigured, CheckAccessCode(t)) << "[" << c << "] " << t;
+    const char* typed[] = {"", "secret", "x", "plain-text-code"};
+    const struct {
+        const char* content; // nullptr: no file
+        AccessFileFault fault;
+    } cases[] = {
+        {nullptr, AccessFileFault::Missing},
+        {"", AccessFileFault::Empty},
+        {"\n", AccessFileFault::Empty},
+        {"  \n", AccessFileFault::Empty},
+        {"plain-text-code\n", AccessFileFault::NotAHash},
+        {"$9$abcdefgh$0123456789\n", AccessFileFault::UnusableHash}, // no such method
+        {"$6$abcdefgh$0123456789\n", AccessFileFault::UnusableHash}, // cut short
+        {"$6$\n", AccessFileFault::UnusableHash},
+    };
+    for (const auto& c : cases) {
+        std::remove(path_.c_str());
+        if (c.content)
+            WriteRaw(c.content);
+        for (const char* t : typed) {
+            SCOPED_TRACE(std::string("[") + (c.content ? c.content : "no file") + "] " + t);
+            AccessFileFault fault = AccessFileFault::None;
+            EXPECT_EQ(AccessCheck::NotConfigured, CheckAccessCode(t, &fault));
+            EXPECT_EQ(c.fault, fault);
+        }
     }
+    // A whole hash is usable, a longer one is not.
+    std::string error;
+    ASSERT_TRUE(WriteAccessCodeFile(path_, "secret", &error)) << error;
+    const std::string line = ReadRaw().substr(0, ReadRaw().find('\n'));
+    EXPECT_EQ(AccessCheck::Wrong, CheckAccessCode(""));
+    WriteRaw(line + "0\n");
+    AccessFileFault fault = AccessFileFault::None;
+    EXPECT_EQ(AccessCheck::NotConfigured, CheckAccessCode("secret", &fault));
+    EXPECT_EQ(AccessFileFault::UnusableHash, fault);
 }
 
 TEST_F(AccessCodeTest, StoredHashChecksTheTypedCodeCaseSensitively)
