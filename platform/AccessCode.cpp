@@ -109,6 +109,15 @@ bool UsableHash(const char* hashed, const std::string& stored)
     return stored.compare(0, salt, hashed, salt) == 0;
 }
 
+// The folder of a file's path ("." for a bare name, "/" for one at the top).
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // Compares without stopping at the first difference.
 bool SameText(const std::string& a, const std::string& b)
 {
@@ -126,6 +135,11 @@ std::string AccessCodePath()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     return g_path;
+}
+
+std::string AccessCodeFolder()
+{
+    return FolderOf(AccessCodePath());
 }
 
 std::string SetAccessCodePath(const std::string& path)
@@ -268,8 +282,8 @@ bool WriteAccessCodeFile(const std::string& path, const std::string& code, std::
     }
     line += '\n';
 
+    const std::string folder = FolderOf(path);
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty() || name == "." || name == "..") {
         *error = "cannot write " + path + ": no file name";

@@ -47,6 +47,9 @@ inline constexpr std::size_t kMaxAccessCodeFileBytes = 4096;
 inline constexpr const char* kDefaultAccessCodeFolder = "/etc/tarnclient";
 inline constexpr const char* kDefaultAccessCodePath = "/etc/tarnclient/access-code";
 std::string AccessCodePath();
+// The folder of the installation file, which the installer's tool prepares:
+// the folder of AccessCodePath(), so that setting the path moves it too.
+std::string AccessCodeFolder();
 // Points the reader (and writer) at another file; an empty path restores the
 // default. Returns the previous path. Tests use a temporary file.
 std::string SetAccessCodePath(const std::string& path);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "AccessCode.h"
+#include "AccessCodeTool.h"
 
 // Readable names in failure messages.
 void PrintTo(AccessCheck check, std::ostream* out)
@@ -99,6 +100,7 @@ TEST_F(AccessCodeTest, DefaultPathIsTheInstallationFileOfRoot)
 {
     CScopedAccessCodePath defaultPath("");
     EXPECT_EQ("/etc/tarnclient/access-code", AccessCodePath());
+    EXPECT_EQ("/etc/tarnclient", AccessCodeFolder());
     CScopedAccessCodeOwner root(-1);
     EXPECT_EQ(0u, AccessCodeOwner());
 }
@@ -424,4 +426,55 @@ TEST_F(AccessCodeTest, InstallerToolAsAnOrdinaryUserSaysSudo)
     const std::string said = ReadRaw(out);
     EXPECT_NE(std::string::npos, said.find("sudo")) << said;
     EXPECT_NE(std::string::npos, said.find("/etc/tarnclient/access-code")) << said;
+}
+
+// The tool as the installer runs it on a fresh machine: the installation
+// file's folder does not exist yet; the tool creates it (mode 0755 whatever
+// the umask) and writes the file the client accepts.
+TEST_F(AccessCodeTest, InstallerToolCreatesTheFolderOnAFreshMachine)
+{
+    const std::string folder = dir_ + "/tarnclient";
+    CScopedAccessCodePath installation(folder + "/access-code");
+    for (mode_t mask : {mode_t(022), mode_t(077)}) {
+        SCOPED_TRACE(mask);
+        std::istringstream in("Abc123\n");
+        std::ostringstream err;
+        const mode_t saved = umask(mask);
+        const int status = RunSetAccessCode({}, "tarn-set-access-code", in, false, err);
+        umask(saved);
+        ASSERT_EQ(0, status) << err.str();
+        struct stat st { };
+        ASSERT_EQ(0, stat(folder.c_str(), &st));
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(0755u, st.st_mode & 07777);
+        EXPECT_EQ(AccessCheck::Ok, CheckAccessCode("Abc123"));
+        ASSERT_EQ(0, std::remove((folder + "/access-code").c_str()));
+        ASSERT_EQ(0, rmdir(folder.c_str()));
+    }
+}
+
+// Whoever is not the installation file's owner (root) is told to use sudo
+// before anything is read or written; the owner seam shows it under root
+// too.
+TEST_F(AccessCodeTest, InstallerToolSaysSudoToAnybodyButTheOwner)
+{
+    const std::string folder = dir_ + "/tarnclient";
+    const std::string file = folder + "/access-code";
+    CScopedAccessCodePath installation(file);
+    CScopedAccessCodeOwner root(static_cast<long long>(geteuid()) + 1000);
+    std::istringstream in("Abc123\n");
+    std::ostringstream err;
+    EXPECT_EQ(1, RunSetAccessCode({}, "tarn-set-access-code", in, false, err));
+    EXPECT_NE(std::string::npos, err.str().find("sudo tarn-set-access-code")) << err.str();
+    EXPECT_NE(std::string::npos, err.str().find(file)) << err.str();
+    EXPECT_EQ(0, in.tellg()); // nothing was asked
+    struct stat st { };
+    EXPECT_NE(0, stat(folder.c_str(), &st)); // nothing was made
+
+    // --file writes the given file for anybody, and prepares no folder.
+    const std::string other = dir_ + "/other";
+    std::istringstream again("Abc123\n");
+    EXPECT_EQ(0, RunSetAccessCode({"--file", other}, "tarn-set-access-code", again, false, err)) << err.str();
+    EXPECT_EQ(0, stat(other.c_str(), &st));
+    EXPECT_NE(0, stat(folder.c_str(), &st));
 }

@@ -1,6 +1,7 @@
 // Every product header included together in one unit: two headers that
 // declare the same name at namespace scope fail this build. The list is kept
 // by hand; the test below fails when a header is missing from it.
+#include "app/AccessCodeTool.h"
 #include "app/style/QtTranslation.h"
 #include "app/style/SapphireKamri.h"
 #include "client/IntfUpload.h"
@@ -112,6 +113,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kIncluded[] = {
+    "app/AccessCodeTool.h",
     "app/style/QtTranslation.h",
     "app/style/SapphireKamri.h",
     "client/IntfUpload.h",
