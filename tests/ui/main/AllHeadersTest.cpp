@@ -4,6 +4,7 @@
 #include "app/AccessCodeTool.h"
 #include "app/style/QtTranslation.h"
 #include "app/style/SapphireKamri.h"
+#include "client/ExchangeTexts.h"
 #include "client/IntfUpload.h"
 #include "client/IotClient.h"
 #include "client/Lan.h"
@@ -116,6 +117,7 @@ const char* const kIncluded[] = {
     "app/AccessCodeTool.h",
     "app/style/QtTranslation.h",
     "app/style/SapphireKamri.h",
+    "client/ExchangeTexts.h",
     "client/IntfUpload.h",
     "client/IotClient.h",
     "client/Lan.h",
