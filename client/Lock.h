@@ -1,4 +1,7 @@
-// The client's one lock type and its scope guard.
+// The lock of the busy window's event queue, which its owner may take
+// again, and its scope guard. The other small critical sections of the
+// program (option and seam setters, the client's remembered answer sizes)
+// use std::mutex with std::lock_guard.
 #pragma once
 
 #include <mutex>

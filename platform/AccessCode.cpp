@@ -28,6 +28,13 @@ AccessCheck Untrusted(AccessFileFault* fault, AccessFileFault why)
     return AccessCheck::Untrusted;
 }
 
+AccessCheck NotConfigured(AccessFileFault* fault, AccessFileFault why)
+{
+    if (fault)
+        *fault = why;
+    return AccessCheck::NotConfigured;
+}
+
 // Strips the line end and blanks around the stored hash.
 std::string TrimLine(const std::string& text)
 {
@@ -52,7 +59,7 @@ AccessCheck ReadStoredHash(std::string* hash, AccessFileFault* fault)
         struct stat look { };
         if (::lstat(path.c_str(), &look) != 0) {
             if (errno == ENOENT || errno == ENOTDIR)
-                return AccessCheck::NotConfigured;
+                return NotConfigured(fault, AccessFileFault::Missing);
             return Untrusted(fault, AccessFileFault::Unreadable);
         }
         return Untrusted(fault, S_ISREG(look.st_mode) ? AccessFileFault::Unreadable : AccessFileFault::NotRegular);
@@ -89,7 +96,28 @@ AccessCheck ReadStoredHash(std::string* hash, AccessFileFault* fault)
     if (found != AccessFileFault::None)
         return Untrusted(fault, found);
     *hash = TrimLine(text.substr(0, text.find('\n')));
-    return hash->empty() ? AccessCheck::NotConfigured : AccessCheck::Ok;
+    return hash->empty() ? NotConfigured(fault, AccessFileFault::Empty) : AccessCheck::Ok;
+}
+
+// True when crypt(3) took `stored` as a hash it can check: what it made
+// of a code with it has the stored line's form (the same length, and the
+// same method, parameters and salt up to the last "$"), so that the right
+// code can give the stored line again.
+bool UsableHash(const char* hashed, const std::string& stored)
+{
+    if (!hashed || hashed[0] == '*' || std::strlen(hashed) != stored.size())
+        return false;
+    const std::size_t salt = stored.rfind('$');
+    return stored.compare(0, salt, hashed, salt) == 0;
+}
+
+// The folder of a file's path ("." for a bare name, "/" for one at the top).
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Compares without stopping at the first difference.
@@ -109,6 +137,11 @@ std::string AccessCodePath()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     return g_path;
+}
+
+std::string AccessCodeFolder()
+{
+    return FolderOf(AccessCodePath());
 }
 
 std::string SetAccessCodePath(const std::string& path)
@@ -143,14 +176,17 @@ AccessCheck CheckAccessCode(const std::string& typed, AccessFileFault* fault)
         return file;
     // A stored line that is not a crypt(3) hash cannot be checked.
     if (stored[0] != '$')
-        return AccessCheck::NotConfigured;
-    if (typed.empty() || typed.find('\0') != std::string::npos)
-        return AccessCheck::Wrong;
+        return NotConfigured(fault, AccessFileFault::NotAHash);
+    // The line is tried as a hash whatever was typed, so that one that
+    // cannot be checked is told before anybody is asked for a code.
+    const bool typable = !typed.empty() && typed.find('\0') == std::string::npos;
     auto data = std::make_unique<crypt_data>();
     std::memset(data.get(), 0, sizeof(crypt_data));
-    const char* hashed = crypt_r(typed.c_str(), stored.c_str(), data.get());
-    if (!hashed || hashed[0] == '*')
-        return AccessCheck::NotConfigured;
+    const char* hashed = crypt_r(typable ? typed.c_str() : "", stored.c_str(), data.get());
+    if (!UsableHash(hashed, stored))
+        return NotConfigured(fault, AccessFileFault::UnusableHash);
+    if (!typable)
+        return AccessCheck::Wrong;
     return SameText(hashed, stored) ? AccessCheck::Ok : AccessCheck::Wrong;
 }
 
@@ -248,8 +284,8 @@ bool WriteAccessCodeFile(const std::string& path, const std::string& code, std::
     }
     line += '\n';
 
+    const std::string folder = FolderOf(path);
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty() || name == "." || name == "..") {
         *error = "cannot write " + path + ": no file name";

@@ -3,11 +3,11 @@
 //
 // The code is never part of the program: an installer stores a salted hash
 // of it in a root-owned file (one line in crypt(3) form, see README and the
-// tarn-set-access-code tool). When the file is missing or empty every
-// guarded command is refused; an empty typed code never passes. Whoever can
-// write the file sets the code, so it is trusted only when it is a regular
-// file of a small size, owned by root and writable by nobody else;
-// otherwise everything is refused as well.
+// tarn-set-access-code tool). When the file is missing or empty, or its
+// line is no hash that can be checked, every guarded command is refused; an
+// empty typed code never passes. Whoever can write the file sets the code,
+// so it is trusted only when it is a regular file of a small size, owned by
+// root and writable by nobody else; otherwise everything is refused as well.
 #pragma once
 
 #include <sys/types.h>
@@ -26,14 +26,20 @@ enum class AccessCheck {
     Untrusted, // the file is there but cannot be trusted: everything is refused
 };
 
-// Why a file that is there is not trusted.
+// Why no code can be checked against the file.
 enum class AccessFileFault {
     None,
+    // Untrusted:
     NotRegular, // a symbolic link, named pipe, device or folder
     WrongOwner, // not owned by root
     WritableByOthers, // group or others may write it
     TooLarge, // more than kMaxAccessCodeFileBytes
     Unreadable, // it cannot be opened or read
+    // NotConfigured (a trusted file, or none):
+    Missing, // there is no file (or no folder)
+    Empty, // the file holds no line, or a blank one
+    NotAHash, // its line is no crypt(3) hash (a code written in by hand, say)
+    UnusableHash, // its line looks like a hash that this system's crypt(3) cannot check
 };
 
 // The file holds one short line; a larger one is not read at all.
@@ -43,6 +49,9 @@ inline constexpr std::size_t kMaxAccessCodeFileBytes = 4096;
 inline constexpr const char* kDefaultAccessCodeFolder = "/etc/tarnclient";
 inline constexpr const char* kDefaultAccessCodePath = "/etc/tarnclient/access-code";
 std::string AccessCodePath();
+// The folder of the installation file, which the installer's tool prepares:
+// the folder of AccessCodePath(), so that setting the path moves it too.
+std::string AccessCodeFolder();
 // Points the reader (and writer) at another file; an empty path restores the
 // default. Returns the previous path. Tests use a temporary file.
 std::string SetAccessCodePath(const std::string& path);
@@ -58,7 +67,9 @@ using CScopedAccessCodeOwner = Tarn::CScopedSeam<&SetAccessCodeOwner>;
 // Compares the typed code (case-sensitive, its bytes as given) with the
 // stored hash of the current file. The file is opened without following a
 // symbolic link and without waiting, checked on the opened descriptor and
-// read up to kMaxAccessCodeFileBytes. For Untrusted, `*fault` says why.
+// read up to kMaxAccessCodeFileBytes. For NotConfigured and Untrusted,
+// `*fault` says why; both come whatever is typed (an empty text included),
+// so a caller can tell them before asking for a code.
 AccessCheck CheckAccessCode(const std::string& typed, AccessFileFault* fault = nullptr);
 
 // Makes the file's line for a code: a fresh random salt and its hash.

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "AccessCode.h"
+#include "AccessCodeTool.h"
 
 // Readable names in failure messages.
 void PrintTo(Tarn::AccessCheck check, std::ostream* out)
@@ -25,7 +26,8 @@ void PrintTo(Tarn::AccessCheck check, std::ostream* out)
 void PrintTo(Tarn::AccessFileFault fault, std::ostream* out)
 {
     static const char* const names[] = {"None",     "NotRegular", "WrongOwner", "WritableByOthers",
-                                        "TooLarge", "Unreadable"};
+                                        "TooLarge", "Unreadable", "Missing",    "Empty",
+                                        "NotAHash", "UnusableHash"};
     *out << names[static_cast<int>(fault)];
 }
 
@@ -98,21 +100,50 @@ TEST_F(AccessCodeTest, DefaultPathIsTheInstallationFileOfRoot)
 {
     Tarn::CScopedAccessCodePath defaultPath("");
     EXPECT_EQ("/etc/tarnclient/access-code", Tarn::AccessCodePath());
+    EXPECT_EQ("/etc/tarnclient", AccessCodeFolder());
     Tarn::CScopedAccessCodeOwner root(-1);
     EXPECT_EQ(0u, Tarn::AccessCodeOwner());
 }
 
-TEST_F(AccessCodeTest, MissingOrEmptySettingRefusesEverything)
+// No file, an empty one, or a line that cannot be checked refuses every
+// code, also none at all (so the prompt can say why before asking), and
+// says which it is.
+TEST_F(AccessCodeTest, MissingEmptyOrUnusableSettingRefusesEverything)
 {
-    const char* typed[] = {"", "secret", "x"};
-    for (const char* t : typed)
-        EXPECT_EQ(Tarn::AccessCheck::NotConfigured, Tarn::CheckAccessCode(t)) << "missing file, " << t;
-    const char* contents[] = {"", "\n", "  \n", "plain-text-code\n"};
-    for (const char* c : contents) {
-        WriteRaw(c);
-        for (const char* t : typed)
-            EXPECT_EQ(Tarn::AccessCheck::NotConfigured, Tarn::CheckAccessCode(t)) << "[" << c << "] " << t;
+    const char* typed[] = {"", "secret", "x", "plain-text-code"};
+    const struct {
+        const char* content; // nullptr: no file
+        Tarn::AccessFileFault fault;
+    } cases[] = {
+        {nullptr, Tarn::AccessFileFault::Missing},
+        {"", Tarn::AccessFileFault::Empty},
+        {"\n", Tarn::AccessFileFault::Empty},
+        {"  \n", Tarn::AccessFileFault::Empty},
+        {"plain-text-code\n", Tarn::AccessFileFault::NotAHash},
+        {"$9$abcdefgh$0123456789\n", Tarn::AccessFileFault::UnusableHash}, // no such method
+        {"$6$abcdefgh$0123456789\n", Tarn::AccessFileFault::UnusableHash}, // cut short
+        {"$6$\n", Tarn::AccessFileFault::UnusableHash},
+    };
+    for (const auto& c : cases) {
+        std::remove(path_.c_str());
+        if (c.content)
+            WriteRaw(c.content);
+        for (const char* t : typed) {
+            SCOPED_TRACE(std::string("[") + (c.content ? c.content : "no file") + "] " + t);
+            Tarn::AccessFileFault fault = Tarn::AccessFileFault::None;
+            EXPECT_EQ(Tarn::AccessCheck::NotConfigured, Tarn::CheckAccessCode(t, &fault));
+            EXPECT_EQ(c.fault, fault);
+        }
     }
+    // A whole hash is usable, a longer one is not.
+    std::string error;
+    ASSERT_TRUE(Tarn::WriteAccessCodeFile(path_, "secret", &error)) << error;
+    const std::string line = ReadRaw().substr(0, ReadRaw().find('\n'));
+    EXPECT_EQ(Tarn::AccessCheck::Wrong, Tarn::CheckAccessCode(""));
+    WriteRaw(line + "0\n");
+    Tarn::AccessFileFault fault = Tarn::AccessFileFault::None;
+    EXPECT_EQ(Tarn::AccessCheck::NotConfigured, Tarn::CheckAccessCode("secret", &fault));
+    EXPECT_EQ(Tarn::AccessFileFault::UnusableHash, fault);
 }
 
 TEST_F(AccessCodeTest, StoredHashChecksTheTypedCodeCaseSensitively)
@@ -395,4 +426,55 @@ TEST_F(AccessCodeTest, InstallerToolAsAnOrdinaryUserSaysSudo)
     const std::string said = ReadRaw(out);
     EXPECT_NE(std::string::npos, said.find("sudo")) << said;
     EXPECT_NE(std::string::npos, said.find("/etc/tarnclient/access-code")) << said;
+}
+
+// The tool as the installer runs it on a fresh machine: the installation
+// file's folder does not exist yet; the tool creates it (mode 0755 whatever
+// the umask) and writes the file the client accepts.
+TEST_F(AccessCodeTest, InstallerToolCreatesTheFolderOnAFreshMachine)
+{
+    const std::string folder = dir_ + "/tarnclient";
+    Tarn::CScopedAccessCodePath installation(folder + "/access-code");
+    for (mode_t mask : {mode_t(022), mode_t(077)}) {
+        SCOPED_TRACE(mask);
+        std::istringstream in("Abc123\n");
+        std::ostringstream err;
+        const mode_t saved = umask(mask);
+        const int status = RunSetAccessCode({}, "tarn-set-access-code", in, false, err);
+        umask(saved);
+        ASSERT_EQ(0, status) << err.str();
+        struct stat st { };
+        ASSERT_EQ(0, stat(folder.c_str(), &st));
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(0755u, st.st_mode & 07777);
+        EXPECT_EQ(Tarn::AccessCheck::Ok, Tarn::CheckAccessCode("Abc123"));
+        ASSERT_EQ(0, std::remove((folder + "/access-code").c_str()));
+        ASSERT_EQ(0, rmdir(folder.c_str()));
+    }
+}
+
+// Whoever is not the installation file's owner (root) is told to use sudo
+// before anything is read or written; the owner seam shows it under root
+// too.
+TEST_F(AccessCodeTest, InstallerToolSaysSudoToAnybodyButTheOwner)
+{
+    const std::string folder = dir_ + "/tarnclient";
+    const std::string file = folder + "/access-code";
+    Tarn::CScopedAccessCodePath installation(file);
+    Tarn::CScopedAccessCodeOwner root(static_cast<long long>(geteuid()) + 1000);
+    std::istringstream in("Abc123\n");
+    std::ostringstream err;
+    EXPECT_EQ(1, RunSetAccessCode({}, "tarn-set-access-code", in, false, err));
+    EXPECT_NE(std::string::npos, err.str().find("sudo tarn-set-access-code")) << err.str();
+    EXPECT_NE(std::string::npos, err.str().find(file)) << err.str();
+    EXPECT_EQ(0, in.tellg()); // nothing was asked
+    struct stat st { };
+    EXPECT_NE(0, stat(folder.c_str(), &st)); // nothing was made
+
+    // --file writes the given file for anybody, and prepares no folder.
+    const std::string other = dir_ + "/other";
+    std::istringstream again("Abc123\n");
+    EXPECT_EQ(0, RunSetAccessCode({"--file", other}, "tarn-set-access-code", again, false, err)) << err.str();
+    EXPECT_EQ(0, stat(other.c_str(), &st));
+    EXPECT_NE(0, stat(folder.c_str(), &st));
 }

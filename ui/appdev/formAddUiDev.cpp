@@ -15,6 +15,7 @@
 #include "LimitedEdit.h"
 #include "Prompt.h"
 #include "ReportList.h"
+#include "ShownText.h"
 #include "TreeNodes.h"
 #include "frameDev.h"
 
@@ -108,7 +109,8 @@ void TfrmAddUiDev::frmeDev1tvDevClick()
         return;
     }
     for (const Iot::SDefUiDevTypeDB& type : types)
-        cmbUiDevType->addItem(QStringLiteral("[%1] ").arg(type.ui_dev_type) + FromGbk(type.ui_dev_type_name));
+        AddComboItem(cmbUiDevType, QStringLiteral("[%1] ").arg(type.ui_dev_type) + FromGbk(type.ui_dev_type_name),
+                     type.ui_dev_type);
     if (cmbUiDevType->count() > 0)
         cmbUiDevType->setCurrentIndex(0);
 }
@@ -135,7 +137,7 @@ void TfrmAddUiDev::GetAddUiDev(Iot::SAddUiDev* record) const
     if (record == nullptr || device == nullptr)
         return;
     record->SetDevId(device->dev_id);
-    record->SetUiDevType(ParseBracketId(cmbUiDevType->currentText()));
+    record->SetUiDevType(ComboId(cmbUiDevType));
     std::string name;
     ToGbk(TrimText(ledUiDevName->text()), name);
     record->SetUiDevName(name);

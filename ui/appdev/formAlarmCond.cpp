@@ -13,6 +13,7 @@
 #include "GbkQt.h"
 #include "LimitedEdit.h"
 #include "Prompt.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -39,9 +40,11 @@ TfrmAlarmCond::TfrmAlarmCond(QWidget* owner, Iot::CIotClient* client, const Iot:
     cmbAlarmCond->setObjectName(QStringLiteral("cmbAlarmCond"));
     cmbAlarmCond->setGeometry(100, 19, 110, 21);
     cmbAlarmCond->setEditable(false);
-    cmbAlarmCond->addItems({QStringLiteral("[0] 无"), QStringLiteral("[1] 大于"), QStringLiteral("[2] 大于等于"),
-                            QStringLiteral("[3] 小于"), QStringLiteral("[4] 小于等于"), QStringLiteral("[5] 等于"),
-                            QStringLiteral("[6] 不等于")});
+    const QString conditions[] = {QStringLiteral("无"),     QStringLiteral("大于"), QStringLiteral("大于等于"),
+                                  QStringLiteral("小于"),   QStringLiteral("小于等于"), QStringLiteral("等于"),
+                                  QStringLiteral("不等于")};
+    for (int id = 0; id < 7; ++id)
+        AddComboItem(cmbAlarmCond, QStringLiteral("[%1] ").arg(id) + conditions[id], id);
     cmbAlarmCond->setCurrentIndex(1);
     lbAlarmValue = MakeDialogEdit(this, "lbAlarmValue", QStringLiteral("条件值："), QRect(290, 19, 110, 21), 5, false);
 
@@ -76,12 +79,7 @@ TfrmAlarmCond::TfrmAlarmCond(QWidget* owner, Iot::CIotClient* client, const Iot:
     Prop.SetOnlyModified(false);
 
     // The item of the stored condition; an unknown code keeps "[1] 大于".
-    for (int i = 0; i < cmbAlarmCond->count(); ++i) {
-        if (ParseBracketId(cmbAlarmCond->itemText(i)) == Prop.alarm_cond) {
-            cmbAlarmCond->setCurrentIndex(i);
-            break;
-        }
-    }
+    SelectComboId(cmbAlarmCond, Prop.alarm_cond);
     lbAlarmValue->setText(FromGbk(Prop.alarm_value));
     lbPreTime->setText(IntToStr(Prop.pre_time));
     lbSendTimes->setText(IntToStr(Prop.send_times));
@@ -116,7 +114,7 @@ void TfrmAlarmCond::btnOkClick()
 
     // The numbers are read before the record changes: a pasted text that
     // is no integer stops here with nothing set and nothing sent.
-    const int condition = ParseBracketId(cmbAlarmCond->currentText());
+    const int condition = ComboId(cmbAlarmCond);
     const int preSeconds = StrToInt(TrimText(lbPreTime->text()));
     const int times = StrToInt(TrimText(lbSendTimes->text()));
     const int interval = StrToInt(TrimText(lbSendInterval->text()));

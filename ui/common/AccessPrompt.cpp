@@ -9,9 +9,36 @@
 
 namespace {
 
-void ShowNotConfigured()
+QString AccessFileName()
 {
-    ShowInfo(QStringLiteral("未设置认证码，此操作不可用. 请由安装人员设置认证码."));
+    return QString::fromLocal8Bit(Tarn::AccessCodePath().c_str());
+}
+
+// No code is set, or the file's line cannot be used as one: say which,
+// which file, and how the installer sets the code.
+void ShowNotConfigured(Tarn::AccessFileFault fault)
+{
+    const QString file = AccessFileName();
+    const QString tool = AccessCodeToolCommand();
+    switch (fault) {
+    case Tarn::AccessFileFault::NotAHash:
+        ShowInfo(QStringLiteral("认证码文件 %1 中的内容不是认证码的散列值(例如手工写入的认证码)，无法使用，此操作不可用. "
+                                "请由安装人员运行 %2 重新设置认证码.")
+                     .arg(file, tool));
+        return;
+    case Tarn::AccessFileFault::UnusableHash:
+        ShowInfo(QStringLiteral("认证码文件 %1 中的散列值无法在本机校验，此操作不可用. 请由安装人员运行 %2 重新设置认证码.")
+                     .arg(file, tool));
+        return;
+    case Tarn::AccessFileFault::Empty:
+        ShowInfo(QStringLiteral("未设置认证码，此操作不可用. 认证码文件 %1 是空的. 请由安装人员运行 %2 设置认证码.")
+                     .arg(file, tool));
+        return;
+    default:
+        ShowInfo(QStringLiteral("未设置认证码，此操作不可用. 认证码文件 %1 不存在. 请由安装人员运行 %2 设置认证码.")
+                     .arg(file, tool));
+        return;
+    }
 }
 
 QString FaultText(Tarn::AccessFileFault fault)
@@ -25,8 +52,7 @@ QString FaultText(Tarn::AccessFileFault fault)
         return QStringLiteral("可被root以外的用户修改");
     case Tarn::AccessFileFault::TooLarge:
         return QStringLiteral("过大");
-    case Tarn::AccessFileFault::Unreadable:
-    case Tarn::AccessFileFault::None:
+    default:
         break;
     }
     return QString();
@@ -37,9 +63,9 @@ QString FaultText(Tarn::AccessFileFault fault)
 // the installer replaces it.
 void ShowUntrusted(Tarn::AccessFileFault fault)
 {
-    const QString file = QString::fromLocal8Bit(Tarn::AccessCodePath().c_str());
+    const QString file = AccessFileName();
     const QString fix = QStringLiteral("请由安装人员运行 %1 重新设置认证码.").arg(AccessCodeToolCommand());
-    if (fault == Tarn::AccessFileFault::Unreadable || fault == Tarn::AccessFileFault::None) {
+    if (FaultText(fault).isEmpty()) {
         ShowInfo(QStringLiteral("无法读取认证码文件 %1 (当前用户无权读取该文件或其所在文件夹)，此操作不可用. %2")
                      .arg(file, fix));
         return;
@@ -51,7 +77,7 @@ void ShowUntrusted(Tarn::AccessFileFault fault)
 bool RefusedByTheSetting(Tarn::AccessCheck check, Tarn::AccessFileFault fault)
 {
     if (check == Tarn::AccessCheck::NotConfigured)
-        ShowNotConfigured();
+        ShowNotConfigured(fault);
     else if (check == Tarn::AccessCheck::Untrusted)
         ShowUntrusted(fault);
     else
@@ -63,14 +89,13 @@ bool RefusedByTheSetting(Tarn::AccessCheck check, Tarn::AccessFileFault fault)
 
 QString AccessCodeToolCommand()
 {
-    return QStringLiteral("sudo %1 (源码树中: sudo %2)")
-        .arg(QStringLiteral(TARN_ACCESS_TOOL_INSTALLED), QStringLiteral(TARN_ACCESS_TOOL_BUILT));
+    return QStringLiteral("sudo " TARN_ACCESS_TOOL_INSTALLED);
 }
 
 bool PromptAccessCode()
 {
-    // An empty or untrusted setting never lets anything through, so do not
-    // even ask.
+    // A setting that is missing, empty, unusable or untrusted never lets
+    // anything through: say so before asking.
     Tarn::AccessFileFault fault = Tarn::AccessFileFault::None;
     const Tarn::AccessCheck setting = Tarn::CheckAccessCode(std::string(), &fault);
     if (RefusedByTheSetting(setting, fault))

@@ -64,10 +64,11 @@ void FocusIfPossible(QWidget* widget);
 // takes the focus).
 bool RequiredText(TLabeledEdit* edit, const QString& field, const QString& emptyMessage, std::string& gbk);
 
-// The integer between the first "[" and the first "]" of a combo item
-// such as "[12] 温度"; 0 when either bracket is missing. Throws
-// EConvertError when the text between them is no 32-bit integer
-// (empty, letters, out of range, "]" before "[").
+// The integer between the first "[" and the first "]" of a text such as
+// "[12] 温度"; 0 when either bracket is missing. Throws EConvertError when
+// the text between them is no 32-bit integer (empty, letters, out of
+// range, "]" before "["). The windows do not read their combo boxes with
+// it: an id combo keeps each item's id as the item's data (ComboId).
 int ParseBracketId(const QString& text);
 
 // The strict integer conversion of a window's text: leading blanks, an
@@ -174,12 +175,16 @@ void CallLeading(const Handler& handler, const Tuple& args, std::index_sequence<
 } // namespace GuardedDetail
 
 // Connects a control's signal to an event handler that runs as one
-// operator action (RunAction): every handler of the windows is connected
-// this way, so none can miss the action's deadline. The
-// handler is a member of `receiver` or any callable; it gets as many of the
-// signal's leading arguments as it takes. This is the handler's one guard:
-// its body does not guard itself again (a test that calls a handler
-// directly calls it under RunGuarded, as the connection does).
+// operator action (RunAction: the action's deadline, then RunGuarded):
+// every signal handler of the windows is connected this way, so none can
+// miss the deadline, and its body does not guard itself again (a test that
+// calls a handler directly calls it under RunAction or RunGuarded, as the
+// connection does). The handler is a member of `receiver` or any callable;
+// it gets as many of the signal's leading arguments as it takes. What Qt
+// calls without a signal (a show event, an event filter) or a window runs
+// by hand (a dialog's first fill while it is built) calls RunGuarded itself
+// where it can fail; in the program the application object's notify guards
+// every event as well, so nothing that escapes a handler ends the program.
 //   ConnectGuarded(btnOk, &QPushButton::clicked, this, &TfrmX::btnOkClick);
 template <typename Sender, typename Signal, typename Receiver, typename Handler>
 QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, Receiver* receiver, Handler handler)

@@ -1,12 +1,13 @@
-// The client's image lists: pictures of one size picked by index, drawn in
-// code. The main window holds copies under their own names; the host
-// window and its frames and dialogs take theirs from SharedImageLists().
+// The client's image lists: pictures of one size, drawn in code. The main
+// window holds copies under their own names; the host window and its frames
+// and dialogs take theirs from SharedImageLists().
 //
-// Indexes in use:
-//  ImageListTool (48): the main tool bar, 0 .. 11.
+// Pictures in use:
+//  ImageListTool (48): the main tool bar, by index 0 .. 11.
 //  ImageList20 (20): 0 a host, 2 a module, 7 a serial port, 8 a linkage rule.
-//  ImageListPop (16): popup menus and small buttons, by what they stand
-//      for (TPopPicture below).
+//  ImageListPop (16): popup menus and small buttons, picked only by the
+//      name of what they stand for (TPopPicture below): the list takes no
+//      bare number.
 //  ImageListPageMain (24): tabs of the host window; 2 raw devices,
 //      8 application devices, 10 alarms.
 //  ImageListArea (20): 0 an area or a module, 1 a device.
@@ -27,18 +28,10 @@ struct TImageList {
     int Count() const { return static_cast<int>(icons.size()); }
 };
 
-struct TImageLists {
-    TImageList ImageListTool;
-    TImageList ImageList20;
-    TImageList ImageListPop;
-    TImageList ImageListPageMain;
-    TImageList ImageListArea;
-    TImageList ImageListSts;
-};
-
 // The pictures of ImageListPop. Every menu item and button that takes one
 // of them does what its picture shows.
 enum TPopPicture : int {
+    PopNone = -1, // no picture: a null icon
     PopAdd = 0, // green, a plus
     PopDelete = 1, // red, a cross
     PopEdit = 2, // blue, a pencil
@@ -51,6 +44,21 @@ enum TPopPicture : int {
     PopBitRate = 9, // green, "B"
     PopClock = 10, // teal, a clock
     PopConfirm = 11, // teal, a tick
+};
+
+// ImageListPop: its pictures are picked by their TPopPicture name only.
+struct TPopImageList : TImageList {
+    QIcon Icon(TPopPicture picture) const { return TImageList::Icon(picture); }
+    QIcon Icon(int index) const = delete;
+};
+
+struct TImageLists {
+    TImageList ImageListTool;
+    TImageList ImageList20;
+    TPopImageList ImageListPop;
+    TImageList ImageListPageMain;
+    TImageList ImageListArea;
+    TImageList ImageListSts;
 };
 
 // Built on first use (needs the QApplication) and kept for the program's life.

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "GbkQt.h"
+#include "ShownText.h"
 
 namespace LookupDetail {
 
@@ -80,8 +81,8 @@ public:
     virtual ~CBasicLookup() = default;
 
     // Appends one item per record (the items already there stay in front),
-    // then selects item 0 when the combo holds any item. Emits no change
-    // signal. Null: nothing.
+    // its key as the item's id (AddComboItem), then selects item 0 when the
+    // combo holds any item. Emits no change signal. Null: nothing.
     virtual void FillComboBox(QComboBox* combo) = 0;
     // Appends one item per record; the selection is not touched.
     virtual void FillListBox(QListWidget* listBox) = 0;
@@ -134,7 +135,7 @@ public:
         const QSignalBlocker blocker(combo);
         for (const auto& record : this->list) {
             const std::string name = (record.*nameGetter)();
-            combo->addItem(FromGbk(FormatItem(Key(record), name.c_str())));
+            AddComboItem(combo, FromGbk(FormatItem(Key(record), name.c_str())), static_cast<int>(Key(record)));
         }
         if (combo->count() > 0)
             combo->setCurrentIndex(0);

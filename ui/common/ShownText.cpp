@@ -1,5 +1,6 @@
 #include "ShownText.h"
 
+#include <QComboBox>
 #include <QLabel>
 
 QString ShownText(const QString& text, int limit)
@@ -27,6 +28,25 @@ void SetShownText(QLabel* label, const QString& text)
         return;
     label->setTextFormat(Qt::PlainText);
     label->setText(ShownText(text));
+}
+
+void AddComboItem(QComboBox* combo, const QString& text, int id)
+{
+    combo->addItem(ShownText(text), id);
+}
+
+int ComboId(const QComboBox* combo)
+{
+    return combo->currentData().toInt();
+}
+
+bool SelectComboId(QComboBox* combo, int id)
+{
+    const int index = combo->findData(id);
+    if (index < 0)
+        return false;
+    combo->setCurrentIndex(index);
+    return true;
 }
 
 QString CShownTextDelegate::displayText(const QVariant& value, const QLocale& locale) const

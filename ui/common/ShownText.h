@@ -4,11 +4,13 @@
 //
 //   box.setText(ShownText(error, kShownMessageChars));
 //   SetShownText(lbUnit1, HostText(param.unit));
+//   AddComboItem(cmbType, QStringLiteral("[%1] ").arg(id) + HostText(name), id);
 #pragma once
 
 #include <QString>
 #include <QStyledItemDelegate>
 
+class QComboBox;
 class QLabel;
 
 // What a message box shows of a text.
@@ -26,6 +28,17 @@ QString ShownText(const QString& text, int limit = kShownFieldChars);
 QLabel* PlainLabel(QLabel* label);
 // Shows `text` on `label` as plain text, cut to kShownFieldChars.
 void SetShownText(QLabel* label, const QString& text);
+
+// Appends an item to a combo box that offers things by id: `text` as shown,
+// cut to kShownFieldChars like a list cell, and `id` as the item's data
+// (Qt::UserRole), from which ComboId reads it back whatever the text holds.
+// Every combo item of the windows is added this way.
+void AddComboItem(QComboBox* combo, const QString& text, int id);
+// The id of the current item of such a combo; 0 when the combo is empty.
+int ComboId(const QComboBox* combo);
+// Makes the item that carries `id` current; false, and the selection
+// untouched, when no item carries it.
+bool SelectComboId(QComboBox* combo, int id);
 
 // The item delegate of the lists and trees: a cell shows at most
 // kShownFieldChars of its text, whatever was put into it.

@@ -32,7 +32,7 @@ TfrmBitRate::TfrmBitRate(QWidget* owner, Iot::CIotClient* client, Iot::SResIntfD
     btnSet = new QPushButton(QStringLiteral("设置"), this);
     btnSet->setObjectName(QStringLiteral("btnSet"));
     btnSet->setGeometry(98, 60, 75, 25);
-    btnSet->setIcon(SharedImageLists().ImageListPop.Icon(9));
+    btnSet->setIcon(SharedImageLists().ImageListPop.Icon(PopBitRate));
     btnSet->setAutoDefault(false);
 
     ConnectGuarded(btnSet, &QPushButton::clicked, this, &TfrmBitRate::btnSetClick);

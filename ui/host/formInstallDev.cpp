@@ -9,6 +9,7 @@
 #include "FormUtils.h"
 #include "GbkQt.h"
 #include "LimitedEdit.h"
+#include "ShownText.h"
 #include "TypeCodes.h"
 #include "frameIntf.h"
 
@@ -96,7 +97,7 @@ int TfrmInstallDev::ShowModal()
 void TfrmInstallDev::cmbDevTypeChange()
 {
     cmbMf->clear();
-    const int devType = ParseBracketId(cmbDevType->currentText());
+    const int devType = ComboId(cmbDevType);
     const Iot::ListDefDevTypeMfDB models = client->GetDevTypeMfList(devType);
     std::unique_ptr<CBasicLookup<Iot::ListDefDevTypeMfDB>> lookup(
         CreateAutoLookup(models, &Iot::SDefDevTypeMfDB::GetMfId, &Iot::SDefDevTypeMfDB::GetMfName));
@@ -128,9 +129,9 @@ void TfrmInstallDev::btnOKClick()
         ledDevName->setFocus();
         return;
     }
-    Dev.SetDevType(ParseBracketId(cmbDevType->currentText()));
+    Dev.SetDevType(ComboId(cmbDevType));
     if (intfType != Iot::IntfType::Ip)
-        Dev.SetMfId(ParseBracketId(cmbMf->currentText()));
+        Dev.SetMfId(ComboId(cmbMf));
     Dev.SetDevName(name);
     done(mrOk);
 }

@@ -206,9 +206,9 @@ TfrmIntf::TfrmIntf(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), cl
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    popUpdateMode = PopupMenu1->addAction(shared.ImageListPop.Icon(5), QStringLiteral("切换升级模式"));
+    popUpdateMode = PopupMenu1->addAction(shared.ImageListPop.Icon(PopUpgradeMode), QStringLiteral("切换升级模式"));
     popUpdateMode->setObjectName(QStringLiteral("popUpdateMode"));
-    popNormalMode = PopupMenu1->addAction(shared.ImageListPop.Icon(6), QStringLiteral("切换到正常模式"));
+    popNormalMode = PopupMenu1->addAction(shared.ImageListPop.Icon(PopNormalMode), QStringLiteral("切换到正常模式"));
     popNormalMode->setObjectName(QStringLiteral("popNormalMode"));
     ConnectGuarded(popUpdateMode, &QAction::triggered, this, &TfrmIntf::popUpdateModeClick);
     ConnectGuarded(popNormalMode, &QAction::triggered, this, &TfrmIntf::popNormalModeClick);

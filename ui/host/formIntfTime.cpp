@@ -21,8 +21,8 @@ TfrmIntfTime::TfrmIntfTime(QWidget* owner, Iot::CIotClient* client, Iot::SResInt
     std::tie(Label6, Label7, dtpDate, dtpTime, btnReadTime, btnModTime) = MakeClockControls(this, 118);
     Label6->resize(40, 16);
     Label7->resize(40, 16);
-    btnReadTime->setIcon(SharedImageLists().ImageListPop.Icon(3));
-    btnModTime->setIcon(SharedImageLists().ImageListPop.Icon(10));
+    btnReadTime->setIcon(SharedImageLists().ImageListPop.Icon(PopRead));
+    btnModTime->setIcon(SharedImageLists().ImageListPop.Icon(PopClock));
 
     ConnectGuarded(btnReadTime, &QPushButton::clicked, this, &TfrmIntfTime::btnReadTimeClick);
     ConnectGuarded(btnModTime, &QPushButton::clicked, this, &TfrmIntfTime::btnModTimeClick);

@@ -29,7 +29,7 @@ TfrmSN::TfrmSN(QWidget* owner) : QDialog(owner)
     btnOK = new QPushButton(QStringLiteral("确定"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setGeometry(97, 90, 75, 25);
-    btnOK->setIcon(SharedImageLists().ImageListPop.Icon(4));
+    btnOK->setIcon(SharedImageLists().ImageListPop.Icon(PopWrite));
     btnOK->setAutoDefault(false);
 
     ConnectGuarded(btnOK, &QPushButton::clicked, this, &TfrmSN::btnOKClick);

@@ -45,7 +45,7 @@ TfrmSearchIntf::TfrmSearchIntf(QWidget* owner, Iot::CIotClient* client) : QDialo
     btnAdd = new QPushButton(QStringLiteral("添加"), grpOp);
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
     btnAdd->setGeometry(311, 20, 75, 25);
-    btnAdd->setIcon(SharedImageLists().ImageListPop.Icon(0));
+    btnAdd->setIcon(SharedImageLists().ImageListPop.Icon(PopAdd));
     btnAdd->setAutoDefault(false);
 
     GroupBox1 = new QGroupBox(QStringLiteral("搜索结果"), this);

@@ -34,12 +34,12 @@ constexpr int kModuleImage = 2;
 constexpr int kPortImage = 7;
 constexpr int kMaxIntfAddr = 65534;
 
-QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption, int image)
+QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption, TPopPicture picture)
 {
     QAction* action = menu->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
-    if (image >= 0)
-        action->setIcon(SharedImageLists().ImageListPop.Icon(image));
+    if (picture != PopNone)
+        action->setIcon(SharedImageLists().ImageListPop.Icon(picture));
     return action;
 }
 
@@ -136,17 +136,17 @@ void TfrmeIntf::BuildLayout()
     // Popup menus.
     PopupMenuIntf = new QMenu(this);
     PopupMenuIntf->setObjectName(QStringLiteral("PopupMenuIntf"));
-    popAddIntf = AddMenuItem(PopupMenuIntf, "popAddIntf", QStringLiteral("搜索新模块"), 0);
-    popDelIntf = AddMenuItem(PopupMenuIntf, "popDelIntf", QStringLiteral("删除接口模块"), 1);
-    popSetTime = AddMenuItem(PopupMenuIntf, "popSetTime", QStringLiteral("设置时间"), 10);
-    popBitRate = AddMenuItem(PopupMenuIntf, "popBitRate", QStringLiteral("设置波特率"), 9);
+    popAddIntf = AddMenuItem(PopupMenuIntf, "popAddIntf", QStringLiteral("搜索新模块"), PopAdd);
+    popDelIntf = AddMenuItem(PopupMenuIntf, "popDelIntf", QStringLiteral("删除接口模块"), PopDelete);
+    popSetTime = AddMenuItem(PopupMenuIntf, "popSetTime", QStringLiteral("设置时间"), PopClock);
+    popBitRate = AddMenuItem(PopupMenuIntf, "popBitRate", QStringLiteral("设置波特率"), PopBitRate);
 
     PopupMenuDev = new QMenu(this);
     PopupMenuDev->setObjectName(QStringLiteral("PopupMenuDev"));
-    popAddDev = AddMenuItem(PopupMenuDev, "popAddDev", QStringLiteral("添加设备"), 0);
-    popDelDev = AddMenuItem(PopupMenuDev, "popDelDev", QStringLiteral("删除设备"), 1);
-    popModDev = AddMenuItem(PopupMenuDev, "popModDev", QStringLiteral("修改设备名称"), 2);
-    popUiDev = AddMenuItem(PopupMenuDev, "popUiDev", QStringLiteral("关联的应用设备"), -1);
+    popAddDev = AddMenuItem(PopupMenuDev, "popAddDev", QStringLiteral("添加设备"), PopAdd);
+    popDelDev = AddMenuItem(PopupMenuDev, "popDelDev", QStringLiteral("删除设备"), PopDelete);
+    popModDev = AddMenuItem(PopupMenuDev, "popModDev", QStringLiteral("修改设备名称"), PopEdit);
+    popUiDev = AddMenuItem(PopupMenuDev, "popUiDev", QStringLiteral("关联的应用设备"), PopNone);
 
     ConnectGuarded(tvIntf, &QTreeWidget::itemSelectionChanged, this, &TfrmeIntf::tvIntfChange);
     ConnectGuarded(tvIntf, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {

@@ -72,9 +72,11 @@ void TfrmSelectAtion::CreateControls()
     cmbPropCond = new QComboBox(GroupBox3);
     cmbPropCond->setObjectName(QStringLiteral("cmbPropCond"));
     cmbPropCond->setGeometry(70, 28, 110, 21);
-    cmbPropCond->addItems({QStringLiteral("[1] 大于"), QStringLiteral("[2] 大于等于"), QStringLiteral("[3] 小于"),
-                           QStringLiteral("[4] 小于等于"), QStringLiteral("[5] 等于"), QStringLiteral("[6] 不等于"),
-                           QStringLiteral("[7] 范围内"), QStringLiteral("[8] 范围外")});
+    const QString conditions[] = {QStringLiteral("大于"),   QStringLiteral("大于等于"), QStringLiteral("小于"),
+                                  QStringLiteral("小于等于"), QStringLiteral("等于"),     QStringLiteral("不等于"),
+                                  QStringLiteral("范围内"), QStringLiteral("范围外")};
+    for (int id = 1; id <= 8; ++id)
+        AddComboItem(cmbPropCond, QStringLiteral("[%1] ").arg(id) + conditions[id - 1], id);
     cmbPropCond->setCurrentIndex(0);
     lbPropValue1 = new TLabeledEdit(GroupBox3, QStringLiteral("条件值："));
     lbPropValue1->setObjectName(QStringLiteral("lbPropValue1"));
@@ -319,7 +321,7 @@ int TfrmSelectAtion::LoadTargetParams()
 void TfrmSelectAtion::cmbPropCondChange()
 {
     // "[7] 范围内" and "[8] 范围外" use the second value; its text stays.
-    lbPropValue2->setVisible(cmbPropCond->currentIndex() > 5);
+    lbPropValue2->setVisible(ComboId(cmbPropCond) >= 7);
 }
 
 // ---- Adding the rule ---------------------------------------------------------------
@@ -383,7 +385,7 @@ void TfrmSelectAtion::btnOkClick()
         ShowError(checkError);
         return;
     }
-    Rules::FillLinkRule(link, cmbPropCond->currentIndex() + 1, value1, value2, targetDevId, targetPropId, params,
+    Rules::FillLinkRule(link, ComboId(cmbPropCond), value1, value2, targetDevId, targetPropId, params,
                         interval);
 
     Iot::CErrorMsg error;

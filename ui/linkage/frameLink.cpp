@@ -112,9 +112,9 @@ TfrmeLink::TfrmeLink(QWidget* owner) : QFrame(owner)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    popAddLink = PopupMenu1->addAction(images.ImageListPop.Icon(0), QStringLiteral("添加联动"));
+    popAddLink = PopupMenu1->addAction(images.ImageListPop.Icon(PopAdd), QStringLiteral("添加联动"));
     popAddLink->setObjectName(QStringLiteral("popAddLink"));
-    popDelLink = PopupMenu1->addAction(images.ImageListPop.Icon(1), QStringLiteral("删除联动"));
+    popDelLink = PopupMenu1->addAction(images.ImageListPop.Icon(PopDelete), QStringLiteral("删除联动"));
     popDelLink->setObjectName(QStringLiteral("popDelLink"));
 
     ConnectGuarded(lvProp, &QTreeWidget::itemSelectionChanged, this, &TfrmeLink::lvPropChange);

@@ -233,21 +233,21 @@ void TfrmMain::BuildLayout()
 
     // Popup menu of the host list: every item always enabled.
     PopupMenu1 = new QMenu(this);
-    auto popItem = [this](const QString& caption, int picture, void (TfrmMain::*handler)()) {
+    auto popItem = [this](const QString& caption, TPopPicture picture, void (TfrmMain::*handler)()) {
         QAction* a = PopupMenu1->addAction(caption);
-        if (picture >= 0)
+        if (picture != PopNone)
             a->setIcon(ImageListPop.Icon(picture));
         ConnectGuarded(a, &QAction::triggered, this, handler);
         return a;
     };
-    popUpdateMode = popItem(QStringLiteral("切换到升级模式"), 5, &TfrmMain::popUpdateModeClick);
-    popNormalMode = popItem(QStringLiteral("切换到正常模式"), 6, &TfrmMain::popNormalModeClick);
-    popModRoomType = popItem(QStringLiteral("修改主机类型"), -1, &TfrmMain::popModRoomTypeClick);
-    popDel = popItem(QStringLiteral("从列表中删除"), -1, &TfrmMain::popDelClick);
-    popSetLogLevel = popItem(QStringLiteral("设置日志级别"), -1, &TfrmMain::popSetLogLevelClick);
-    popReboot = popItem(QStringLiteral("重启主板"), -1, &TfrmMain::popRebootClick);
-    popCloseRollPolling = popItem(QStringLiteral("关闭主动轮询"), -1, &TfrmMain::popCloseRollPollingClick);
-    popOpenRollPolling = popItem(QStringLiteral("打开主动轮询"), -1, &TfrmMain::popOpenRollPollingClick);
+    popUpdateMode = popItem(QStringLiteral("切换到升级模式"), PopUpgradeMode, &TfrmMain::popUpdateModeClick);
+    popNormalMode = popItem(QStringLiteral("切换到正常模式"), PopNormalMode, &TfrmMain::popNormalModeClick);
+    popModRoomType = popItem(QStringLiteral("修改主机类型"), PopNone, &TfrmMain::popModRoomTypeClick);
+    popDel = popItem(QStringLiteral("从列表中删除"), PopNone, &TfrmMain::popDelClick);
+    popSetLogLevel = popItem(QStringLiteral("设置日志级别"), PopNone, &TfrmMain::popSetLogLevelClick);
+    popReboot = popItem(QStringLiteral("重启主板"), PopNone, &TfrmMain::popRebootClick);
+    popCloseRollPolling = popItem(QStringLiteral("关闭主动轮询"), PopNone, &TfrmMain::popCloseRollPollingClick);
+    popOpenRollPolling = popItem(QStringLiteral("打开主动轮询"), PopNone, &TfrmMain::popOpenRollPollingClick);
     ConnectGuarded(lvDevServer, &QWidget::customContextMenuRequested, this,
                    [this](const QPoint& pos) { PopupMenu1->popup(lvDevServer->viewport()->mapToGlobal(pos)); });
 

@@ -84,7 +84,7 @@ public:
     // Image lists that other windows borrow by name.
     TImageList ImageListTool; // 48 x 48, this tool bar
     TImageList ImageList20; // 20 x 20, host list, module list, module tree, linkage list
-    TImageList ImageListPop; // 16 x 16, painted popup menus
+    TPopImageList ImageListPop; // 16 x 16, painted popup menus
     TImageList ImageListPageMain; // 24 x 24, tabs of the host window
     TImageList ImageListArea; // 20 x 20, area and device trees
     TImageList ImageListSts; // 24 x 24

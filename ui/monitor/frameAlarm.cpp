@@ -94,7 +94,7 @@ TfrmeAlarm::TfrmeAlarm(QWidget* owner, Iot::CIotClient* client) : QFrame(owner),
     btnRefresh = new QPushButton(QStringLiteral("刷新告警"), GroupBox1);
     btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
     btnRefresh->setAutoDefault(false);
-    btnRefresh->setIcon(images.ImageListPop.Icon(3));
+    btnRefresh->setIcon(images.ImageListPop.Icon(PopRead));
 
     GroupBox2 = new QGroupBox(QStringLiteral("手机号码管理"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
@@ -104,7 +104,7 @@ TfrmeAlarm::TfrmeAlarm(QWidget* owner, Iot::CIotClient* client) : QFrame(owner),
     btnGetPhoneList = new QPushButton(QStringLiteral("读取"), GroupBox2);
     btnGetPhoneList->setObjectName(QStringLiteral("btnGetPhoneList"));
     btnGetPhoneList->setAutoDefault(false);
-    btnGetPhoneList->setIcon(images.ImageListPop.Icon(3));
+    btnGetPhoneList->setIcon(images.ImageListPop.Icon(PopRead));
 
     setTabOrder(lvAlarm, btnRefresh);
     setTabOrder(btnRefresh, lvPhone);
@@ -112,13 +112,13 @@ TfrmeAlarm::TfrmeAlarm(QWidget* owner, Iot::CIotClient* client) : QFrame(owner),
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    popAddPhone = PopupMenu1->addAction(images.ImageListPop.Icon(0), QStringLiteral("增加"));
+    popAddPhone = PopupMenu1->addAction(images.ImageListPop.Icon(PopAdd), QStringLiteral("增加"));
     popAddPhone->setObjectName(QStringLiteral("popAddPhone"));
-    popDelPhone = PopupMenu1->addAction(images.ImageListPop.Icon(1), QStringLiteral("删除"));
+    popDelPhone = PopupMenu1->addAction(images.ImageListPop.Icon(PopDelete), QStringLiteral("删除"));
     popDelPhone->setObjectName(QStringLiteral("popDelPhone"));
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    popConfirmAlarm = PopupMenu2->addAction(images.ImageListPop.Icon(11), QStringLiteral("确认告警"));
+    popConfirmAlarm = PopupMenu2->addAction(images.ImageListPop.Icon(PopConfirm), QStringLiteral("确认告警"));
     popConfirmAlarm->setObjectName(QStringLiteral("popConfirmAlarm"));
 
     ConnectGuarded(btnRefresh, &QPushButton::clicked, this, &TfrmeAlarm::btnRefreshClick);

@@ -1,5 +1,6 @@
 // The dialog "新增应用设备" (requests 202, 302) and the frame's adding of
 // an application device (301).
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include "AppDevFixture.h"
 #include "LimitedEdit.h"
 #include "ModalAction.h"
+#include "ShownText.h"
 #include "formAddUiDev.h"
 #include "frameDev.h"
 
@@ -196,6 +198,42 @@ TEST_F(AddUiDev, KeyboardMovesReloadSoIdAndTypeMatch)
     EXPECT_EQ(add.dev_id, 6);
     EXPECT_EQ(add.ui_dev_type, 4);
     EXPECT_EQ(add.ui_dev_name, Gbk("UPS六"));
+}
+
+// A type's name is host text: shown cut like a list cell, however long,
+// and the type chosen is the item's own id whatever brackets its name holds.
+TEST_F(AddUiDev, TypeNamesAreShownBoundedAndTheIdComesWithTheItem)
+{
+    const std::string huge(7'000'000, 'x');
+    {
+        auto lock = host->Lock();
+        Lists().uiDevTypesByDevType[2] = {
+            {2, "UPS]", 2, 34, ""}, {4, "[9] UPS", 2, 34, ""}, {5, huge, 2, 34, ""}, {8, "] [", 2, 34, ""}};
+    }
+    MakeDialog();
+    Click(dialog.get(), RawNode(dialog.get(), QStringLiteral("[6] ")));
+    QComboBox* types = dialog->cmbUiDevType;
+    ASSERT_EQ(types->count(), 4);
+    EXPECT_EQ(types->itemText(0), QStringLiteral("[2] UPS]"));
+    EXPECT_EQ(types->itemText(1), QStringLiteral("[4] [9] UPS"));
+    EXPECT_EQ(types->itemText(2).size(), kShownFieldChars);
+    EXPECT_TRUE(types->itemText(2).startsWith(QStringLiteral("[5] xxx")));
+    EXPECT_TRUE(types->itemText(2).endsWith(QChar(0x2026)));
+    EXPECT_EQ(types->itemText(3), QStringLiteral("[8] ] ["));
+    // The list opens on the bounded texts.
+    types->showPopup();
+    QTRY_VERIFY(types->view()->isVisible());
+    types->hidePopup();
+
+    const int ids[] = {2, 4, 5, 8};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(types->itemData(i).toInt(), ids[i]);
+        types->setCurrentIndex(i);
+        Iot::SAddUiDev add;
+        dialog->GetAddUiDev(&add);
+        EXPECT_EQ(add.ui_dev_type, ids[i]);
+    }
 }
 
 TEST_F(AddUiDev, ClosingTheDialogAddsNothing)

@@ -62,6 +62,29 @@ TEST(Lookup, FillComboBoxAppendsAndSelectsTheFirstOfAll)
     EXPECT_EQ(listBox.currentRow(), -1);
 }
 
+// Each item carries its record's key, which is what the windows read back:
+// a name with brackets of its own, or a negative key, changes nothing.
+TEST(Lookup, FillComboBoxGivesEachItemItsKey)
+{
+    auto lookup = Make(Types({{3, "UPS]"}, {12, "[9] UPS"}, {-2, "] ["}, {40, ""}}));
+    QComboBox combo;
+    lookup->FillComboBox(&combo);
+    const struct {
+        QString text;
+        int id;
+    } expected[] = {{QStringLiteral("[3] UPS]"), 3},
+                    {QStringLiteral("[12] [9] UPS"), 12},
+                    {QStringLiteral("[-2] ] ["), -2},
+                    {QStringLiteral("[40] "), 40}};
+    ASSERT_EQ(combo.count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(combo.itemText(i), expected[i].text);
+        combo.setCurrentIndex(i);
+        EXPECT_EQ(ComboId(&combo), expected[i].id);
+    }
+}
+
 TEST(Lookup, EmptyListAndNullControls)
 {
     auto lookup = Make(Types({}));

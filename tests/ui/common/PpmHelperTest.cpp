@@ -47,11 +47,40 @@ int LightestInText(const QImage& image)
 
 } // namespace
 
+// A painter without a menu paints nothing and touches no other menu.
 TEST(PpmHelper, NullMenuChangesNothing)
 {
-    auto helper = std::make_unique<CPpmHelper>(nullptr);
+    QMenu other;
+    QAction* action = other.addAction(QStringLiteral("刷新"));
+    QStyle* otherStyle = other.style();
+    {
+        CPpmHelper helper(nullptr);
+        EXPECT_EQ(other.style(), otherStyle);
+        EXPECT_EQ(QApplication::style(), otherStyle);
+        EXPECT_FALSE(CPpmHelper::IsPainted(action));
+        // A null item draws nothing.
+        QImage untouched(200, 24, QImage::Format_ARGB32);
+        untouched.fill(Qt::magenta);
+        EXPECT_EQ(Draw(helper, nullptr, true), untouched);
+    }
+    EXPECT_EQ(other.style(), otherStyle);
+    EXPECT_FALSE(CPpmHelper::IsPainted(action));
+}
+
+// A menu that goes before its painter: the painter lets go of what is left
+// (an action that outlives the menu is no longer painted) and never
+// touches the menu.
+TEST(PpmHelper, MenuGoneBeforeItsPainter)
+{
+    QAction kept(QStringLiteral("保留"));
+    auto menu = std::make_unique<QMenu>();
+    menu->addAction(&kept);
+    menu->addAction(QStringLiteral("刷新"));
+    auto helper = std::make_unique<CPpmHelper>(menu.get());
+    EXPECT_TRUE(CPpmHelper::IsPainted(&kept));
+    menu.reset();
     helper.reset();
-    SUCCEED();
+    EXPECT_FALSE(CPpmHelper::IsPainted(&kept));
 }
 
 TEST(PpmHelper, PaintsTheItemsItFoundAndLetsGoAfterwards)

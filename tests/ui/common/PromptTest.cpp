@@ -338,12 +338,62 @@ TEST(Prompt, AccessCodeFromAnUntrustedFileIsRefusedWithoutAsking)
     }
 }
 
-// The installer's command is named where it is installed and where this
-// build put it.
-TEST(Prompt, AccessCodeToolIsNamedWhereItIs)
+// The access-code prompt when no code can be checked: no file, an empty
+// one, a line that is no hash (a code written in by hand) or a hash this
+// system cannot check. Each is told as it is, naming the file and the
+// installer's command, before anything is asked.
+TEST(Prompt, AccessCodeWithoutAUsableSettingIsToldBeforeAsking)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.path().toStdString() + "/access-code";
+    const QString file = QString::fromStdString(path);
+    Tarn::CScopedAccessCodePath usePath(path);
+    Tarn::CScopedAccessCodeOwner owner(geteuid());
+    const QString tool = QStringLiteral("sudo " TARN_TEST_INSTALLED_TOOL);
+    const QString notSet = QStringLiteral("未设置认证码，此操作不可用. 认证码文件 ") + file;
+    const QString setAgain = QStringLiteral("，此操作不可用. 请由安装人员运行 ") + tool + QStringLiteral(" 重新设置认证码.");
+    const struct {
+        const char* name;
+        const char* line; // nullptr: no file
+        QString message;
+    } cases[] = {
+        {"no file", nullptr, notSet + QStringLiteral(" 不存在. 请由安装人员运行 ") + tool + QStringLiteral(" 设置认证码.")},
+        {"empty file", "", notSet + QStringLiteral(" 是空的. 请由安装人员运行 ") + tool + QStringLiteral(" 设置认证码.")},
+        {"blank line", "  \n", notSet + QStringLiteral(" 是空的. 请由安装人员运行 ") + tool + QStringLiteral(" 设置认证码.")},
+        {"code written in by hand", "Secret\n",
+         QStringLiteral("认证码文件 ") + file +
+             QStringLiteral(" 中的内容不是认证码的散列值(例如手工写入的认证码)，无法使用") + setAgain},
+        {"unknown hash method", "$9$abcdefgh$0123456789\n",
+         QStringLiteral("认证码文件 ") + file + QStringLiteral(" 中的散列值无法在本机校验") + setAgain},
+        {"cut hash", "$6$abcdefgh$0123456789\n",
+         QStringLiteral("认证码文件 ") + file + QStringLiteral(" 中的散列值无法在本机校验") + setAgain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(path.c_str());
+        if (c.line) {
+            FILE* out = std::fopen(path.c_str(), "w");
+            ASSERT_NE(out, nullptr);
+            std::fputs(c.line, out);
+            std::fclose(out);
+            ::chmod(path.c_str(), 0644);
+        }
+        CScriptedPrompt script;
+        CScopedPrompt use(script);
+        script.QueueInput(true, QStringLiteral("Secret"));
+        EXPECT_FALSE(PromptAccessCode());
+        ASSERT_EQ(script.Records().size(), 1u); // no input prompt came
+        EXPECT_EQ(script.Records()[0].type, mtInformation);
+        EXPECT_EQ(script.Records()[0].text.toStdString(), c.message.toStdString());
+    }
+}
+
+// The installer's command is named where it is installed, never by the
+// build folder's path.
+TEST(Prompt, AccessCodeToolIsNamedWhereItIsInstalled)
 {
     const QString command = AccessCodeToolCommand();
-    EXPECT_TRUE(command.startsWith(QStringLiteral("sudo " TARN_TEST_INSTALLED_TOOL " "))) << command.toStdString();
-    EXPECT_TRUE(command.contains(QStringLiteral("sudo " TARN_TEST_BUILT_TOOL))) << command.toStdString();
-    EXPECT_EQ(::access(TARN_TEST_BUILT_TOOL, X_OK), 0) << TARN_TEST_BUILT_TOOL;
+    EXPECT_EQ(command.toStdString(), "sudo " TARN_TEST_INSTALLED_TOOL);
+    EXPECT_FALSE(command.contains(QStringLiteral(TARN_TEST_BUILT_TOOL))) << command.toStdString();
 }

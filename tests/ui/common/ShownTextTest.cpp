@@ -1,5 +1,6 @@
 // The bound on a shown text, and the Qt message box showing a foreign text
 // as written and bounded.
+#include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -45,6 +46,41 @@ TEST(ShownText, CutsOnACharacterBoundaryWithAnEllipsis)
         EXPECT_LE(shown.size(), c.limit);
     }
     EXPECT_EQ(ShownText(QString(kShownFieldChars + 1, QLatin1Char('n'))).size(), kShownFieldChars);
+}
+
+// An id combo shows its texts bounded like list cells and keeps each id
+// with its item, whatever the text holds.
+TEST(ShownText, ComboItemsAreBoundedAndCarryTheirId)
+{
+    QComboBox combo;
+    EXPECT_EQ(ComboId(&combo), 0); // nothing to choose
+    const struct {
+        QString text;
+        int id;
+    } items[] = {
+        {QStringLiteral("[1] 大于"), 1},
+        {QStringLiteral("[9] x"), 4}, // the text's brackets say nothing
+        {QStringLiteral("名称]"), -7},
+        {QStringLiteral("[5] ") + QString(100000, QLatin1Char('n')), 5},
+    };
+    for (const auto& item : items)
+        AddComboItem(&combo, item.text, item.id);
+    ASSERT_EQ(combo.count(), 4);
+    EXPECT_EQ(combo.itemText(2), QStringLiteral("名称]"));
+    EXPECT_EQ(combo.itemText(3), ShownText(items[3].text));
+    EXPECT_EQ(combo.itemText(3).size(), kShownFieldChars);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        combo.setCurrentIndex(i);
+        EXPECT_EQ(ComboId(&combo), items[i].id);
+    }
+    // Selecting by id: the item that carries it, not the one whose text names it.
+    EXPECT_TRUE(SelectComboId(&combo, 4));
+    EXPECT_EQ(combo.currentIndex(), 1);
+    EXPECT_TRUE(SelectComboId(&combo, -7));
+    EXPECT_EQ(combo.currentIndex(), 2);
+    EXPECT_FALSE(SelectComboId(&combo, 9));
+    EXPECT_EQ(combo.currentIndex(), 2);
 }
 
 // Shows `text` through the Qt prompt and notes what the box showed.

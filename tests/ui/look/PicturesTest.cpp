@@ -22,11 +22,27 @@ namespace {
 
 using Pictures = LookFixture;
 
-constexpr int kNone = -1;
+constexpr TPopPicture kNone = PopNone;
+
+// A list whose pictures can be picked by a bare number.
+template <typename List>
+concept TakesABareNumber = requires(const List& list) { list.Icon(3); };
+
+// The popup pictures are named by what they stand for: the list, and the
+// main window's copy of it, take no bare number.
+TEST_F(Pictures, PopupPicturesArePickedByNameOnly)
+{
+    EXPECT_FALSE(TakesABareNumber<decltype(TImageLists::ImageListPop)>);
+    EXPECT_FALSE(TakesABareNumber<decltype(TfrmMain::ImageListPop)>);
+    EXPECT_TRUE(TakesABareNumber<decltype(TImageLists::ImageList20)>); // the check itself sees a number
+    const TPopImageList& pop = SharedImageLists().ImageListPop;
+    EXPECT_TRUE(pop.Icon(PopNone).isNull());
+    EXPECT_FALSE(pop.Icon(PopConfirm).isNull());
+}
 
 TEST_F(Pictures, EveryPopupItemShowsThePictureOfItsAction)
 {
-    const std::map<QString, int> expected = {
+    const std::map<QString, TPopPicture> expected = {
         // host list
         {QStringLiteral("切换到升级模式"), PopUpgradeMode},
         {QStringLiteral("切换到正常模式"), PopNormalMode},
@@ -67,7 +83,7 @@ TEST_F(Pictures, EveryPopupItemShowsThePictureOfItsAction)
         {QStringLiteral("添加联动"), PopAdd},
         {QStringLiteral("删除联动"), PopDelete},
     };
-    const TImageList& pop = SharedImageLists().ImageListPop;
+    const TPopImageList& pop = SharedImageLists().ImageListPop;
     std::vector<std::unique_ptr<QWidget>> windows;
     windows.push_back(std::make_unique<TfrmMain>());
     windows.push_back(std::make_unique<TfrmIntf>(nullptr, client.get()));
@@ -106,11 +122,11 @@ TEST_F(Pictures, EveryPopupItemShowsThePictureOfItsAction)
 // The pictures differ from one another, and the delete picture is red.
 TEST_F(Pictures, PopupPicturesAreDistinct)
 {
-    const TImageList& pop = SharedImageLists().ImageListPop;
+    const TPopImageList& pop = SharedImageLists().ImageListPop;
     ASSERT_EQ(pop.Count(), PopConfirm + 1);
     std::vector<QImage> images;
-    for (int i = 0; i < pop.Count(); ++i)
-        images.push_back(pop.Icon(i).pixmap(pop.size).toImage());
+    for (int i = PopAdd; i <= PopConfirm; ++i)
+        images.push_back(pop.Icon(static_cast<TPopPicture>(i)).pixmap(pop.size).toImage());
     for (int i = 0; i < pop.Count(); ++i)
         for (int j = i + 1; j < pop.Count(); ++j)
             EXPECT_NE(images[i], images[j]) << i << " and " << j;

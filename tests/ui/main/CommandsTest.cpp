@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "AccessCode.h"
+#include "AccessPrompt.h"
 #include "CommandsFixture.h"
 #include "MirlClientExe.h"
 #include "ModalAction.h"
@@ -246,13 +247,15 @@ TEST_F(CommandsTest, HostTypeAccessCode)
         const char* name;
         const char* configured; // null: no installation setting
         const char* typed;
-        const char* message; // the last message; null when the type prompt came
+        QString message; // the last message; empty when the type prompt came
     } cases[] = {
-        {"not configured", nullptr, "Secret", "未设置认证码，此操作不可用. 请由安装人员设置认证码."},
+        {"not configured", nullptr, "Secret",
+         QStringLiteral("未设置认证码，此操作不可用. 认证码文件 %1 不存在. 请由安装人员运行 %2 设置认证码.")
+             .arg(QString::fromStdString(Tarn::AccessCodePath()), AccessCodeToolCommand())},
         {"wrong", "Secret", "nope", "对不起，认证失败."},
         {"case differs", "Secret", "secret", "对不起，认证失败."},
         {"empty typed", "Secret", "", "对不起，认证失败."},
-        {"right", "Secret", "Secret", nullptr},
+        {"right", "Secret", "Secret", QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,9 +269,9 @@ TEST_F(CommandsTest, HostTypeAccessCode)
         bool typeAsked = false;
         for (const auto& r : prompt.Records())
             typeAsked = typeAsked || r.caption == QStringLiteral("设置主机类型");
-        if (c.message) {
+        if (!c.message.isEmpty()) {
             EXPECT_FALSE(typeAsked);
-            EXPECT_EQ(LastMessage(), QString::fromUtf8(c.message));
+            EXPECT_EQ(LastMessage(), c.message);
         } else {
             EXPECT_TRUE(typeAsked);
             ASSERT_GE(prompt.Records().size(), 1u);

@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include "AccessCode.h"
+#include "AccessPrompt.h"
 #include "ArpFlush.h"
 #include "Contrast.h"
 #include "FakeHost.h"
@@ -528,7 +529,9 @@ TEST_F(MainWindowTest, SetMacRefusals)
         {"second No", "Abc", mrYes, mrNo, nullptr, nullptr, 1,
          "为安全起见，强烈建议您用网线将电脑和主机直连起来！再进行操作，是否已经直连?", 0},
         {"no code configured", nullptr, mrYes, mrYes, nullptr, nullptr, 1,
-         "未设置认证码，此操作不可用. 请由安装人员设置认证码.", 0},
+         QStringLiteral("未设置认证码，此操作不可用. 认证码文件 %1 不存在. 请由安装人员运行 %2 设置认证码.")
+             .arg(QString::fromStdString(codePath), AccessCodeToolCommand()),
+         0},
         {"wrong code", "Abc", mrYes, mrYes, "abc", nullptr, 1, "对不起，认证失败.", 0},
         {"empty code", "Abc", mrYes, mrYes, "", nullptr, 1, "对不起，认证失败.", 0},
         {"dashes", "Abc", mrYes, mrYes, "Abc", "46-E4-88-E4-6F-DE", 1, "MAC地址格式错误", 0},
