@@ -308,7 +308,7 @@ TEST(LanOptions, ScopedOptionsPutBackWhatWasInForce)
     EXPECT_EQ(before, Iot::GetLanOptions().destination);
 }
 
-TEST(LanText, Iot::StringToIp)
+TEST(LanText, StringToIp)
 {
     struct Case {
         const char* text;
