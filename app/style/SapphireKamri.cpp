@@ -24,16 +24,27 @@ const char* const kSignsFile = ":/fonts/TarnSigns.ttf";
 
 } // namespace
 
+bool AddApplicationFontFile(const QString& file)
+{
+    if (QFontDatabase::addApplicationFont(file) >= 0)
+        return true;
+    qWarning("The font file %s could not be loaded: the signs it holds may draw empty.", qUtf8Printable(file));
+    return false;
+}
+
 void RegisterFontSubstitutions()
 {
-    static const bool signs = QFontDatabase::addApplicationFont(QString::fromLatin1(kSignsFile)) >= 0;
-    Q_UNUSED(signs);
-    QFont::insertSubstitutions(
-        QStringLiteral("楷体"),
-        {QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai TW"), QString::fromLatin1(kCjkFallback)});
-    QFont::insertSubstitutions(
-        QStringLiteral("Tahoma"),
-        {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QString::fromLatin1(kCjkFallback)});
+    // Loaded (or named in a warning) once.
+    static const bool signsLoaded = AddApplicationFontFile(QString::fromLatin1(kSignsFile));
+    Q_UNUSED(signsLoaded);
+    // Like the application font, each family falls back to the signs font
+    // before the CJK font.
+    const QString signs = QString::fromLatin1(kSignsFont);
+    const QString cjk = QString::fromLatin1(kCjkFallback);
+    QFont::insertSubstitutions(QStringLiteral("楷体"),
+                               QStringList{QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai TW"), signs, cjk});
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), signs, cjk});
     QFont::insertSubstitutions(QStringLiteral("宋体"),
                                {QString::fromLatin1(kCjkFallback), QStringLiteral("AR PL UKai CN")});
 }
