@@ -57,6 +57,7 @@
 #include "ui/common/ReportList.h"
 #include "ui/common/ShownText.h"
 #include "ui/common/StatusBar.h"
+#include "ui/common/TextColours.h"
 #include "ui/common/TreeNodes.h"
 #include "ui/common/TreeScroll.h"
 #include "ui/common/WaitCursor.h"
@@ -168,6 +169,7 @@ const char* const kIncluded[] = {
     "ui/common/ReportList.h",
     "ui/common/ShownText.h",
     "ui/common/StatusBar.h",
+    "ui/common/TextColours.h",
     "ui/common/TreeNodes.h",
     "ui/common/TreeScroll.h",
     "ui/common/WaitCursor.h",
