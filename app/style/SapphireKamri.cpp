@@ -132,11 +132,11 @@ QLineEdit, QComboBox {
     border-radius: 2px;
     background: #ffffff;
 }
-/* Spin boxes and date-time pickers keep the base style's frame: a border of
-   their own would make it draw their up and down buttons without arrows. */
 /* Calendars draw the days of the months before and after in the disabled
    text colour, too light to read there: a darker grey (5.9:1 on white). */
 QCalendarWidget QAbstractItemView:disabled { color: #646464; }
+/* Spin boxes and date-time pickers keep the base style's frame: a border of
+   their own would make it draw their up and down buttons without arrows. */
 CIpAddressEdit { border: 1px solid #2f61ab; border-radius: 2px; background: #ffffff; }
 CIpAddressEdit QLineEdit { border: none; padding: 0; margin: 0; }
 )");
