@@ -24,16 +24,27 @@ const char* const kSignsFile = ":/fonts/TarnSigns.ttf";
 
 } // namespace
 
+bool AddApplicationFontFile(const QString& file)
+{
+    if (QFontDatabase::addApplicationFont(file) >= 0)
+        return true;
+    qWarning("The font file %s could not be loaded: the signs it holds may draw empty.", qUtf8Printable(file));
+    return false;
+}
+
 void RegisterFontSubstitutions()
 {
-    static const bool signs = QFontDatabase::addApplicationFont(QString::fromLatin1(kSignsFile)) >= 0;
-    Q_UNUSED(signs);
-    QFont::insertSubstitutions(
-        QStringLiteral("楷体"),
-        {QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai TW"), QString::fromLatin1(kCjkFallback)});
-    QFont::insertSubstitutions(
-        QStringLiteral("Tahoma"),
-        {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QString::fromLatin1(kCjkFallback)});
+    // Loaded (or named in a warning) once.
+    static const bool signsLoaded = AddApplicationFontFile(QString::fromLatin1(kSignsFile));
+    Q_UNUSED(signsLoaded);
+    // Like the application font, each family falls back to the signs font
+    // before the CJK font.
+    const QString signs = QString::fromLatin1(kSignsFont);
+    const QString cjk = QString::fromLatin1(kCjkFallback);
+    QFont::insertSubstitutions(QStringLiteral("楷体"),
+                               QStringList{QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai TW"), signs, cjk});
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), signs, cjk});
     QFont::insertSubstitutions(QStringLiteral("宋体"),
                                {QString::fromLatin1(kCjkFallback), QStringLiteral("AR PL UKai CN")});
 }
@@ -121,6 +132,9 @@ QLineEdit, QComboBox {
     border-radius: 2px;
     background: #ffffff;
 }
+/* Calendars draw the days of the months before and after in the disabled
+   text colour, too light to read there: a darker grey (5.9:1 on white). */
+QCalendarWidget QAbstractItemView:disabled { color: #646464; }
 /* Spin boxes and date-time pickers keep the base style's frame: a border of
    their own would make it draw their up and down buttons without arrows. */
 CIpAddressEdit { border: 1px solid #2f61ab; border-radius: 2px; background: #ffffff; }

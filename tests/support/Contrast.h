@@ -27,9 +27,21 @@ inline double Contrast(QColor a, QColor b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The contrast of a caption drawn in `area` of `image`: its background is
-// the area's most frequent colour, its text the pixel farthest from it.
-inline double CaptionContrast(const QImage& image, QRect area)
+// A red: the red channel strong and well above the others (the selected
+// node's text, also where its edges are drawn lighter).
+inline bool IsRed(QColor c)
+{
+    return c.red() >= 128 && c.red() >= 3 * std::max(c.green(), c.blue());
+}
+
+// The colours of a caption drawn in `area` of `image`: its background is
+// the area's most frequent colour, its ink the pixel farthest from it.
+struct SCaptionColours {
+    QColor background;
+    QColor ink;
+};
+
+inline SCaptionColours CaptionColours(const QImage& image, QRect area)
 {
     area = area.intersected(image.rect());
     std::map<QRgb, int> counts;
@@ -43,10 +55,23 @@ inline double CaptionContrast(const QImage& image, QRect area)
             most = n;
             background = rgb;
         }
+    QRgb ink = background;
     double best = 1;
-    for (const auto& entry : counts)
-        best = std::max(best, Contrast(QColor(entry.first), QColor(background)));
-    return best;
+    for (const auto& entry : counts) {
+        const double contrast = Contrast(QColor(entry.first), QColor(background));
+        if (contrast > best) {
+            best = contrast;
+            ink = entry.first;
+        }
+    }
+    return {QColor(background), QColor(ink)};
+}
+
+// The contrast of a caption drawn in `area` of `image` (CaptionColours).
+inline double CaptionContrast(const QImage& image, QRect area)
+{
+    const SCaptionColours colours = CaptionColours(image, area);
+    return Contrast(colours.ink, colours.background);
 }
 
 // How many pixels `text` colours when drawn black on white in `font`: a

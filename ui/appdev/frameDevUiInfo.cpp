@@ -22,6 +22,7 @@
 #include "PpmHelper.h"
 #include "ReportList.h"
 #include "TreeNodes.h"
+#include "TreeScroll.h"
 #include "formAI.h"
 #include "formIotDev.h"
 #include "frameDevUi.h"
@@ -284,12 +285,23 @@ void TfrmeDevUiInfo::LoadTree()
 
 void TfrmeDevUiInfo::ShowContextMenu(const QPoint& viewportPos, bool fromMouse)
 {
+    QPoint pos = viewportPos;
+    // A menu asked for from the keyboard (the Menu key) is the current
+    // node's, shown at the node as if it had been right-clicked there.
+    if (!fromMouse) {
+        QTreeWidgetItem* node = tvDevUi->currentItem();
+        if (node == nullptr)
+            return;
+        RevealTreeIndex(tvDevUi, tvDevUi->indexFromItem(node));
+        const QRect shown = tvDevUi->visualItemRect(node).intersected(tvDevUi->viewport()->rect());
+        if (shown.isEmpty())
+            return;
+        pos = QPoint(shown.left(), shown.center().y());
+    }
     bool handled = false;
-    // A menu asked for from the keyboard has no mouse position.
-    const QPoint mousePos = fromMouse ? viewportPos : QPoint(-1, -1);
-    tvDevUiContextPopup(tvDevUi, mousePos, handled);
+    tvDevUiContextPopup(tvDevUi, pos, handled);
     if (!handled)
-        PopupMenu1->popup(tvDevUi->viewport()->mapToGlobal(viewportPos));
+        PopupMenu1->popup(tvDevUi->viewport()->mapToGlobal(pos));
 }
 
 void TfrmeDevUiInfo::tvDevUiContextPopup(QObject* sender, const QPoint& mousePos, bool& handled)

@@ -192,6 +192,8 @@ private:
     // Frees a node's record and removes the node; the selection handling
     // then runs for whatever the tree selects afterwards.
     void RemoveNode(QTreeWidgetItem* node);
+    // The tree's menu for the node at `viewportPos` (a right click), or for
+    // the current node (the Menu key: `fromMouse` false).
     void ShowContextMenu(const QPoint& viewportPos, bool fromMouse);
 
     // The node last handled by tvDevUiChange.

@@ -1,12 +1,15 @@
 #include "DateTimePickers.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextCharFormat>
 #include <QTimeEdit>
 
 #include "Prompt.h"
+#include "TextColours.h"
 
 bool IsCalendarDate(const Iot::CDate& date)
 {
@@ -40,6 +43,15 @@ void SetUpDatePicker(QDateEdit* picker)
     picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     picker->setMinimumDate(QDate(1, 1, 1));
     picker->setMaximumDate(QDate(9999, 12, 31));
+    // The calendar's own red of the weekend (days and day names) is too
+    // light to read; the same hue, darker. (The grey of the days of the
+    // months around is the style sheet's.)
+    QCalendarWidget* calendar = picker->calendarWidget();
+    for (Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday}) {
+        QTextCharFormat format = calendar->weekdayTextFormat(day);
+        format.setForeground(kReadableRed);
+        calendar->setWeekdayTextFormat(day, format);
+    }
 }
 
 void SetUpTimePicker(QTimeEdit* picker)

@@ -4,6 +4,7 @@
 #include <QTreeWidget>
 
 #include "Assets.h"
+#include "TextColours.h"
 #include "TreeScroll.h"
 
 int NodeIndex(const QTreeWidgetItem* node)
@@ -39,8 +40,8 @@ void CRedSelectionDelegate::initStyleOption(QStyleOptionViewItem* option, const 
 {
     CShownTextDelegate::initStyleOption(option, index);
     if (option->state & QStyle::State_Selected) {
-        option->palette.setColor(QPalette::Text, Qt::red);
-        option->palette.setColor(QPalette::HighlightedText, Qt::red);
+        option->palette.setColor(QPalette::Text, kReadableRed);
+        option->palette.setColor(QPalette::HighlightedText, kReadableRed);
     }
 }
 

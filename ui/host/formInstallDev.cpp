@@ -78,6 +78,9 @@ TfrmInstallDev::TfrmInstallDev(QWidget* owner, Iot::CIotClient* client, int intf
         for (QWidget* below :
              {static_cast<QWidget*>(ledDevAddr), static_cast<QWidget*>(ledDevName), static_cast<QWidget*>(btnOK)})
             below->move(below->x(), below->y() - gap);
+        // And the dialog fits them.
+        setFixedSize(width(), height() - gap);
+        CentreOnOwnerForm(this, parentWidget());
         ledDevAddr->SetLabelText(QStringLiteral("IP地址："));
         ledDevAddr->SetDigitsOnly(false);
         ledDevAddr->SetMaxLength(15);

@@ -237,6 +237,7 @@ TEST_F(DeepTree, AnAddAtTheListCapIsRefusedBeforeAnythingIsSent)
         CancelModalActions();
         EXPECT_TRUE(host->Log().empty());
         ASSERT_EQ(prompt.Records().size(), 1u); // no name asked
+        ASSERT_EQ(Boxes().size(), 1u);
         EXPECT_EQ(Boxes()[0], std::make_tuple(QString::fromUtf8(c.message), int(mtInformation), TMsgDlgButtons(mbOK)));
         frame.reset();
         host->ClearScript(305);

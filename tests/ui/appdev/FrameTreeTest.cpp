@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include "AppDevFixture.h"
 #include "LimitedEdit.h"
@@ -256,19 +257,64 @@ TEST_F(FrameTree, ContextMenuByNodeKind)
     EXPECT_FALSE(RightClick(nullptr));
     EXPECT_EQ(frame->SelectedNode(), before);
     EXPECT_EQ(EnabledItems(), enabledBefore);
+}
 
-    // From the keyboard: no mouse position, no node, no menu.
-    frame->tvDevUi->setFocus();
-    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(5, 5), frame->tvDevUi->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(frame->tvDevUi, &keyboard);
-    EXPECT_FALSE(frame->PopupMenu1->isVisible());
-    EXPECT_EQ(frame->SelectedNode(), before);
+// The Menu key opens the menu of the current node, at the node, as a right
+// click on it does (the other lists of the program open theirs too).
+TEST_F(FrameTree, TheMenuKeyOpensTheCurrentNodesMenu)
+{
+    SetSmallRoom();
+    MakeFrame();
+    QTreeWidget* tree = frame->tvDevUi;
+    tree->expandAll();
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    tree->setFocus();
+    // The key as the platform hands it on: a context-menu event from the
+    // keyboard to the focus widget, at its input cursor.
+    auto pressMenuKey = [&] {
+        const QPoint pos = tree->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, pos, tree->mapToGlobal(pos));
+        QApplication::sendEvent(tree, &keyboard);
+        const bool opened = frame->PopupMenu1->isVisible();
+        const QPoint at = frame->PopupMenu1->pos();
+        frame->PopupMenu1->hide();
+        return std::make_pair(opened, at);
+    };
+
+    const std::pair<const char*, QStringList> cases[] = {
+        {"总部", {"增加子区域", "添加应用设备"}},
+        {"一号机房", {"增加子区域", "修改区域名称", "删除区域", "添加应用设备"}},
+        {"温湿度甲", {"修改设备名称", "删除应用设备", "设备安装信息", "DI含义", "AI转换", "布撤防"}},
+        {"UPS乙", {"修改设备名称", "删除应用设备", "设备安装信息", "DI含义", "AI转换", "布撤防"}},
+    };
+    for (const auto& [name, enabled] : cases) {
+        SCOPED_TRACE(name);
+        QTreeWidgetItem* node = Node(QString::fromUtf8(name));
+        ASSERT_NE(node, nullptr);
+        tree->setCurrentItem(node);
+        QApplication::processEvents();
+        const auto [opened, at] = pressMenuKey();
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(EnabledItems(), enabled);
+        EXPECT_EQ(frame->SelectedNode(), node);
+        // At the node's row.
+        const QRect row = tree->visualItemRect(node);
+        const QPoint rowTop = tree->viewport()->mapToGlobal(row.topLeft());
+        EXPECT_GE(at.y(), rowTop.y());
+        EXPECT_LE(at.y(), rowTop.y() + row.height());
+    }
 }
 
 TEST_F(FrameTree, ContextMenuOnAnEmptyTreeNeverOpens)
 {
     MakeFrame();
     EXPECT_FALSE(RightClick(nullptr));
+    // Nor from the keyboard: no node is current.
+    frame->tvDevUi->setFocus();
+    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(5, 5), frame->tvDevUi->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(frame->tvDevUi, &keyboard);
+    EXPECT_FALSE(frame->PopupMenu1->isVisible());
     bool handled = false;
     frame->tvDevUiContextPopup(frame->tvDevUi, QPoint(5, 5), handled);
     EXPECT_TRUE(handled);

@@ -30,6 +30,44 @@ TEST(Style, FontsAreSubstituted)
     EXPECT_TRUE(kai.contains(QStringLiteral("UKai"))) << kai.toStdString();
 }
 
+namespace {
+
+// The warnings logged while it lives.
+class CWarnings {
+public:
+    CWarnings() { previous = qInstallMessageHandler(&CWarnings::Take); }
+    ~CWarnings() { qInstallMessageHandler(previous); }
+    CWarnings(const CWarnings&) = delete;
+    CWarnings& operator=(const CWarnings&) = delete;
+    static QStringList& Taken()
+    {
+        static QStringList taken;
+        return taken;
+    }
+
+private:
+    static void Take(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtWarningMsg)
+            Taken() << message;
+    }
+    QtMessageHandler previous = nullptr;
+};
+
+} // namespace
+
+// A font file that cannot be loaded is named in a warning, not ignored.
+TEST(Style, AFontFileThatDoesNotLoadIsNamed)
+{
+    CWarnings::Taken().clear();
+    {
+        CWarnings warnings;
+        EXPECT_FALSE(AddApplicationFontFile(QStringLiteral(":/fonts/NoSuchFont.ttf")));
+    }
+    ASSERT_EQ(CWarnings::Taken().size(), 1) << CWarnings::Taken().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(CWarnings::Taken()[0].contains(QStringLiteral(":/fonts/NoSuchFont.ttf")));
+}
+
 TEST(Style, PaletteAndSheet)
 {
     const QPalette palette = SapphireKamriPalette();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "Contrast.h"
 #include "FakeHost.h"
 #include "FakeUiLists.h"
 #include "JsonOut.h"
@@ -71,8 +72,7 @@ int RedPixels(const QImage& image, const QRect& row)
     int count = 0;
     for (int y = row.top(); y <= row.bottom() && y < image.height(); ++y)
         for (int x = row.left(); x <= row.right() && x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+            if (IsRed(image.pixelColor(x, y)))
                 ++count;
         }
     return count;

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QTest>
 
 #include "FormUtils.h"
 #include "HostTestSupport.h"
@@ -473,6 +474,50 @@ TEST_F(FrameIntfDevTest, DoubleClickOpensThePropertyDialogOfTheRow)
     EXPECT_EQ(caption, QStringLiteral("设备[机房温湿度]"));
     EXPECT_EQ(devId, 21);
     EXPECT_EQ(Numbers().front(), 206);
+}
+
+// From the keyboard, Return or Enter on a row opens its property dialog,
+// as a double-click does; a double-click opens it once.
+TEST_F(FrameIntfDevTest, ReturnOnARowOpensItsPropertyDialog)
+{
+    frame->show();
+    Select(Port(1, 0));
+    SelectDev("21");
+    // The list has the focus (again after each dialog: the test platform
+    // does not give it back).
+    auto focusList = [&] {
+        frame->activateWindow();
+        const bool active = QTest::qWaitForWindowActive(frame.get());
+        frame->lvDev->setFocus();
+        return active;
+    };
+    std::vector<int> opened;
+    auto expectDialog = [&] {
+        ActOnNextModal(
+            [&](QWidget* widget) {
+                opened.push_back(static_cast<TfrmDevInfo*>(widget)->Dev.dev_id);
+                static_cast<QDialog*>(widget)->reject();
+            },
+            "TfrmDevInfo");
+    };
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        opened.clear();
+        ASSERT_TRUE(focusList());
+        expectDialog();
+        QTest::keyClick(frame->lvDev, key);
+        EXPECT_EQ(opened, std::vector<int>{21});
+        CancelModalActions();
+    }
+    opened.clear();
+    expectDialog();
+    expectDialog();
+    const QRect row = frame->lvDev->visualItemRect(DevRow("21"));
+    // (A double-click: a click, then the second press as a double-click.)
+    QTest::mouseClick(frame->lvDev->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(frame->lvDev->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(opened, std::vector<int>{21});
+    CancelModalActions();
 }
 
 TEST_F(FrameIntfDevTest, RelatedApplicationDevicesOfTheRow)

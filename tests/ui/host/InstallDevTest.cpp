@@ -70,7 +70,8 @@ TEST_F(InstallDevTest, TheModuleTypeChoosesTypesAndAddressField)
         SCOPED_TRACE(c.intfType);
         TfrmInstallDev dialog(nullptr, client.get(), c.intfType);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("添加设备"));
-        EXPECT_EQ(dialog.size(), QSize(250, 226));
+        // Without the maker's model its row is left out.
+        EXPECT_EQ(dialog.size(), c.modelShown ? QSize(250, 226) : QSize(250, 185));
         EXPECT_EQ(Items(dialog.cmbDevType), c.types);
         EXPECT_EQ(dialog.cmbDevType->currentIndex(), 0);
         EXPECT_EQ(Items(dialog.cmbMf), c.models);
@@ -86,7 +87,8 @@ TEST_F(InstallDevTest, TheModuleTypeChoosesTypesAndAddressField)
 }
 
 // Without the maker's model (an IP module) the rows below it close up: no
-// empty row between the type and the address.
+// empty row between the type and the address, and the dialog fits its
+// controls (no empty band under "确定").
 TEST_F(InstallDevTest, TheHiddenModelLeavesNoGap)
 {
     TfrmInstallDev serial(nullptr, client.get(), 3);
@@ -104,6 +106,8 @@ TEST_F(InstallDevTest, TheHiddenModelLeavesNoGap)
     EXPECT_EQ(ip.ledDevName->y() - ip.ledDevAddr->y(), serial.ledDevName->y() - serial.ledDevAddr->y());
     EXPECT_EQ(ip.btnOK->y() - ip.ledDevName->y(), serial.btnOK->y() - serial.ledDevName->y());
     EXPECT_LE(ip.btnOK->geometry().bottom(), ip.height());
+    EXPECT_EQ(ip.height() - ip.btnOK->geometry().bottom(), serial.height() - serial.btnOK->geometry().bottom());
+    EXPECT_EQ(ip.width(), serial.width());
 }
 
 TEST_F(InstallDevTest, MakerModelsFollowTheChosenType)

@@ -39,10 +39,12 @@ namespace {
 
 // Markup that Qt would render (and whose picture it would try to load).
 const std::string kMark = "<b>x</b><img src=/nonexistent/tarn-look-mark>";
+// What follows the mark: longer than any label, cell or node may show.
+const std::string kLong(2 * kShownFieldChars, 'w');
 
 void Mark(std::string& text)
 {
-    text.insert(0, kMark);
+    text.insert(0, kMark + kLong);
 }
 
 // Marks the value of every `"key":"…"` of a JSON text.
@@ -51,7 +53,7 @@ void MarkJson(std::string& json, std::initializer_list<const char*> keys)
     for (const char* key : keys) {
         const std::string opening = std::string("\"") + key + "\":\"";
         for (size_t at = json.find(opening); at != std::string::npos; at = json.find(opening, at + 1))
-            json.insert(at + opening.size(), kMark);
+            json.insert(at + opening.size(), kMark + kLong);
     }
 }
 
@@ -135,9 +137,9 @@ protected:
         ASSERT_TRUE(LogIn(*client));
     }
 
-    // No label of `window` renders markup, and every list and tree of it
-    // shows a bounded start of a long cell. Notes the labels that hold the
-    // mark.
+    // No label of `window` renders markup or shows more than a bounded
+    // start of the host's text, and every list and tree of it shows a
+    // bounded start of a long cell. Notes the labels that hold the mark.
     void ExpectNoMarkup(QWidget* window, const std::string& where)
     {
         for (const QLabel* label : window->findChildren<QLabel*>()) {
@@ -147,7 +149,9 @@ protected:
                 label->objectName().toStdString();
             marked.insert(name);
             if (label->textFormat() != Qt::PlainText && failed.insert(name).second)
-                ADD_FAILURE() << name << " renders \"" << label->text().toStdString() << "\"";
+                ADD_FAILURE() << name << " renders \"" << label->text().left(100).toStdString() << "\"";
+            if (label->text().size() > kShownFieldChars && failed.insert(name).second)
+                ADD_FAILURE() << name << " shows " << label->text().size() << " characters of a host's text";
         }
         const QString longText(1000, QLatin1Char('x'));
         for (const QTreeWidget* tree : window->findChildren<QTreeWidget*>()) {

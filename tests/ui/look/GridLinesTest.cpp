@@ -1,6 +1,6 @@
 // Every list of every window draws grid lines exactly when it is designed
-// with them: a row is drawn and the bottom edge of its cells is compared
-// with the cell above it.
+// with them: a row is drawn and the right and bottom edges of each of its
+// cells are compared with the cell's inside, for contrast.
 #include <QApplication>
 #include <QListWidget>
 #include <QTabWidget>
@@ -12,7 +12,10 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "Contrast.h"
 #include "LookFixture.h"
 #include "MirlClientExe.h"
 #include "Openers.h"
@@ -41,14 +44,27 @@ std::string ListKey(const QWidget* view)
     return view->objectName().toStdString();
 }
 
-// True when the bottom edge of a row differs from the row's inside at every
-// sampled point of the row. The row is an empty one added at the end (and
-// taken away again), so no text is sampled.
-bool DrawsGridLines(QAbstractItemView* view)
+// How well a grid line must stand out from the cell it borders. Grid lines
+// only guide the eye (the columns and rows are plain without them), so
+// they need not reach the 3:1 of controls, but they must be seen: at
+// least what the light grids of spreadsheets have (about 1.5:1).
+constexpr double kGridContrast = 1.3;
+
+// One edge of a cell: where it is and its contrast with the cell's inside.
+struct SEdge {
+    std::string where;
+    double contrast = 1;
+};
+
+// The right and bottom edge of every cell of a row, measured on an empty
+// row added at the end (and taken away again), so no text is sampled.
+// Empty when the row has no room to measure.
+std::vector<SEdge> RowEdges(QAbstractItemView* view)
 {
     const QSignalBlocker block(view);
     QRect row;
-    std::vector<int> xs;
+    // The cells of the row: their left and right edges in the viewport.
+    std::vector<std::pair<int, int>> cells;
     std::unique_ptr<QTreeWidgetItem> treeRow;
     std::unique_ptr<QListWidgetItem> listRow;
     if (auto* tree = qobject_cast<QTreeWidget*>(view)) {
@@ -56,24 +72,48 @@ bool DrawsGridLines(QAbstractItemView* view)
         tree->scrollToItem(treeRow.get());
         row = tree->visualItemRect(treeRow.get());
         for (int c = 0; c < tree->columnCount(); ++c) {
-            const int x = tree->header()->sectionViewportPosition(c) + tree->columnWidth(c) / 2;
-            if (x > 0 && x < tree->viewport()->width())
-                xs.push_back(x);
+            if (tree->isColumnHidden(c) || tree->columnWidth(c) < 4)
+                continue;
+            const int left = tree->header()->sectionViewportPosition(c);
+            cells.emplace_back(left, left + tree->columnWidth(c) - 1);
         }
     } else if (auto* list = qobject_cast<QListWidget*>(view)) {
         listRow.reset(new QListWidgetItem(list));
         list->scrollToItem(listRow.get());
         row = list->visualItemRect(listRow.get());
-        xs.push_back(std::min(row.right(), list->viewport()->width()) - 2);
+        cells.emplace_back(row.left(), row.right());
     }
-    if (row.height() < 4 || xs.empty())
-        return false;
+    std::vector<SEdge> edges;
+    if (row.height() < 4)
+        return edges;
     const QImage image = view->viewport()->grab().toImage();
-    for (int x : xs) {
-        if (image.pixel(x, row.bottom()) == image.pixel(x, row.center().y()))
-            return false;
+    const int width = std::min(image.width(), view->viewport()->width());
+    const int middle = row.center().y();
+    for (const auto& [left, right] : cells) {
+        const int inside = (left + right) / 2;
+        if (inside <= 0 || inside >= width - 1)
+            continue;
+        const QColor cell = image.pixelColor(inside, middle);
+        const std::string at = std::to_string(left) + ".." + std::to_string(right);
+        edges.push_back({"bottom of " + at, Contrast(image.pixelColor(inside, row.bottom()), cell)});
+        if (right < width)
+            edges.push_back({"right of " + at, Contrast(image.pixelColor(right, middle), cell)});
     }
-    return true;
+    return edges;
+}
+
+// A list designed with grid lines draws every edge of its cells with at
+// least kGridContrast; one without draws none.
+void ExpectGrid(QAbstractItemView* view, bool grid, const std::string& key)
+{
+    const std::vector<SEdge> edges = RowEdges(view);
+    ASSERT_FALSE(edges.empty()) << key;
+    for (const SEdge& edge : edges) {
+        if (grid)
+            EXPECT_GE(edge.contrast, kGridContrast) << key << ": " << edge.where;
+        else
+            EXPECT_EQ(edge.contrast, 1) << key << ": " << edge.where;
+    }
 }
 
 } // namespace
@@ -122,7 +162,7 @@ TEST_F(GridLines, EveryListHasTheGridItIsDesignedWith)
                 ADD_FAILURE() << key << " is not in the table";
                 continue;
             }
-            EXPECT_EQ(DrawsGridLines(view), found->second) << key;
+            ExpectGrid(view, found->second, key);
         }
     };
     // The window, and each page of the page controls in it (but `outer`).

@@ -71,7 +71,14 @@ public:
     using QStyledItemDelegate::initStyleOption;
 };
 
-inline SCellRoom CellRoom(const QTreeWidget* list, const QModelIndex& index)
+// The style option the view draws the cell of `index` with, and the part
+// of the cell (viewport coordinates) where its text goes.
+struct SCellText {
+    QStyleOptionViewItem option;
+    QRect rect;
+};
+
+inline SCellText CellText(const QTreeWidget* list, const QModelIndex& index)
 {
     CCellProbe probe;
     QStyleOptionViewItem option;
@@ -84,11 +91,16 @@ inline SCellRoom CellRoom(const QTreeWidget* list, const QModelIndex& index)
     option.decorationSize = icons.isValid() ? icons : QSize(side, side);
     option.rect = list->visualRect(index);
     probe.initStyleOption(&option, index);
-    QStyle* style = list->style();
-    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &option, list);
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const QRect textRect = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list);
+    return {option, textRect};
+}
+
+inline SCellRoom CellRoom(const QTreeWidget* list, const QModelIndex& index)
+{
+    const SCellText cell = CellText(list, index);
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
     SCellRoom room;
-    room.text = QFontMetrics(option.font).horizontalAdvance(option.text);
-    room.room = textRect.width() - 2 * margin;
+    room.text = QFontMetrics(cell.option.font).horizontalAdvance(cell.option.text);
+    room.room = cell.rect.width() - 2 * margin;
     return room;
 }

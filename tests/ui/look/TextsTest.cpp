@@ -308,4 +308,27 @@ TEST_F(Texts, EveryUnitDraws)
     }
 }
 
+// The signs the CJK font draws empty (the program's own signs font has
+// them) draw in every family the windows use, "楷体" included.
+TEST_F(Texts, EverySignDrawsInEveryFamily)
+{
+    const QString signs = QStringLiteral("℃℉ÅⅤⅩ∼‾ǎǐǒǔǘǚǜˊˋ");
+    QFont busy(QStringLiteral("楷体"));
+    busy.setPixelSize(14);
+    busy.setBold(true);
+    busy.setItalic(true);
+    const std::pair<const char*, QFont> fonts[] = {
+        {"application", QApplication::font()},
+        {"Tahoma", QFont(QStringLiteral("Tahoma"))},
+        {"Kai", QFont(QStringLiteral("楷体"))},
+        {"Kai of the busy window", busy},
+    };
+    for (const auto& [name, font] : fonts) {
+        for (char32_t c : signs.toUcs4()) {
+            const QString one = QString::fromUcs4(&c, 1);
+            EXPECT_GT(TextInk(font, one), 0) << name << ": \"" << one.toStdString() << "\"";
+        }
+    }
+}
+
 } // namespace
