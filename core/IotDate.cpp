@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <istream>
 #include <ostream>
 
 #include "NumText.h"
+#include "NumberText.h"
 
 namespace Iot {
 
@@ -32,6 +34,49 @@ int TmField(int32_t value, long long base)
     return field < INT_MIN ? INT_MIN : static_cast<int>(field);
 }
 
+// Reads up to `count` numbers as the C library's scanf reads "%d" fields
+// joined by the characters of `separators`: a field skips white space and
+// takes an optional sign and digits, at most `widths[k]` characters from the
+// sign on (0: any count); a separator must follow as it is, but a blank
+// there stands for white space (none included), as in a scanf format. A
+// number beyond 64 bits is held as the nearest end. Returns how many
+// numbers were read into `out`; the rest of the text is ignored.
+int ScanFields(std::string_view text, std::string_view separators, const int* widths, int count, long long* out)
+{
+    std::size_t i = 0;
+    for (int k = 0; k < count; ++k) {
+        // A blank separator needs nothing: the field skips white space.
+        if (k > 0 && separators[k - 1] != ' ') {
+            if (i >= text.size() || text[i] != separators[k - 1])
+                return k;
+            ++i;
+        }
+        Tarn::SIntegerForm form = Tarn::kStreamInteger;
+        form.width = widths[k];
+        form.min = LLONG_MIN;
+        form.max = LLONG_MAX;
+        const Tarn::SIntegerRead read = Tarn::ReadInteger(text.substr(i), form);
+        if (read.result == Tarn::ENumberRead::NoNumber)
+            return k;
+        out[k] = read.value;
+        i += read.end;
+    }
+    return count;
+}
+
+// Reads "%<w>d<sep>%<w>d<sep>%<w>d" into the three members, each number read
+// stored (the first number read fills `a`, and so on).
+void ScanThree(const std::string& text, char separator, int firstWidth, int& a, int& b, int& c)
+{
+    const char separators[] = {separator, separator};
+    const int widths[] = {firstWidth, 2, 2};
+    long long numbers[3] = {};
+    const int n = ScanFields(text, std::string_view(separators, 2), widths, 3, numbers);
+    int* members[] = {&a, &b, &c};
+    for (int k = 0; k < n; ++k)
+        *members[k] = static_cast<int>(numbers[k]);
+}
+
 } // namespace
 
 std::string CDate::Format() const
@@ -44,8 +89,8 @@ std::string CDate::Format() const
 
 void CDate::Parse(std::string text)
 {
-    detail::ClassicCLocale classic;
-    std::sscanf(text.c_str(), "%04d-%02d-%02d", &year, &month, &day);
+    // "%04d-%02d-%02d"
+    ScanThree(text, '-', 4, year, month, day);
 }
 
 std::string CTime::Format() const
@@ -58,8 +103,8 @@ std::string CTime::Format() const
 
 void CTime::Parse(std::string text)
 {
-    detail::ClassicCLocale classic;
-    std::sscanf(text.c_str(), "%02d:%02d:%02d", &hour, &minute, &second);
+    // "%02d:%02d:%02d"
+    ScanThree(text, ':', 2, hour, minute, second);
 }
 
 void CDateTime::SetFromTm(const tm& t)
@@ -81,10 +126,13 @@ bool CDateTime::Parse(std::string text, std::string format)
         // Scanned wide, so that no number is cut to fit; a number outside
         // the range of a date (what the 32-bit members and the broken-down
         // time can carry) makes the text invalid.
-        long long y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-        int n = std::sscanf(text.c_str(), "%lld-%lld-%lld %lld:%lld:%lld", &y, &mo, &d, &h, &mi, &s);
-        if (n < 3)
+        // "%lld-%lld-%lld %lld:%lld:%lld"
+        long long numbers[6] = {};
+        const int widths[6] = {};
+        if (ScanFields(text, "-- ::", widths, 6, numbers) < 3)
             return false;
+        const long long y = numbers[0], mo = numbers[1], d = numbers[2], h = numbers[3], mi = numbers[4],
+                        s = numbers[5];
         if (!FitsInt(y) || !FitsInt(y - kTmYearBase) || !FitsInt(mo) || !FitsInt(mo - kTmMonthBase) || !FitsInt(d) ||
             !FitsInt(h) || !FitsInt(mi) || !FitsInt(s))
             return false;

@@ -13,6 +13,7 @@
 #include "IotDate.h"
 #include "JsonText.h"
 #include "NumText.h"
+#include "NumberText.h"
 
 namespace Iot {
 namespace {
@@ -111,16 +112,27 @@ void ReadInteger(const Json::Value& member, void* address, const std::string& na
     default:
         // A text without a number keeps the field; a number text beyond
         // the type's range fails.
-        if (detail::ScanInteger(JsonValueAsString(member), field) == detail::ScanResult::OutOfRange)
+        Tarn::SIntegerForm form = Tarn::kStreamInteger;
+        form.min = std::numeric_limits<T>::min();
+        form.max = std::numeric_limits<T>::max();
+        const Tarn::SIntegerRead read = Tarn::ReadInteger(JsonValueAsString(member), form);
+        if (read.result == Tarn::ENumberRead::OutOfRange)
             ThrowOutOfRange(name);
+        if (read.result == Tarn::ENumberRead::Taken)
+            field = static_cast<T>(read.value);
     }
 }
 
 template <typename T>
 void ReadReal(const Json::Value& member, void* address, const std::string& name)
 {
-    if (detail::ScanReal(JsonValueAsString(member), *static_cast<T*>(address)) == detail::ScanResult::OutOfRange)
+    // A text without a number keeps the field; one beyond the type's range
+    // fails (one too small for the type is zero).
+    const Tarn::SRealRead<T> read = Tarn::ReadReal<T>(JsonValueAsString(member), Tarn::kStreamReal);
+    if (read.result == Tarn::ENumberRead::OutOfRange)
         ThrowOutOfRange(name);
+    if (read.result == Tarn::ENumberRead::Taken)
+        *static_cast<T*>(address) = read.value;
 }
 
 // An unsigned field: numbers from 0 to 2^32 - 1 (reals truncated toward
