@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 #include <istream>
 #include <ostream>
+#include <string_view>
 
 #include "NumText.h"
 #include "NumberText.h"
@@ -34,44 +34,25 @@ int TmField(int32_t value, long long base)
     return field < INT_MIN ? INT_MIN : static_cast<int>(field);
 }
 
-// Reads up to `count` numbers as the C library's scanf reads "%d" fields
-// joined by the characters of `separators`: a field skips white space and
-// takes an optional sign and digits, at most `widths[k]` characters from the
-// sign on (0: any count); a separator must follow as it is, but a blank
-// there stands for white space (none included), as in a scanf format. A
-// number beyond 64 bits is held as the nearest end. Returns how many
-// numbers were read into `out`; the rest of the text is ignored.
-int ScanFields(std::string_view text, std::string_view separators, const int* widths, int count, long long* out)
+// The number of a date's text as "%d" reads it, at most `width`
+// characters from the sign on (0: any count), within 64 bits.
+constexpr Tarn::SIntegerForm DateField(int width)
 {
-    std::size_t i = 0;
-    for (int k = 0; k < count; ++k) {
-        // A blank separator needs nothing: the field skips white space.
-        if (k > 0 && separators[k - 1] != ' ') {
-            if (i >= text.size() || text[i] != separators[k - 1])
-                return k;
-            ++i;
-        }
-        Tarn::SIntegerForm form = Tarn::kStreamInteger;
-        form.width = widths[k];
-        form.min = LLONG_MIN;
-        form.max = LLONG_MAX;
-        const Tarn::SIntegerRead read = Tarn::ReadInteger(text.substr(i), form);
-        if (read.result == Tarn::ENumberRead::NoNumber)
-            return k;
-        out[k] = read.value;
-        i += read.end;
-    }
-    return count;
+    Tarn::SIntegerForm form = Tarn::kStreamInteger;
+    form.width = width;
+    form.min = LLONG_MIN;
+    form.max = LLONG_MAX;
+    return form;
 }
 
-// Reads "%<w>d<sep>%<w>d<sep>%<w>d" into the three members, each number read
-// stored (the first number read fills `a`, and so on).
+// Reads "%<w>d<sep>%02d<sep>%02d" into the three members, as sscanf does:
+// each number read is stored, the first in `a`, and so on.
 void ScanThree(const std::string& text, char separator, int firstWidth, int& a, int& b, int& c)
 {
+    const Tarn::SIntegerForm forms[] = {DateField(firstWidth), DateField(2), DateField(2)};
     const char separators[] = {separator, separator};
-    const int widths[] = {firstWidth, 2, 2};
-    long long numbers[3] = {};
-    const int n = ScanFields(text, std::string_view(separators, 2), widths, 3, numbers);
+    int64_t numbers[3] = {};
+    const int n = Tarn::ReadIntegerFields(text, forms, std::string_view(separators, 2), numbers).count;
     int* members[] = {&a, &b, &c};
     for (int k = 0; k < n; ++k)
         *members[k] = static_cast<int>(numbers[k]);
@@ -126,10 +107,12 @@ bool CDateTime::Parse(std::string text, std::string format)
         // Scanned wide, so that no number is cut to fit; a number outside
         // the range of a date (what the 32-bit members and the broken-down
         // time can carry) makes the text invalid.
-        // "%lld-%lld-%lld %lld:%lld:%lld"
-        long long numbers[6] = {};
-        const int widths[6] = {};
-        if (ScanFields(text, "-- ::", widths, 6, numbers) < 3)
+        // "%lld-%lld-%lld %lld:%lld:%lld", a number beyond 64 bits held as
+        // the nearest end.
+        const Tarn::SIntegerForm field = DateField(0);
+        const Tarn::SIntegerForm forms[] = {field, field, field, field, field, field};
+        int64_t numbers[6] = {};
+        if (Tarn::ReadIntegerFields(text, forms, "-- ::", numbers).count < 3)
             return false;
         const long long y = numbers[0], mo = numbers[1], d = numbers[2], h = numbers[3], mi = numbers[4],
                         s = numbers[5];

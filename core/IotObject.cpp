@@ -56,10 +56,10 @@ bool AppendVar(std::vector<SVar>& vars, int keyFlag, const char* name, void* add
 // string extraction gives it; `pos` moves past it.
 std::string_view NextWord(std::string_view text, size_t& pos)
 {
-    while (pos < text.size() && detail::IsSpace(text[pos]))
+    while (pos < text.size() && Tarn::IsWhiteSpace(text[pos]))
         ++pos;
     size_t start = pos;
-    while (pos < text.size() && !detail::IsSpace(text[pos]))
+    while (pos < text.size() && !Tarn::IsWhiteSpace(text[pos]))
         ++pos;
     return text.substr(start, pos - start);
 }
@@ -195,7 +195,7 @@ bool ReadField(const Json::Value& member, int type, void* address, const std::st
     case Char: {
         std::string text = JsonValueAsString(member);
         size_t pos = 0;
-        while (pos < text.size() && detail::IsSpace(text[pos]))
+        while (pos < text.size() && Tarn::IsWhiteSpace(text[pos]))
             ++pos;
         if (pos < text.size())
             *static_cast<char*>(address) = text[pos];

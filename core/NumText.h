@@ -9,11 +9,6 @@
 
 namespace Iot::detail {
 
-inline bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 template <typename T>
 void AppendInteger(std::string& out, T value)
 {

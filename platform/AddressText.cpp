@@ -1,5 +1,9 @@
 #include "AddressText.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 #include "NumberText.h"
 
 namespace Tarn {
@@ -21,32 +25,28 @@ constexpr SIntegerForm kOperatorMacField = AddressField(ELeadingBlanks::None, 16
 constexpr SIntegerForm kHostIpField = AddressField(ELeadingBlanks::WhiteSpace, 10, 0);
 constexpr SIntegerForm kHostMacField = AddressField(ELeadingBlanks::WhiteSpace, 16, 2);
 
-// Reads `count` fields of `field` separated by `separator` into `out`.
-// With `wholeText` nothing may follow the last field; otherwise whatever
-// follows it is ignored.
-bool ReadFields(std::string_view text, int count, char separator, const SIntegerForm& field, bool wholeText,
-                unsigned* out)
+// Reads `N` fields of `field` separated by `separator` into `out`. With
+// `wholeText` nothing may follow the last field; otherwise whatever follows
+// it is ignored.
+template <std::size_t N>
+bool ReadFields(std::string_view text, char separator, const SIntegerForm& field, bool wholeText, unsigned (&out)[N])
 {
-    std::size_t i = 0;
-    for (int n = 0; n < count; ++n) {
-        if (n > 0) {
-            if (i >= text.size() || text[i] != separator)
-                return false;
-            ++i;
-        }
-        const SIntegerRead read = ReadInteger(text.substr(i), field);
-        if (read.result != ENumberRead::Taken)
-            return false;
-        out[n] = static_cast<unsigned>(read.value);
-        i += read.end;
-    }
-    return !wholeText || i == text.size();
+    SIntegerForm forms[N];
+    std::fill(std::begin(forms), std::end(forms), field);
+    const std::string separators(N - 1, separator);
+    int64_t values[N];
+    const SFieldsRead read = ReadIntegerFields(text, forms, separators, values);
+    if (read.count != static_cast<int>(N) || read.outOfRange || (wholeText && read.end != text.size()))
+        return false;
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = static_cast<unsigned>(values[i]);
+    return true;
 }
 
 bool ReadIp(std::string_view text, const SIntegerForm& field, bool wholeText, uint32_t& ip)
 {
     unsigned parts[4];
-    if (!ReadFields(text, 4, '.', field, wholeText, parts))
+    if (!ReadFields(text, '.', field, wholeText, parts))
         return false;
     ip = (parts[0] << 24) | (parts[1] << 16) | (parts[2] << 8) | parts[3];
     return true;
@@ -55,7 +55,7 @@ bool ReadIp(std::string_view text, const SIntegerForm& field, bool wholeText, ui
 bool ReadMac(std::string_view text, const SIntegerForm& field, bool wholeText, unsigned char (&mac)[6])
 {
     unsigned parts[6];
-    if (!ReadFields(text, 6, ':', field, wholeText, parts))
+    if (!ReadFields(text, ':', field, wholeText, parts))
         return false;
     for (int i = 0; i < 6; ++i)
         mac[i] = static_cast<unsigned char>(parts[i]);

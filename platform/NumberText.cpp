@@ -22,7 +22,7 @@ bool IsBlank(char c, ELeadingBlanks blanks)
     case ELeadingBlanks::Spaces:
         return c == ' ';
     case ELeadingBlanks::WhiteSpace:
-        return c == ' ' || (c >= '\t' && c <= '\r');
+        return IsWhiteSpace(c);
     }
     return false;
 }
@@ -138,6 +138,32 @@ SIntegerRead ReadInteger(std::string_view text, const SIntegerForm& form)
     read.result = ENumberRead::Taken;
     read.value = value;
     return read;
+}
+
+SFieldsRead ReadIntegerFields(std::string_view text, std::span<const SIntegerForm> forms,
+                              std::string_view separators, int64_t* out)
+{
+    SFieldsRead fields;
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < forms.size(); ++k) {
+        // A blank separator needs nothing: the field skips white space.
+        if (k > 0 && separators[k - 1] != ' ') {
+            if (i >= text.size() || text[i] != separators[k - 1])
+                break;
+            ++i;
+        }
+        SIntegerForm form = forms[k];
+        form.textAfter = true;
+        const SIntegerRead read = ReadInteger(text.substr(i), form);
+        if (read.result == ENumberRead::NoNumber)
+            break;
+        fields.outOfRange = fields.outOfRange || read.result == ENumberRead::OutOfRange;
+        out[k] = read.value;
+        i += read.end;
+        fields.end = i;
+        ++fields.count;
+    }
+    return fields;
 }
 
 template <typename T>

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,13 @@ enum class ELeadingBlanks {
     Spaces, // " " only
     WhiteSpace, // " ", "\t", "\n", "\v", "\f", "\r", as the C library's readers skip them
 };
+
+// The white space of the C library's readers in the classic locale: " ",
+// "\t", "\n", "\v", "\f", "\r".
+constexpr bool IsWhiteSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // What reading a number text gave.
 enum class ENumberRead {
@@ -68,6 +76,23 @@ struct SIntegerRead {
 // number are read (within the width) whatever their count: leading zeros
 // do not count towards the range.
 SIntegerRead ReadInteger(std::string_view text, const SIntegerForm& form);
+
+// What ReadIntegerFields gave.
+struct SFieldsRead {
+    int count = 0; // the numbers read, from the first on (each Taken or OutOfRange)
+    bool outOfRange = false; // one of them was beyond its range (held as the nearest end)
+    std::size_t end = 0; // the index just after the last number read
+};
+
+// Reads integers joined by separators the way the C library's scanf reads
+// "%d" fields joined by other characters of its format ("%d.%d.%d.%d",
+// "%04d-%02d-%02d"): field k has the form `forms[k]` (text may follow each);
+// before field k > 0 stands `separators[k - 1]` as it is, except that a
+// blank there stands for the white space that the field skips, none
+// included. Stops at the first field or separator that is not there; the
+// numbers read go to `out` (as many as `forms`).
+SFieldsRead ReadIntegerFields(std::string_view text, std::span<const SIntegerForm> forms,
+                              std::string_view separators, int64_t* out);
 
 // The form of a real text. The defaults are the real that the operator
 // types: blanks before and after, an optional sign, digits with at most one
