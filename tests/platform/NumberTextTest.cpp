@@ -211,13 +211,18 @@ TEST(NumberText, DoubleOverflowRefusedUnderflowIsZero)
     EXPECT_EQ(d, 0);
 }
 
+using Tarn::ENumberRead;
+// The results of the reader tables, short.
+constexpr auto T = ENumberRead::Taken;
+constexpr auto N = ENumberRead::NoNumber;
+constexpr auto R = ENumberRead::OutOfRange;
+
 // The one integer reader in each caller's form: the operator's (strict,
 // with and without the hex forms), the stream's of the core (16, 32 and 64
 // bits), the C library's "%02d" of the dates, and the fields of the host's
 // address texts.
 TEST(NumberText, IntegerReaderTable)
 {
-    using Tarn::ENumberRead;
     using Tarn::SIntegerForm;
     const SIntegerForm op{};
     const SIntegerForm hex{.hexForms = true};
@@ -234,9 +239,6 @@ TEST(NumberText, IntegerReaderTable)
                                .max = 255};
     const SIntegerForm macField{.blanks = Tarn::ELeadingBlanks::None, .sign = false, .base = 16, .width = 2,
                                 .textAfter = true, .min = 0, .max = 255};
-    constexpr auto T = ENumberRead::Taken;
-    constexpr auto N = ENumberRead::NoNumber;
-    constexpr auto R = ENumberRead::OutOfRange;
     const struct {
         const char* name;
         const SIntegerForm& form;
@@ -308,14 +310,10 @@ TEST(NumberText, IntegerReaderTable)
 // float and double.
 TEST(NumberText, RealReaderTable)
 {
-    using Tarn::ENumberRead;
     using Tarn::SRealForm;
     const SRealForm point{};
     const SRealForm comma{.decimalSeparator = ','};
     const SRealForm stream = Tarn::kStreamReal;
-    constexpr auto T = ENumberRead::Taken;
-    constexpr auto N = ENumberRead::NoNumber;
-    constexpr auto R = ENumberRead::OutOfRange;
     const struct {
         const char* name;
         const SRealForm& form;
