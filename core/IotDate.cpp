@@ -6,8 +6,10 @@
 #include <cstring>
 #include <istream>
 #include <ostream>
+#include <string_view>
 
 #include "NumText.h"
+#include "NumberText.h"
 
 namespace Iot {
 
@@ -32,6 +34,30 @@ int TmField(int32_t value, long long base)
     return field < INT_MIN ? INT_MIN : static_cast<int>(field);
 }
 
+// The number of a date's text as "%d" reads it, at most `width`
+// characters from the sign on (0: any count), within 64 bits.
+constexpr Tarn::SIntegerForm DateField(int width)
+{
+    Tarn::SIntegerForm form = Tarn::kStreamInteger;
+    form.width = width;
+    form.min = LLONG_MIN;
+    form.max = LLONG_MAX;
+    return form;
+}
+
+// Reads "%<w>d<sep>%02d<sep>%02d" into the three members, as sscanf does:
+// each number read is stored, the first in `a`, and so on.
+void ScanThree(const std::string& text, char separator, int firstWidth, int& a, int& b, int& c)
+{
+    const Tarn::SIntegerForm forms[] = {DateField(firstWidth), DateField(2), DateField(2)};
+    const char separators[] = {separator, separator};
+    int64_t numbers[3] = {};
+    const int n = Tarn::ReadIntegerFields(text, forms, std::string_view(separators, 2), numbers).count;
+    int* members[] = {&a, &b, &c};
+    for (int k = 0; k < n; ++k)
+        *members[k] = static_cast<int>(numbers[k]);
+}
+
 } // namespace
 
 std::string CDate::Format() const
@@ -44,8 +70,8 @@ std::string CDate::Format() const
 
 void CDate::Parse(std::string text)
 {
-    detail::ClassicCLocale classic;
-    std::sscanf(text.c_str(), "%04d-%02d-%02d", &year, &month, &day);
+    // "%04d-%02d-%02d"
+    ScanThree(text, '-', 4, year, month, day);
 }
 
 std::string CTime::Format() const
@@ -58,8 +84,8 @@ std::string CTime::Format() const
 
 void CTime::Parse(std::string text)
 {
-    detail::ClassicCLocale classic;
-    std::sscanf(text.c_str(), "%02d:%02d:%02d", &hour, &minute, &second);
+    // "%02d:%02d:%02d"
+    ScanThree(text, ':', 2, hour, minute, second);
 }
 
 void CDateTime::SetFromTm(const tm& t)
@@ -81,10 +107,15 @@ bool CDateTime::Parse(std::string text, std::string format)
         // Scanned wide, so that no number is cut to fit; a number outside
         // the range of a date (what the 32-bit members and the broken-down
         // time can carry) makes the text invalid.
-        long long y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-        int n = std::sscanf(text.c_str(), "%lld-%lld-%lld %lld:%lld:%lld", &y, &mo, &d, &h, &mi, &s);
-        if (n < 3)
+        // "%lld-%lld-%lld %lld:%lld:%lld", a number beyond 64 bits held as
+        // the nearest end.
+        const Tarn::SIntegerForm field = DateField(0);
+        const Tarn::SIntegerForm forms[] = {field, field, field, field, field, field};
+        int64_t numbers[6] = {};
+        if (Tarn::ReadIntegerFields(text, forms, "-- ::", numbers).count < 3)
             return false;
+        const long long y = numbers[0], mo = numbers[1], d = numbers[2], h = numbers[3], mi = numbers[4],
+                        s = numbers[5];
         if (!FitsInt(y) || !FitsInt(y - kTmYearBase) || !FitsInt(mo) || !FitsInt(mo - kTmMonthBase) || !FitsInt(d) ||
             !FitsInt(h) || !FitsInt(mi) || !FitsInt(s))
             return false;

@@ -13,6 +13,7 @@
 #include "IotDate.h"
 #include "JsonText.h"
 #include "NumText.h"
+#include "NumberText.h"
 
 namespace Iot {
 namespace {
@@ -55,10 +56,10 @@ bool AppendVar(std::vector<SVar>& vars, int keyFlag, const char* name, void* add
 // string extraction gives it; `pos` moves past it.
 std::string_view NextWord(std::string_view text, size_t& pos)
 {
-    while (pos < text.size() && detail::IsSpace(text[pos]))
+    while (pos < text.size() && Tarn::IsWhiteSpace(text[pos]))
         ++pos;
     size_t start = pos;
-    while (pos < text.size() && !detail::IsSpace(text[pos]))
+    while (pos < text.size() && !Tarn::IsWhiteSpace(text[pos]))
         ++pos;
     return text.substr(start, pos - start);
 }
@@ -111,16 +112,27 @@ void ReadInteger(const Json::Value& member, void* address, const std::string& na
     default:
         // A text without a number keeps the field; a number text beyond
         // the type's range fails.
-        if (detail::ScanInteger(JsonValueAsString(member), field) == detail::ScanResult::OutOfRange)
+        Tarn::SIntegerForm form = Tarn::kStreamInteger;
+        form.min = std::numeric_limits<T>::min();
+        form.max = std::numeric_limits<T>::max();
+        const Tarn::SIntegerRead read = Tarn::ReadInteger(JsonValueAsString(member), form);
+        if (read.result == Tarn::ENumberRead::OutOfRange)
             ThrowOutOfRange(name);
+        if (read.result == Tarn::ENumberRead::Taken)
+            field = static_cast<T>(read.value);
     }
 }
 
 template <typename T>
 void ReadReal(const Json::Value& member, void* address, const std::string& name)
 {
-    if (detail::ScanReal(JsonValueAsString(member), *static_cast<T*>(address)) == detail::ScanResult::OutOfRange)
+    // A text without a number keeps the field; one beyond the type's range
+    // fails (one too small for the type is zero).
+    const Tarn::SRealRead<T> read = Tarn::ReadReal<T>(JsonValueAsString(member), Tarn::kStreamReal);
+    if (read.result == Tarn::ENumberRead::OutOfRange)
         ThrowOutOfRange(name);
+    if (read.result == Tarn::ENumberRead::Taken)
+        *static_cast<T*>(address) = read.value;
 }
 
 // An unsigned field: numbers from 0 to 2^32 - 1 (reals truncated toward
@@ -183,7 +195,7 @@ bool ReadField(const Json::Value& member, int type, void* address, const std::st
     case Char: {
         std::string text = JsonValueAsString(member);
         size_t pos = 0;
-        while (pos < text.size() && detail::IsSpace(text[pos]))
+        while (pos < text.size() && Tarn::IsWhiteSpace(text[pos]))
             ++pos;
         if (pos < text.size())
             *static_cast<char*>(address) = text[pos];

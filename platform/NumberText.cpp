@@ -1,9 +1,9 @@
 #include "NumberText.h"
 
-#include <cfloat>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
+#include <limits>
 
 namespace Tarn {
 
@@ -14,66 +14,44 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The shared reader: blanks, sign, then decimal digits or (with `hex`) one
-// of the hex prefixes and hex digits; nothing may follow.
-bool ReadInteger(std::string_view text, bool hex, int& value)
+bool IsBlank(char c, ELeadingBlanks blanks)
 {
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i >= n)
+    switch (blanks) {
+    case ELeadingBlanks::None:
         return false;
-
-    bool isHex = false;
-    if (hex) {
-        if (text[i] == '$' || text[i] == 'x' || text[i] == 'X') {
-            isHex = true;
-            ++i;
-        } else if (text[i] == '0' && i + 1 < n && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-            isHex = true;
-            i += 2;
-        }
-        if (isHex && i >= n)
-            return false;
+    case ELeadingBlanks::Spaces:
+        return c == ' ';
+    case ELeadingBlanks::WhiteSpace:
+        return IsWhiteSpace(c);
     }
+    return false;
+}
 
-    if (isHex) {
-        uint64_t number = 0;
-        for (; i < n; ++i) {
-            const int d = HexDigitValue(text[i]);
-            if (d < 0)
-                return false;
-            number = number * 16 + static_cast<unsigned>(d);
-            if (number > 0xFFFFFFFFull)
-                return false;
-        }
-        uint32_t bits = static_cast<uint32_t>(number);
-        if (negative)
-            bits = 0u - bits;
-        value = static_cast<int>(static_cast<int32_t>(bits));
-        return true;
-    }
+std::size_t SkipBlanks(std::string_view text, ELeadingBlanks blanks)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i], blanks))
+        ++i;
+    return i;
+}
 
-    int64_t number = 0;
-    for (; i < n; ++i) {
-        if (!IsDigit(text[i]))
-            return false;
-        number = number * 10 + (text[i] - '0');
-        if (number > 2147483648LL)
-            return false;
-    }
-    if (negative)
-        number = -number;
-    if (number > INT32_MAX || number < INT32_MIN)
-        return false;
-    value = static_cast<int>(number);
-    return true;
+// The value of `c` as a digit of `base`, or -1.
+int DigitValue(char c, int base)
+{
+    const int d = HexDigitValue(c);
+    return d < base ? d : -1;
+}
+
+// The length of a hex prefix at `i` ("$", "x", "X", "0x", "0X"), or 0.
+std::size_t HexPrefixLength(std::string_view text, std::size_t i)
+{
+    if (i >= text.size())
+        return 0;
+    if (text[i] == '$' || text[i] == 'x' || text[i] == 'X')
+        return 1;
+    if (text[i] == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+        return 2;
+    return 0;
 }
 
 } // namespace
@@ -89,14 +67,211 @@ int HexDigitValue(char c)
     return -1;
 }
 
+SIntegerRead ReadInteger(std::string_view text, const SIntegerForm& form)
+{
+    SIntegerRead read;
+    std::size_t i = SkipBlanks(text, form.blanks);
+    // The characters the width allows from here on.
+    const std::size_t limit = form.width > 0 ? std::min(text.size(), i + static_cast<std::size_t>(form.width))
+                                             : text.size();
+    bool negative = false;
+    if (form.sign && i < limit && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int base = form.base;
+    bool hex = false;
+    if (form.hexForms) {
+        const std::size_t prefix = HexPrefixLength(text.substr(0, limit), i);
+        if (prefix > 0) {
+            hex = true;
+            base = 16;
+            i += prefix;
+        }
+    }
+
+    // The magnitude, held up to just past the largest the range can take.
+    const uint64_t largest = hex ? 0xFFFFFFFFull
+                             : negative ? (form.min < 0 ? 0ull - static_cast<uint64_t>(form.min) : 0ull)
+                                        : (form.max > 0 ? static_cast<uint64_t>(form.max) : 0ull);
+    uint64_t magnitude = 0;
+    bool beyond = false;
+    const std::size_t first = i;
+    for (int d; i < limit && (d = DigitValue(text[i], base)) >= 0; ++i) {
+        if (beyond)
+            continue;
+        const uint64_t next = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+        if (magnitude > (UINT64_MAX - static_cast<unsigned>(d)) / static_cast<unsigned>(base) || next > largest)
+            beyond = true;
+        else
+            magnitude = next;
+    }
+    if (i == first || (!form.textAfter && i != text.size()))
+        return read;
+    read.end = i;
+
+    int64_t value = 0;
+    if (hex) {
+        if (beyond) {
+            read.result = ENumberRead::OutOfRange;
+            read.value = negative ? form.min : form.max;
+            return read;
+        }
+        uint32_t bits = static_cast<uint32_t>(magnitude);
+        if (negative)
+            bits = 0u - bits;
+        value = static_cast<int32_t>(bits);
+    } else if (beyond) {
+        // Past the range's end on the number's side (a negative number when
+        // the range has none is past its start).
+        read.result = ENumberRead::OutOfRange;
+        read.value = negative ? form.min : form.max;
+        return read;
+    } else {
+        value = negative ? static_cast<int64_t>(0ull - magnitude) : static_cast<int64_t>(magnitude);
+    }
+    if (value < form.min || value > form.max) {
+        read.result = ENumberRead::OutOfRange;
+        read.value = value < form.min ? form.min : form.max;
+        return read;
+    }
+    read.result = ENumberRead::Taken;
+    read.value = value;
+    return read;
+}
+
+SFieldsRead ReadIntegerFields(std::string_view text, std::span<const SIntegerForm> forms,
+                              std::string_view separators, int64_t* out)
+{
+    SFieldsRead fields;
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < forms.size(); ++k) {
+        // A blank separator needs nothing: the field skips white space.
+        if (k > 0 && separators[k - 1] != ' ') {
+            if (i >= text.size() || text[i] != separators[k - 1])
+                break;
+            ++i;
+        }
+        SIntegerForm form = forms[k];
+        form.textAfter = true;
+        const SIntegerRead read = ReadInteger(text.substr(i), form);
+        if (read.result == ENumberRead::NoNumber)
+            break;
+        fields.outOfRange = fields.outOfRange || read.result == ENumberRead::OutOfRange;
+        out[k] = read.value;
+        i += read.end;
+        fields.end = i;
+        ++fields.count;
+    }
+    return fields;
+}
+
+template <typename T>
+SRealRead<T> ReadReal(std::string_view text, const SRealForm& form)
+{
+    SRealRead<T> read;
+    std::size_t i = SkipBlanks(text, form.blanks);
+    const std::size_t n = text.size();
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    std::string_view intDigits;
+    std::string_view fracDigits;
+    const std::size_t intStart = i;
+    while (i < n && IsDigit(text[i]))
+        ++i;
+    intDigits = text.substr(intStart, i - intStart);
+    if (i < n && text[i] == form.decimalSeparator) {
+        const std::size_t fracStart = ++i;
+        while (i < n && IsDigit(text[i]))
+            ++i;
+        fracDigits = text.substr(fracStart, i - fracStart);
+    }
+    if (intDigits.empty() && fracDigits.empty())
+        return read;
+    long long exponent = 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            negativeExponent = text[i] == '-';
+            ++i;
+        }
+        if (i >= n || !IsDigit(text[i]))
+            return read;
+        for (; i < n && IsDigit(text[i]); ++i) {
+            if (exponent < 100000)
+                exponent = exponent * 10 + (text[i] - '0');
+        }
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    const std::size_t end = i;
+    if (!form.textAfter) {
+        while (form.trailingSpaces && i < n && text[i] == ' ')
+            ++i;
+        if (i != n)
+            return read;
+    }
+
+    // The number in the one form from_chars reads, whatever the separator.
+    std::string normal = intDigits.empty() ? std::string("0") : std::string(intDigits);
+    if (!fracDigits.empty()) {
+        normal += '.';
+        normal += fracDigits;
+    }
+    normal += 'e';
+    normal += std::to_string(exponent);
+    T number = 0;
+    const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), number);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Beyond the type on one side or the other: the position of the
+        // first significant digit tells which.
+        const std::size_t firstInt = intDigits.find_first_not_of('0');
+        long long position = 0;
+        if (firstInt != std::string_view::npos) {
+            position = static_cast<long long>(intDigits.size() - firstInt);
+        } else {
+            const std::size_t firstFrac = fracDigits.find_first_not_of('0');
+            position = firstFrac == std::string_view::npos ? -1000000 : -static_cast<long long>(firstFrac);
+        }
+        if (position + exponent > 0) {
+            read.result = ENumberRead::OutOfRange;
+            read.value = negative ? -std::numeric_limits<T>::max() : std::numeric_limits<T>::max();
+            read.end = end;
+            return read;
+        }
+        number = 0;
+    } else if (result.ec != std::errc() || result.ptr != normal.data() + normal.size() || !std::isfinite(number)) {
+        return read;
+    }
+    read.result = ENumberRead::Taken;
+    read.value = negative ? -number : number;
+    read.end = end;
+    return read;
+}
+
+template SRealRead<float> ReadReal<float>(std::string_view, const SRealForm&);
+template SRealRead<double> ReadReal<double>(std::string_view, const SRealForm&);
+
 bool StrToIntStrict(std::string_view text, int& value)
 {
-    return ReadInteger(text, false, value);
+    const SIntegerRead read = ReadInteger(text, SIntegerForm{});
+    if (read.result != ENumberRead::Taken)
+        return false;
+    value = static_cast<int>(read.value);
+    return true;
 }
 
 bool StrToIntHex(std::string_view text, int& value)
 {
-    return ReadInteger(text, true, value);
+    const SIntegerRead read = ReadInteger(text, SIntegerForm{.hexForms = true});
+    if (read.result != ENumberRead::Taken)
+        return false;
+    value = static_cast<int>(read.value);
+    return true;
 }
 
 std::string InvalidIntegerText(std::string_view text)
@@ -140,98 +315,19 @@ std::string FloatToStr15(double value, char decimalSeparator)
 
 bool StrToFloatText(std::string_view text, char decimalSeparator, double& value)
 {
-    size_t i = 0;
-    size_t n = text.size();
-    while (i < n && text[i] == ' ')
-        ++i;
-    while (n > i && text[n - 1] == ' ')
-        --n;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    std::string intDigits;
-    std::string fracDigits;
-    while (i < n && IsDigit(text[i]))
-        intDigits += text[i++];
-    if (i < n && text[i] == decimalSeparator) {
-        ++i;
-        while (i < n && IsDigit(text[i]))
-            fracDigits += text[i++];
-    }
-    if (intDigits.empty() && fracDigits.empty())
+    const SRealRead<double> read = ReadReal<double>(text, SRealForm{.decimalSeparator = decimalSeparator});
+    if (read.result != ENumberRead::Taken)
         return false;
-    long long exponent = 0;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        bool negativeExponent = false;
-        if (i < n && (text[i] == '+' || text[i] == '-')) {
-            negativeExponent = text[i] == '-';
-            ++i;
-        }
-        if (i >= n || !IsDigit(text[i]))
-            return false;
-        for (; i < n && IsDigit(text[i]); ++i) {
-            if (exponent < 100000)
-                exponent = exponent * 10 + (text[i] - '0');
-        }
-        if (negativeExponent)
-            exponent = -exponent;
-    }
-    if (i != n)
-        return false;
-
-    std::string normal = intDigits.empty() ? "0" : intDigits;
-    if (!fracDigits.empty()) {
-        normal += '.';
-        normal += fracDigits;
-    }
-    normal += 'e';
-    normal += std::to_string(exponent);
-    double number = 0;
-    const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), number);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Overflow or underflow: the position of the first significant
-        // digit tells which.
-        const size_t firstInt = intDigits.find_first_not_of('0');
-        long long position = 0;
-        if (firstInt != std::string::npos) {
-            position = static_cast<long long>(intDigits.size() - firstInt);
-        } else {
-            const size_t firstFrac = fracDigits.find_first_not_of('0');
-            if (firstFrac == std::string::npos)
-                position = -1000000; // all zeros
-            else
-                position = -static_cast<long long>(firstFrac);
-        }
-        if (position + exponent > 0)
-            return false;
-        number = 0;
-    } else if (result.ec != std::errc() || result.ptr != normal.data() + normal.size()) {
-        return false;
-    }
-    if (!std::isfinite(number))
-        return false;
-    value = negative ? -number : number;
+    value = read.value;
     return true;
 }
 
 bool StrToSingleText(std::string_view text, char decimalSeparator, float& value)
 {
-    double number = 0;
-    if (!StrToFloatText(text, decimalSeparator, number))
+    const SRealRead<float> read = ReadReal<float>(text, SRealForm{.decimalSeparator = decimalSeparator});
+    if (read.result != ENumberRead::Taken)
         return false;
-    // Round to nearest: up to half a unit above the largest float still
-    // reads as the largest float (that is how "3.40282346638529E38", the
-    // 15-digit text of FLT_MAX, reads back); from there on it overflows.
-    const double largest = static_cast<double>(FLT_MAX);
-    const double overflow = largest + std::ldexp(1.0, 103);
-    if (std::fabs(number) >= overflow)
-        return false;
-    if (std::fabs(number) > largest)
-        number = number < 0 ? -largest : largest;
-    value = static_cast<float>(number);
+    value = read.value;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -39,6 +40,25 @@ TEST(NumberText, IntegerTable)
         {"$", std::nullopt, std::nullopt},
         {"0x", std::nullopt, std::nullopt},
         {"$1G", std::nullopt, std::nullopt},
+        // The hex digits of either case, and the characters next to them in
+        // ASCII ('/' ':' '@' 'G' '`' 'g'), which are no digits.
+        {"$9", std::nullopt, 9},
+        {"$a", std::nullopt, 10},
+        {"$A", std::nullopt, 10},
+        {"$f", std::nullopt, 15},
+        {"0xF", std::nullopt, 15},
+        {"$1g", std::nullopt, std::nullopt},
+        {"0x1g", std::nullopt, std::nullopt},
+        {"xg", std::nullopt, std::nullopt},
+        {"$g", std::nullopt, std::nullopt},
+        {"$1/", std::nullopt, std::nullopt},
+        {"$1:", std::nullopt, std::nullopt},
+        {"$1@", std::nullopt, std::nullopt},
+        {"$1`", std::nullopt, std::nullopt},
+        {"$/", std::nullopt, std::nullopt},
+        {"$:", std::nullopt, std::nullopt},
+        {"$@", std::nullopt, std::nullopt},
+        {"$`", std::nullopt, std::nullopt},
         {"2147483647", 2147483647, 2147483647},
         {"-2147483648", INT32_MIN, INT32_MIN},
         {"2147483648", std::nullopt, std::nullopt},
@@ -66,6 +86,25 @@ TEST(NumberText, IntegerTable)
         EXPECT_EQ(hexOk, c.withHex.has_value()) << '"' << c.text << '"';
         EXPECT_EQ(hex, c.withHex.value_or(4242)) << '"' << c.text << '"';
     }
+}
+
+// The hex digits of either case and nothing else: in particular not the
+// characters next to them in ASCII.
+TEST(NumberText, HexDigitTable)
+{
+    const struct {
+        char c;
+        int value;
+    } cases[] = {
+        {'0', 0},  {'9', 9},   {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15}, {'/', -1}, {':', -1},
+        {'@', -1}, {'G', -1}, {'`', -1},  {'g', -1}, {' ', -1}, {'x', -1}, {'\0', -1}, {'\xEF', -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Tarn::HexDigitValue(c.c), c.value) << "'" << c.c << "'";
+    int digits = 0;
+    for (int c = -128; c < 128; ++c)
+        digits += Tarn::HexDigitValue(static_cast<char>(c)) >= 0;
+    EXPECT_EQ(digits, 22);
 }
 
 TEST(NumberText, InvalidIntegerText)
@@ -134,6 +173,10 @@ TEST(NumberText, SingleTableInBothSeparators)
         {"1e500", std::nullopt, std::nullopt},
         {"0.100000001490116", 0.1f, std::nullopt},
         {"12abc", std::nullopt, std::nullopt},
+        // Just above the midpoint of 1 and the next float: read once from the
+        // text it rounds up (read through a double first, it would round to
+        // the midpoint and from there to 1).
+        {"1.000000059604644775390625000001", 1.00000011920928955078125f, std::nullopt},
     };
     for (const auto& c : cases) {
         float v = 77.0f;
@@ -166,6 +209,166 @@ TEST(NumberText, DoubleOverflowRefusedUnderflowIsZero)
     EXPECT_TRUE(std::signbit(d));
     EXPECT_TRUE(Tarn::StrToFloatText("0.000e999", '.', d));
     EXPECT_EQ(d, 0);
+}
+
+using Tarn::ENumberRead;
+// The results of the reader tables, short.
+constexpr auto T = ENumberRead::Taken;
+constexpr auto N = ENumberRead::NoNumber;
+constexpr auto R = ENumberRead::OutOfRange;
+
+// The one integer reader in each caller's form: the operator's (strict,
+// with and without the hex forms), the stream's of the core (16, 32 and 64
+// bits), the C library's "%02d" of the dates, and the fields of the host's
+// address texts.
+TEST(NumberText, IntegerReaderTable)
+{
+    using Tarn::SIntegerForm;
+    const SIntegerForm op{};
+    const SIntegerForm hex{.hexForms = true};
+    const SIntegerForm s32 = Tarn::kStreamInteger;
+    SIntegerForm s16 = s32;
+    s16.min = INT16_MIN;
+    s16.max = INT16_MAX;
+    SIntegerForm s64 = s32;
+    s64.min = INT64_MIN;
+    s64.max = INT64_MAX;
+    SIntegerForm w2 = s32;
+    w2.width = 2;
+    const SIntegerForm ipField{.blanks = Tarn::ELeadingBlanks::WhiteSpace, .sign = false, .textAfter = true, .min = 0,
+                               .max = 255};
+    const SIntegerForm macField{.blanks = Tarn::ELeadingBlanks::None, .sign = false, .base = 16, .width = 2,
+                                .textAfter = true, .min = 0, .max = 255};
+    const struct {
+        const char* name;
+        const SIntegerForm& form;
+        const char* text;
+        ENumberRead result;
+        int64_t value;
+        std::size_t end;
+    } cases[] = {
+        {"op", op, " 12", T, 12, 3},
+        {"op", op, "12 ", N, 0, 0},
+        {"op", op, "\t12", N, 0, 0},
+        {"op", op, "+", N, 0, 0},
+        {"op", op, "-2147483648", T, INT32_MIN, 11},
+        {"op", op, "2147483648", R, INT32_MAX, 10},
+        {"op", op, "-2147483649", R, INT32_MIN, 11},
+        {"op", op, "0x1F", N, 0, 0},
+        {"hex", hex, "-$10", T, -16, 4},
+        {"hex", hex, "$FFFFFFFF", T, -1, 9},
+        {"hex", hex, "0X7fffffff", T, INT32_MAX, 10},
+        {"hex", hex, "$100000000", R, INT32_MAX, 10},
+        {"hex", hex, "0", T, 0, 1},
+        {"hex", hex, "0x", N, 0, 0},
+        {"hex", hex, "$1g", N, 0, 0},
+        {"s32", s32, " \t\n\v\f\r-12abc", T, -12, 9},
+        {"s32", s32, "+7.5", T, 7, 2},
+        {"s32", s32, "99999999999x", R, INT32_MAX, 11},
+        {"s32", s32, "-99999999999", R, INT32_MIN, 12},
+        {"s32", s32, "- 5", N, 0, 0},
+        {"s32", s32, "$5", N, 0, 0},
+        {"s32", s32, "", N, 0, 0},
+        {"s16", s16, "32767", T, 32767, 5},
+        {"s16", s16, "32768", R, INT16_MAX, 5},
+        {"s16", s16, "-32769", R, INT16_MIN, 6},
+        {"s64", s64, "-9223372036854775808", T, INT64_MIN, 20},
+        {"s64", s64, "9223372036854775808", R, INT64_MAX, 19},
+        {"s64", s64, "-99999999999999999999999", R, INT64_MIN, 24},
+        {"s64", s64, "000000000000000000000000009", T, 9, 27},
+        {"w2", w2, "123", T, 12, 2},
+        {"w2", w2, "-12", T, -1, 2}, // the sign counts towards the width
+        {"w2", w2, "  7:", T, 7, 3}, // white space does not
+        {"w2", w2, "-", N, 0, 0},
+        {"ip", ipField, " 033.", T, 33, 4},
+        {"ip", ipField, "0000000000000000000000255", T, 255, 25},
+        {"ip", ipField, "256", R, 255, 3},
+        {"ip", ipField, "-1", N, 0, 0},
+        {"ip", ipField, "+1", N, 0, 0},
+        {"mac", macField, "dEf", T, 0xDE, 2},
+        {"mac", macField, "f0", T, 0xF0, 2},
+        {"mac", macField, " 1", N, 0, 0},
+        {"mac", macField, "g", N, 0, 0},
+        {"mac", macField, "G", N, 0, 0},
+        {"mac", macField, "/", N, 0, 0},
+        {"mac", macField, ":", N, 0, 0},
+        {"mac", macField, "@", N, 0, 0},
+        {"mac", macField, "`", N, 0, 0},
+        {"mac", macField, "1g", T, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " \"" + c.text + "\"");
+        const Tarn::SIntegerRead read = Tarn::ReadInteger(c.text, c.form);
+        EXPECT_EQ(read.result, c.result);
+        EXPECT_EQ(read.value, c.value);
+        EXPECT_EQ(read.end, c.end);
+    }
+}
+
+// The one real reader in each caller's form: the operator's (with either
+// separator) and the stream's of the core and the property check, into
+// float and double.
+TEST(NumberText, RealReaderTable)
+{
+    using Tarn::SRealForm;
+    const SRealForm point{};
+    const SRealForm comma{.decimalSeparator = ','};
+    const SRealForm stream = Tarn::kStreamReal;
+    const struct {
+        const char* name;
+        const SRealForm& form;
+        const char* text;
+        ENumberRead singleResult;
+        float single;
+        ENumberRead doubleResult;
+        double value;
+        std::size_t end;
+    } cases[] = {
+        {"point", point, " -2.5e1 ", T, -25.0f, T, -25.0, 7},
+        {"point", point, "\t1", N, 0, N, 0, 0},
+        {"point", point, "1,5", N, 0, N, 0, 0},
+        {"point", point, "1.5x", N, 0, N, 0, 0},
+        {"point", point, "1e", N, 0, N, 0, 0},
+        {"point", point, "e1", N, 0, N, 0, 0},
+        {"point", point, ".", N, 0, N, 0, 0},
+        {"point", point, ".5", T, 0.5f, T, 0.5, 2},
+        {"point", point, "5.", T, 5.0f, T, 5.0, 2},
+        {"point", point, "nan", N, 0, N, 0, 0},
+        {"point", point, "-inf", N, 0, N, 0, 0},
+        {"point", point, "", N, 0, N, 0, 0},
+        {"point", point, "4e38", R, FLT_MAX, T, 4e38, 4},
+        {"point", point, "-1e400", R, -FLT_MAX, R, -DBL_MAX, 6},
+        {"point", point, "1e-50", T, 0.0f, T, 1e-50, 5},
+        {"point", point, "-1e-400", T, -0.0f, T, -0.0, 7},
+        {"point", point, "0e99999999", T, 0.0f, T, 0.0, 10},
+        {"point", point, "1.000000059604644775390625000001", T, 1.00000011920928955078125f, T,
+         1.000000059604644775390625, 32},
+        {"comma", comma, "1,5", T, 1.5f, T, 1.5, 3},
+        {"comma", comma, "1.5", N, 0, N, 0, 0},
+        {"stream", stream, "\t\n1.5e3abc", T, 1500.0f, T, 1500.0, 7},
+        {"stream", stream, "1e+", N, 0, N, 0, 0},
+        {"stream", stream, "1,5", T, 1.0f, T, 1.0, 1},
+        {"stream", stream, "3.5e38 ", R, FLT_MAX, T, 3.5e38, 6},
+        {"stream", stream, "-0", T, -0.0f, T, -0.0, 2},
+        {"stream", stream, "+.5.5", T, 0.5f, T, 0.5, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " \"" + c.text + "\"");
+        const Tarn::SRealRead<float> single = Tarn::ReadReal<float>(c.text, c.form);
+        EXPECT_EQ(single.result, c.singleResult);
+        EXPECT_EQ(single.value, c.single);
+        EXPECT_EQ(std::signbit(single.value), std::signbit(c.single));
+        const Tarn::SRealRead<double> wide = Tarn::ReadReal<double>(c.text, c.form);
+        EXPECT_EQ(wide.result, c.doubleResult);
+        EXPECT_EQ(wide.value, c.value);
+        EXPECT_EQ(std::signbit(wide.value), std::signbit(c.value));
+        if (c.singleResult != ENumberRead::NoNumber) {
+            EXPECT_EQ(single.end, c.end);
+        }
+        if (c.doubleResult != ENumberRead::NoNumber) {
+            EXPECT_EQ(wide.end, c.end);
+        }
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "GbkQt.h"
+#include "NumberText.h"
 #include "ShownText.h"
 
 namespace LookupDetail {
@@ -50,26 +51,10 @@ inline int64_t ReadDecimal64(const char* text)
 {
     if (text == nullptr)
         return 0;
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
-        ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-') {
-        negative = *text == '-';
-        ++text;
-    }
-    uint64_t value = 0;
-    const uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        const unsigned digit = static_cast<unsigned>(*text - '0');
-        if (value > (limit - digit) / 10) {
-            value = limit;
-            continue;
-        }
-        value = value * 10 + digit;
-    }
-    if (negative)
-        return value == uint64_t(INT64_MAX) + 1 ? INT64_MIN : -static_cast<int64_t>(value);
-    return static_cast<int64_t>(value);
+    Tarn::SIntegerForm form = Tarn::kStreamInteger;
+    form.min = INT64_MIN;
+    form.max = INT64_MAX;
+    return Tarn::ReadInteger(text, form).value;
 }
 
 } // namespace LookupDetail

@@ -487,8 +487,10 @@ void TfrmMain::btAddClick()
     Iot::SVerInfo verInfo;
     if (client->GetHostIpInfo(&ipInfo, &err) != 0 || client->GetHostVerInfo(&verInfo, &err) != 0) {
         ShowMessageDlg(QStringLiteral("错误"), err.GetMsg(), mtInformation, mbOK, 0);
-    } else if (!Rules::HostInfoFromAnswers(ipInfo, verInfo, *info)) {
-        ShowMessageDlg(QStringLiteral("错误"), QStringLiteral("MAC地址格式错误"), mtInformation, mbOK, 0);
+    } else if (std::string fault; !Rules::HostInfoFromAnswers(ipInfo, verInfo, *info, fault)) {
+        // A host whose own address or MAC cannot be read is not listed: its
+        // row would send every later command elsewhere.
+        ShowMessageDlg(QStringLiteral("错误"), QString::fromUtf8(fault), mtInformation, mbOK, 0);
         return;
     }
 

@@ -4,11 +4,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <locale>
 #include <set>
-#include <sstream>
 
 #include "GbkText.h"
+#include "NumberText.h"
 
 namespace Rules {
 
@@ -18,25 +17,7 @@ namespace {
 // other character; 0 without digits. Saturates at the 32-bit range.
 int ToInt(const std::string& text)
 {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > 2147483648LL)
-            value = 2147483648LL;
-    }
-    if (negative)
-        value = -value;
-    if (value > 2147483647LL)
-        value = 2147483647LL;
-    return static_cast<int>(value);
+    return static_cast<int>(Tarn::ReadInteger(text, Tarn::kStreamInteger).value);
 }
 
 float ToFloat(const std::string& text)
@@ -97,11 +78,9 @@ void SplitAtFirst(std::string text, const std::string& separator, std::string* b
 
 double StringToDouble(std::string text)
 {
-    std::istringstream stream(text);
-    stream.imbue(std::locale::classic());
-    float value = 0;
-    stream >> value; // a failed extraction leaves 0 (or +-max when out of range)
-    return static_cast<double>(value);
+    // As a classic-locale stream extracts a float: 0 without a number, the
+    // largest float of the number's sign beyond the range.
+    return static_cast<double>(Tarn::ReadReal<float>(text, Tarn::kStreamReal).value);
 }
 
 int WideStrLen(const char16_t* buffer, int sizeInBytes)

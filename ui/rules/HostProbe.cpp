@@ -20,14 +20,40 @@ Iot::SSearchInfo Rules::UnansweredHostInfo(const std::string& address)
     return info;
 }
 
-bool Rules::HostInfoFromAnswers(const Iot::SIpInfo& ipInfo, const Iot::SVerInfo& verInfo, Iot::SSearchInfo& info)
+bool Rules::HostInfoFromAnswers(const Iot::SIpInfo& ipInfo, const Iot::SVerInfo& verInfo, Iot::SSearchInfo& info,
+                                std::string& fault)
 {
+    // The record is packed: its numbers are read into locals first.
+    const struct {
+        const std::string& text;
+        const char* message;
+    } addresses[] = {
+        {ipInfo.ip, "IP地址格式错误"},
+        {ipInfo.mask, "子网掩码格式错误"},
+        {ipInfo.gateway, "网关格式错误"},
+    };
+    uint32_t values[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        if (!Tarn::ReadHostDottedIp(addresses[i].text, values[i])) {
+            fault = addresses[i].message;
+            return false;
+        }
+    }
+    unsigned char mac[6];
+    if (!Tarn::ReadHostMacAddress(ipInfo.mac, mac)) {
+        fault = "MAC地址格式错误";
+        return false;
+    }
+    uint32_t version = 0;
+    Tarn::ReadHostDottedIp(verInfo.ver, version);
+
     info.info_ver = 2;
-    info.ip = Iot::StringToIp(ipInfo.ip.c_str());
-    info.mask = Iot::StringToIp(ipInfo.mask.c_str());
-    info.gateway = Iot::StringToIp(ipInfo.gateway.c_str());
-    info.ver = Iot::StringToIp(verInfo.ver.c_str());
+    info.ip = values[0];
+    info.mask = values[1];
+    info.gateway = values[2];
+    info.ver = version;
+    std::memcpy(info.mac, mac, sizeof mac);
     std::strncpy(info.compile_time, verInfo.compile_time.c_str(), sizeof info.compile_time - 1);
     info.room_type = static_cast<unsigned char>(verInfo.room_type & 0xff);
-    return Tarn::ReadMacAddress(ipInfo.mac, info.mac);
+    return true;
 }

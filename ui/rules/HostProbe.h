@@ -22,9 +22,15 @@ Iot::SSearchInfo UnansweredHostInfo(const std::string& address);
 
 // Fills `info` (which keeps its other bytes) from the two answers: record
 // version 2, the addresses, the version, the compile time (cut to its
-// field) and the host type's low byte. The MAC text must be a MAC address
-// as Tarn::ReadMacAddress reads it ("46:E4:88:E4:6F:DE", nothing around
-// it); false (and `info` filled but for the MAC address) when it is not.
-bool HostInfoFromAnswers(const Iot::SIpInfo& ipInfo, const Iot::SVerInfo& verInfo, Iot::SSearchInfo& info);
+// field) and the host type's low byte. The address and MAC texts are read
+// as a host sends them (Tarn::ReadHostDottedIp, Tarn::ReadHostMacAddress:
+// white space before a number and text after the last are allowed); a
+// version text that holds no dotted number reads as 0. When the IP address,
+// mask, gateway or MAC text holds none, false with `fault` naming the
+// field, first of those in that order (UTF-8: "IP地址格式错误",
+// "子网掩码格式错误", "网关格式错误", "MAC地址格式错误") and `info`
+// untouched.
+bool HostInfoFromAnswers(const Iot::SIpInfo& ipInfo, const Iot::SVerInfo& verInfo, Iot::SSearchInfo& info,
+                         std::string& fault);
 
 } // namespace Rules

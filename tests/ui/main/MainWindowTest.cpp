@@ -791,6 +791,87 @@ TEST_F(MainWindowTest, AddWithABadMacTextAddsNothing)
     EXPECT_TRUE(window->HostRecords.empty());
 }
 
+// The host's own address and MAC are read as hosts send them: blanks and
+// line ends around them and text after them are the host's address all the
+// same, so the row (and every later command on it) has the address the
+// host reported. A text without an address is refused with the field named,
+// and no row is listed as 0.0.0.0.
+TEST_F(MainWindowTest, AddReadsPaddedAnswersAndNamesABrokenField)
+{
+    const std::string own = host->Address();
+    enum Field { Ip, Mask, Gateway, Mac, Raw };
+    const struct {
+        const char* name;
+        Field field;
+        std::string text; // the field's text, or with Raw the whole answer to request 1
+        QString shown; // the field's column; empty: refused
+        QString message;
+    } cases[] = {
+        {"ip, trailing blank", Ip, own + " ", QString::fromStdString(own), {}},
+        {"ip, blanks and CR LF", Ip, " " + own + "\r\n", QString::fromStdString(own), {}},
+        {"ip, text after", Ip, own + "\n(eth0)", QString::fromStdString(own), {}},
+        {"mask, trailing blank", Mask, "255.255.255.0 ", "255.255.255.0", {}},
+        {"gateway, tab and CR LF", Gateway, "\t127.0.0.1\r\n", "127.0.0.1", {}},
+        {"mac, LF", Mac, "46:E4:88:E4:6F:DE\n", "46:E4:88:E4:6F:DE", {}},
+        {"mac, lower case and CR LF", Mac, "46:e4:88:e4:6f:de\r\n", "46:E4:88:E4:6F:DE", {}},
+        {"mac, blanks and text after", Mac, "\r\n46: E4:88:E4:6F:DE (eth0)", "46:E4:88:E4:6F:DE", {}},
+        {"ip, sign", Ip, "-" + own, {}, "IP地址格式错误"},
+        {"ip, out of range", Ip, "127.0.0.256", {}, "IP地址格式错误"},
+        {"ip, three numbers", Ip, "127.0.0", {}, "IP地址格式错误"},
+        {"ip, blank", Ip, " ", {}, "IP地址格式错误"},
+        {"ip, empty", Raw, R"({"ip":"","mask":"255.0.0.0","gateway":"127.0.0.1","mac":"46:E4:88:E4:6F:DE"})", {},
+         "IP地址格式错误"},
+        {"ip, missing", Raw, R"({"mask":"255.0.0.0","gateway":"127.0.0.1","mac":"46:E4:88:E4:6F:DE"})", {},
+         "IP地址格式错误"},
+        {"mask, empty", Mask, "", {}, "子网掩码格式错误"},
+        {"gateway, sign", Gateway, "+127.0.0.1", {}, "网关格式错误"},
+        {"gateway, words", Gateway, "none\r\n", {}, "网关格式错误"},
+        {"mac, five fields and LF", Mac, "46:E4:88:E4:6F\n", {}, "MAC地址格式错误"},
+        {"mac, sign", Mac, "+F:E4:88:E4:6F:DE", {}, "MAC地址格式错误"},
+        {"mac, blank before a colon", Mac, "46 :E4:88:E4:6F:DE", {}, "MAC地址格式错误"},
+        {"mac, empty", Mac, "", {}, "MAC地址格式错误"},
+        {"mac, missing", Raw, R"({"ip":")" + own + R"(","mask":"255.0.0.0","gateway":"127.0.0.1"})", {},
+         "MAC地址格式错误"},
+    };
+    const int columns[] = {TfrmMain::colIp, TfrmMain::colMask, TfrmMain::colGateway, TfrmMain::colMac};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->HostRecords.clear();
+        window->FillHostList();
+        prompt.Clear();
+        {
+            auto lock = host->Lock();
+            FakeHost::SHostTables& t = host->Tables();
+            t.ip.clear(); // the host's own address
+            t.mask = "255.0.0.0";
+            t.gateway = "127.0.0.1";
+            t.mac = "46:E4:88:E4:6F:DE";
+            std::string* fields[] = {&t.ip, &t.mask, &t.gateway, &t.mac};
+            if (c.field != Raw)
+                *fields[c.field] = c.text;
+        }
+        if (c.field == Raw)
+            host->Script(1, SReply::Ok(c.text));
+        prompt.QueueInput(true, QString::fromStdString(own));
+        window->btAdd->click();
+        host->ClearScript(1);
+        if (c.shown.isEmpty()) {
+            EXPECT_EQ((QStringList{c.message}), Messages());
+            EXPECT_EQ(QStringLiteral("错误"), prompt.Records().back().caption);
+            EXPECT_EQ(0, Rows());
+            EXPECT_TRUE(window->HostRecords.empty());
+            continue;
+        }
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
+        ASSERT_EQ(1, Rows());
+        const int field = c.field;
+        EXPECT_EQ(c.shown, Row(0)->text(columns[field]));
+        // The commands on the row go to the host's own address.
+        Select(0);
+        EXPECT_EQ(own, window->SelectedHostAddress());
+    }
+}
+
 TEST_F(MainWindowTest, AddCancelledSendsNothing)
 {
     prompt.QueueInput(false);
