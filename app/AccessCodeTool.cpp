@@ -82,7 +82,7 @@ int RunSetAccessCode(const std::vector<std::string>& args, const std::string& pr
     std::string error;
     // The folder every user's client reads the file from: mode 0755
     // whatever the umask, also when an earlier run left it closed.
-    if (installation && !Tarn::PrepareAccessCodeFolder(AccessCodeFolder(), &error)) {
+    if (installation && !Tarn::PrepareAccessCodeFolder(Tarn::AccessCodeFolder(), &error)) {
         err << "tarn-set-access-code: " << error << "\n";
         return 1;
     }

@@ -100,7 +100,7 @@ TEST_F(AccessCodeTest, DefaultPathIsTheInstallationFileOfRoot)
 {
     Tarn::CScopedAccessCodePath defaultPath("");
     EXPECT_EQ("/etc/tarnclient/access-code", Tarn::AccessCodePath());
-    EXPECT_EQ("/etc/tarnclient", AccessCodeFolder());
+    EXPECT_EQ("/etc/tarnclient", Tarn::AccessCodeFolder());
     Tarn::CScopedAccessCodeOwner root(-1);
     EXPECT_EQ(0u, Tarn::AccessCodeOwner());
 }
