@@ -15,12 +15,13 @@
 // by hand brings the largest to 100,000, the most a list answer may hold);
 // each step timed on its own: opening the window, choosing the module, each
 // tab and back, adding, renaming and deleting a raw device, closing. Goal:
-// every step <= 2 s, growth no worse than linear.
+// every step <= 1 s, growth no worse than linear.
 //
 // BM_ManyModules: hosts with 1k, 10k and 100k modules (every fourth one an
 // RS232/485 module with its four ports) and 1,000 raw devices; the login
 // and opening the window, shown and painted, timed apart from closing it.
-// Goal: opening <= 2 s at 100k modules, growth no worse than linear.
+// Goal: opening and closing each <= 1 s at 100k modules, growth no worse
+// than linear.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -65,7 +66,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kModules = 50;
 constexpr int kDevices = 10000;
 constexpr int kDevTypes = 5;
+// The most any step of the large hosts may take, opening included.
+constexpr double kStepGoalMs = 1000;
 constexpr int kIpModule = kModules; // the last module, a built-in IP module
+constexpr int kOtherModule = 2; // a module without ports, with its share of the devices
 
 std::unique_ptr<FakeHost::CFakeHost> gHost;
 CScriptedPrompt* gPrompt = nullptr;
@@ -353,7 +357,15 @@ void BM_LargeHost(benchmark::State& state)
             window->repaint();
         });
         auto module = [&] { return window->frmeIntf->tvIntf->topLevelItem(kIpModule - 1); };
-        step("select module", [&] { SelectItem(window->frmeIntf->tvIntf, module()); });
+        // The window opens on the IP module: another module is chosen first,
+        // so that the step moves the selection to the IP module and builds
+        // its rows, as the operator's click does.
+        QTreeWidget* tree = window->frmeIntf->tvIntf;
+        SelectItem(tree, tree->topLevelItem(kOtherModule - 1));
+        const bool moved = tree->currentItem() == tree->topLevelItem(kOtherModule - 1);
+        step("select module", [&] { SelectItem(tree, module()); });
+        bool ok = moved && tree->currentItem() == module() &&
+                  window->frmeIntf->lvDev->topLevelItemCount() >= (n + 1) / 2;
         for (int tab = 1; tab < window->pageMain->count(); ++tab) {
             step("tab", [&] {
                 window->pageMain->setCurrentIndex(tab);
@@ -383,7 +395,7 @@ void BM_LargeHost(benchmark::State& state)
         const int listed = rows->topLevelItemCount();
         step("add device", [&] { window->frmeIntf->popAddDevClick(); });
         rows = window->frmeIntf->lvDev;
-        bool ok = listed >= (n + 1) / 2 && PendingModalActions() == 0 && rows->topLevelItemCount() == listed + 1;
+        ok = ok && listed >= (n + 1) / 2 && PendingModalActions() == 0 && rows->topLevelItemCount() == listed + 1;
         SelectItem(rows, rows->topLevelItem(rows->topLevelItemCount() - 1));
         gPrompt->QueueInput(true, QStringLiteral("改名设备"));
         step("rename device", [&] { window->frmeIntf->popModDevClick(); });
@@ -401,7 +413,8 @@ void BM_LargeHost(benchmark::State& state)
     for (const auto& [name, ms] : worst)
         state.counters[name] = ms;
     state.counters["n"] = n;
-    state.counters["failed"] = failures; // iterations whose add or delete did not change the list
+    // Iterations whose selection, add or delete did not change the list.
+    state.counters["failed"] = failures;
 }
 BENCHMARK(BM_LargeHost)->Arg(1000)->Arg(10000)->Arg(99999)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -509,7 +522,8 @@ int main(int argc, char** argv)
             "host window: login, open, show, every module's rows (50 modules, 10000 raw devices) / bare", gOpenPairs,
             1.5);
     if (!reporter.sizes.empty()) {
-        std::printf("large hosts (raw devices, half on one module): every step <= 2000 ms, growth linear\n");
+        std::printf("large hosts (raw devices, half on one module): every step <= %.0f ms, growth linear\n",
+                    kStepGoalMs);
         std::printf("  %-14s", "n");
         for (const auto& size : reporter.sizes)
             std::printf(" %10.0f", size.at("n"));
@@ -526,22 +540,28 @@ int main(int argc, char** argv)
             }
             if (reporter.sizes.size() >= 3 && reporter.sizes[1].at(name) > 0)
                 std::printf("   %.1f", reporter.sizes[2].at(name) / reporter.sizes[1].at(name));
-            std::printf("%s\n", worst <= 2000 ? "" : "   MISSED (> 2000 ms)");
-            met &= worst <= 2000;
+            if (worst <= kStepGoalMs)
+                std::printf("\n");
+            else
+                std::printf("   MISSED (> %.0f ms)\n", kStepGoalMs);
+            met &= worst <= kStepGoalMs;
         }
         for (const auto& size : reporter.sizes) {
             if (size.count("failed") && size.at("failed") > 0) {
-                std::printf("  n = %.0f: adding or deleting the device did not change the list\n", size.at("n"));
+                std::printf("  n = %.0f: choosing the module, adding or deleting the device did not change the list\n",
+                            size.at("n"));
                 met = false;
             }
         }
     }
     if (!reporter.modules.empty()) {
-        std::printf("many modules (1000 raw devices): opening <= 2000 ms, growth linear\n");
+        std::printf("many modules (1000 raw devices): opening and closing each <= %.0f ms, growth linear\n",
+                    kStepGoalMs);
         for (const auto& size : reporter.modules) {
-            std::printf("  n = %6.0f: open %8.1f ms, close %8.1f ms%s\n", size.at("n"), size.at("open"),
-                        size.at("close"), size.at("failed") > 0 ? "   tree incomplete" : "");
-            met &= size.at("open") <= 2000 && size.at("failed") == 0;
+            const bool missed = size.at("open") > kStepGoalMs || size.at("close") > kStepGoalMs;
+            std::printf("  n = %6.0f: open %8.1f ms, close %8.1f ms%s%s\n", size.at("n"), size.at("open"),
+                        size.at("close"), missed ? "   MISSED" : "", size.at("failed") > 0 ? "   tree incomplete" : "");
+            met &= !missed && size.at("failed") == 0;
         }
     }
     std::printf("goals %s\n", met ? "met" : "MISSED");
