@@ -17,6 +17,14 @@
 // tab and back, adding, renaming and deleting a raw device, closing. Goal:
 // every step <= 1 s, growth no worse than linear.
 //
+// BM_WindowPeak: the resident peak of the process as the operator runs it
+// (a fresh process of this program that logs in and opens the window, shown
+// and painted, nothing else) against a host whose raw-device answer (202)
+// is, in turn: one record of as many distinct short members as the client's
+// value-tree bound lets through within the 16 MiB answer cap (the shape that
+// costs the most memory per byte of text); and 100,000 real devices, the
+// element limit, which must be read. Goal: peak <= 256 MiB for each.
+//
 // BM_ManyModules: hosts with 1k, 10k and 100k modules (every fourth one an
 // RS232/485 module with its four ports) and 1,000 raw devices; the login
 // and opening the window, shown and painted, timed apart from closing it.
@@ -31,6 +39,8 @@
 
 #include <json/reader.h>
 #include <json/value.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -48,6 +58,7 @@
 #include "FakeUiLists.h"
 #include "GbkQt.h"
 #include "IotClient.h"
+#include "JsonText.h"
 #include "JsonOut.h"
 #include "ModalAction.h"
 #include "ScriptedPrompt.h"
@@ -471,6 +482,152 @@ BENCHMARK(BM_ManyModules)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// ---- The process's peak while the window opens --------------------------------
+
+constexpr double kPeakGoalMiB = 256;
+const char* const kPeakChildFlag = "--window-peak";
+
+// The peak resident size of this process so far (VmHWM), in KiB; -1 when
+// it cannot be read.
+long PeakKiB()
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr)
+        return -1;
+    char line[256];
+    long value = -1;
+    while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            value = std::atol(line + 6);
+    std::fclose(f);
+    return value;
+}
+
+// The fresh process: logs in to `address`, opens the window, shows and
+// paints it; prints its peak (KiB) and the number of messages shown, then
+// each message.
+int WindowPeakChild(int argc, char** argv, const char* address)
+{
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    InstallRequestWaitCursor();
+    CScriptedPrompt prompt;
+    CScopedPrompt usePrompt(prompt);
+    {
+        auto* client = new Iot::CIotClient(address);
+        Iot::CErrorMsg error;
+        if (client->Init("1.0.0.1", &error) != 0) {
+            delete client;
+            std::printf("-1 1\nthe login failed\n");
+            return 0;
+        }
+        auto window = std::make_unique<TfrmDevMain>(nullptr, client);
+        window->show();
+        window->repaint();
+        QApplication::processEvents();
+    }
+    const QStringList messages = prompt.MessageTexts();
+    std::printf("%ld %lld\n", PeakKiB(), static_cast<long long>(messages.size()));
+    for (const QString& text : messages)
+        std::printf("%s\n", text.simplified().toUtf8().constData());
+    return 0;
+}
+
+// The text of one raw-device record with `members` distinct short members
+// ("a":0, "b":0, ... "aa":0 ...) and none that a record reads.
+std::string ManyMembersRecord(size_t members)
+{
+    std::string text = "[{";
+    text.reserve(members * 10 + 8);
+    for (size_t k = 0; k < members; ++k) {
+        if (k > 0)
+            text += ',';
+        text += '"';
+        // The key: k in base 26 with letters, as short as it goes.
+        char key[16];
+        size_t length = 0;
+        for (size_t v = k;; v = v / 26 - 1) {
+            key[length++] = static_cast<char>('a' + v % 26);
+            if (v < 26)
+                break;
+        }
+        text.append(std::reverse_iterator<char*>(key + length), std::reverse_iterator<char*>(key));
+        text += "\":0";
+    }
+    return text + "}]";
+}
+
+// The record above with as many members as the client's bound on the value
+// tree accepts, within the answer cap.
+std::string LargestAcceptedRecord()
+{
+    size_t low = 1; // accepted
+    size_t high = Iot::kMaxRequestAnswer; // more members than the cap holds
+    while (high - low > 1) {
+        const size_t mid = low + (high - low) / 2;
+        const std::string text = ManyMembersRecord(mid);
+        if (text.size() <= Iot::kMaxRequestAnswer &&
+            Iot::JsonTreeBytes(text, Iot::kMaxAnswerTreeBytes) <= Iot::kMaxAnswerTreeBytes)
+            low = mid;
+        else
+            high = mid;
+    }
+    return ManyMembersRecord(low);
+}
+
+struct SPeakCase {
+    double peakMiB = -1;
+    std::string outcome;
+};
+std::map<std::string, SPeakCase> gPeaks;
+std::string gSelf; // this program's path, for the fresh processes
+
+// Runs the fresh process against the shared host and reads what it printed.
+SPeakCase MeasureWindowPeak()
+{
+    SPeakCase result;
+    const std::string command = "'" + gSelf + "' " + kPeakChildFlag + " " + gHost->Address();
+    FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr) {
+        result.outcome = "the process did not start";
+        return result;
+    }
+    long peakKiB = -1;
+    long long messages = 0;
+    if (std::fscanf(child, "%ld %lld\n", &peakKiB, &messages) == 2) {
+        result.peakMiB = peakKiB >= 0 ? static_cast<double>(peakKiB) / 1024.0 : -1;
+        char line[1024];
+        while (std::fgets(line, sizeof line, child) != nullptr) {
+            line[std::strcspn(line, "\n")] = 0;
+            result.outcome += std::string(result.outcome.empty() ? "" : "; ") + line;
+        }
+        if (messages == 0)
+            result.outcome = "read";
+    } else {
+        result.outcome = "the process printed no peak";
+    }
+    pclose(child);
+    return result;
+}
+
+void BM_WindowPeak(benchmark::State& state)
+{
+    const bool hostile = state.range(0) == 0;
+    const char* name = hostile ? "one record of as many short members as the bound accepts" : "100000 raw devices";
+    FillHost(hostile ? 1000 : Iot::kMaxListElements, true);
+    if (hostile)
+        gHost->Script(202, FakeHost::SReply::Ok(LargestAcceptedRecord()));
+    SPeakCase peak;
+    for (auto _ : state)
+        peak = MeasureWindowPeak();
+    gHost->ClearScript(202);
+    if (!hostile && peak.outcome != "read")
+        peak.outcome = "NOT READ: " + peak.outcome;
+    state.counters["peak_MiB"] = peak.peakMiB;
+    gPeaks[name] = peak;
+}
+BENCHMARK(BM_WindowPeak)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 class StepReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -498,6 +655,13 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && std::strcmp(argv[1], kPeakChildFlag) == 0)
+        return WindowPeakChild(argc, argv, argv[2]);
+    {
+        char path[4096];
+        const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+        gSelf.assign(path, n > 0 ? static_cast<size_t>(n) : 0);
+    }
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     InstallRequestWaitCursor();
@@ -562,6 +726,16 @@ int main(int argc, char** argv)
             std::printf("  n = %6.0f: open %8.1f ms, close %8.1f ms%s%s\n", size.at("n"), size.at("open"),
                         size.at("close"), missed ? "   MISSED" : "", size.at("failed") > 0 ? "   tree incomplete" : "");
             met &= !missed && size.at("failed") == 0;
+        }
+    }
+    if (!gPeaks.empty()) {
+        std::printf("peak of the process that opens the window (raw-device answer as named): <= %.0f MiB\n",
+                    kPeakGoalMiB);
+        for (const auto& [name, peak] : gPeaks) {
+            const bool ok = peak.peakMiB >= 0 && peak.peakMiB <= kPeakGoalMiB && peak.outcome.rfind("NOT", 0) != 0;
+            std::printf("  %-58s %7.1f MiB%s  %s\n", name.c_str(), peak.peakMiB, ok ? "" : "   MISSED",
+                        peak.outcome.c_str());
+            met &= ok;
         }
     }
     std::printf("goals %s\n", met ? "met" : "MISSED");
