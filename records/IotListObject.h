@@ -101,8 +101,8 @@ public:
         const size_t needed = this->size() + count;
         if (this->capacity() < needed)
             this->reserve(std::max(needed, 2 * this->capacity()));
-        for (Json::ArrayIndex i = 0; i < count; ++i) {
-            const Json::Value& element = source[i];
+        // In index order; walked, not looked up index by index.
+        for (const Json::Value& element : source) {
             // A record reads only an object (or null, which gives nothing).
             if (!element.isObject() && !element.isNull())
                 throw std::runtime_error("Array element is not an object");
