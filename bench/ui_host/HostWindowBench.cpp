@@ -487,22 +487,6 @@ BENCHMARK(BM_ManyModules)
 constexpr double kPeakGoalMiB = 256;
 const char* const kPeakChildFlag = "--window-peak";
 
-// The peak resident size of this process so far (VmHWM), in KiB; -1 when
-// it cannot be read.
-long PeakKiB()
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (f == nullptr)
-        return -1;
-    char line[256];
-    long value = -1;
-    while (std::fgets(line, sizeof line, f) != nullptr)
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            value = std::atol(line + 6);
-    std::fclose(f);
-    return value;
-}
-
 // The fresh process: logs in to `address`, opens the window, shows and
 // paints it; prints its peak (KiB) and the number of messages shown, then
 // each message.
@@ -527,7 +511,7 @@ int WindowPeakChild(int argc, char** argv, const char* address)
         QApplication::processEvents();
     }
     const QStringList messages = prompt.MessageTexts();
-    std::printf("%ld %lld\n", PeakKiB(), static_cast<long long>(messages.size()));
+    std::printf("%ld %lld\n", Bench::StatusKiB("VmHWM:"), static_cast<long long>(messages.size()));
     for (const QString& text : messages)
         std::printf("%s\n", text.simplified().toUtf8().constData());
     return 0;
