@@ -13,9 +13,10 @@
 //
 // BM_LargeHost: hosts with 1k, 10k and 99,999 raw devices (the device added
 // by hand brings the largest to 100,000, the most a list answer may hold);
-// each step timed on its own: opening the window, choosing the module, each
-// tab and back, adding, renaming and deleting a raw device, closing. Goal:
-// every step <= 1 s, growth no worse than linear.
+// each step timed on its own: opening the window, choosing the IP module
+// (half of the devices) while another module is shown, each tab and back,
+// adding, renaming and deleting a raw device, closing. Goal: every step
+// <= 1 s, growth no worse than linear.
 //
 // BM_WindowPeak: the resident peak of the process as the operator runs it
 // (a fresh process of this program that logs in and opens the window, shown
