@@ -76,9 +76,11 @@ constexpr size_t kMaxListElements = 100000;
 // the tree's heap (JsonTreeBytes) and decides before anything is built, so
 // the reader, the records and the conversion rules stay as they are; the
 // walk takes a few milliseconds for 16 MiB. The largest real answers (a
-// list of records at the cap) estimate at some 170 MiB; with the text and
-// the reader's copy of it a read stays within 256 MiB.
-constexpr size_t kMaxAnswerTreeBytes = size_t{192} << 20;
+// list of records at the cap, application-device properties the densest)
+// estimate at some 145 MiB. The process that opens the host window peaks
+// at some 55 MiB above the bound (the program, the answer text, the records
+// and the rows), so the bound keeps it within 256 MiB on any answer.
+constexpr size_t kMaxAnswerTreeBytes = size_t{160} << 20;
 // Before an add, the room a list's last answer must leave below
 // kMaxRequestAnswer for one record more: a list whose answer came within
 // this of the cap takes no more records, so that the host's next answer

@@ -396,8 +396,10 @@ bool FromJsonStringChecked(IObject& object, const std::string& text)
 {
     Json::Value root;
     try {
-        Json::Reader reader; // default features: comments allowed, any root
-        if (!reader.parse(text, root, false))
+        // Default features: comments allowed, any root. Read in place: the
+        // reader's string overload first copies the whole text.
+        Json::Reader reader;
+        if (!reader.parse(text.data(), text.data() + text.size(), root, false))
             return false;
     } catch (const Json::Exception&) {
         // The reader throws for nesting beyond its depth limit.

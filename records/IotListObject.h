@@ -101,8 +101,7 @@ public:
         const size_t needed = this->size() + count;
         if (this->capacity() < needed)
             this->reserve(std::max(needed, 2 * this->capacity()));
-        for (Json::ArrayIndex i = 0; i < count; ++i) {
-            const Json::Value& element = source[i];
+        auto append = [this](const Json::Value& element) {
             // A record reads only an object (or null, which gives nothing).
             if (!element.isObject() && !element.isNull())
                 throw std::runtime_error("Array element is not an object");
@@ -113,6 +112,14 @@ public:
                 this->pop_back();
                 throw;
             }
+        };
+        // In index order, walked rather than looked up index by index; an
+        // index that a built array skips reads as null.
+        Json::ArrayIndex next = 0;
+        for (auto it = source.begin(); it != source.end(); ++it, ++next) {
+            for (; next < it.index(); ++next)
+                append(Json::Value::nullSingleton());
+            append(*it);
         }
     }
 };

@@ -152,20 +152,7 @@ std::string ManyMembers()
     return text + "]";
 }
 
-long StatusKiB(const char* name)
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (f == nullptr)
-        return -1;
-    char line[256];
-    long value = -1;
-    const size_t n = std::strlen(name);
-    while (std::fgets(line, sizeof line, f) != nullptr)
-        if (std::strncmp(line, name, n) == 0)
-            value = std::atol(line + n);
-    std::fclose(f);
-    return value;
-}
+using Bench::StatusKiB;
 
 bool ResetPeak()
 {

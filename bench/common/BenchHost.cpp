@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "LoopbackRanges.h"
 
@@ -67,6 +69,21 @@ double MedianOf(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+long StatusKiB(const char* name)
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr)
+        return -1;
+    char line[256];
+    long value = -1;
+    const size_t n = std::strlen(name);
+    while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::strncmp(line, name, n) == 0)
+            value = std::atol(line + n);
+    std::fclose(f);
+    return value;
 }
 
 bool PrintPair(const char* what, const SPairTimes& times, double goal)

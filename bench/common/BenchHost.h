@@ -41,6 +41,10 @@ struct SPairTimes {
 double MinOf(std::vector<double> values);
 double MedianOf(std::vector<double> values);
 
+// A line of this process's /proc/self/status in KiB ("VmRSS:", "VmHWM:");
+// -1 when it cannot be read.
+long StatusKiB(const char* name);
+
 // Prints minimum and median of both sides, the ratios of the minimums and
 // of the medians, and the goal with "met" or "missed" (judged on the
 // medians). True when met.

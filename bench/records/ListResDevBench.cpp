@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "IotClient.h"
 #include "JsonText.h"
 #include "Records.h"
 
@@ -78,7 +79,7 @@ void BM_CountAndFromJsonString(benchmark::State& state)
     const std::string& text = ListText();
     for (auto _ : state) {
         benchmark::DoNotOptimize(Iot::JsonTopLevelElementCount(text, 100000));
-        benchmark::DoNotOptimize(Iot::JsonTreeBytes(text, size_t{192} << 20));
+        benchmark::DoNotOptimize(Iot::JsonTreeBytes(text, Iot::kMaxAnswerTreeBytes));
         Iot::ListResDevDB list;
         list.FromJsonString(text);
         benchmark::DoNotOptimize(list.data());

@@ -13,14 +13,24 @@
 //
 // BM_LargeHost: hosts with 1k, 10k and 99,999 raw devices (the device added
 // by hand brings the largest to 100,000, the most a list answer may hold);
-// each step timed on its own: opening the window, choosing the module, each
-// tab and back, adding, renaming and deleting a raw device, closing. Goal:
-// every step <= 2 s, growth no worse than linear.
+// each step timed on its own: opening the window, choosing the IP module
+// (half of the devices) while another module is shown, each tab and back,
+// adding, renaming and deleting a raw device, closing. Goal: every step
+// <= 1 s, growth no worse than linear.
+//
+// BM_WindowPeak: the resident peak of the process as the operator runs it
+// (a fresh process of this program that logs in and opens the window, shown
+// and painted, nothing else) against a host whose raw-device answer (202)
+// is, in turn: one record of as many distinct short members as the client's
+// value-tree bound lets through within the 16 MiB answer cap (the shape that
+// costs the most memory per byte of text); and 100,000 real devices, the
+// element limit, which must be read. Goal: peak <= 256 MiB for each.
 //
 // BM_ManyModules: hosts with 1k, 10k and 100k modules (every fourth one an
 // RS232/485 module with its four ports) and 1,000 raw devices; the login
 // and opening the window, shown and painted, timed apart from closing it.
-// Goal: opening <= 2 s at 100k modules, growth no worse than linear.
+// Goal: opening and closing each <= 1 s at 100k modules, growth no worse
+// than linear.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -30,6 +40,8 @@
 
 #include <json/reader.h>
 #include <json/value.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -47,6 +59,7 @@
 #include "FakeUiLists.h"
 #include "GbkQt.h"
 #include "IotClient.h"
+#include "JsonText.h"
 #include "JsonOut.h"
 #include "ModalAction.h"
 #include "ScriptedPrompt.h"
@@ -65,7 +78,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kModules = 50;
 constexpr int kDevices = 10000;
 constexpr int kDevTypes = 5;
+// The most any step of the large hosts may take, opening included.
+constexpr double kStepGoalMs = 1000;
 constexpr int kIpModule = kModules; // the last module, a built-in IP module
+constexpr int kOtherModule = 2; // a module without ports, with its share of the devices
 
 std::unique_ptr<FakeHost::CFakeHost> gHost;
 CScriptedPrompt* gPrompt = nullptr;
@@ -353,7 +369,15 @@ void BM_LargeHost(benchmark::State& state)
             window->repaint();
         });
         auto module = [&] { return window->frmeIntf->tvIntf->topLevelItem(kIpModule - 1); };
-        step("select module", [&] { SelectItem(window->frmeIntf->tvIntf, module()); });
+        // The window opens on the IP module: another module is chosen first,
+        // so that the step moves the selection to the IP module and builds
+        // its rows, as the operator's click does.
+        QTreeWidget* tree = window->frmeIntf->tvIntf;
+        SelectItem(tree, tree->topLevelItem(kOtherModule - 1));
+        const bool moved = tree->currentItem() == tree->topLevelItem(kOtherModule - 1);
+        step("select module", [&] { SelectItem(tree, module()); });
+        bool ok = moved && tree->currentItem() == module() &&
+                  window->frmeIntf->lvDev->topLevelItemCount() >= (n + 1) / 2;
         for (int tab = 1; tab < window->pageMain->count(); ++tab) {
             step("tab", [&] {
                 window->pageMain->setCurrentIndex(tab);
@@ -383,7 +407,7 @@ void BM_LargeHost(benchmark::State& state)
         const int listed = rows->topLevelItemCount();
         step("add device", [&] { window->frmeIntf->popAddDevClick(); });
         rows = window->frmeIntf->lvDev;
-        bool ok = listed >= (n + 1) / 2 && PendingModalActions() == 0 && rows->topLevelItemCount() == listed + 1;
+        ok = ok && listed >= (n + 1) / 2 && PendingModalActions() == 0 && rows->topLevelItemCount() == listed + 1;
         SelectItem(rows, rows->topLevelItem(rows->topLevelItemCount() - 1));
         gPrompt->QueueInput(true, QStringLiteral("改名设备"));
         step("rename device", [&] { window->frmeIntf->popModDevClick(); });
@@ -401,7 +425,8 @@ void BM_LargeHost(benchmark::State& state)
     for (const auto& [name, ms] : worst)
         state.counters[name] = ms;
     state.counters["n"] = n;
-    state.counters["failed"] = failures; // iterations whose add or delete did not change the list
+    // Iterations whose selection, add or delete did not change the list.
+    state.counters["failed"] = failures;
 }
 BENCHMARK(BM_LargeHost)->Arg(1000)->Arg(10000)->Arg(99999)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -458,6 +483,136 @@ BENCHMARK(BM_ManyModules)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// ---- The process's peak while the window opens --------------------------------
+
+constexpr double kPeakGoalMiB = 256;
+const char* const kPeakChildFlag = "--window-peak";
+
+// The fresh process: logs in to `address`, opens the window, shows and
+// paints it; prints its peak (KiB) and the number of messages shown, then
+// each message.
+int WindowPeakChild(int argc, char** argv, const char* address)
+{
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    InstallRequestWaitCursor();
+    CScriptedPrompt prompt;
+    CScopedPrompt usePrompt(prompt);
+    {
+        auto* client = new Iot::CIotClient(address);
+        Iot::CErrorMsg error;
+        if (client->Init("1.0.0.1", &error) != 0) {
+            delete client;
+            std::printf("-1 1\nthe login failed\n");
+            return 0;
+        }
+        auto window = std::make_unique<TfrmDevMain>(nullptr, client);
+        window->show();
+        window->repaint();
+        QApplication::processEvents();
+    }
+    const QStringList messages = prompt.MessageTexts();
+    std::printf("%ld %lld\n", Bench::StatusKiB("VmHWM:"), static_cast<long long>(messages.size()));
+    for (const QString& text : messages)
+        std::printf("%s\n", text.simplified().toUtf8().constData());
+    return 0;
+}
+
+// The text of one raw-device record with `members` distinct short members
+// ("a":0, "b":0, ... "aa":0 ...) and none that a record reads.
+std::string ManyMembersRecord(size_t members)
+{
+    std::string text = "[{";
+    text.reserve(members * 10 + 8);
+    for (size_t k = 0; k < members; ++k) {
+        if (k > 0)
+            text += ',';
+        text += '"';
+        // The key: k in base 26 with letters, as short as it goes.
+        char key[16];
+        size_t length = 0;
+        for (size_t v = k;; v = v / 26 - 1) {
+            key[length++] = static_cast<char>('a' + v % 26);
+            if (v < 26)
+                break;
+        }
+        text.append(std::reverse_iterator<char*>(key + length), std::reverse_iterator<char*>(key));
+        text += "\":0";
+    }
+    return text + "}]";
+}
+
+// The record above with as many members as the client's bound on the value
+// tree accepts, within the answer cap.
+std::string LargestAcceptedRecord()
+{
+    size_t low = 1; // accepted
+    size_t high = Iot::kMaxRequestAnswer; // more members than the cap holds
+    while (high - low > 1) {
+        const size_t mid = low + (high - low) / 2;
+        const std::string text = ManyMembersRecord(mid);
+        if (text.size() <= Iot::kMaxRequestAnswer &&
+            Iot::JsonTreeBytes(text, Iot::kMaxAnswerTreeBytes) <= Iot::kMaxAnswerTreeBytes)
+            low = mid;
+        else
+            high = mid;
+    }
+    return ManyMembersRecord(low);
+}
+
+struct SPeakCase {
+    double peakMiB = -1;
+    std::string outcome;
+};
+std::map<std::string, SPeakCase> gPeaks;
+std::string gSelf; // this program's path, for the fresh processes
+
+// Runs the fresh process against the shared host and reads what it printed.
+SPeakCase MeasureWindowPeak()
+{
+    SPeakCase result;
+    const std::string command = "'" + gSelf + "' " + kPeakChildFlag + " " + gHost->Address();
+    FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr) {
+        result.outcome = "the process did not start";
+        return result;
+    }
+    long peakKiB = -1;
+    long long messages = 0;
+    if (std::fscanf(child, "%ld %lld\n", &peakKiB, &messages) == 2) {
+        result.peakMiB = peakKiB >= 0 ? static_cast<double>(peakKiB) / 1024.0 : -1;
+        char line[1024];
+        while (std::fgets(line, sizeof line, child) != nullptr) {
+            line[std::strcspn(line, "\n")] = 0;
+            result.outcome += std::string(result.outcome.empty() ? "" : "; ") + line;
+        }
+        if (messages == 0)
+            result.outcome = "read";
+    } else {
+        result.outcome = "the process printed no peak";
+    }
+    pclose(child);
+    return result;
+}
+
+void BM_WindowPeak(benchmark::State& state)
+{
+    const bool hostile = state.range(0) == 0;
+    const char* name = hostile ? "one record of as many short members as the bound accepts" : "100000 raw devices";
+    FillHost(hostile ? 1000 : Iot::kMaxListElements, true);
+    if (hostile)
+        gHost->Script(202, FakeHost::SReply::Ok(LargestAcceptedRecord()));
+    SPeakCase peak;
+    for (auto _ : state)
+        peak = MeasureWindowPeak();
+    gHost->ClearScript(202);
+    if (!hostile && peak.outcome != "read")
+        peak.outcome = "NOT READ: " + peak.outcome;
+    state.counters["peak_MiB"] = peak.peakMiB;
+    gPeaks[name] = peak;
+}
+BENCHMARK(BM_WindowPeak)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 class StepReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -485,6 +640,13 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && std::strcmp(argv[1], kPeakChildFlag) == 0)
+        return WindowPeakChild(argc, argv, argv[2]);
+    {
+        char path[4096];
+        const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+        gSelf.assign(path, n > 0 ? static_cast<size_t>(n) : 0);
+    }
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     InstallRequestWaitCursor();
@@ -509,7 +671,8 @@ int main(int argc, char** argv)
             "host window: login, open, show, every module's rows (50 modules, 10000 raw devices) / bare", gOpenPairs,
             1.5);
     if (!reporter.sizes.empty()) {
-        std::printf("large hosts (raw devices, half on one module): every step <= 2000 ms, growth linear\n");
+        std::printf("large hosts (raw devices, half on one module): every step <= %.0f ms, growth linear\n",
+                    kStepGoalMs);
         std::printf("  %-14s", "n");
         for (const auto& size : reporter.sizes)
             std::printf(" %10.0f", size.at("n"));
@@ -526,22 +689,38 @@ int main(int argc, char** argv)
             }
             if (reporter.sizes.size() >= 3 && reporter.sizes[1].at(name) > 0)
                 std::printf("   %.1f", reporter.sizes[2].at(name) / reporter.sizes[1].at(name));
-            std::printf("%s\n", worst <= 2000 ? "" : "   MISSED (> 2000 ms)");
-            met &= worst <= 2000;
+            if (worst <= kStepGoalMs)
+                std::printf("\n");
+            else
+                std::printf("   MISSED (> %.0f ms)\n", kStepGoalMs);
+            met &= worst <= kStepGoalMs;
         }
         for (const auto& size : reporter.sizes) {
             if (size.count("failed") && size.at("failed") > 0) {
-                std::printf("  n = %.0f: adding or deleting the device did not change the list\n", size.at("n"));
+                std::printf("  n = %.0f: choosing the module, adding or deleting the device did not change the list\n",
+                            size.at("n"));
                 met = false;
             }
         }
     }
     if (!reporter.modules.empty()) {
-        std::printf("many modules (1000 raw devices): opening <= 2000 ms, growth linear\n");
+        std::printf("many modules (1000 raw devices): opening and closing each <= %.0f ms, growth linear\n",
+                    kStepGoalMs);
         for (const auto& size : reporter.modules) {
-            std::printf("  n = %6.0f: open %8.1f ms, close %8.1f ms%s\n", size.at("n"), size.at("open"),
-                        size.at("close"), size.at("failed") > 0 ? "   tree incomplete" : "");
-            met &= size.at("open") <= 2000 && size.at("failed") == 0;
+            const bool missed = size.at("open") > kStepGoalMs || size.at("close") > kStepGoalMs;
+            std::printf("  n = %6.0f: open %8.1f ms, close %8.1f ms%s%s\n", size.at("n"), size.at("open"),
+                        size.at("close"), missed ? "   MISSED" : "", size.at("failed") > 0 ? "   tree incomplete" : "");
+            met &= !missed && size.at("failed") == 0;
+        }
+    }
+    if (!gPeaks.empty()) {
+        std::printf("peak of the process that opens the window (raw-device answer as named): <= %.0f MiB\n",
+                    kPeakGoalMiB);
+        for (const auto& [name, peak] : gPeaks) {
+            const bool ok = peak.peakMiB >= 0 && peak.peakMiB <= kPeakGoalMiB && peak.outcome.rfind("NOT", 0) != 0;
+            std::printf("  %-58s %7.1f MiB%s  %s\n", name.c_str(), peak.peakMiB, ok ? "" : "   MISSED",
+                        peak.outcome.c_str());
+            met &= ok;
         }
     }
     std::printf("goals %s\n", met ? "met" : "MISSED");

@@ -309,8 +309,18 @@ TEST_F(LimitsTest, DeepOrWideAnswersWithinTheCapAreRefused)
         EXPECT_EQ(place.place_type, 3);
     }
     {
-        // (A million members of numbers stay within the bound and are read;
-        // the answer-memory benchmark shows what that takes.)
+        // Numbers in distinct short members: the shape that builds the
+        // largest tree for its text that no other bound catches.
+        SCOPED_TRACE("one record of a million members holding numbers");
+        host->Script(5, SReply::Ok(Members(Iot::kMaxRequestAnswer)), 1);
+        Iot::CErrorMsg error;
+        Iot::SVerInfo info;
+        info.SetVer("mine");
+        EXPECT_EQ(client.GetHostVerInfo(&info, &error), -1);
+        EXPECT_EQ(error.error_msg, kTreeTooLarge);
+        EXPECT_EQ(info.ver, "mine");
+    }
+    {
         SCOPED_TRACE("one record of a million members holding arrays");
         host->Script(5, SReply::Ok(Members(Iot::kMaxRequestAnswer, "[]")), 1);
         Iot::CErrorMsg error;
@@ -383,6 +393,31 @@ TEST_F(LimitsTest, LargeAnswersWithASmallTreeAreRead)
         ASSERT_EQ(client.GetAreaList(&areas, &error), 0) << error.error_msg;
         ASSERT_EQ(areas.size(), Iot::kMaxListElements);
         EXPECT_EQ(areas.back().area_id, static_cast<int>(Iot::kMaxListElements));
+    }
+    {
+        // The densest real records: many short fields each.
+        SCOPED_TRACE("application-device properties at the cap");
+        std::string text = "[";
+        size_t count = 0;
+        for (;; ++count) {
+            const std::string one = "{\"acq_cycle\":10,\"alarm_cond\":1,\"alarm_info\":\"\",\"alarm_value\":\"35\","
+                                    "\"custom_alarm_info\":\"\",\"file_path\":\"\",\"pre_time\":5,\"prop_type\":\"rw\","
+                                    "\"prop_value\":\"21.5\",\"send_interval\":60,\"send_times\":3,\"show_level\":1,"
+                                    "\"ui_base\":0,\"ui_dev_id\":" +
+                std::to_string(count / 20) + ",\"ui_flag\":1,\"ui_prop_id\":" + std::to_string(count % 20) +
+                ",\"ui_prop_name\":\"temperature\",\"ui_scale\":1,\"units\":\"C\"}";
+            if (text.size() + one.size() + 2 > Iot::kMaxRequestAnswer)
+                break;
+            text += count > 0 ? "," + one : one;
+        }
+        text += ']';
+        host->Script(306, SReply::Ok(text), 1);
+        Iot::CErrorMsg error;
+        Iot::SResDevUiDB dev;
+        Iot::ListUiProp props;
+        ASSERT_EQ(client.GetUiPropList(&dev, &props, &error), 0) << error.error_msg;
+        ASSERT_EQ(props.size(), count);
+        EXPECT_EQ(props.back().ui_prop_id, static_cast<int>((count - 1) % 20));
     }
 }
 

@@ -515,6 +515,7 @@ void CFakeHost::HandleConnection(int port, int fd)
         return;
     }
     std::string wire;
+    wire.reserve(8 + reply.body.size());
     PutLE(wire, reply.result);
     PutLE(wire, reply.length.value_or(static_cast<int32_t>(std::min<size_t>(reply.body.size(), INT32_MAX))));
     wire += reply.body;

@@ -83,7 +83,12 @@ JsonObject& JsonObject::Raw(std::string_view key, std::string_view json)
 
 std::string JsonArray(const std::vector<std::string>& items)
 {
-    std::string out = "[";
+    size_t size = items.size() + 2;
+    for (const std::string& item : items)
+        size += item.size();
+    std::string out;
+    out.reserve(size);
+    out += '[';
     for (size_t i = 0; i < items.size(); ++i) {
         if (i > 0)
             out += ',';

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <json/value.h>
+
 #include "Records.h"
 
 namespace {
@@ -47,6 +49,22 @@ TEST(RecordList, NullElementAppendsFreshRecord)
     EXPECT_EQ(phones[0].phone, "");
     EXPECT_EQ(phones[0].GetModifiedMask(), 0u);
     EXPECT_EQ(phones[1].phone, "1");
+}
+
+// An array built with an index left out (not one a text can give) reads the
+// missing element as null, in its place.
+TEST(RecordList, MissingIndexOfABuiltArrayReadsAsNull)
+{
+    Json::Value built(Json::arrayValue);
+    built[1]["phone"] = "2";
+    built[3]["phone"] = "4";
+    Iot::ListResPhoneDB phones;
+    phones.FromJson(built);
+    ASSERT_EQ(phones.size(), 4u);
+    EXPECT_EQ(phones[0].GetModifiedMask(), 0u);
+    EXPECT_EQ(phones[1].phone, "2");
+    EXPECT_EQ(phones[2].GetModifiedMask(), 0u);
+    EXPECT_EQ(phones[3].phone, "4");
 }
 
 TEST(RecordList, ElementThatIsNoObjectThrowsAndKeepsEarlierRecords)

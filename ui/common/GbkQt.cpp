@@ -1,11 +1,16 @@
 #include "GbkQt.h"
 
+#include <algorithm>
+
 #include "FormUtils.h"
 #include "GbkText.h"
 #include "Trim.h"
 
 QString FromGbk(std::string_view gbk)
 {
+    // Bytes below 0x80 are the same characters in GBK as in ASCII.
+    if (std::all_of(gbk.begin(), gbk.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(gbk.data(), static_cast<qsizetype>(gbk.size()));
     const std::u16string text = Tarn::GbkToUtf16(gbk);
     return QString::fromStdU16String(text);
 }

@@ -12,6 +12,8 @@
 #pragma once
 
 #include <QFrame>
+#include <QHash>
+#include <QString>
 #include <memory>
 
 #include "IotClient.h"
@@ -129,6 +131,9 @@ private:
     // Writes every cell of a device row from `dev`, shown under a module
     // of type `intfType`.
     void ShowDevRow(QTreeWidgetItem* row, const Iot::SResDevDB& dev, int intfType) const;
+    // The type cell of a device row: "[type] name" of the host's type list,
+    // converted once per type (the list is read once per frame).
+    const QString& DevTypeText(int devType) const;
 
     Iot::CIotClient* client;
     QTreeWidgetItem* intfNode = nullptr; // the node whose module is shown
@@ -137,6 +142,7 @@ private:
     std::unique_ptr<CBasicLookup<Iot::ListDefIntfTypeDB>> intfTypeLookup;
     std::unique_ptr<CBasicLookup<Iot::ListDefDevTypeDB>> devTypeLookup;
     Iot::ListDefDevTypeMfDB mfs; // every maker model
+    mutable QHash<int, QString> devTypeTexts; // DevTypeText's
     std::unique_ptr<CPpmHelper> ppmDev;
     std::unique_ptr<CPpmHelper> ppmIntf;
 };

@@ -112,7 +112,7 @@ Iot::SResDevDB* TfrmeIntf::RowDev(const QTreeWidgetItem* row)
 void TfrmeIntf::ShowDevRow(QTreeWidgetItem* row, const Iot::SResDevDB& dev, int intfType) const
 {
     row->setText(colDevId, QString::number(dev.dev_id));
-    row->setText(colDevType, FromGbk(devTypeLookup->TextOfKey(dev.dev_type)));
+    row->setText(colDevType, DevTypeText(dev.dev_type));
     row->setText(colDevPort, PortText(intfType, dev));
     if (intfType == Iot::IntfType::Ip || intfType == Iot::IntfType::Serial)
         row->setText(colDevAddr, FromGbk(dev.dev_addr));
@@ -125,6 +125,14 @@ void TfrmeIntf::ShowDevRow(QTreeWidgetItem* row, const Iot::SResDevDB& dev, int 
             }
         }
     }
+}
+
+const QString& TfrmeIntf::DevTypeText(int devType) const
+{
+    auto it = devTypeTexts.find(devType);
+    if (it == devTypeTexts.end())
+        it = devTypeTexts.insert(devType, FromGbk(devTypeLookup->TextOfKey(devType)));
+    return *it;
 }
 
 void TfrmeIntf::lvDevChange()
