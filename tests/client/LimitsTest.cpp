@@ -496,10 +496,6 @@ TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
 {
     FakeHost::SHostOptions options;
     options.smallReceiveBuffers = true;
-    std::string why;
-    auto slow = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first, Loopback::kClientLimits.last,
-                                                        options, &why);
-    ASSERT_TRUE(slow) << why;
     struct Case {
         const char* name;
         int port;
@@ -525,13 +521,16 @@ TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
         {"upload to a host that takes nothing, ended by the send time-out", Iot::kUpgradePort,
          SReply::StallReading(64 << 10), {1000, 4000}, 500, 0, false, 450, 2000},
     };
-    // (A host that stops reading holds its connection, and the service
-    // serves one connection at a time: those cases come last.)
+    // Each case has a host of its own: a host still reading the body of an
+    // earlier case, which the client gave up, must not serve this one.
     // As large as an upload may be: more than the system's buffers take.
     const std::string file(Iot::kMaxUploadTotal - 300, 'f');
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        slow->ClearUploads();
+        std::string why;
+        auto slow = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first,
+                                                            Loopback::kClientLimits.last, options, &why);
+        ASSERT_TRUE(slow) << why;
         const Iot::CScopedExchangeDefaults limits({.upgradeDeadlineMs = c.deadlineMs,
                                                    .requestSendTimeoutMs = c.sendTimeoutMs,
                                                    .upgradeSendTimeoutMs = c.sendTimeoutMs,
@@ -565,8 +564,8 @@ TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
                       std::string(request ? "<IOT>" : "") + G("调用服务[") + (request ? "904" : "2") +
                           G("]失败，主机IP:") + slow->Address());
         }
+        slow->Stop();
     }
-    slow->Stop();
 }
 
 // The login sequence runs within the operator's action (the handler's
