@@ -109,6 +109,86 @@ int AnsiToWide(const char* text, char16_t* buffer, int capacity)
     return 0;
 }
 
+namespace {
+
+// One "int" or "enum" parameter against its definition's range and, for an
+// enum, its listed values.
+bool CheckIntParam(const Iot::SDefPropParamDB& def, int i, const std::string& piece, Iot::CErrorMsg* err)
+{
+    const int value = ToInt(piece);
+    if (!def.max_value.empty() && value > ToInt(def.max_value)) {
+        Report(err, 2, "第%d个参数的值%d，超过最大值%d", i, value, ToInt(def.max_value));
+        return false;
+    }
+    if (!def.min_value.empty() && value < ToInt(def.min_value)) {
+        Report(err, 2, "第%d个参数的值%d，小于最小值%d", i, value, ToInt(def.min_value));
+        return false;
+    }
+    if (def.data_type == "enum") {
+        std::set<int> allowed;
+        for (const std::string& item : SplitString(def.unit, "|")) {
+            std::string before;
+            std::string after;
+            SplitAtFirst(item, ":", &before, &after);
+            allowed.insert(ToInt(before));
+        }
+        if (allowed.count(value) == 0) {
+            Report(err, 2, "第%d个参数的值%d，不在枚举范围内", i, value);
+            return false;
+        }
+    }
+    return true;
+}
+
+// One "float" parameter against its definition's range.
+bool CheckFloatParam(const Iot::SDefPropParamDB& def, int i, const std::string& piece, Iot::CErrorMsg* err)
+{
+    const float value = ToFloat(piece);
+    if (!def.max_value.empty()) {
+        const float max = ToFloat(def.max_value);
+        if (value > max) {
+            Report(err, 2, "第%d个参数的值%f，超过最大值%f", i, static_cast<double>(value), static_cast<double>(max));
+            return false;
+        }
+    }
+    if (!def.min_value.empty()) {
+        const float min = ToFloat(def.min_value);
+        if (value < min) {
+            Report(err, 2, "第%d个参数的值%f，小于最小值%f", i, static_cast<double>(value), static_cast<double>(min));
+            return false;
+        }
+    }
+    return true;
+}
+
+// One "string" parameter: at most 128 bytes, its length in characters
+// within the definition's range.
+bool CheckStringParam(const Iot::SDefPropParamDB& def, int i, const std::string& piece, Iot::CErrorMsg* err)
+{
+    if (piece.size() > 128) {
+        Report(err, 2, "字符串最大支持128个字符");
+        return false;
+    }
+    char16_t buffer[256];
+    std::memset(buffer, 0, sizeof buffer);
+    if (AnsiToWide(piece.c_str(), buffer, 255) != 0) {
+        Report(err, -1000, "ASCII转UNICODE失败");
+        return false;
+    }
+    const int length = WideStrLen(buffer, static_cast<int>(sizeof buffer));
+    if (!def.max_value.empty() && length > ToInt(def.max_value)) {
+        Report(err, 2, "第%d个参数的值%d，超过最大长度%d", i, length, ToInt(def.max_value));
+        return false;
+    }
+    if (!def.min_value.empty() && length < ToInt(def.min_value)) {
+        Report(err, 2, "第%d个参数的值%d，小于最小长度%d", i, length, ToInt(def.min_value));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool CheckPropParams(const Iot::ListDefPropParamDB* defs, std::string params, Iot::CErrorMsg* err)
 {
     if (defs == nullptr || defs->empty())
@@ -128,68 +208,15 @@ bool CheckPropParams(const Iot::ListDefPropParamDB* defs, std::string params, Io
     for (int i = 0; i < count; ++i) {
         const Iot::SDefPropParamDB& def = (*defs)[i];
         const std::string& piece = pieces[i];
-        if (def.data_type == "int" || def.data_type == "enum") {
-            const int value = ToInt(piece);
-            if (!def.max_value.empty() && value > ToInt(def.max_value)) {
-                Report(err, 2, "第%d个参数的值%d，超过最大值%d", i, value, ToInt(def.max_value));
-                return false;
-            }
-            if (!def.min_value.empty() && value < ToInt(def.min_value)) {
-                Report(err, 2, "第%d个参数的值%d，小于最小值%d", i, value, ToInt(def.min_value));
-                return false;
-            }
-            if (def.data_type == "enum") {
-                std::set<int> allowed;
-                for (const std::string& item : SplitString(def.unit, "|")) {
-                    std::string before;
-                    std::string after;
-                    SplitAtFirst(item, ":", &before, &after);
-                    allowed.insert(ToInt(before));
-                }
-                if (allowed.count(value) == 0) {
-                    Report(err, 2, "第%d个参数的值%d，不在枚举范围内", i, value);
-                    return false;
-                }
-            }
-        } else if (def.data_type == "float") {
-            const float value = ToFloat(piece);
-            if (!def.max_value.empty()) {
-                const float max = ToFloat(def.max_value);
-                if (value > max) {
-                    Report(err, 2, "第%d个参数的值%f，超过最大值%f", i, static_cast<double>(value),
-                           static_cast<double>(max));
-                    return false;
-                }
-            }
-            if (!def.min_value.empty()) {
-                const float min = ToFloat(def.min_value);
-                if (value < min) {
-                    Report(err, 2, "第%d个参数的值%f，小于最小值%f", i, static_cast<double>(value),
-                           static_cast<double>(min));
-                    return false;
-                }
-            }
-        } else if (def.data_type == "string") {
-            if (piece.size() > 128) {
-                Report(err, 2, "字符串最大支持128个字符");
-                return false;
-            }
-            char16_t buffer[256];
-            std::memset(buffer, 0, sizeof buffer);
-            if (AnsiToWide(piece.c_str(), buffer, 255) != 0) {
-                Report(err, -1000, "ASCII转UNICODE失败");
-                return false;
-            }
-            const int length = WideStrLen(buffer, static_cast<int>(sizeof buffer));
-            if (!def.max_value.empty() && length > ToInt(def.max_value)) {
-                Report(err, 2, "第%d个参数的值%d，超过最大长度%d", i, length, ToInt(def.max_value));
-                return false;
-            }
-            if (!def.min_value.empty() && length < ToInt(def.min_value)) {
-                Report(err, 2, "第%d个参数的值%d，小于最小长度%d", i, length, ToInt(def.min_value));
-                return false;
-            }
-        }
+        bool kept = true;
+        if (def.data_type == "int" || def.data_type == "enum")
+            kept = CheckIntParam(def, i, piece, err);
+        else if (def.data_type == "float")
+            kept = CheckFloatParam(def, i, piece, err);
+        else if (def.data_type == "string")
+            kept = CheckStringParam(def, i, piece, err);
+        if (!kept)
+            return false;
     }
     return true;
 }
