@@ -426,7 +426,8 @@ void ReadHostError(const Answer& answer, CErrorMsg& error)
 
 } // namespace
 
-int CIotClient::Exchange(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs, bool needBody)
+int CIotClient::Exchange(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs, bool needBody,
+                         size_t* answerBytes)
 {
     const CExchangeScope scope;
     CErrorMsg scratch;
@@ -441,10 +442,8 @@ int CIotClient::Exchange(int request, IObject* in, IObject* out, CErrorMsg* erro
                           static_cast<int32_t>(body.size()), kMaxRequestAnswer, answer);
         if (failure != Failure::None)
             return TransportFailure(failure, answer, kIot, host, request, *error);
-        {
-            const std::lock_guard<std::mutex> lock(answerBytesLock);
-            answerBytes[std::this_thread::get_id()] = answer.length > 0 ? static_cast<size_t>(answer.length) : 0;
-        }
+        if (answerBytes != nullptr)
+            *answerBytes = answer.length > 0 ? static_cast<size_t>(answer.length) : 0;
         if (answer.result == 0)
             return ReadSuccessAnswer(answer, out, needBody, *error);
         if (answer.length > 0)

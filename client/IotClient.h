@@ -11,7 +11,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "ErrorMsg.h"
 #include "ProgressFloor.h"
@@ -356,23 +355,23 @@ public:
 
 private:
     // Call, where `needBody` makes a result-0 answer without text a failure.
-    int Exchange(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs, bool needBody);
+    // `answerBytes` (when given) takes the length of an answer text that was
+    // read whole, as the host sent it.
+    int Exchange(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs, bool needBody,
+                 size_t* answerBytes = nullptr);
     // Reads the answer into a copy and hands it over only on success, so a
     // failure leaves the caller's object as it was.
     template <class T>
-    int Request(int request, IObject* in, T* out, CErrorMsg* error, int recvTimeoutMs);
+    int Request(int request, IObject* in, T* out, CErrorMsg* error, int recvTimeoutMs, size_t* answerBytes = nullptr);
 
     // A list method: reads `list` whole into `out` (appended) and keeps the
-    // figures of that answer.
+    // figures of that answer; without `out` the answer is only read.
     template <class T>
     int ReadHostList(const SHostList& list, int request, IObject* in, T* out, CErrorMsg* error);
     // Reads `list` again, as the windows read it: `whole`, its figures as
     // ReadHostList keeps them; otherwise only the bytes of the answer are
     // taken (the records are not made).
     int ReadHostListAgain(const SHostList& list, bool whole, CErrorMsg* error);
-    // The length of the last answer read whole on the calling thread, handed
-    // over once.
-    size_t TakeAnswerBytes();
     // After a successful add (`records` > 0) or delete (< 0) on `list`.
     void CountListChange(const SHostList& list, long records);
 
@@ -382,9 +381,7 @@ private:
     ListDefDevTypeMfDB devTypeMfs;
     ListDefUiDevTypeDB uiDevTypes;
     ListResIntfDB intfs;
-    mutable std::mutex answerBytesLock;
-    // By thread: the length of its last answer read whole, until taken.
-    std::map<std::thread::id, size_t> answerBytes;
+    mutable std::mutex listsLock;
     std::map<SHostList, SListFigures> lists;
 };
 

@@ -13,16 +13,16 @@ namespace Iot {
 using namespace Detail;
 
 template <class T>
-int CIotClient::Request(int request, IObject* in, T* out, CErrorMsg* error, int recvTimeoutMs)
+int CIotClient::Request(int request, IObject* in, T* out, CErrorMsg* error, int recvTimeoutMs, size_t* answerBytes)
 {
     if (out == nullptr)
-        return Exchange(request, in, nullptr, error, recvTimeoutMs, false) == 0 ? 0 : -1;
+        return Exchange(request, in, nullptr, error, recvTimeoutMs, false, answerBytes) == 0 ? 0 : -1;
     try {
         if constexpr (IsList<T>::value) {
             // The records are read straight into the caller's list; a
             // failure takes away what it appended.
             const size_t before = out->size();
-            if (Exchange(request, in, out, error, recvTimeoutMs, false) != 0) {
+            if (Exchange(request, in, out, error, recvTimeoutMs, false, answerBytes) != 0) {
                 out->erase(out->begin() + static_cast<std::ptrdiff_t>(before), out->end());
                 return -1;
             }
@@ -30,7 +30,7 @@ int CIotClient::Request(int request, IObject* in, T* out, CErrorMsg* error, int 
             // A record is read into a copy (the members that the answer
             // lacks keep the caller's values) and moved over on success.
             T answer(*out);
-            if (Exchange(request, in, &answer, error, recvTimeoutMs, false) != 0)
+            if (Exchange(request, in, &answer, error, recvTimeoutMs, false, answerBytes) != 0)
                 return -1;
             *out = std::move(answer);
         }
@@ -65,32 +65,23 @@ EListRoom RoomBy(const SListFigures& figures)
 }
 } // namespace
 
-size_t CIotClient::TakeAnswerBytes()
-{
-    const std::lock_guard<std::mutex> lock(answerBytesLock);
-    const auto it = answerBytes.find(std::this_thread::get_id());
-    if (it == answerBytes.end())
-        return 0;
-    const size_t bytes = it->second;
-    answerBytes.erase(it);
-    return bytes;
-}
-
 template <class T>
 int CIotClient::ReadHostList(const SHostList& list, int request, IObject* in, T* out, CErrorMsg* error)
 {
+    if (out == nullptr)
+        return Request(request, in, out, error, kRecv);
     const size_t before = out->size();
-    if (Request(request, in, out, error, kRecv) != 0)
+    size_t bytes = 0;
+    if (Request(request, in, out, error, kRecv, &bytes) != 0)
         return -1;
-    const size_t bytes = TakeAnswerBytes();
-    const std::lock_guard<std::mutex> lock(answerBytesLock);
+    const std::lock_guard<std::mutex> lock(listsLock);
     lists[list] = SListFigures{out->size() - before, bytes, false};
     return 0;
 }
 
 void CIotClient::CountListChange(const SHostList& list, long records)
 {
-    const std::lock_guard<std::mutex> lock(answerBytesLock);
+    const std::lock_guard<std::mutex> lock(listsLock);
     const auto it = lists.find(list);
     if (it == lists.end())
         return; // read whole before the next add
@@ -107,7 +98,7 @@ void CIotClient::CountListChange(const SHostList& list, long records)
 
 std::optional<SListFigures> CIotClient::ListFigures(const SHostList& list) const
 {
-    const std::lock_guard<std::mutex> lock(answerBytesLock);
+    const std::lock_guard<std::mutex> lock(listsLock);
     const auto it = lists.find(list);
     if (it == lists.end())
         return std::nullopt;
@@ -121,10 +112,10 @@ int CIotClient::ReadHostListAgain(const SHostList& list, bool whole, CErrorMsg* 
     auto read = [&](int request, IObject* in, auto records) {
         if (whole)
             return ReadHostList(list, request, in, &records, error);
-        if (Exchange(request, in, nullptr, error, kRecv, false) != 0)
+        size_t bytes = 0;
+        if (Exchange(request, in, nullptr, error, kRecv, false, &bytes) != 0)
             return -1;
-        const size_t bytes = TakeAnswerBytes();
-        const std::lock_guard<std::mutex> lock(answerBytesLock);
+        const std::lock_guard<std::mutex> lock(listsLock);
         SListFigures& figures = lists[list];
         figures.bytes = bytes;
         figures.changed = false;
@@ -346,7 +337,7 @@ int CIotClient::SwitchIntfMode(SIntfSearch* intf, CErrorMsg* error)
 
 int CIotClient::GetDevList(SGetDevParam* param, ListResDevDB* devs, CErrorMsg* error)
 {
-    if (devs != nullptr && IsAllRawDevices(param))
+    if (IsAllRawDevices(param))
         return ReadHostList({EHostList::RawDevices}, 202, param, devs, error);
     return Request(202, param, devs, error, kRecv);
 }
@@ -421,8 +412,6 @@ int CIotClient::DelUiDev(SResDevUiDB* dev, CErrorMsg* error)
 }
 int CIotClient::GetUiDevList(ListResDevUiDB* devs, CErrorMsg* error)
 {
-    if (devs == nullptr)
-        return Request(305, nullptr, devs, error, kRecv);
     return ReadHostList({EHostList::AppDevices}, 305, nullptr, devs, error);
 }
 int CIotClient::GetUiPropList(SResDevUiDB* dev, ListUiProp* props, CErrorMsg* error)
@@ -449,8 +438,6 @@ int CIotClient::DelArea(SResAreaDB* area, CErrorMsg* error)
 }
 int CIotClient::GetAreaList(ListResAreaDB* areas, CErrorMsg* error)
 {
-    if (areas == nullptr)
-        return Request(310, nullptr, areas, error, kRecv);
     return ReadHostList({EHostList::Areas}, 310, nullptr, areas, error);
 }
 int CIotClient::GetUiPropParamList(SResDevUiPropDB* prop, ListDefPropParamDB* params, CErrorMsg* error)
@@ -489,7 +476,7 @@ int CIotClient::DelLink(SResLinkDB* link, CErrorMsg* error)
         return -1;
     // The rule's id names no property: every property's rules are read
     // again before the next add to them.
-    const std::lock_guard<std::mutex> lock(answerBytesLock);
+    const std::lock_guard<std::mutex> lock(listsLock);
     std::erase_if(lists, [](const auto& entry) { return entry.first.kind == EHostList::LinkRules; });
     return 0;
 }
@@ -527,8 +514,6 @@ int CIotClient::GetPlace(SPlaceUi* request, SPlaceUi* place, CErrorMsg* error)
 }
 int CIotClient::GetPhoneList(ListResPhoneDB* phones, CErrorMsg* error)
 {
-    if (phones == nullptr)
-        return Request(517, nullptr, phones, error, kRecv);
     return ReadHostList({EHostList::Phones}, 517, nullptr, phones, error);
 }
 int CIotClient::OpPhone(SOpPhoneParam* param, CErrorMsg* error)

@@ -55,6 +55,9 @@ protected:
     Tarn::CScopedArpFlushHook countFlushes_{[this] { ++flushes_; }};
 };
 
+// A host as the fake's search answers describe it. Its addresses are only
+// the contents of the answer datagrams, which the fake sends back to the
+// client's own loopback address; nothing is ever sent to them.
 SFakeLanHost Host(const char* ip, unsigned char lastMac)
 {
     SFakeLanHost h;
