@@ -11,6 +11,7 @@
 #include <json/reader.h>
 
 #include "IotDate.h"
+#include "JsonFlatList.h"
 #include "JsonText.h"
 #include "NumText.h"
 #include "NumberText.h"
@@ -394,6 +395,8 @@ void IObject::FromJsonString(std::string text)
 
 bool FromJsonStringChecked(IObject& object, const std::string& text)
 {
+    if (auto* direct = dynamic_cast<IJsonTextReader*>(&object); direct != nullptr && direct->ReadJsonText(text))
+        return true;
     Json::Value root;
     try {
         // Default features: comments allowed, any root. Read in place: the
@@ -560,6 +563,28 @@ void IIotObject::FromJson(const Json::Value& value)
         if (member == nullptr || member->isNull())
             continue;
         if (ReadField(*member, var.type, address, var.name))
+            modifiedMask |= var.bit;
+    }
+}
+
+void IIotObject::FromFlatMembers(const SJsonFlatMember* members, size_t count)
+{
+    const SRegistry registry = Registry();
+    for (size_t i = 0; i < registry.size; ++i) {
+        const SVar& var = registry.vars[i];
+        void* address = registry.Address(i);
+        if (var.type < Int || var.type > List || address == nullptr)
+            continue;
+        const SJsonFlatMember* member = FindLastMember(members, count, var.name);
+        if (member == nullptr || member->type == Json::nullValue)
+            continue;
+        if (var.type == String && member->type == Json::stringValue) {
+            // What JsonValueAsString gives, without the value's own copy.
+            static_cast<std::string*>(address)->assign(JsonStringHeld(member->text));
+            modifiedMask |= var.bit;
+            continue;
+        }
+        if (ReadField(member->AsValue(), var.type, address, var.name))
             modifiedMask |= var.bit;
     }
 }

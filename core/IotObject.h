@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <json/value.h>
@@ -81,6 +82,27 @@ protected:
     ~IJsonTextWriter() = default;
 };
 
+// An object that can read itself from a JSON text without the library's
+// value tree when the text has a plain shape. FromJsonStringChecked takes
+// this way first.
+class IJsonTextReader {
+public:
+    // Reads the object from `text` and gives true when the text has a shape
+    // this reader takes and the read succeeds: the object then holds what
+    // FromJson of the parsed text gives. Otherwise gives false with the
+    // object as it was, and the caller reads the text the library's way
+    // (which gives every other text, and every failure, its own result).
+    virtual bool ReadJsonText(std::string_view text) = 0;
+
+protected:
+    IJsonTextReader() = default;
+    IJsonTextReader(const IJsonTextReader&) = default;
+    IJsonTextReader& operator=(const IJsonTextReader&) = default;
+    ~IJsonTextReader() = default;
+};
+
+struct SJsonFlatMember;
+
 // Writes the compact JSON text of `object` (what ToJson writes into a fresh
 // null value, through JsonWriteCompact) to `out`; directly when the object is
 // an IJsonTextWriter. Tells whether the value is anything but null.
@@ -136,6 +158,9 @@ public:
 
     void ToJson(Json::Value& value, bool onlyModified) override;
     void FromJson(const Json::Value& value) override;
+    // What FromJson does with an object of these members (as the reader
+    // decodes them; of a name given twice the last counts).
+    void FromFlatMembers(const SJsonFlatMember* members, size_t count);
 
     virtual void SetVar(const SVar& var);
     virtual void SetVars(const std::vector<SVar>& vars);

@@ -279,6 +279,11 @@ void AppendJsonReal(std::string& out, double value)
         out += "null"; // JSON has no text for infinities or NaN
 }
 
+std::string_view JsonStringHeld(std::string_view bytes)
+{
+    return bytes.substr(0, bytes.find('\0'));
+}
+
 namespace {
 
 std::string_view StringOf(const Json::Value& value)
@@ -287,10 +292,7 @@ std::string_view StringOf(const Json::Value& value)
     const char* end = nullptr;
     if (!value.getString(&begin, &end) || begin == nullptr)
         return {};
-    const void* zero = std::memchr(begin, 0, static_cast<size_t>(end - begin));
-    if (zero)
-        end = static_cast<const char*>(zero);
-    return {begin, static_cast<size_t>(end - begin)};
+    return JsonStringHeld({begin, static_cast<size_t>(end - begin)});
 }
 
 void Write(std::string& out, const Json::Value& value)

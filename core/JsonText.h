@@ -9,6 +9,10 @@
 
 namespace Iot {
 
+// The bytes of a string value as the system takes them: up to the first
+// zero byte.
+std::string_view JsonStringHeld(std::string_view bytes);
+
 // Text of a scalar: integers in decimal, reals with six significant digits
 // (classic locale), null as "", booleans as "true"/"false", strings as held
 // up to their first zero byte. Arrays and objects throw std::runtime_error

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <limits>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -11,6 +14,8 @@
 #include <json/value.h>
 
 #include "IotObject.h"
+#include "JsonFlatList.h"
+#include "JsonText.h"
 
 namespace Iot {
 
@@ -20,16 +25,17 @@ namespace Iot {
 // registry ever points into freed storage. Moving a whole list keeps every
 // record where it is.
 template <class T>
-class IotListObject : public std::vector<T>, public IObject, public IJsonTextWriter {
+class IotListObject : public std::vector<T>, public IObject, public IJsonTextWriter, public IJsonTextReader {
 public:
     using Base = std::vector<T>;
 
     IotListObject() = default;
-    IotListObject(const IotListObject& other) : Base(other), IObject(), IJsonTextWriter()
+    IotListObject(const IotListObject& other) : Base(other), IObject(), IJsonTextWriter(), IJsonTextReader()
     {
         onlyModified = other.onlyModified;
     }
-    IotListObject(IotListObject&& other) noexcept : Base(std::move(other)), IObject(), IJsonTextWriter()
+    IotListObject(IotListObject&& other) noexcept
+        : Base(std::move(other)), IObject(), IJsonTextWriter(), IJsonTextReader()
     {
         onlyModified = other.onlyModified;
     }
@@ -89,6 +95,33 @@ public:
         return true;
     }
 
+    // What FromJson appends for the parsed text, read without the value
+    // tree when the text is an array of objects of scalar members (a list
+    // answer's usual shape) and the records read the registry's way. Any
+    // other text, and any element the records cannot read, leaves the list
+    // as it was and gives false.
+    bool ReadJsonText(std::string_view text) override
+    {
+        if constexpr (!kReadsFlat) {
+            return false;
+        } else {
+            const size_t before = this->size();
+            MakeRoom(JsonTopLevelElementCount(text, std::numeric_limits<size_t>::max() - 1));
+            try {
+                const bool read = ReadJsonFlatArray(text, [this](const SJsonFlatMember* members, size_t count, bool) {
+                    T& record = this->emplace_back();
+                    record.FromFlatMembers(members, count);
+                });
+                if (read)
+                    return true;
+            } catch (const std::exception&) {
+                // The library's way gives the failure its own result.
+            }
+            this->erase(this->begin() + static_cast<std::ptrdiff_t>(before), this->end());
+            return false;
+        }
+    }
+
     // Appends one record per element of an array, after the records already
     // held. Anything but an array appends nothing. An element that a record
     // cannot read (neither an object nor null) throws; the records appended
@@ -97,10 +130,7 @@ public:
     {
         if (!source.isArray())
             return;
-        const Json::ArrayIndex count = source.size();
-        const size_t needed = this->size() + count;
-        if (this->capacity() < needed)
-            this->reserve(std::max(needed, 2 * this->capacity()));
+        MakeRoom(source.size());
         auto append = [this](const Json::Value& element) {
             // A record reads only an object (or null, which gives nothing).
             if (!element.isObject() && !element.isNull())
@@ -122,6 +152,21 @@ public:
             append(*it);
         }
     }
+
+private:
+    // Room for `count` more records, in one step.
+    void MakeRoom(size_t count)
+    {
+        const size_t needed = this->size() + count;
+        if (this->capacity() < needed)
+            this->reserve(std::max(needed, 2 * this->capacity()));
+    }
+
+    // Records that read an object the registry's way: the flat reader gives
+    // them what FromJson would.
+    static constexpr bool kReadsFlat =
+        std::is_base_of_v<IIotObject, T> &&
+        std::is_same_v<decltype(&T::FromJson), void (IIotObject::*)(const Json::Value&)>;
 };
 
 } // namespace Iot

@@ -185,7 +185,7 @@ void PrintRatio(const RatioReporter& r, const char* ours, const char* base, doub
     if (a == r.times.end() || b == r.times.end() || b->second <= 0)
         return;
     double ratio = a->second / b->second;
-    std::printf("%s / %s = %.2f (goal <= %.1f: %s)\n", ours, base, ratio, goal, ratio <= goal ? "met" : "missed");
+    std::printf("%s / %s = %.2f (goal <= %.1f: %s)\n", ours, base, ratio, goal, ratio <= goal ? "met" : "MISSED");
 }
 
 } // namespace

@@ -71,6 +71,18 @@ void BM_FromJsonString(benchmark::State& state)
     }
 }
 
+// The same records in a text of another shape (a comment in front), which
+// the list leaves to the library's reader and its value tree.
+void BM_FromJsonStringLibraryWay(benchmark::State& state)
+{
+    const std::string text = "/* comment */" + ListText();
+    for (auto _ : state) {
+        Iot::ListResDevDB list;
+        list.FromJsonString(text);
+        benchmark::DoNotOptimize(list.data());
+    }
+}
+
 // What the client does with a list answer: the element count and the
 // estimate of the value tree first (both bounds are checked before anything
 // is parsed), then the reading.
@@ -264,6 +276,7 @@ void BM_BytesPerRecord_ListResDevDB(benchmark::State& state)
 }
 
 BENCHMARK(BM_FromJsonString)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromJsonStringLibraryWay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountAndFromJsonString)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonCppReaderParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToJsonString)->Unit(benchmark::kMillisecond);
@@ -291,8 +304,9 @@ public:
     }
     void PrintRatios() const
     {
-        Ratio("FromJsonString / Reader::parse", "BM_FromJsonString", "BM_JsonCppReaderParse", 1.5);
-        Ratio("scans + FromJsonString / parse", "BM_CountAndFromJsonString", "BM_JsonCppReaderParse", 1.5);
+        Ratio("FromJsonString / Reader::parse", "BM_FromJsonString", "BM_JsonCppReaderParse", 0.5);
+        Ratio("scans + FromJsonString / parse", "BM_CountAndFromJsonString", "BM_JsonCppReaderParse", 0.75);
+        Ratio("library way / Reader::parse", "BM_FromJsonStringLibraryWay", "BM_JsonCppReaderParse", 1.5);
         Ratio("ToJsonString / FastWriter::write", "BM_ToJsonString", "BM_JsonCppFastWriter", 1.0);
         std::printf("the value-tree path ToJsonString avoids:\n");
         Ratio("  building the Json::Value tree", "BM_ListToJsonTree", "BM_JsonCppFastWriter", 0);

@@ -67,6 +67,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kAreas = 500;
 constexpr int kDevices = 10000;
+// The most any one step of an operator's may take, at every size.
+constexpr double kStepGoalMs = 1000;
 
 std::unique_ptr<FakeHost::CFakeHost> gHost;
 CScriptedPrompt* gPrompt = nullptr;
@@ -550,7 +552,7 @@ int main(int argc, char** argv)
     if (!gFramePairs.mine.empty())
         met &= Bench::PrintPair("application-device frame (500 areas, 10000 devices) / bare", gFramePairs, 1.5);
     for (const auto& [shape, runs] : reporter.sites) {
-        std::printf("%s: every step <= 2000 ms, growth linear\n", ShapeName(shape));
+        std::printf("%s: every step <= %.0f ms, growth linear\n", ShapeName(shape), kStepGoalMs);
         std::printf("  %-20s", "n");
         for (const auto& run : runs)
             std::printf(" %10.0f", run.at("n"));
@@ -577,8 +579,11 @@ int main(int argc, char** argv)
             // Growth from the second size to the third (each ten times the one before).
             if (runs.size() >= 3 && runs[1].count(name) && runs[2].count(name) && runs[1].at(name) > 0)
                 std::printf("   %.1f", runs[2].at(name) / runs[1].at(name));
-            std::printf("%s\n", worst <= 2000 ? "" : "   MISSED (> 2000 ms)");
-            met &= worst <= 2000;
+            if (worst <= kStepGoalMs)
+                std::printf("\n");
+            else
+                std::printf("   MISSED (> %.0f ms)\n", kStepGoalMs);
+            met &= worst <= kStepGoalMs;
         }
     }
     std::printf("goals %s\n", met ? "met" : "MISSED");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,24 @@ private:
         AddVar(0, "list", static_cast<Iot::IObject*>(&list), Iot::List);
     }
 };
+
+// Every field of an AllTypes record, reals to the bit, and its modified
+// marks: two records with one key read the same.
+inline std::string FieldKey(AllTypes& r)
+{
+    auto hex = [](double value) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%a", value);
+        return std::string(text);
+    };
+    std::string key = std::to_string(r.i) + "|" + std::to_string(r.u) + "|" + std::to_string(r.i64) + "|" +
+                      std::to_string(r.s) + "|" + std::to_string(static_cast<int>(r.c)) + "|" + hex(r.f) + "|" +
+                      hex(r.d) + "|" + r.str + "|" + r.date.Format() + "|" + r.time.Format() + "|" +
+                      r.dt.Format() + "|" + std::to_string(r.obj.x) + "," + std::to_string(r.obj.y) + "|";
+    for (int item : r.list.items)
+        key += std::to_string(item) + ",";
+    return key + "|" + std::to_string(r.GetModifiedMask());
+}
 
 // The area row of the host's "res_area" table, in its registration order.
 class AreaRow : public Iot::IIotObject {

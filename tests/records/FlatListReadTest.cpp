@@ -1,0 +1,273 @@
+// A record list reads a plain list answer without the library's value tree.
+// Whatever way a text takes, the list must end up as the library's reader
+// and FromJson leave it: the same records, the same marks, the same failure.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <json/reader.h>
+#include <json/value.h>
+
+#include "JsonFlatList.h"
+#include "Records.h"
+#include "TestRecords.h"
+
+namespace {
+
+using AllTypesList = Iot::IotListObject<coretest::AllTypes>;
+
+struct SOutcome {
+    bool read = false; // the text was taken
+    std::string thrown; // what a failed conversion said
+    std::vector<std::string> records;
+
+    bool operator==(const SOutcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SOutcome& o)
+{
+    out << "read=" << o.read << " thrown='" << o.thrown << "' records:";
+    for (const std::string& r : o.records)
+        out << " [" << r << "]";
+    return out;
+}
+
+// A list that holds one record already, as a list read on from an earlier
+// answer does.
+AllTypesList HeldList()
+{
+    AllTypesList list;
+    list.emplace_back().i = 77;
+    return list;
+}
+
+SOutcome OutcomeOf(AllTypesList& list, bool read, std::string thrown)
+{
+    SOutcome outcome{read, std::move(thrown), {}};
+    for (coretest::AllTypes& r : list)
+        outcome.records.push_back(coretest::FieldKey(r));
+    return outcome;
+}
+
+// The library's way: the reader's value tree, then FromJson.
+SOutcome ByTree(const std::string& text)
+{
+    AllTypesList list = HeldList();
+    Json::Value root;
+    bool read = false;
+    try {
+        Json::Reader reader;
+        read = reader.parse(text.data(), text.data() + text.size(), root, false);
+    } catch (const Json::Exception&) {
+        read = false;
+    }
+    std::string thrown;
+    if (read) {
+        try {
+            list.FromJson(root);
+        } catch (const std::exception& e) {
+            thrown = e.what();
+        }
+    }
+    return OutcomeOf(list, read, thrown);
+}
+
+// What the client does with an answer text.
+SOutcome ByClient(const std::string& text)
+{
+    AllTypesList list = HeldList();
+    bool read = false;
+    std::string thrown;
+    try {
+        read = Iot::FromJsonStringChecked(list, text);
+    } catch (const std::exception& e) {
+        read = true;
+        thrown = e.what();
+    }
+    return OutcomeOf(list, read, thrown);
+}
+
+// Texts of the plain shape, which the list reads without the tree.
+const std::vector<std::string>& PlainTexts()
+{
+    static const std::vector<std::string> texts = {
+        "[]",
+        " \t\r\n[ \n]\r\n ",
+        "[null]",
+        "[{}]",
+        "[ { } , null ,{ } ]",
+        R"([{"i":-2147483648,"u":4294967295,"i64":-999999999999999999,"s":-32768,"c":"  x","f":1.5,"d":-2.5e-3}])",
+        R"([{"i":2147483647,"i64":999999999999999999,"s":32767,"u":0}])",
+        R"([{"str":"a\"b\\c\/d\b\f\n\r\te"}])",
+        // Of a name given twice the last counts; unknown names are skipped.
+        R"([{"i":1,"str":"x","i":2,"unknown":"y"}])",
+        R"([{"i":1,"unknown":"x","i":2}])",
+        R"([{"i\n":5,"i":7}])",
+        R"([{"\"str\"":"q","s\/":1,"str":"\t"}])",
+        "[{\"str\":\"\xD6\xD0\xCE\xC4 \x80\xFF\"}]",
+        std::string("[{\"str\":\"cut\0here\"}]", 20),
+        "[{\"str\":\"raw \x01\x1f\x7f control\"}]",
+        // Numbers into fields of other kinds, as the field readers take them.
+        R"([{"i":1e2,"u":2.9,"s":-0,"d":-0.0,"f":"2.5"}])",
+        R"([{"i":"12","i64":"-7","u":2147483648,"c":5,"str":12.5}])",
+        R"([{"str":true,"c":false,"i":"x","d":"1e3"}])",
+        R"([{"d":1E+2,"f":3.4e38,"i64":-0.5}])",
+        R"([{"d":12345678901234567890.5,"f":0.1}])",
+        R"([{"date":"2014-02-14","time":"14:48:40","dt":"2014-02-14 14:48:40"}])",
+        R"([{"date":" 2014-02-14 x","time":"bad","dt":"2014-02-14"}])",
+        R"([{"i":null,"str":null,"obj":null,"list":null}])",
+        R"([{"list":5,"i":3}])",
+        R"([{"i":1},{"i":2},null,{"str":"three"}])",
+    };
+    return texts;
+}
+
+// Texts of any other shape, or that the records cannot read: the list
+// leaves them to the library.
+const std::vector<std::string>& OtherTexts()
+{
+    static const std::vector<std::string> texts = {
+        "",
+        "null",
+        "{}",
+        R"({"i":1})",
+        "[1]",
+        "[\"x\"]",
+        "[[]]",
+        "[true]",
+        "[{}]x",
+        "[{}] []",
+        "[{},]",
+        "[,]",
+        R"([{"i":1,}])",
+        R"([{"i":1 "s":2}])",
+        R"([{"i" 1}])",
+        R"([{i:1}])",
+        R"([{"i":01}])",
+        R"([{"i":1.}])",
+        R"([{"i":.5}])",
+        R"([{"i":+1}])",
+        R"([{"i":-}])",
+        R"([{"i":1e}])",
+        R"([{"i":0x10}])",
+        R"([{"i":TRUE}])",
+        R"([{"i":truex}])",
+        R"([{"i":nul}])",
+        R"([{"i64":1234567890123456789}])",
+        R"([{"d":123456789012345678901234567890}])",
+        R"([{"i":1,"unknown":[]}])",
+        R"([{"i64":-9223372036854775808}])",
+        R"([{"d":1e400}])",
+        R"([{"d":-1e400}])",
+        R"([{"d":1e-400}])",
+        R"([{"d":4.9e-324}])",
+        R"([{"str":"\u4e2d"}])",
+        R"([{"\u0069":6}])",
+        R"([{"str":"\ud83d\ude00"}])",
+        R"([{"str":"\x"}])",
+        R"([{"str":"open}])",
+        R"([{"str":"ends in \"}])",
+        R"([{"obj":{"x":1,"y":2}}])",
+        R"([{"list":[1,2,3]}])",
+        R"([{"obj":5}])",
+        R"([{"i":1} /* note */])",
+        "// note\n[{\"i\":1}]",
+        "[{\"i\":1}\n# no comment\n]",
+        // Conversions that fail: the records before the failing one stay,
+        // as the library's way leaves them.
+        R"([{"i":2147483648}])",
+        R"([{"i":1},{"i":99999999999}])",
+        R"([{"s":40000}])",
+        R"([{"u":-1}])",
+        R"([{"u":"x"}])",
+        R"([{"f":1e39}])",
+        R"([{"i":1},{"str":"two"},7])",
+        "[{\"i\":1},{\"i\":2}",
+        "\xEF\xBB\xBF[]",
+    };
+    return texts;
+}
+
+TEST(FlatListRead, PlainTextsAreReadWithoutTheTreeAndAsTheTreeReadsThem)
+{
+    for (const std::string& text : PlainTexts()) {
+        AllTypesList list = HeldList();
+        EXPECT_TRUE(list.ReadJsonText(text)) << text;
+        EXPECT_EQ(OutcomeOf(list, true, ""), ByTree(text)) << text;
+        EXPECT_EQ(ByClient(text), ByTree(text)) << text;
+    }
+}
+
+TEST(FlatListRead, OtherTextsAreLeftToTheLibraryWithTheListUntouched)
+{
+    AllTypesList held = HeldList();
+    const SOutcome untouched = OutcomeOf(held, true, "");
+    for (const std::string& text : OtherTexts()) {
+        AllTypesList list = HeldList();
+        EXPECT_FALSE(list.ReadJsonText(text)) << text;
+        EXPECT_EQ(OutcomeOf(list, true, ""), untouched) << text;
+        EXPECT_EQ(ByClient(text), ByTree(text)) << text;
+    }
+}
+
+// The values themselves, read from a row as a host sends it.
+TEST(FlatListRead, HostRowGivesItsValues)
+{
+    Iot::ListResDevDB devs;
+    const std::string text = "[{\"dev_addr\":\"12\",\"dev_id\":7,\"dev_name\":\"\xC9\xE8\xB1\xB8\\t1\",\"dev_type\":101,"
+                             "\"intf_id\":3,\"intf_sub\":0,\"mf_id\":1,\"remark\":\"\"},null]";
+    ASSERT_TRUE(devs.ReadJsonText(text));
+    ASSERT_EQ(devs.size(), 2u);
+    EXPECT_EQ(devs[0].dev_id, 7);
+    EXPECT_EQ(devs[0].dev_type, 101);
+    EXPECT_EQ(devs[0].dev_name, "\xC9\xE8\xB1\xB8\t1");
+    EXPECT_EQ(devs[0].dev_addr, "12");
+    EXPECT_EQ(devs[0].intf_id, 3);
+    EXPECT_EQ(devs[0].remark, "");
+    EXPECT_EQ(devs[0].GetModifiedMask(), 0xFFu);
+    EXPECT_EQ(devs[1].GetModifiedMask(), 0u);
+
+    Iot::ListResAreaDB areas;
+    ASSERT_TRUE(areas.ReadJsonText(R"([{"area_id":2,"area_x":0.1,"area_y":-12.75,"parent_area_id":-1}])"));
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0].area_x, 0.1f);
+    EXPECT_EQ(areas[0].area_y, -12.75f);
+    EXPECT_EQ(areas[0].parent_area_id, -1);
+}
+
+// A record that reads an object its own way is never read past it.
+class OwnReader : public coretest::Point {
+public:
+    void FromJson(const Json::Value& value) override
+    {
+        Point::FromJson(value);
+        x += 1000;
+    }
+};
+
+TEST(FlatListRead, RecordsWithAReaderOfTheirOwnTakeTheLibrarysWay)
+{
+    Iot::IotListObject<OwnReader> list;
+    EXPECT_FALSE(list.ReadJsonText(R"([{"x":1}])"));
+    EXPECT_TRUE(list.empty());
+    ASSERT_TRUE(Iot::FromJsonStringChecked(list, R"([{"x":1}])"));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].x, 1001);
+}
+
+TEST(FlatListRead, LastMemberOfANameCounts)
+{
+    std::vector<Iot::SJsonFlatMember> members(3);
+    for (int i = 0; i < 3; ++i) {
+        members[i].name = i == 1 ? "b" : "a";
+        members[i].type = Json::intValue;
+        members[i].integer = i + 1;
+    }
+    EXPECT_EQ(Iot::FindLastMember(members.data(), members.size(), "a")->integer, 3);
+    EXPECT_EQ(Iot::FindLastMember(members.data(), members.size(), "b")->integer, 2);
+    EXPECT_EQ(Iot::FindLastMember(members.data(), members.size(), "A"), nullptr);
+}
+
+} // namespace
