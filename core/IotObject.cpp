@@ -545,6 +545,20 @@ bool IIotObject::WriteJsonText(std::string& out, bool onlyModified)
     return true;
 }
 
+template <class F>
+void IIotObject::ReadFields(F read)
+{
+    const SRegistry registry = Registry();
+    for (size_t i = 0; i < registry.size; ++i) {
+        const SVar& var = registry.vars[i];
+        void* address = registry.Address(i);
+        if (var.type < Int || var.type > List || address == nullptr)
+            continue;
+        if (read(var, address))
+            modifiedMask |= var.bit;
+    }
+}
+
 void IIotObject::FromJson(const Json::Value& value)
 {
     // Null reads as an object without members. Any other kind in the place
@@ -553,40 +567,25 @@ void IIotObject::FromJson(const Json::Value& value)
         return;
     if (!value.isObject())
         throw std::runtime_error("Value is not an object");
-    const SRegistry registry = Registry();
-    for (size_t i = 0; i < registry.size; ++i) {
-        const SVar& var = registry.vars[i];
-        void* address = registry.Address(i);
-        if (var.type < Int || var.type > List || address == nullptr)
-            continue;
+    ReadFields([&value](const SVar& var, void* address) {
         const Json::Value* member = value.find(var.name.data(), var.name.data() + var.name.size());
-        if (member == nullptr || member->isNull())
-            continue;
-        if (ReadField(*member, var.type, address, var.name))
-            modifiedMask |= var.bit;
-    }
+        return member != nullptr && !member->isNull() && ReadField(*member, var.type, address, var.name);
+    });
 }
 
 void IIotObject::FromFlatMembers(const SJsonFlatMember* members, size_t count)
 {
-    const SRegistry registry = Registry();
-    for (size_t i = 0; i < registry.size; ++i) {
-        const SVar& var = registry.vars[i];
-        void* address = registry.Address(i);
-        if (var.type < Int || var.type > List || address == nullptr)
-            continue;
+    ReadFields([members, count](const SVar& var, void* address) {
         const SJsonFlatMember* member = FindLastMember(members, count, var.name);
         if (member == nullptr || member->type == Json::nullValue)
-            continue;
+            return false;
         if (var.type == String && member->type == Json::stringValue) {
             // What JsonValueAsString gives, without the value's own copy.
             static_cast<std::string*>(address)->assign(JsonStringHeld(member->text));
-            modifiedMask |= var.bit;
-            continue;
+            return true;
         }
-        if (ReadField(member->AsValue(), var.type, address, var.name))
-            modifiedMask |= var.bit;
-    }
+        return ReadField(member->AsValue(), var.type, address, var.name);
+    });
 }
 
 // ---- registry operations ---------------------------------------------------------

@@ -213,6 +213,10 @@ protected:
 private:
     // Gives the object a registry vector of its own (a copy of its layout).
     std::vector<SVar>& OwnVars();
+    // Calls read(var, address) for every field a read may set, and marks
+    // the fields for which it tells that it took a value.
+    template <class F>
+    void ReadFields(F read);
 
     const CFieldLayout* layout = nullptr;
     std::unique_ptr<std::vector<SVar>> ownVars;

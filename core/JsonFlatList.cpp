@@ -59,21 +59,8 @@ public:
     bool Read(const TJsonFlatElement& element)
     {
         SkipSpaces();
-        if (!Take('['))
+        if (!Take('[') || !ReadItems(']', [&] { return ReadElement(element); }))
             return false;
-        SkipSpaces();
-        if (!Take(']')) {
-            for (;;) {
-                if (!ReadElement(element))
-                    return false;
-                SkipSpaces();
-                if (Take(']'))
-                    break;
-                if (!Take(','))
-                    return false;
-                SkipSpaces();
-            }
-        }
         SkipSpaces();
         return p == end;
     }
@@ -83,6 +70,26 @@ private:
     {
         while (p != end && IsSpace(*p))
             ++p;
+    }
+
+    // Items separated by commas up to `close`, from just past the sign
+    // that opened them.
+    template <class F>
+    bool ReadItems(char close, F item)
+    {
+        SkipSpaces();
+        if (Take(close))
+            return true;
+        for (;;) {
+            if (!item())
+                return false;
+            SkipSpaces();
+            if (Take(close))
+                return true;
+            if (!Take(','))
+                return false;
+            SkipSpaces();
+        }
     }
 
     bool Take(char c)
@@ -116,26 +123,18 @@ private:
         members.clear();
         scratch.clear();
         escapedTexts.clear();
-        SkipSpaces();
-        if (!Take('}')) {
-            for (;;) {
-                SJsonFlatMember& member = members.emplace_back();
-                if (!ReadString(member.name, true))
-                    return false;
-                SkipSpaces();
-                if (!Take(':'))
-                    return false;
-                SkipSpaces();
-                if (!ReadValue(member))
-                    return false;
-                SkipSpaces();
-                if (Take('}'))
-                    break;
-                if (!Take(','))
-                    return false;
-                SkipSpaces();
-            }
-        }
+        const bool read = ReadItems('}', [this] {
+            SJsonFlatMember& member = members.emplace_back();
+            if (!ReadString(member.name, true))
+                return false;
+            SkipSpaces();
+            if (!Take(':'))
+                return false;
+            SkipSpaces();
+            return ReadValue(member);
+        });
+        if (!read)
+            return false;
         // Decoded texts lie in the scratch buffer, which may have moved
         // while it grew: their views are made once it is complete.
         for (const SEscaped& escaped : escapedTexts) {
@@ -235,22 +234,16 @@ private:
                 ++p;
         const char* integerEnd = p;
         bool isReal = false;
-        if (p != end && *p == '.') {
-            ++p;
-            if (p == end || !IsDigit(*p))
+        if (Take('.')) {
+            if (!TakeDigits())
                 return false;
-            while (p != end && IsDigit(*p))
-                ++p;
             isReal = true;
         }
-        if (p != end && (*p == 'e' || *p == 'E')) {
-            ++p;
-            if (p != end && (*p == '+' || *p == '-'))
-                ++p;
-            if (p == end || !IsDigit(*p))
+        if (Take('e') || Take('E')) {
+            if (!Take('+'))
+                Take('-');
+            if (!TakeDigits())
                 return false;
-            while (p != end && IsDigit(*p))
-                ++p;
             isReal = true;
         }
         if (p != end && (IsDigit(*p) || *p == '.' || *p == 'e' || *p == 'E' || *p == '+' || *p == '-'))
@@ -274,6 +267,16 @@ private:
             member.type = Json::uintValue;
             member.unsignedInteger = value;
         }
+        return true;
+    }
+
+    // One digit or more.
+    bool TakeDigits()
+    {
+        if (p == end || !IsDigit(*p))
+            return false;
+        while (p != end && IsDigit(*p))
+            ++p;
         return true;
     }
 
