@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "JsonText.h"
+
 namespace Iot {
 
 Json::Value SJsonFlatMember::AsValue() const
@@ -39,11 +41,6 @@ const SJsonFlatMember* FindLastMember(const SJsonFlatMember* members, size_t cou
 
 namespace {
 
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -68,7 +65,7 @@ public:
 private:
     void SkipSpaces()
     {
-        while (p != end && IsSpace(*p))
+        while (p != end && IsJsonSpace(*p))
             ++p;
     }
 
@@ -106,7 +103,7 @@ private:
         if (static_cast<size_t>(end - p) < word.size() || std::memcmp(p, word.data(), word.size()) != 0)
             return false;
         const char* after = p + word.size();
-        if (after != end && !IsSpace(*after) && *after != ',' && *after != '}' && *after != ']')
+        if (after != end && !IsJsonSpace(*after) && *after != ',' && *after != '}' && *after != ']')
             return false;
         p = after;
         return true;
@@ -115,7 +112,7 @@ private:
     bool ReadElement(const TJsonFlatElement& element)
     {
         if (TakeWord("null")) {
-            element(nullptr, 0, true);
+            element(nullptr, 0);
             return true;
         }
         if (!Take('{'))
@@ -142,7 +139,7 @@ private:
             std::string_view& view = escaped.isName ? member.name : member.text;
             view = std::string_view(scratch).substr(escaped.offset, escaped.size);
         }
-        element(members.data(), members.size(), false);
+        element(members.data(), members.size());
         return true;
     }
 
@@ -177,8 +174,7 @@ private:
         if (!Take('"'))
             return false;
         const char* start = p;
-        const auto left = [this] { return static_cast<size_t>(end - p); };
-        const char* quote = static_cast<const char*>(std::memchr(p, '"', left()));
+        const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
         if (quote == nullptr)
             return false;
         const char* slash = static_cast<const char*>(std::memchr(p, '\\', static_cast<size_t>(quote - p)));

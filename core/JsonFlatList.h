@@ -31,9 +31,9 @@ struct SJsonFlatMember {
 // The last member named `name` among `count` members, or null.
 const SJsonFlatMember* FindLastMember(const SJsonFlatMember* members, size_t count, std::string_view name);
 
-// Called once per element, in order: the members of an object, or
-// (nullptr, 0, true) for a null element. The members live until it returns.
-using TJsonFlatElement = std::function<void(const SJsonFlatMember* members, size_t count, bool isNull)>;
+// Called once per element, in order, with the members of an object; a null
+// element has none, as an empty object. The members live until it returns.
+using TJsonFlatElement = std::function<void(const SJsonFlatMember* members, size_t count)>;
 
 // Reads `text` when it is, with only blanks, tabs and line breaks between
 // its tokens and around it, an array of objects and nulls whose member

@@ -49,10 +49,9 @@ size_t JsonTopLevelElementCount(std::string_view text, size_t stopAbove)
 {
     const char* p = text.data();
     const char* const end = p + text.size();
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     auto skipComment = [&]() { return SkipJsonComment(p, end); };
     for (;;) {
-        if (p != end && isSpace(*p)) {
+        if (p != end && IsJsonSpace(*p)) {
             ++p;
             continue;
         }
@@ -68,7 +67,7 @@ size_t JsonTopLevelElementCount(std::string_view text, size_t stopAbove)
     bool expect = true; // an element may start here (after '[' or a top-level ',')
     while (p != end) {
         const char c = *p;
-        if (isSpace(c)) {
+        if (IsJsonSpace(c)) {
             ++p;
             continue;
         }
@@ -149,7 +148,7 @@ size_t JsonTreeBytes(std::string_view text, size_t stopAbove)
     auto skipComment = [&]() { return SkipJsonComment(p, end); };
     while (p != end) {
         const char c = *p;
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ':') {
+        if (IsJsonSpace(c) || c == ':') {
             ++p;
             continue;
         }
@@ -205,8 +204,8 @@ size_t JsonTreeBytes(std::string_view text, size_t stopAbove)
             ++p;
             while (p != end) {
                 const char d = *p;
-                if (d == ' ' || d == '\t' || d == '\r' || d == '\n' || d == ',' || d == ':' || d == ']' || d == '}' ||
-                    d == '[' || d == '{' || d == '"' || d == '/')
+                if (IsJsonSpace(d) || d == ',' || d == ':' || d == ']' || d == '}' || d == '[' || d == '{' || d == '"' ||
+                    d == '/')
                     break;
                 ++p;
             }

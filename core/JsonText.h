@@ -9,6 +9,13 @@
 
 namespace Iot {
 
+// The white space that the library's reader skips between tokens: blank,
+// tab and the two line breaks.
+inline bool IsJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 // The bytes of a string value as the system takes them: up to the first
 // zero byte.
 std::string_view JsonStringHeld(std::string_view bytes);

@@ -108,7 +108,7 @@ public:
             const size_t before = this->size();
             MakeRoom(JsonTopLevelElementCount(text, std::numeric_limits<size_t>::max() - 1));
             try {
-                const bool read = ReadJsonFlatArray(text, [this](const SJsonFlatMember* members, size_t count, bool) {
+                const bool read = ReadJsonFlatArray(text, [this](const SJsonFlatMember* members, size_t count) {
                     T& record = this->emplace_back();
                     record.FromFlatMembers(members, count);
                 });
