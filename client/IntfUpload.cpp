@@ -34,7 +34,7 @@ struct STransfer {
     std::string reply;
     bool replyTooLarge = false;
     std::string statusLine;
-    long noDataMs = kIntfUploadNoDataTimeoutMs;
+    long noDataMs = g_noDataTimeoutMs.load();
     // The floor rate: the body from its first byte until it is all sent,
     // the reply (head and body bytes) from its first byte; and the time in
     // which no byte moves either way.
@@ -233,8 +233,6 @@ bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std
 
     STransfer t;
     t.file = &file;
-    t.noDataMs = g_noDataTimeoutMs.load();
-    t.moved = CProgressFloor({}, static_cast<int>(t.noDataMs));
 
     const std::unique_ptr<curl_mime, SCurlDeleter> body = FirmwareBody(c, file, fileName);
     const std::unique_ptr<curl_slist, SCurlDeleter> headers = RequestHeaders();

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <climits>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "ExchangeTexts.h"
 #include "JsonText.h"

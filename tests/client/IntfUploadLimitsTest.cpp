@@ -12,10 +12,12 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FakeHost.h"
 #include "FakeHttp.h"
+#include "FileSnapshot.h"
 #include "IntfUpload.h"
 #include "IotClient.h"
 #include "LoopbackRanges.h"
@@ -194,6 +196,33 @@ TEST_F(IntfUploadLimitsTest, FileThatChangesWhileSentFails)
         ASSERT_TRUE(FakeHost::WaitForHttpUploads(*host, 1, 5000));
         EXPECT_FALSE(FakeHost::HttpUploads(*host)[0].complete);
     }
+}
+
+// The file is checked once more when the transfer has ended: a file
+// rewritten after its last read, its whole body sent and answered, still
+// fails the upload.
+TEST_F(IntfUploadLimitsTest, FileThatChangesAfterItsLastReadFails)
+{
+    WriteFile(1000); // read in one piece
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    bool rewritten = false;
+    const Tarn::CScopedSnapshotReadHook rewrite([&] {
+        if (std::exchange(rewritten, true))
+            return;
+        const int fd = open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        const std::string other(1000, 'c');
+        EXPECT_EQ(pwrite(fd, other.data(), other.size(), 0), ssize_t(other.size()));
+        close(fd);
+    });
+    FakeHost::ScriptHttp(*host, SHttpReply::Text("ok"), 1);
+    std::string error;
+    EXPECT_FALSE(Post(&error));
+    EXPECT_TRUE(rewritten);
+    EXPECT_EQ(error, "the file \"fw.bin\" changed while it was sent");
+    ASSERT_TRUE(FakeHost::WaitForHttpUploads(*host, 1, 5000));
+    EXPECT_TRUE(FakeHost::HttpUploads(*host)[0].complete);
 }
 
 } // namespace

@@ -279,5 +279,9 @@ TEST_F(ListRoomTest, AnAddNearTheByteMarginAsksTheHost)
         EXPECT_EQ(client.ListRoom({EHostList::Areas}, &error), c.room);
         EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{310}));
         EXPECT_EQ(client.ListFigures({EHostList::Areas})->bytes, c.hostBytes);
+        // Measured, the bytes are the host's again: nothing more is asked.
+        host->ClearLog();
+        EXPECT_EQ(client.ListRoom({EHostList::Areas}, &error), c.room);
+        EXPECT_TRUE(host->Log().empty());
     }
 }

@@ -248,6 +248,32 @@ TEST(SocketTest, ReceiveTimeOutOfAFractionOfASecond)
     EXPECT_LT(took, std::chrono::milliseconds(1900));
 }
 
+// A receive waits its time-out from when it begins: the time that the
+// client spends before it reads (sending a large request, say) is not the
+// peer's.
+TEST(SocketTest, ReceiveTimeOutCountsFromTheRead)
+{
+    Peer peer([](int c) {
+        char b[1];
+        if (recv(c, b, 1, 0) == 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            send(c, "a", 1, MSG_NOSIGNAL);
+        }
+        recv(c, b, 1, 0); // holds the connection until the client closes
+    });
+    auto s = Make();
+    ASSERT_EQ(s->Connect(kAddr, peer.port, 3000), 0);
+    ASSERT_EQ(s->SetLimits(ReceiveWithin(600)), 0);
+    IStream* stream = nullptr;
+    ASSERT_EQ(s->GetStream(&stream), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    int count = 0;
+    ASSERT_EQ(stream->Write("q", 1, &count), 0);
+    char b[1];
+    EXPECT_EQ(stream->Read(b, 1, &count), 0);
+    EXPECT_EQ(count, 1);
+}
+
 // A receive deadline ends a Read that a trickling peer would stretch
 // forever, although every single receive gets its byte in time.
 TEST(SocketTest, ReceiveDeadlineEndsATrickledRead)
