@@ -111,19 +111,28 @@ int AnsiToWide(const char* text, char16_t* buffer, int capacity)
 
 namespace {
 
+// `value` of parameter `i` against the definition's integer range; the
+// refusal names `bounded`: "值" ("超过最大值") or "长度" ("超过最大长度").
+bool WithinIntRange(const Iot::SDefPropParamDB& def, int i, int value, const char* bounded, Iot::CErrorMsg* err)
+{
+    if (!def.max_value.empty() && value > ToInt(def.max_value)) {
+        Report(err, 2, "第%d个参数的值%d，超过最大%s%d", i, value, bounded, ToInt(def.max_value));
+        return false;
+    }
+    if (!def.min_value.empty() && value < ToInt(def.min_value)) {
+        Report(err, 2, "第%d个参数的值%d，小于最小%s%d", i, value, bounded, ToInt(def.min_value));
+        return false;
+    }
+    return true;
+}
+
 // One "int" or "enum" parameter against its definition's range and, for an
 // enum, its listed values.
 bool CheckIntParam(const Iot::SDefPropParamDB& def, int i, const std::string& piece, Iot::CErrorMsg* err)
 {
     const int value = ToInt(piece);
-    if (!def.max_value.empty() && value > ToInt(def.max_value)) {
-        Report(err, 2, "第%d个参数的值%d，超过最大值%d", i, value, ToInt(def.max_value));
+    if (!WithinIntRange(def, i, value, "值", err))
         return false;
-    }
-    if (!def.min_value.empty() && value < ToInt(def.min_value)) {
-        Report(err, 2, "第%d个参数的值%d，小于最小值%d", i, value, ToInt(def.min_value));
-        return false;
-    }
     if (def.data_type == "enum") {
         std::set<int> allowed;
         for (const std::string& item : SplitString(def.unit, "|")) {
@@ -176,15 +185,7 @@ bool CheckStringParam(const Iot::SDefPropParamDB& def, int i, const std::string&
         return false;
     }
     const int length = WideStrLen(buffer, static_cast<int>(sizeof buffer));
-    if (!def.max_value.empty() && length > ToInt(def.max_value)) {
-        Report(err, 2, "第%d个参数的值%d，超过最大长度%d", i, length, ToInt(def.max_value));
-        return false;
-    }
-    if (!def.min_value.empty() && length < ToInt(def.min_value)) {
-        Report(err, 2, "第%d个参数的值%d，小于最小长度%d", i, length, ToInt(def.min_value));
-        return false;
-    }
-    return true;
+    return WithinIntRange(def, i, length, "长度", err);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,12 +16,15 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "AccessCode.h"
 #include "AccessPrompt.h"
+#include "DialogPlace.h"
 #include "FormUtils.h"
 #include "GbkQt.h"
 #include "GbkText.h"
+#include "IotClient.h"
 #include "ModalAction.h"
 #include "Prompt.h"
 #include "QtTranslation.h"
@@ -92,6 +96,87 @@ TEST(Prompt, ScopedPromptRestoresThePreviousOne)
         EXPECT_EQ(&Prompts(), &script);
     }
     EXPECT_EQ(&Prompts(), before);
+}
+
+namespace {
+
+using TSeenDeadline = std::optional<Iot::CActionDeadline::Clock::time_point>;
+
+// Records the action's deadline in force each time the operator is asked.
+class CDeadlineSeenPrompt : public IPrompt {
+public:
+    int MessageBox(const QString&, const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgButtons) override
+    {
+        seen.push_back(Iot::CActionDeadline::Current());
+        return mrOk;
+    }
+    void ShowMessage(const QString&) override { seen.push_back(Iot::CActionDeadline::Current()); }
+    bool InputQuery(const QString&, const QString&, QString&, bool) override
+    {
+        seen.push_back(Iot::CActionDeadline::Current());
+        return false;
+    }
+    bool OpenFile(const QString&, const QString&, QString&) override
+    {
+        seen.push_back(Iot::CActionDeadline::Current());
+        return false;
+    }
+
+    std::vector<TSeenDeadline> seen;
+};
+
+} // namespace
+
+// While a prompt or a modal window waits for the operator, the operator has
+// the turn: no action's deadline runs there (a window's handlers are
+// actions of their own), and the action that asked has its deadline again
+// afterwards.
+TEST(Prompt, PromptsAndModalWindowsGiveTheOperatorTheTurn)
+{
+    CDeadlineSeenPrompt prompt;
+    const CScopedPrompt use(prompt);
+    const struct {
+        const char* name;
+        std::function<void()> ask;
+    } cases[] = {
+        {"ShowMessageDlg", [] { ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("x"), mtInformation, mbOK, 0); }},
+        {"ShowMessage", [] { ShowMessage(QStringLiteral("x")); }},
+        {"InputQuery",
+         [] {
+             QString value;
+             InputQuery(QStringLiteral("c"), QStringLiteral("p"), value);
+         }},
+        {"PromptOpenFile",
+         [] {
+             QString path;
+             PromptOpenFile(QString(), QString(), path);
+         }},
+        {"ExecModal",
+         [&prompt] {
+             QDialog dialog;
+             ActOnNextModal([&prompt](QWidget* widget) {
+                 prompt.seen.push_back(Iot::CActionDeadline::Current());
+                 static_cast<QDialog*>(widget)->reject();
+             });
+             ExecModal(&dialog);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.seen.clear();
+        TSeenDeadline before;
+        TSeenDeadline after;
+        RunAction([&] {
+            before = Iot::CActionDeadline::Current();
+            c.ask();
+            after = Iot::CActionDeadline::Current();
+        });
+        ASSERT_TRUE(before.has_value());
+        ASSERT_EQ(prompt.seen.size(), 1u);
+        EXPECT_FALSE(prompt.seen[0].has_value());
+        ASSERT_TRUE(after.has_value());
+        EXPECT_GE(*after, *before); // moved on by the time of the turn
+    }
 }
 
 namespace {

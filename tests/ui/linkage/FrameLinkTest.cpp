@@ -265,6 +265,45 @@ TEST_F(FrameLink, DeleteRemovesEveryRowOfTheIdWithoutAsking)
     EXPECT_EQ(HostLinks().size(), 2u);
 }
 
+// A property whose rules come close to the answer cap gets none more: the
+// add is refused, naming the list, before the dialog opens or anything is
+// sent; one more would leave rules that no window could read back.
+TEST_F(FrameLink, AnAddNearTheAnswerCapIsRefusedBeforeTheDialog)
+{
+    std::vector<std::string> rows;
+    size_t bytes = 2;
+    for (int id = 1; bytes + 4400 < Iot::kMaxRequestAnswer; ++id) {
+        rows.push_back(FakeHost::JsonObject()
+                           .Int("link_id", id)
+                           .Int("ui_dev_id", kHtDev)
+                           .Str("ui_dev_name", "")
+                           .Int("ui_prop_id", 2)
+                           .Str("ui_prop_name", "")
+                           .Int("prop_cond", 1)
+                           .Str("prop_value1", std::string(4000, 'v'))
+                           .Str("prop_value2", "")
+                           .Int("des_ui_dev_id", kUpsDev)
+                           .Str("des_ui_dev_name", "UPS")
+                           .Int("des_ui_prop_id", 5)
+                           .Str("des_ui_prop_name", "")
+                           .Str("des_prop_value", "1")
+                           .Text());
+        bytes += rows.back().size() + 1;
+    }
+    host->Script(320, SReply::Ok(FakeHost::JsonArray(rows)), 1);
+    frame->SetUiDev(device.get());
+    SelectProp(1);
+    ASSERT_EQ(frame->lvLink->topLevelItemCount(), static_cast<int>(rows.size()));
+    host->ClearLog();
+    prompt.Clear();
+    ActOnNextModal([](QWidget* dialog) { dialog->close(); }, "TfrmSelectAtion");
+    frame->popAddLink->trigger();
+    EXPECT_EQ(PendingModalActions(), 1); // the dialog never opened
+    CancelModalActions();
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("联动列表的数据量已接近上限16MiB，不能再添加.")});
+    EXPECT_TRUE(host->Log().empty());
+}
+
 TEST_F(FrameLink, AddOpensTheDialogAndReloadsAfterOk)
 {
     frame->SetUiDev(device.get());

@@ -20,6 +20,7 @@
 
 #include "CommandsFixture.h"
 #include "FileSnapshot.h"
+#include "IotClient.h"
 #include "formUpdate.h"
 #include "formWait.h"
 
@@ -582,4 +583,20 @@ TEST_F(UpdateDialogTest, SuccessClosesTheDialogFailureKeepsIt)
     prompt.Clear();
     dialog->btnUpdateClick();
     EXPECT_EQ(Trail(), (Trail_t{"mode:upgrade", "upload:web.tar.gz", "mode:normal"}));
+}
+
+// The upgrade's exchanges keep their own bounds in place of the action's
+// deadline: an upgrade that takes longer than the action's deadline, each
+// of its exchanges within its own, goes through to the end.
+TEST_F(UpdateDialogTest, TheUpgradeOutlastsTheActionsDeadline)
+{
+    // 2 bytes in each 0.4 s
+    const Iot::CScopedExchangeDefaults deadlines({.requestDeadlineMs = 1000, .floor = {5, 400}});
+    Tick(dialog->ckbMain, dialog->edMain, files.Write("main.bin", "m"));
+    host->ScriptUpgrade(2, SReply::Trickle(SReply::Ok(), 80), 1); // about 0.7 s
+    host->ScriptUpgrade(3, SReply::Trickle(SReply::Ok(), 80), 1); // about 0.7 s
+    dialog->btnUpdate->click();
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("升级完成.")});
+    EXPECT_EQ(Trail(), (Trail_t{"mode:upgrade", "upload:TarnServer", "mode:normal"}));
+    EXPECT_EQ(host->Mode(), 0);
 }

@@ -372,6 +372,18 @@ TEST_F(AlarmFrame, AddRefusesEmptyAndCancelSendsNothing)
     EXPECT_TRUE(host->Log().empty());
 }
 
+// "增加" before "读取" on a host that fails the count: its text is shown and
+// nothing is asked or added, as room for one more is not known.
+TEST_F(AlarmFrame, AddWhoseCountFailsShowsTheErrorAndAddsNothing)
+{
+    host->Script(517, SReply::Error(1, 4, "list busy"), 1);
+    prompt.QueueInput(true, QStringLiteral("13900000000"));
+    frame->popAddPhone->trigger();
+    EXPECT_EQ(host->Numbers(), std::vector<int32_t>{517});
+    ASSERT_EQ(prompt.Records().size(), 1u); // no number asked
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("list busy")});
+}
+
 // "增加" before "读取": the host's list is counted first, and a host that
 // holds as many numbers as the client reads gets none more; nothing is
 // asked and no 518 is sent.

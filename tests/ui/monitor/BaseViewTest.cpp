@@ -7,6 +7,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <optional>
+#include <vector>
+
 #include "ViewsFixture.h"
 #include "formAI.h"
 #include "formCDMA.h"
@@ -14,6 +17,7 @@
 #include "formDO.h"
 #include "formHT.h"
 #include "formIotDev.h"
+#include "IotClient.h"
 #include "formUPS.h"
 #include "formVolt.h"
 #include "formBat.h"
@@ -33,6 +37,17 @@ public:
     }
     int calls = 0;
     std::vector<std::string> got;
+};
+
+// A view that keeps the action's deadline in force each time its OnShow
+// handler ran.
+class CDeadlineView : public CRecordingView {
+public:
+    CDeadlineView()
+    {
+        SetOnShow([this] { seen.push_back(Iot::CActionDeadline::Current()); }, true);
+    }
+    std::vector<std::optional<Iot::CActionDeadline::Clock::time_point>> seen;
 };
 
 using BaseView = ViewFixture;
@@ -233,4 +248,19 @@ TEST_F(BaseView, AViewShownInTheOpenSheetLoadsAtOnce)
     view->show();
     EXPECT_EQ(static_cast<TfrmAI*>(view.get())->Label1->text(), QStringLiteral("实际测量值：23.5"));
     EXPECT_EQ(Bodies(312).size(), 1u);
+}
+
+// Whoever shows a view (a sheet opened, a window restored, no control's
+// handler running), its OnShow handler runs as one operator action: its
+// requests share the action's deadline.
+TEST_F(BaseView, TheOnShowHandlerRunsAsOneAction)
+{
+    ASSERT_FALSE(Iot::CActionDeadline::Current().has_value());
+    CDeadlineView view;
+    view.show();
+    view.hide();
+    view.show();
+    ASSERT_EQ(view.seen.size(), 2u);
+    EXPECT_TRUE(view.seen[0].has_value());
+    EXPECT_TRUE(view.seen[1].has_value());
 }
