@@ -46,7 +46,7 @@ double MedianOf(std::vector<double> values);
 long StatusKiB(const char* name);
 
 // Prints minimum and median of both sides, the ratios of the minimums and
-// of the medians, and the goal with "met" or "missed" (judged on the
+// of the medians, and the goal with "met" or "MISSED" (judged on the
 // medians). True when met.
 bool PrintPair(const char* what, const SPairTimes& times, double goal);
 

@@ -17,7 +17,7 @@
 // deleting an area and a device, closing. At the cap the add takes the
 // list to its limit, and a second add, refused before anything is sent, is
 // timed as its own step ("add area refused", "add device refused"). Goal:
-// every step <= 2 s, and growth no worse than linear (ten times the site,
+// every step <= 1 s, and growth no worse than linear (ten times the site,
 // at most about ten times the time).
 #include <benchmark/benchmark.h>
 
