@@ -86,6 +86,15 @@ long StatusKiB(const char* name)
     return value;
 }
 
+bool ResetPeak()
+{
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (f == nullptr)
+        return false;
+    const bool ok = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
 bool PrintPair(const char* what, const SPairTimes& times, double goal)
 {
     const double mineMin = MinOf(times.mine);

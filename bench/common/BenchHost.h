@@ -45,6 +45,10 @@ double MedianOf(std::vector<double> values);
 // -1 when it cannot be read.
 long StatusKiB(const char* name);
 
+// Starts a new resident peak ("VmHWM:") of this process through
+// /proc/self/clear_refs; false when it cannot.
+bool ResetPeak();
+
 // Prints minimum and median of both sides, the ratios of the minimums and
 // of the medians, and the goal with "met" or "MISSED" (judged on the
 // medians). True when met.

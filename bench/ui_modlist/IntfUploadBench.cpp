@@ -44,22 +44,6 @@ bool WriteFirmware(const std::string& path, long long size)
     return static_cast<bool>(out);
 }
 
-// Peak resident memory (VmHWM) in KiB; ResetPeak starts a new peak.
-long PeakKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
-}
-void ResetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
-
 size_t Discard(char*, size_t size, size_t count, void*)
 {
     return size * count;
@@ -145,10 +129,10 @@ int main(int argc, char** argv)
 
     // Memory: the peak growth during one upload, after a warm-up.
     ClientPost();
-    ResetPeak();
-    const long before = PeakKiB();
+    Bench::ResetPeak();
+    const long before = Bench::StatusKiB("VmHWM:");
     const bool ok = ClientPost();
-    const long after = PeakKiB();
+    const long after = Bench::StatusKiB("VmHWM:");
     const auto uploads = FakeHost::HttpUploads(*gHost);
     const bool whole = !uploads.empty() && uploads.back().size == static_cast<uint64_t>(kFileSize);
 
