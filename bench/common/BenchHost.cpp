@@ -95,6 +95,23 @@ bool ResetPeak()
     return std::fclose(f) == 0 && ok;
 }
 
+void InitializeByTurns(int argc, char** argv)
+{
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+}
+
+void CMedianReporter::ReportRuns(const std::vector<Run>& runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+        if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
+            medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+}
+
 bool PrintPair(const char* what, const SPairTimes& times, double goal)
 {
     const double mineMin = MinOf(times.mine);
