@@ -71,4 +71,13 @@ public:
 // medians). True when met.
 bool PrintPair(const char* what, const SPairTimes& times, double goal);
 
+// Prints the steps of a site at growing sizes, ten times apart: a column
+// for each size (its counters: "n", each step's worst time in ms, and
+// counters that are no steps, named in `notSteps`), "-" where a size did
+// not take the step, the growth from the second size to the third, and
+// "MISSED" after a step slower than `goalMs` at any size. True when every
+// step met it.
+bool PrintSteps(const std::vector<std::map<std::string, double>>& sizes,
+                std::initializer_list<std::string_view> notSteps, double goalMs);
+
 } // namespace Bench

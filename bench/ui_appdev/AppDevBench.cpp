@@ -38,7 +38,6 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -553,38 +552,7 @@ int main(int argc, char** argv)
         met &= Bench::PrintPair("application-device frame (500 areas, 10000 devices) / bare", gFramePairs, 1.5);
     for (const auto& [shape, runs] : reporter.sites) {
         std::printf("%s: every step <= %.0f ms, growth linear\n", ShapeName(shape), kStepGoalMs);
-        std::printf("  %-20s", "n");
-        for (const auto& run : runs)
-            std::printf(" %10.0f", run.at("n"));
-        std::printf("   x per x10\n");
-        // Every step of any size; a step taken only at the cap shows "-"
-        // at the other sizes.
-        std::set<std::string> names;
-        for (const auto& run : runs)
-            for (const auto& [name, ms] : run)
-                names.insert(name);
-        for (const std::string& name : names) {
-            if (name == "n" || name == "nodes")
-                continue;
-            std::printf("  %-20s", name.c_str());
-            double worst = 0;
-            for (const auto& run : runs) {
-                if (run.count(name) == 0) {
-                    std::printf(" %10s", "-");
-                    continue;
-                }
-                worst = std::max(worst, run.at(name));
-                std::printf(" %7.1f ms", run.at(name));
-            }
-            // Growth from the second size to the third (each ten times the one before).
-            if (runs.size() >= 3 && runs[1].count(name) && runs[2].count(name) && runs[1].at(name) > 0)
-                std::printf("   %.1f", runs[2].at(name) / runs[1].at(name));
-            if (worst <= kStepGoalMs)
-                std::printf("\n");
-            else
-                std::printf("   MISSED (> %.0f ms)\n", kStepGoalMs);
-            met &= worst <= kStepGoalMs;
-        }
+        met &= Bench::PrintSteps(runs, {"nodes"}, kStepGoalMs);
     }
     std::printf("goals %s\n", met ? "met" : "MISSED");
     for (const QString& text : prompt.MessageTexts())
