@@ -92,7 +92,7 @@ void BM_CountAndFromJsonString(benchmark::State& state)
 {
     const std::string& text = ListText();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Iot::JsonTopLevelElementCount(text, 100000));
+        benchmark::DoNotOptimize(Iot::JsonTopLevelElementCount(text, Iot::kMaxListElements));
         benchmark::DoNotOptimize(Iot::JsonTreeBytes(text, Iot::kMaxAnswerTreeBytes));
         Iot::ListResDevDB list;
         list.FromJsonString(text);
