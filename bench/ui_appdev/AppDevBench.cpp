@@ -286,23 +286,13 @@ int DevicesToTheMargin()
     return count;
 }
 
-// The answer to 305 of a host that holds `devices`.
-std::string UiDevAnswer(const std::vector<FakeHost::SUiDevRow>& devices)
-{
-    std::vector<std::string> rows;
-    rows.reserve(devices.size());
-    for (const FakeHost::SUiDevRow& row : devices)
-        rows.push_back(FakeHost::UiDevRowJson(row));
-    return FakeHost::JsonArray(rows);
-}
-
 // The host answers 305 with its table as it stands.
 void ScriptDevicesAsHeld()
 {
     std::string answer;
     {
         auto lock = gHost->Lock();
-        answer = UiDevAnswer(gHost->State<FakeHost::SUiLists>().uiDevs);
+        answer = FakeHost::UiDevListJson(gHost->State<FakeHost::SUiLists>().uiDevs);
     }
     gHost->Script(305, FakeHost::SReply::Ok(std::move(answer)));
 }
@@ -345,11 +335,8 @@ void SetSite(int shape, int n, Iot::CIotClient& client)
     // The two lists the frame opens with are answered from prepared texts,
     // as a host sends what it holds: the fake host's own writing of a
     // 16 MiB answer is not the client's to wait for.
-    gHost->Script(305, FakeHost::SReply::Ok(UiDevAnswer(lists.uiDevs)));
-    std::vector<std::string> rows;
-    for (const FakeHost::SAreaRow& row : lists.areas)
-        rows.push_back(FakeHost::AreaRowJson(row));
-    gHost->Script(310, FakeHost::SReply::Ok(FakeHost::JsonArray(rows)));
+    gHost->Script(305, FakeHost::SReply::Ok(FakeHost::UiDevListJson(lists.uiDevs)));
+    gHost->Script(310, FakeHost::SReply::Ok(FakeHost::AreaListJson(lists.areas)));
 
     client.GetDevTypeList().clear();
     client.GetDevTypeList().emplace_back().dev_type = 1;
