@@ -18,7 +18,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -152,17 +151,6 @@ std::string ManyMembers()
     return text + "]";
 }
 
-using Bench::StatusKiB;
-
-bool ResetPeak()
-{
-    FILE* f = std::fopen("/proc/self/clear_refs", "w");
-    if (f == nullptr)
-        return false;
-    const bool ok = std::fputs("5", f) >= 0;
-    return std::fclose(f) == 0 && ok;
-}
-
 std::string gAddress;
 std::map<std::string, double> gPeaks; // benchmark -> peak MiB
 std::map<std::string, std::string> gOutcome; // benchmark -> outcome
@@ -200,10 +188,10 @@ SPeak ReadInChild(int request)
             Iot::CIotClient client(gAddress);
             Iot::CErrorMsg error;
             List list;
-            if (!ResetPeak()) {
+            if (!Bench::ResetPeak()) {
                 std::snprintf(peak.outcome, sizeof peak.outcome, "cannot reset the peak (/proc/self/clear_refs)");
             } else {
-                const long before = StatusKiB("VmRSS:");
+                const long before = Bench::StatusKiB("VmRSS:");
                 int r = -1;
                 if (request == kEmptyObjectsUiProp) {
                     Iot::SResDevUiDB dev;
@@ -216,7 +204,7 @@ SPeak ReadInChild(int request)
                 } else {
                     r = client.Call(request, nullptr, &list, &error, 60000);
                 }
-                peak.peakMiB = static_cast<double>(StatusKiB("VmHWM:") - before) / 1024.0;
+                peak.peakMiB = static_cast<double>(Bench::StatusKiB("VmHWM:") - before) / 1024.0;
                 size_t count = 1;
                 if constexpr (std::is_base_of_v<std::vector<typename ElementOf<List>::type>, List>)
                     count = list.size();

@@ -103,20 +103,6 @@ void BM_BareSend8MiB(benchmark::State& state)
 }
 BENCHMARK(BM_BareSend8MiB)->UseRealTime()->MinTime(1.0)->Repetitions(6)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's median real time per iteration for the ratios
-// (the machine may be busy).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -126,20 +112,14 @@ int main(int argc, char** argv)
     gHost = Bench::StartFakeHost(options);
     if (!gHost)
         return 1;
-    // The client and the bare code take turns, so a busy moment of the
-    // machine falls on both alike.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
+    Bench::InitializeByTurns(argc, argv);
+    Bench::CMedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bool met = true;
     auto ratio = [&](const char* mine, const char* bare, double goal) {
-        auto m = reporter.times.find(mine);
-        auto b = reporter.times.find(bare);
-        if (m == reporter.times.end() || b == reporter.times.end() || b->second <= 0)
+        auto m = reporter.medians.find(mine);
+        auto b = reporter.medians.find(bare);
+        if (m == reporter.medians.end() || b == reporter.medians.end() || b->second <= 0)
             return;
         const double r = m->second / b->second;
         met = met && r <= goal;

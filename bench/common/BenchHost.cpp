@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "LoopbackRanges.h"
 
@@ -86,6 +87,32 @@ long StatusKiB(const char* name)
     return value;
 }
 
+bool ResetPeak()
+{
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (f == nullptr)
+        return false;
+    const bool ok = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+void InitializeByTurns(int argc, char** argv)
+{
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+}
+
+void CMedianReporter::ReportRuns(const std::vector<Run>& runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+        if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
+            medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+}
+
 bool PrintPair(const char* what, const SPairTimes& times, double goal)
 {
     const double mineMin = MinOf(times.mine);
@@ -101,6 +128,42 @@ bool PrintPair(const char* what, const SPairTimes& times, double goal)
                 "  ratio:   min %9.2f     median %9.2f     goal <= %.2f: %s\n",
                 what, times.mine.size(), mineMin, mineMedian, bareMin, bareMedian, ratioMin, ratioMedian, goal,
                 met ? "met" : "MISSED");
+    return met;
+}
+
+bool PrintSteps(const std::vector<std::map<std::string, double>>& sizes,
+                std::initializer_list<std::string_view> notSteps, double goalMs)
+{
+    std::printf("  %-20s", "n");
+    for (const auto& size : sizes)
+        std::printf(" %10.0f", size.at("n"));
+    std::printf("   x per x10\n");
+    // Every step of any size: a step taken only at the largest is shown too.
+    std::set<std::string> names;
+    for (const auto& size : sizes)
+        for (const auto& [name, value] : size)
+            if (name != "n" && std::find(notSteps.begin(), notSteps.end(), name) == notSteps.end())
+                names.insert(name);
+    bool met = true;
+    for (const std::string& name : names) {
+        std::printf("  %-20s", name.c_str());
+        double worst = 0;
+        for (const auto& size : sizes) {
+            if (size.count(name) == 0) {
+                std::printf(" %10s", "-");
+                continue;
+            }
+            worst = std::max(worst, size.at(name));
+            std::printf(" %7.1f ms", size.at(name));
+        }
+        if (sizes.size() >= 3 && sizes[1].count(name) && sizes[2].count(name) && sizes[1].at(name) > 0)
+            std::printf("   %.1f", sizes[2].at(name) / sizes[1].at(name));
+        if (worst <= goalMs)
+            std::printf("\n");
+        else
+            std::printf("   MISSED (> %.0f ms)\n", goalMs);
+        met &= worst <= goalMs;
+    }
     return met;
 }
 

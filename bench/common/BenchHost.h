@@ -1,10 +1,13 @@
 // What the benchmarks against the fake host share: starting the host, and
 // the bare socket exchange, the floor of the wire that the client's own
-// work is measured against.
+// work is measured against; runs taken by turns and their medians.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,9 +48,36 @@ double MedianOf(std::vector<double> values);
 // -1 when it cannot be read.
 long StatusKiB(const char* name);
 
+// Starts a new resident peak ("VmHWM:") of this process through
+// /proc/self/clear_refs; false when it cannot.
+bool ResetPeak();
+
+// Google Benchmark's flags from the command line, with the repetitions of
+// the programs and of the bare code they are held to taken by turns
+// (random interleaving), so that a busy moment of the machine falls on
+// both alike.
+void InitializeByTurns(int argc, char** argv);
+
+// The console output, and each benchmark's median real time per iteration
+// over its repetitions (the machine may be busy).
+class CMedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override;
+    std::map<std::string, double> medians; // by function name
+};
+
 // Prints minimum and median of both sides, the ratios of the minimums and
-// of the medians, and the goal with "met" or "missed" (judged on the
+// of the medians, and the goal with "met" or "MISSED" (judged on the
 // medians). True when met.
 bool PrintPair(const char* what, const SPairTimes& times, double goal);
+
+// Prints the steps of a site at growing sizes, ten times apart: a column
+// for each size (its counters: "n", each step's worst time in ms, and
+// counters that are no steps, named in `notSteps`), "-" where a size did
+// not take the step, the growth from the second size to the third, and
+// "MISSED" after a step slower than `goalMs` at any size. True when every
+// step met it.
+bool PrintSteps(const std::vector<std::map<std::string, double>>& sizes,
+                std::initializer_list<std::string_view> notSteps, double goalMs);
 
 } // namespace Bench

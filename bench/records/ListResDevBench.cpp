@@ -1,8 +1,10 @@
 // A list of 10,000 raw devices read from and written to JSON text, measured
-// against JsonCpp's own parser and writer on the same data. Goals: reading
-// (also with the element count and the tree estimate that the client takes
-// before it) takes at most 1.5 times, writing at most as long as the bare
-// library operation. And the memory that a list holds per record, for the largest
+// against JsonCpp's own parser and writer on the same data. Goals, against
+// the bare library operation: reading a plain list takes at most half the
+// parse, with the element count and the tree estimate that the client takes
+// before it at most 0.75 times, the same list in a text that goes the
+// library's way at most 1.5 times; writing at most as long as the library's
+// writer. And the memory that a list holds per record, for the largest
 // record (ListUiProp) and the raw devices (ListResDevDB): at most twice the
 // size of the record's own members and texts.
 #include <benchmark/benchmark.h>
@@ -90,7 +92,7 @@ void BM_CountAndFromJsonString(benchmark::State& state)
 {
     const std::string& text = ListText();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Iot::JsonTopLevelElementCount(text, 100000));
+        benchmark::DoNotOptimize(Iot::JsonTopLevelElementCount(text, Iot::kMaxListElements));
         benchmark::DoNotOptimize(Iot::JsonTreeBytes(text, Iot::kMaxAnswerTreeBytes));
         Iot::ListResDevDB list;
         list.FromJsonString(text);

@@ -17,7 +17,7 @@
 // deleting an area and a device, closing. At the cap the add takes the
 // list to its limit, and a second add, refused before anything is sent, is
 // timed as its own step ("add area refused", "add device refused"). Goal:
-// every step <= 2 s, and growth no worse than linear (ten times the site,
+// every step <= 1 s, and growth no worse than linear (ten times the site,
 // at most about ten times the time).
 #include <benchmark/benchmark.h>
 
@@ -38,7 +38,6 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -287,23 +286,13 @@ int DevicesToTheMargin()
     return count;
 }
 
-// The answer to 305 of a host that holds `devices`.
-std::string UiDevAnswer(const std::vector<FakeHost::SUiDevRow>& devices)
-{
-    std::vector<std::string> rows;
-    rows.reserve(devices.size());
-    for (const FakeHost::SUiDevRow& row : devices)
-        rows.push_back(FakeHost::UiDevRowJson(row));
-    return FakeHost::JsonArray(rows);
-}
-
 // The host answers 305 with its table as it stands.
 void ScriptDevicesAsHeld()
 {
     std::string answer;
     {
         auto lock = gHost->Lock();
-        answer = UiDevAnswer(gHost->State<FakeHost::SUiLists>().uiDevs);
+        answer = FakeHost::UiDevListJson(gHost->State<FakeHost::SUiLists>().uiDevs);
     }
     gHost->Script(305, FakeHost::SReply::Ok(std::move(answer)));
 }
@@ -346,11 +335,8 @@ void SetSite(int shape, int n, Iot::CIotClient& client)
     // The two lists the frame opens with are answered from prepared texts,
     // as a host sends what it holds: the fake host's own writing of a
     // 16 MiB answer is not the client's to wait for.
-    gHost->Script(305, FakeHost::SReply::Ok(UiDevAnswer(lists.uiDevs)));
-    std::vector<std::string> rows;
-    for (const FakeHost::SAreaRow& row : lists.areas)
-        rows.push_back(FakeHost::AreaRowJson(row));
-    gHost->Script(310, FakeHost::SReply::Ok(FakeHost::JsonArray(rows)));
+    gHost->Script(305, FakeHost::SReply::Ok(FakeHost::UiDevListJson(lists.uiDevs)));
+    gHost->Script(310, FakeHost::SReply::Ok(FakeHost::AreaListJson(lists.areas)));
 
     client.GetDevTypeList().clear();
     client.GetDevTypeList().emplace_back().dev_type = 1;
@@ -553,38 +539,7 @@ int main(int argc, char** argv)
         met &= Bench::PrintPair("application-device frame (500 areas, 10000 devices) / bare", gFramePairs, 1.5);
     for (const auto& [shape, runs] : reporter.sites) {
         std::printf("%s: every step <= %.0f ms, growth linear\n", ShapeName(shape), kStepGoalMs);
-        std::printf("  %-20s", "n");
-        for (const auto& run : runs)
-            std::printf(" %10.0f", run.at("n"));
-        std::printf("   x per x10\n");
-        // Every step of any size; a step taken only at the cap shows "-"
-        // at the other sizes.
-        std::set<std::string> names;
-        for (const auto& run : runs)
-            for (const auto& [name, ms] : run)
-                names.insert(name);
-        for (const std::string& name : names) {
-            if (name == "n" || name == "nodes")
-                continue;
-            std::printf("  %-20s", name.c_str());
-            double worst = 0;
-            for (const auto& run : runs) {
-                if (run.count(name) == 0) {
-                    std::printf(" %10s", "-");
-                    continue;
-                }
-                worst = std::max(worst, run.at(name));
-                std::printf(" %7.1f ms", run.at(name));
-            }
-            // Growth from the second size to the third (each ten times the one before).
-            if (runs.size() >= 3 && runs[1].count(name) && runs[2].count(name) && runs[1].at(name) > 0)
-                std::printf("   %.1f", runs[2].at(name) / runs[1].at(name));
-            if (worst <= kStepGoalMs)
-                std::printf("\n");
-            else
-                std::printf("   MISSED (> %.0f ms)\n", kStepGoalMs);
-            met &= worst <= kStepGoalMs;
-        }
+        met &= Bench::PrintSteps(runs, {"nodes"}, kStepGoalMs);
     }
     std::printf("goals %s\n", met ? "met" : "MISSED");
     for (const QString& text : prompt.MessageTexts())

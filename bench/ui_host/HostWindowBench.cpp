@@ -673,28 +673,7 @@ int main(int argc, char** argv)
     if (!reporter.sizes.empty()) {
         std::printf("large hosts (raw devices, half on one module): every step <= %.0f ms, growth linear\n",
                     kStepGoalMs);
-        std::printf("  %-14s", "n");
-        for (const auto& size : reporter.sizes)
-            std::printf(" %10.0f", size.at("n"));
-        std::printf("   x per x10\n");
-        for (const auto& [name, ms] : reporter.sizes.front()) {
-            if (name == "n" || name == "failed")
-                continue;
-            std::printf("  %-14s", name.c_str());
-            double worst = 0;
-            for (const auto& size : reporter.sizes) {
-                const double value = size.count(name) ? size.at(name) : 0;
-                worst = std::max(worst, value);
-                std::printf(" %7.1f ms", value);
-            }
-            if (reporter.sizes.size() >= 3 && reporter.sizes[1].at(name) > 0)
-                std::printf("   %.1f", reporter.sizes[2].at(name) / reporter.sizes[1].at(name));
-            if (worst <= kStepGoalMs)
-                std::printf("\n");
-            else
-                std::printf("   MISSED (> %.0f ms)\n", kStepGoalMs);
-            met &= worst <= kStepGoalMs;
-        }
+        met &= Bench::PrintSteps(reporter.sizes, {"failed"}, kStepGoalMs);
         for (const auto& size : reporter.sizes) {
             if (size.count("failed") && size.at("failed") > 0) {
                 std::printf("  n = %.0f: choosing the module, adding or deleting the device did not change the list\n",

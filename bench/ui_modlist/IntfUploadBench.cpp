@@ -44,22 +44,6 @@ bool WriteFirmware(const std::string& path, long long size)
     return static_cast<bool>(out);
 }
 
-// Peak resident memory (VmHWM) in KiB; ResetPeak starts a new peak.
-long PeakKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
-}
-void ResetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
-
 size_t Discard(char*, size_t size, size_t count, void*)
 {
     return size * count;
@@ -114,19 +98,6 @@ void BM_BareCurlPost64MiB(benchmark::State& state)
 }
 BENCHMARK(BM_BareCurlPost64MiB)->UseRealTime()->MinTime(1.0)->Repetitions(6)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // The median of the repetitions (the machine may be busy).
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -145,26 +116,20 @@ int main(int argc, char** argv)
 
     // Memory: the peak growth during one upload, after a warm-up.
     ClientPost();
-    ResetPeak();
-    const long before = PeakKiB();
+    Bench::ResetPeak();
+    const long before = Bench::StatusKiB("VmHWM:");
     const bool ok = ClientPost();
-    const long after = PeakKiB();
+    const long after = Bench::StatusKiB("VmHWM:");
     const auto uploads = FakeHost::HttpUploads(*gHost);
     const bool whole = !uploads.empty() && uploads.back().size == static_cast<uint64_t>(kFileSize);
 
-    // The two programs take turns, so a busy moment of the machine falls on
-    // both alike.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
+    Bench::InitializeByTurns(argc, argv);
+    Bench::CMedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto m = reporter.times.find("BM_IntfUpload64MiB");
-    auto b = reporter.times.find("BM_BareCurlPost64MiB");
+    auto m = reporter.medians.find("BM_IntfUpload64MiB");
+    auto b = reporter.medians.find("BM_BareCurlPost64MiB");
     std::printf("goal: upload / bare curl post <= 1.10 (median of the runs, taken by turns)\n");
-    if (m != reporter.times.end() && b != reporter.times.end() && b->second > 0) {
+    if (m != reporter.medians.end() && b != reporter.medians.end() && b->second > 0) {
         const double ratio = m->second / b->second;
         std::printf("BM_IntfUpload64MiB / BM_BareCurlPost64MiB = %.3f (goal <= 1.10: %s)\n", ratio,
                     ratio <= 1.10 ? "met" : "MISSED");

@@ -56,6 +56,24 @@ std::string UiDevRowJson(const SUiDevRow& row)
         .Text();
 }
 
+std::string AreaListJson(const std::vector<SAreaRow>& rows)
+{
+    std::vector<std::string> texts;
+    texts.reserve(rows.size());
+    for (const SAreaRow& row : rows)
+        texts.push_back(AreaRowJson(row));
+    return JsonArray(texts);
+}
+
+std::string UiDevListJson(const std::vector<SUiDevRow>& rows)
+{
+    std::vector<std::string> texts;
+    texts.reserve(rows.size());
+    for (const SUiDevRow& row : rows)
+        texts.push_back(UiDevRowJson(row));
+    return JsonArray(texts);
+}
+
 std::string UiDevTypeRowJson(const SUiDevTypeRow& row)
 {
     return JsonObject()
@@ -129,17 +147,11 @@ HandlerRegistrar r202(202, [](CFakeHost& h, const SRequest& q) {
 });
 
 HandlerRegistrar r305(305, [](CFakeHost& h, const SRequest&) {
-    std::vector<std::string> rows;
-    for (const SUiDevRow& row : h.State<SUiLists>().uiDevs)
-        rows.push_back(UiDevRowJson(row));
-    return SReply::Ok(JsonArray(rows));
+    return SReply::Ok(UiDevListJson(h.State<SUiLists>().uiDevs));
 });
 
 HandlerRegistrar r310(310, [](CFakeHost& h, const SRequest&) {
-    std::vector<std::string> rows;
-    for (const SAreaRow& row : h.State<SUiLists>().areas)
-        rows.push_back(AreaRowJson(row));
-    return SReply::Ok(JsonArray(rows));
+    return SReply::Ok(AreaListJson(h.State<SUiLists>().areas));
 });
 
 HandlerRegistrar r306(306, [](CFakeHost& h, const SRequest& q) {

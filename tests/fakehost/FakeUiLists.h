@@ -101,6 +101,9 @@ struct SUiLists {
 std::string RawDevRowJson(const SRawDevRow& row);
 std::string AreaRowJson(const SAreaRow& row);
 std::string UiDevRowJson(const SUiDevRow& row);
+// The answers to 310 and 305 of a host that holds these rows.
+std::string AreaListJson(const std::vector<SAreaRow>& rows);
+std::string UiDevListJson(const std::vector<SUiDevRow>& rows);
 std::string UiPropRowJson(const SUiPropRow& row);
 std::string UiDevTypeRowJson(const SUiDevTypeRow& row);
 // The JSON text of a float as a host writes it (17 significant digits).
