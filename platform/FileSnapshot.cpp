@@ -140,7 +140,7 @@ bool CFileSnapshot::ReadAll(char* buffer)
             return false;
         got += n;
     }
-    return Unchanged();
+    return true;
 }
 
 TSnapshotReadHook SetSnapshotReadHook(TSnapshotReadHook hook)
