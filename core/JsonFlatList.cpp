@@ -70,7 +70,8 @@ private:
     }
 
     // Items separated by commas up to `close`, from just past the sign
-    // that opened them.
+    // that opened them. Whatever follows an item must be a comma or the
+    // close: an item ends where its token ends.
     template <class F>
     bool ReadItems(char close, F item)
     {
@@ -97,15 +98,12 @@ private:
         return true;
     }
 
-    // One of the words true, false and null, which must end there.
+    // One of the words true, false and null.
     bool TakeWord(std::string_view word)
     {
         if (static_cast<size_t>(end - p) < word.size() || std::memcmp(p, word.data(), word.size()) != 0)
             return false;
-        const char* after = p + word.size();
-        if (after != end && !IsJsonSpace(*after) && *after != ',' && *after != '}' && *after != ']')
-            return false;
-        p = after;
+        p += word.size();
         return true;
     }
 
@@ -214,8 +212,7 @@ private:
         return true;
     }
 
-    // A number in the strict JSON form, which must end where the library's
-    // reader would end it.
+    // A number in the strict JSON form.
     bool ReadNumber(SJsonFlatMember& member)
     {
         const char* start = p;
@@ -242,10 +239,8 @@ private:
                 return false;
             isReal = true;
         }
-        if (p != end && (IsDigit(*p) || *p == '.' || *p == 'e' || *p == 'E' || *p == '+' || *p == '-'))
-            return false;
         if (isReal)
-            return TakeReal(member, start, digits);
+            return TakeReal(member, start);
         if (static_cast<size_t>(integerEnd - digits) > kMaxIntegerDigits)
             return false;
         Json::LargestUInt value = 0;
@@ -277,21 +272,17 @@ private:
     }
 
     // A real: correctly rounded, as the reader's conversion is. One that
-    // overflows or underflows is left to the reader, which has its own ways.
-    bool TakeReal(SJsonFlatMember& member, const char* start, const char* digits)
+    // overflows or underflows is left to the reader, which has its own ways:
+    // from_chars, which reads the whole of the strict form, reports a result
+    // beyond double's range or lost to zero, and one below the normal range
+    // is refused here.
+    bool TakeReal(SJsonFlatMember& member, const char* start)
     {
         double value = 0;
-        const auto [ptr, ec] = std::from_chars(start, p, value);
-        if (ec != std::errc() || ptr != p || !std::isfinite(value))
+        if (std::from_chars(start, p, value).ec != std::errc())
             return false;
         if (value != 0 && std::fabs(value) < DBL_MIN)
             return false;
-        if (value == 0) {
-            // Zero only when every digit before the exponent is.
-            for (const char* d = digits; d != p && *d != 'e' && *d != 'E'; ++d)
-                if (*d >= '1' && *d <= '9')
-                    return false;
-        }
         member.type = Json::realValue;
         member.real = value;
         return true;

@@ -93,10 +93,11 @@ bool CFileSnapshot::Unchanged()
 {
     if (changed)
         return false;
-    struct stat opened { };
+    // The file at the path with the opened file's device and inode is the
+    // opened file (which, held open, keeps its inode number to itself): one
+    // look at the path tells both.
     struct stat named { };
-    if (fd < 0 || ::fstat(fd, &opened) != 0 || ::stat(path.c_str(), &named) != 0 ||
-        !(FileIdentityOf(opened) == identity) || !(FileIdentityOf(named) == identity))
+    if (fd < 0 || ::stat(path.c_str(), &named) != 0 || !(FileIdentityOf(named) == identity))
         changed = true;
     return !changed;
 }
@@ -139,7 +140,7 @@ bool CFileSnapshot::ReadAll(char* buffer)
             return false;
         got += n;
     }
-    return Unchanged();
+    return true;
 }
 
 TSnapshotReadHook SetSnapshotReadHook(TSnapshotReadHook hook)

@@ -1,9 +1,9 @@
 // A file whose bytes go to a host is taken as one snapshot: its identity
 // (device, inode, size, modification and change time, to the nanosecond) is
-// taken when it is opened and checked again after every read, on the opened
-// file and on its path. A file rewritten in place (even to the same size),
-// replaced or removed while it is read is never taken for the one that was
-// opened: the read fails and the file counts as changed.
+// taken when it is opened and checked again after every read, on the file
+// at its path. A file rewritten in place (even to the same size), replaced
+// or removed while it is read is never taken for the one that was opened:
+// the read fails and the file counts as changed.
 //
 //   Tarn::CFileSnapshot file;
 //   if (!file.Open(path, &error)) { show "cannot open " + path + ": " + error; }
@@ -65,7 +65,7 @@ public:
     // Reads the whole file from its start into `buffer` (Size() bytes), in
     // pieces of kReadPiece; false after a read error or a change.
     bool ReadAll(char* buffer);
-    // True while the opened file and the file at its path still have the
+    // True while the file at its path is still the opened file with the
     // identity taken at Open; false, and Changed from then on, otherwise.
     bool Unchanged();
 

@@ -110,23 +110,19 @@ SIntegerRead ReadInteger(std::string_view text, const SIntegerForm& form)
         return read;
     read.end = i;
 
+    if (beyond) {
+        // Past the range's end on the number's side (a negative number when
+        // the range has none is past its start), or a hex number past 32 bits.
+        read.result = ENumberRead::OutOfRange;
+        read.value = negative ? form.min : form.max;
+        return read;
+    }
     int64_t value = 0;
     if (hex) {
-        if (beyond) {
-            read.result = ENumberRead::OutOfRange;
-            read.value = negative ? form.min : form.max;
-            return read;
-        }
         uint32_t bits = static_cast<uint32_t>(magnitude);
         if (negative)
             bits = 0u - bits;
         value = static_cast<int32_t>(bits);
-    } else if (beyond) {
-        // Past the range's end on the number's side (a negative number when
-        // the range has none is past its start).
-        read.result = ENumberRead::OutOfRange;
-        read.value = negative ? form.min : form.max;
-        return read;
     } else {
         value = negative ? static_cast<int64_t>(0ull - magnitude) : static_cast<int64_t>(magnitude);
     }

@@ -123,6 +123,7 @@ TEST_F(AccessCodeTest, MissingEmptyOrUnusableSettingRefusesEverything)
         {"$9$abcdefgh$0123456789\n", Tarn::AccessFileFault::UnusableHash}, // no such method
         {"$6$abcdefgh$0123456789\n", Tarn::AccessFileFault::UnusableHash}, // cut short
         {"$6$\n", Tarn::AccessFileFault::UnusableHash},
+        {"$9\n", Tarn::AccessFileFault::UnusableHash}, // as long as crypt's answer to a failure
     };
     for (const auto& c : cases) {
         std::remove(path_.c_str());
@@ -144,6 +145,26 @@ TEST_F(AccessCodeTest, MissingEmptyOrUnusableSettingRefusesEverything)
     Tarn::AccessFileFault fault = Tarn::AccessFileFault::None;
     EXPECT_EQ(Tarn::AccessCheck::NotConfigured, Tarn::CheckAccessCode("secret", &fault));
     EXPECT_EQ(Tarn::AccessFileFault::UnusableHash, fault);
+    // A salt longer than the method takes: crypt's answer is as long as the
+    // line, but no code gives the line again.
+    WriteRaw("$6$abcdefghijklmnopqr$" + std::string(84, 'x') + "\n");
+    fault = Tarn::AccessFileFault::None;
+    EXPECT_EQ(Tarn::AccessCheck::NotConfigured, Tarn::CheckAccessCode("secret", &fault));
+    EXPECT_EQ(Tarn::AccessFileFault::UnusableHash, fault);
+}
+
+// An empty typed code never passes, not even against a hash of the empty
+// code made by hand; a typed code with a zero byte is not the code before it.
+TEST_F(AccessCodeTest, EmptyOrCutTypedCodeNeverPasses)
+{
+    // crypt(3) of the empty code with the salt "abcdefgh".
+    WriteRaw("$6$abcdefgh$v7sYNA18/BerGOYQLppYLyjH4yJilp8kqe/ef3KYMK9hOIdzH1yzcmP74Ay.m51y1jP3QqxM7Jl75S4CxDhBq.\n");
+    EXPECT_EQ(Tarn::AccessCheck::Wrong, Tarn::CheckAccessCode(""));
+    EXPECT_EQ(Tarn::AccessCheck::Wrong, Tarn::CheckAccessCode(std::string("\0", 1)));
+    std::string error;
+    ASSERT_TRUE(Tarn::WriteAccessCodeFile(path_, "abc", &error)) << error;
+    EXPECT_EQ(Tarn::AccessCheck::Ok, Tarn::CheckAccessCode("abc"));
+    EXPECT_EQ(Tarn::AccessCheck::Wrong, Tarn::CheckAccessCode(std::string("abc\0def", 7)));
 }
 
 TEST_F(AccessCodeTest, StoredHashChecksTheTypedCodeCaseSensitively)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "FileSnapshot.h"
@@ -103,4 +104,35 @@ TEST_F(FileSnapshotTest, AChangeBetweenReadsFailsTheRead)
         std::vector<char> all(8);
         EXPECT_EQ(!c.changed, file.ReadAll(all.data()));
     }
+}
+
+// Each part of the identity tells a change on its own, as when a time stamp
+// too coarse to move or a writer that sets the times back leaves only one
+// part changed; the access time, which reading alone moves, is no part.
+TEST(FileIdentity, EachPartTellsAChange)
+{
+    struct stat base { };
+    base.st_dev = 1;
+    base.st_ino = 2;
+    base.st_size = 8;
+    base.st_mtim = {100, 5};
+    base.st_ctim = {100, 6};
+    base.st_atim = {100, 7};
+    const std::pair<const char*, std::function<void(struct stat&)>> changes[] = {
+        {"device", [](struct stat& s) { s.st_dev = 3; }},
+        {"inode", [](struct stat& s) { s.st_ino = 3; }},
+        {"size", [](struct stat& s) { s.st_size = 9; }},
+        {"modified, seconds", [](struct stat& s) { s.st_mtim.tv_sec = 101; }},
+        {"modified, nanoseconds", [](struct stat& s) { s.st_mtim.tv_nsec = 50; }},
+        {"changed, seconds", [](struct stat& s) { s.st_ctim.tv_sec = 101; }},
+        {"changed, nanoseconds", [](struct stat& s) { s.st_ctim.tv_nsec = 60; }},
+    };
+    for (const auto& [name, change] : changes) {
+        struct stat other = base;
+        change(other);
+        EXPECT_FALSE(Tarn::FileIdentityOf(other) == Tarn::FileIdentityOf(base)) << name;
+    }
+    struct stat read = base;
+    read.st_atim = {200, 0};
+    EXPECT_TRUE(Tarn::FileIdentityOf(read) == Tarn::FileIdentityOf(base));
 }

@@ -235,6 +235,14 @@ TEST(NumberText, IntegerReaderTable)
     s64.max = INT64_MAX;
     SIntegerForm w2 = s32;
     w2.width = 2;
+    // Ranges without zero: a number past either end is held as the end on
+    // its side.
+    SIntegerForm positive = s32;
+    positive.min = 1;
+    positive.max = 100;
+    SIntegerForm negative = s32;
+    negative.min = -100;
+    negative.max = -1;
     const SIntegerForm ipField{.blanks = Tarn::ELeadingBlanks::WhiteSpace, .sign = false, .textAfter = true, .min = 0,
                                .max = 255};
     const SIntegerForm macField{.blanks = Tarn::ELeadingBlanks::None, .sign = false, .base = 16, .width = 2,
@@ -276,6 +284,10 @@ TEST(NumberText, IntegerReaderTable)
         {"s64", s64, "9223372036854775808", R, INT64_MAX, 19},
         {"s64", s64, "-99999999999999999999999", R, INT64_MIN, 24},
         {"s64", s64, "000000000000000000000000009", T, 9, 27},
+        {"s64", s64, "18446744073709551620", R, INT64_MAX, 20}, // ten times its first 19 digits wraps 64 bits
+        {"1..100", positive, "0", R, 1, 1},
+        {"1..100", positive, "-9300000000000000000", R, 1, 20},
+        {"-100..-1", negative, "9300000000000000000", R, -1, 19},
         {"w2", w2, "123", T, 12, 2},
         {"w2", w2, "-12", T, -1, 2}, // the sign counts towards the width
         {"w2", w2, "  7:", T, 7, 3}, // white space does not

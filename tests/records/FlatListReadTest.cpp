@@ -3,8 +3,10 @@
 // and FromJson leave it: the same records, the same marks, the same failure.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <json/reader.h>
@@ -145,6 +147,9 @@ const std::vector<std::string>& OtherTexts()
         R"([{"i":1 "s":2}])",
         R"([{"i" 1}])",
         R"([{i:1}])",
+        R"([{":1}])",
+        "[}]",
+        R"(["i":1}])",
         R"([{"i":01}])",
         R"([{"i":1.}])",
         R"([{"i":.5}])",
@@ -255,6 +260,19 @@ TEST(FlatListRead, RecordsWithAReaderOfTheirOwnTakeTheLibrarysWay)
     ASSERT_TRUE(Iot::FromJsonStringChecked(list, R"([{"x":1}])"));
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].x, 1001);
+}
+
+// A text is read within its own bytes: cut anywhere, in a buffer that ends
+// where the cut does, it is refused without a look past its end.
+TEST(FlatListRead, CutTextsAreRefusedWithinTheirBytes)
+{
+    const auto ignore = [](const Iot::SJsonFlatMember*, size_t) {};
+    const std::string whole = R"([{"i":-12,"d":1.5e3,"c":true,"s":null,"str":"a\"b\\c"},null])";
+    ASSERT_TRUE(Iot::ReadJsonFlatArray(whole, ignore));
+    for (size_t size = 0; size < whole.size(); ++size) {
+        const std::vector<char> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_FALSE(Iot::ReadJsonFlatArray(std::string_view(cut.data(), cut.size()), ignore)) << whole.substr(0, size);
+    }
 }
 
 TEST(FlatListRead, LastMemberOfANameCounts)
