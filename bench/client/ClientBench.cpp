@@ -127,6 +127,7 @@ int main(int argc, char** argv)
     };
     ratio("BM_CallRoundTrip", "BM_BareRoundTrip", 1.15);
     ratio("BM_Upload8MiB", "BM_BareSend8MiB", 1.30);
+    met &= reporter.failed.Print();
     std::printf("goals %s\n", met ? "met" : "MISSED");
     gHost->Stop();
     return 0;

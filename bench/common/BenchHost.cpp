@@ -108,6 +108,7 @@ void InitializeByTurns(int argc, char** argv)
 void CMedianReporter::ReportRuns(const std::vector<Run>& runs)
 {
     ConsoleReporter::ReportRuns(runs);
+    failed.Note(runs);
     for (const Run& run : runs)
         if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
             medians[run.run_name.function_name] = run.GetAdjustedRealTime();

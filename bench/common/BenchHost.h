@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FailedRuns.h"
 #include "FakeHost.h"
 
 namespace Bench {
@@ -64,6 +65,7 @@ class CMedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override;
     std::map<std::string, double> medians; // by function name
+    CFailedRuns failed;
 };
 
 // Prints minimum and median of both sides, the ratios of the minimums and

@@ -11,6 +11,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include "FailedRuns.h"
 #include "IotDate.h"
 #include "IotObject.h"
 #include "JsonText.h"
@@ -19,14 +20,16 @@ namespace {
 
 constexpr int kRecords = 10000;
 
+// A record registered as the protocol's records are: through one field
+// layout that every object of the type shares.
 class Row : public Iot::IIotObject {
 public:
-    Row() { Register(); }
+    Row() { UseLayout(Layout()); }
     Row(const Row& o)
         : IIotObject(o), id(o.id), dev_type(o.dev_type), name(o.name), remark(o.remark), x(o.x), scale(o.scale),
           begin(o.begin), stamp(o.stamp)
     {
-        Register();
+        UseLayout(Layout());
     }
     Row& operator=(const Row& o)
     {
@@ -52,20 +55,25 @@ public:
     Iot::CDateTime stamp;
 
 private:
-    void Register()
+    const Iot::CFieldLayout& Layout()
     {
-        AddVar(1, "id", &id, Iot::Int);
-        AddVar(0, "dev_type", &dev_type, Iot::Int);
-        AddVar(0, "name", &name, Iot::String);
-        AddVar(0, "remark", &remark, Iot::String);
-        AddVar(0, "x", &x, Iot::Float);
-        AddVar(0, "scale", &scale, Iot::Double);
-        AddVar(0, "begin", &begin, Iot::Time);
-        AddVar(0, "stamp", &stamp, Iot::DateTime);
+        static const Iot::CFieldLayout layout = [this] {
+            Iot::CFieldLayout fields;
+            fields.Add(this, 1, "id", &id, Iot::Int);
+            fields.Add(this, 0, "dev_type", &dev_type, Iot::Int);
+            fields.Add(this, 0, "name", &name, Iot::String);
+            fields.Add(this, 0, "remark", &remark, Iot::String);
+            fields.Add(this, 0, "x", &x, Iot::Float);
+            fields.Add(this, 0, "scale", &scale, Iot::Double);
+            fields.Add(this, 0, "begin", &begin, Iot::Time);
+            fields.Add(this, 0, "stamp", &stamp, Iot::DateTime);
+            return fields;
+        }();
+        return layout;
     }
 };
 
-// A record list as the host's answers carry them.
+// A record list read the library's way, through its value tree.
 class Rows : public std::vector<Row>, public Iot::IObject {
 public:
     void ToJson(Json::Value& value, bool onlyModified) override
@@ -83,11 +91,8 @@ public:
         // Room for every element first: growing the vector would copy, and so
         // re-register, every record read so far.
         reserve(size() + value.size());
-        for (const Json::Value& element : value) {
-            Row row;
-            row.FromJson(element);
-            push_back(row);
-        }
+        for (const Json::Value& element : value)
+            emplace_back().FromJson(element);
     }
 };
 
@@ -173,9 +178,11 @@ public:
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
                 times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        failed.Note(runs);
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    Bench::CFailedRuns failed;
 };
 
 void PrintRatio(const RatioReporter& r, const char* ours, const char* base, double goal)
@@ -200,6 +207,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintRatio(reporter, "BM_JsonWriteCompact", "BM_LibraryFastWriter", 1.0);
     PrintRatio(reporter, "BM_FromJsonString", "BM_LibraryReaderParse", 1.5);
+    reporter.failed.Print();
     benchmark::Shutdown();
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 
+#include "FailedRuns.h"
 #include "IotClient.h"
 #include "JsonText.h"
 #include "Records.h"
@@ -295,13 +296,14 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
                 times_[run.benchmark_name()] = run.GetAdjustedRealTime();
                 if (run.counters.count("bytes_per_record") != 0)
                     memory_[run.benchmark_name()] = {run.counters.at("bytes_per_record"),
                                                      run.counters.at("members_and_texts")};
             }
         }
+        failed_.Note(runs);
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const
@@ -319,6 +321,7 @@ public:
             std::printf("%-34s %.0f bytes per record, members and texts %.0f: %.2fx (goal <= 2.00x) %s\n", list.c_str(),
                         m.first, m.second, m.first / m.second, m.first <= 2.0 * m.second ? "met" : "MISSED");
         }
+        failed_.Print();
     }
 
 private:
@@ -337,6 +340,7 @@ private:
     }
     std::map<std::string, double> times_;
     std::map<std::string, std::pair<double, double>> memory_;
+    Bench::CFailedRuns failed_;
 };
 
 } // namespace

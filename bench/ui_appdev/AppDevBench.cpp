@@ -498,6 +498,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        failed.Note(runs);
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_name.function_name != "BM_LargeSite")
                 continue;
@@ -510,6 +511,7 @@ public:
         }
     }
     std::map<int, std::vector<std::map<std::string, double>>> sites;
+    Bench::CFailedRuns failed;
 };
 
 } // namespace
@@ -541,6 +543,7 @@ int main(int argc, char** argv)
         std::printf("%s: every step <= %.0f ms, growth linear\n", ShapeName(shape), kStepGoalMs);
         met &= Bench::PrintSteps(runs, {"nodes"}, kStepGoalMs);
     }
+    met &= reporter.failed.Print();
     std::printf("goals %s\n", met ? "met" : "MISSED");
     for (const QString& text : prompt.MessageTexts())
         std::printf("message: %s\n", text.toUtf8().constData());

@@ -618,6 +618,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        failed.Note(runs);
         for (const Run& run : runs) {
             if (run.error_occurred)
                 continue;
@@ -632,6 +633,7 @@ public:
     }
     std::vector<std::map<std::string, double>> sizes;
     std::vector<std::map<std::string, double>> modules;
+    Bench::CFailedRuns failed;
 };
 
 } // namespace
@@ -702,6 +704,7 @@ int main(int argc, char** argv)
             met &= ok;
         }
     }
+    met &= reporter.failed.Print();
     std::printf("goals %s\n", met ? "met" : "MISSED");
     for (const QString& text : prompt.MessageTexts())
         std::printf("message: %s\n", text.toUtf8().constData());

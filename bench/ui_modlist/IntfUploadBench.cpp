@@ -134,6 +134,7 @@ int main(int argc, char** argv)
         std::printf("BM_IntfUpload64MiB / BM_BareCurlPost64MiB = %.3f (goal <= 1.10: %s)\n", ratio,
                     ratio <= 1.10 ? "met" : "MISSED");
     }
+    reporter.failed.Print();
     std::printf("peak memory growth during one 64 MiB upload: %.1f MiB (%s, host took %s)\n", (after - before) / 1024.0,
                 ok ? "ok" : "FAILED", whole ? "every byte" : "NOT every byte");
     gHost->Stop();
