@@ -135,15 +135,17 @@ HandlerRegistrar r202(202, [](CFakeHost& h, const SRequest& q) {
             named.insert(ui.dev_id);
     }
     auto used = [&named](const SRawDevRow& row) { return row.used || named.count(row.dev_id) > 0; };
-    std::vector<std::string> rows;
+    // Written straight into one text: at a large site the rows take tens
+    // of megabytes.
+    JsonArrayText rows;
     for (const SRawDevRow& row : lists.devs) {
         if (intf != 0 && row.intf_id != intf)
             continue;
         if (onlyUnused && used(row))
             continue;
-        rows.push_back(RawDevRowJson(row));
+        rows.Add(RawDevRowJson(row));
     }
-    return SReply::Ok(JsonArray(rows));
+    return SReply::Ok(std::move(rows).Text());
 });
 
 HandlerRegistrar r305(305, [](CFakeHost& h, const SRequest&) {

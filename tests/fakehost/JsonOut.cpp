@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace FakeHost {
 
@@ -34,29 +35,40 @@ std::string Gbk(std::string_view utf8)
 
 std::string JsonQuote(std::string_view text)
 {
-    std::string out = "\"";
-    for (char c : text) {
+    std::string out;
+    AppendJsonQuote(out, text);
+    return out;
+}
+
+void AppendJsonQuote(std::string& out, std::string_view text)
+{
+    out += '"';
+    size_t plain = 0; // start of the bytes not yet copied
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto b = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (b < 0x20) {
+        if (c != '"' && c != '\\' && b >= 0x20)
+            continue;
+        out.append(text, plain, i - plain);
+        plain = i + 1;
+        if (b < 0x20) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\u%04x", b);
             out += buf;
         } else {
+            out += '\\';
             out += c;
         }
     }
+    out.append(text, plain, text.size() - plain);
     out += '"';
-    return out;
 }
 
 void JsonObject::Key(std::string_view key)
 {
     if (text.size() > 1)
         text += ',';
-    text += JsonQuote(key);
+    AppendJsonQuote(text, key);
     text += ':';
 }
 
@@ -70,7 +82,7 @@ JsonObject& JsonObject::Int(std::string_view key, long long value)
 JsonObject& JsonObject::Str(std::string_view key, std::string_view value)
 {
     Key(key);
-    text += JsonQuote(value);
+    AppendJsonQuote(text, value);
     return *this;
 }
 
@@ -81,21 +93,26 @@ JsonObject& JsonObject::Raw(std::string_view key, std::string_view json)
     return *this;
 }
 
+JsonArrayText& JsonArrayText::Add(std::string_view item)
+{
+    if (text.size() > 1)
+        text += ',';
+    text += item;
+    return *this;
+}
+
+std::string JsonArrayText::Text() &&
+{
+    text += ']';
+    return std::move(text);
+}
+
 std::string JsonArray(const std::vector<std::string>& items)
 {
-    size_t size = items.size() + 2;
+    JsonArrayText array;
     for (const std::string& item : items)
-        size += item.size();
-    std::string out;
-    out.reserve(size);
-    out += '[';
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        out += items[i];
-    }
-    out += ']';
-    return out;
+        array.Add(item);
+    return std::move(array).Text();
 }
 
 } // namespace FakeHost

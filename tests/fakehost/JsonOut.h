@@ -16,6 +16,8 @@ std::string Gbk(std::string_view utf8);
 // The JSON string literal of raw 8-bit text: '"', '\\' and control bytes are
 // escaped, bytes 0x80-0xFF are copied unchanged (GBK stays GBK).
 std::string JsonQuote(std::string_view text);
+// The same literal, appended to `out`.
+void AppendJsonQuote(std::string& out, std::string_view text);
 
 // Builds one JSON object, members in the order added.
 class JsonObject {
@@ -28,6 +30,16 @@ public:
 private:
     void Key(std::string_view key);
     std::string text = "{";
+};
+
+// Builds "[a,b,...]" of JSON texts, added one by one.
+class JsonArrayText {
+public:
+    JsonArrayText& Add(std::string_view item);
+    std::string Text() &&;
+
+private:
+    std::string text = "[";
 };
 
 // "[a,b,...]" of JSON texts.
