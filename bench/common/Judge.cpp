@@ -33,12 +33,15 @@ bool InitializeByTurns(int argc, char** argv)
 
 namespace {
 
-// A figure with its unit: factors with two decimals, the rest with one.
+// A figure with its unit: factors and small figures with two decimals, the
+// rest with one.
 std::string Figure(double value, std::string_view unit)
 {
     char text[64];
-    if (unit == "x" || unit.empty())
-        std::snprintf(text, sizeof text, "%.2f%.*s", value, static_cast<int>(unit.size()), unit.data());
+    value += 0.0; // no "-0.00"
+    if (unit == "x" || unit.empty() || std::fabs(value) < 10)
+        std::snprintf(text, sizeof text, unit == "x" ? "%.2f%.*s" : "%.2f %.*s", value, static_cast<int>(unit.size()),
+                      unit.data());
     else
         std::snprintf(text, sizeof text, "%.1f %.*s", value, static_cast<int>(unit.size()), unit.data());
     return text;

@@ -6,6 +6,7 @@
 // for a 16 MiB file (a copy of the file would add 1 MiB per MiB).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -103,11 +104,13 @@ void BM_BareCurlPost64MiB(benchmark::State& state)
 BENCHMARK(BM_BareCurlPost64MiB)->UseRealTime()->MinTime(1.0)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
 
 // The growth of the process's resident peak during one upload of the file
-// at `path` (MiB), after a warm-up upload of it; negative when the upload
-// failed or the host did not take every byte.
+// at `path` (MiB), the allocator's free memory given back first, so that a
+// buffer that grows with the file shows even where an earlier upload left
+// its room; negative when the upload failed or the host did not take every
+// byte.
 double UploadGrowthMiB(const std::string& path, long long size)
 {
-    ClientPost(path);
+    malloc_trim(0);
     if (!Bench::ResetPeak())
         return -1;
     const long before = Bench::StatusKiB("VmHWM:");
@@ -119,13 +122,15 @@ double UploadGrowthMiB(const std::string& path, long long size)
 }
 
 // The memory that an upload takes beyond the process's size before it, for
-// a file of 16 MiB and one of 64 MiB; what the second takes more, per MiB
-// of file more, is what grows with the file.
+// a file of 16 MiB and one of 64 MiB, after one upload of the smaller file
+// (what the first upload sets up once is no growth); what the second takes
+// more, per MiB of file more, is what grows with the file.
 void BM_IntfUploadMemory(benchmark::State& state)
 {
     double small = 0;
     double large = 0;
     for (auto _ : state) {
+        ClientPost(gSmallPath);
         small = UploadGrowthMiB(gSmallPath, kSmallFileSize);
         large = UploadGrowthMiB(gPath, kFileSize);
     }
@@ -164,7 +169,7 @@ int main(int argc, char** argv)
     std::snprintf(note, sizeof note, "(peak growth: 16 MiB file %.1f MiB, 64 MiB file %.1f MiB)",
                   judge.Counter("BM_IntfUploadMemory", "growth_16MiB"),
                   judge.Counter("BM_IntfUploadMemory", "growth_64MiB"));
-    judge.AtMost("memory growth of an upload per MiB of file", "BM_IntfUploadMemory", "MiB_per_MiB", 0.10, "MiB",
+    judge.AtMost("memory growth of an upload per MiB of file", "BM_IntfUploadMemory", "MiB_per_MiB", 0.10, "MiB per MiB",
                  note);
     gHost->Stop();
     std::remove(gPath.c_str());
