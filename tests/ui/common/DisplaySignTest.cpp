@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "IpAddressEdit.h"
 
@@ -48,7 +49,7 @@ int PixelsOf(const QImage& screen, const QRect& area, QColor colour)
 
 } // namespace
 
-TEST(DisplaySign, RefusedMenuPasteStaysShownAfterTheMenuHasGone)
+TEST(DisplaySign, RefusedPasteStaysShownAfterTheMenuHasGone)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X display (CTest runs this under Xvfb)";
@@ -63,36 +64,49 @@ TEST(DisplaySign, RefusedMenuPasteStaysShownAfterTheMenuHasGone)
     QSignalSpy refusals(edit, &CIpAddressEdit::inputRefused);
 
     // Into the full first field, its cursor at the end: no address, and no
-    // digits that the field can hold.
-    for (const char* pasted : {"abc", "1.2.3", "99"}) {
-        SCOPED_TRACE(pasted);
+    // digits that the field can hold; from the context menu, and with the
+    // middle button (X11's selection).
+    const struct {
+        bool fromMenu;
+        const char* pasted;
+    } cases[] = {{true, "abc"}, {true, "1.2.3"}, {true, "99"}, {false, "abc"}, {false, "1.2.3"}, {false, "99"}};
+    for (const auto& [fromMenu, pasted] : cases) {
+        SCOPED_TRACE(std::string(fromMenu ? "context menu " : "middle button ") + pasted);
         edit->SetAddress(0xC0000201u); // 192.0.2.1
         QLineEdit* field = edit->Field(0);
         field->setFocus();
         field->end(false);
         refusals.clear();
-        QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == QLatin1String(pasted); }));
-
-        const QPoint at(2, field->height() / 2);
-        QContextMenuEvent open(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
-        QApplication::sendEvent(field, &open);
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-        QAction* paste = nullptr;
-        for (QAction* action : menu->actions()) {
-            if (action->text().contains(QLatin1String("Paste")) || action->text().contains(QStringLiteral("粘贴")))
-                paste = action;
+        const QClipboard::Mode mode = fromMenu ? QClipboard::Clipboard : QClipboard::Selection;
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted), mode);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text(mode) == QLatin1String(pasted); }));
+        if (fromMenu) {
+            const QPoint at(2, field->height() / 2);
+            QContextMenuEvent open(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
+            QApplication::sendEvent(field, &open);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+            QAction* paste = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (action->text().contains(QLatin1String("Paste")) || action->text().contains(QStringLiteral("粘贴")))
+                    paste = action;
+            }
+            ASSERT_NE(paste, nullptr);
+            // The display's own pointer goes onto the item, so that the
+            // closing menu uncovers the window under it as it does for the
+            // operator.
+            const QPoint item = menu->actionGeometry(paste).center();
+            QCursor::setPos(menu->mapToGlobal(item));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return menu->underMouse(); }));
+            QTest::mouseClick(menu, Qt::LeftButton, {}, item);
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+        } else {
+            const QPoint end(field->width() - 1, field->height() / 2);
+            QCursor::setPos(field->mapToGlobal(end));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return field->underMouse(); }));
+            QTest::mouseClick(field, Qt::MiddleButton, {}, end);
         }
-        ASSERT_NE(paste, nullptr);
-        // The display's own pointer goes onto the item, so that the closing
-        // menu uncovers the window under it as it does for the operator.
-        const QPoint item = menu->actionGeometry(paste).center();
-        QCursor::setPos(menu->mapToGlobal(item));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->underMouse(); }));
-        QTest::mouseClick(menu, Qt::LeftButton, {}, item);
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
         ASSERT_EQ(refusals.size(), 1);
         const QString reason = refusals.front().front().toString();
         // What the display sends once the menu is gone has arrived: the
@@ -116,7 +130,10 @@ TEST(DisplaySign, RefusedMenuPasteStaysShownAfterTheMenuHasGone)
         if (!dir.isEmpty()) {
             QDir().mkpath(dir);
             const QString name = QString::fromLatin1(pasted).replace(QLatin1Char('.'), QLatin1Char('_'));
-            screen.save(dir + QStringLiteral("/sign-after-menu-paste-") + name + QStringLiteral(".png"));
+            screen.save(
+                dir +
+                (fromMenu ? QStringLiteral("/sign-after-menu-paste-") : QStringLiteral("/sign-after-middle-click-")) +
+                name + QStringLiteral(".png"));
         }
     }
 }
