@@ -19,8 +19,8 @@
 // A refusal or a change of what was typed beeps, shows its reason in a
 // small note under the field and emits inputRefused. The note is a window
 // of its own that no focus change, closing menu or pointer movement takes
-// away: it stays for a few seconds, until the next sign or until that
-// field is edited again.
+// away: it stays for ten seconds, until the next sign, until that field
+// is edited again or until the editor is hidden (its dialog closed).
 #pragma once
 
 #include <QFrame>

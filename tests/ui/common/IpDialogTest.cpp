@@ -659,3 +659,29 @@ TEST_F(IpAddressEditTest, StateAfterTheFocusLeavesAndReturns)
         }
     }
 }
+
+// The sign goes when the operator mends the field it is about, or when the
+// editor goes (its dialog closed); it never lingers on the screen.
+TEST_F(IpAddressEditTest, SignGoesWithTheFieldsNextEditOrTheEditor)
+{
+    const struct {
+        const char* name;
+        std::function<void(CIpAddressEdit*)> after;
+        bool stays;
+    } cases[] = {
+        {"another field edited", [](CIpAddressEdit* e) { TypeInto(e->Field(2), QStringLiteral("7")); }, true},
+        {"the field edited", [](CIpAddressEdit* e) { TypeInto(e->Field(0), QStringLiteral("7")); }, false},
+        {"the window hidden", [](CIpAddressEdit* e) { e->window()->hide(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.show();
+        Start("192.0.2.1");
+        Place(edit->Field(0), TPlace::BeforeLast);
+        TypeAtFocus(QStringLiteral("5"));
+        ASSERT_NE(edit->Sign(), nullptr);
+        ASSERT_TRUE(edit->Sign()->isVisible());
+        c.after(edit);
+        EXPECT_EQ(edit->Sign()->isVisible(), c.stays);
+    }
+}
