@@ -35,14 +35,14 @@ TfrmAddUiDev::TfrmAddUiDev(QWidget* owner, Iot::CIotClient* client) : QDialog(ow
     Label1 = new QLabel(QStringLiteral("应用设备类型："), GroupBox1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(22, 22);
-    // The name edit comes before the combo in the tab order.
-    ledUiDevName = new TLabeledEdit(GroupBox1, QStringLiteral("应用设备名称："));
-    ledUiDevName->setObjectName(QStringLiteral("ledUiDevName"));
-    ledUiDevName->setGeometry(112, 54, 162, 21);
+    // Made in the order of the screen, which Tab follows.
     cmbUiDevType = new QComboBox(GroupBox1);
     cmbUiDevType->setObjectName(QStringLiteral("cmbUiDevType"));
     cmbUiDevType->setEditable(false);
     cmbUiDevType->setGeometry(112, 19, 162, 21);
+    ledUiDevName = new TLabeledEdit(GroupBox1, QStringLiteral("应用设备名称："));
+    ledUiDevName->setObjectName(QStringLiteral("ledUiDevName"));
+    ledUiDevName->setGeometry(112, 54, 162, 21);
 
     grpOp = new QGroupBox(QStringLiteral("操作"), this);
     grpOp->setObjectName(QStringLiteral("grpOp"));
@@ -66,7 +66,6 @@ TfrmAddUiDev::TfrmAddUiDev(QWidget* owner, Iot::CIotClient* client) : QDialog(ow
             frmeDev1tvDevClick();
     });
     tree->viewport()->installEventFilter(this);
-    setTabOrder(ledUiDevName, cmbUiDevType);
 }
 
 TfrmAddUiDev::~TfrmAddUiDev()

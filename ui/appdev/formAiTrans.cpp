@@ -40,13 +40,9 @@ TfrmAiTrans::TfrmAiTrans(QWidget* owner, Iot::CIotClient* client, int uiDevId)
     btnSet->setAutoDefault(false);
     ConnectGuarded(btnSet, &QPushButton::clicked, this, &TfrmAiTrans::btnSetClick);
 
-    // Right column before left in each row.
-    setTabOrder(ledInputMax, ledInputMin);
-    setTabOrder(ledInputMin, ledMMax);
-    setTabOrder(ledMMax, ledMMin);
-    setTabOrder(ledMMin, ledUnit);
-    setTabOrder(ledUnit, btnSet);
-    ledInputMax->setFocus();
+    // Tab follows the screen (the order of creation); the first edit on
+    // it has the focus.
+    ledInputMin->setFocus();
 
     Iot::SResDevUiDB request;
     request.SetUiDevId(uiDevId);

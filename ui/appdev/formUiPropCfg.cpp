@@ -38,11 +38,6 @@ TfrmUiPropCfg::TfrmUiPropCfg(QWidget* owner, const Iot::SUiProp* prop) : QDialog
     btnOk->setAutoDefault(false);
     ConnectGuarded(btnOk, &QPushButton::clicked, this, &TfrmUiPropCfg::btnOkClick);
 
-    // The tab key goes from the name straight to the button.
-    setTabOrder(ledUiPropName, btnOk);
-    setTabOrder(btnOk, ledUiBase);
-    setTabOrder(ledUiBase, ledUiScale);
-    setTabOrder(ledUiScale, ledUnits);
     ledUiPropName->setFocus();
 
     if (prop != nullptr)

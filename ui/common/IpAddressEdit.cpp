@@ -12,7 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRegularExpressionValidator>
-#include <QToolTip>
+#include <QTimer>
 
 #include "AddressText.h"
 #include "GbkQt.h"
@@ -22,6 +22,8 @@ namespace {
 
 const QString kNotAnAddress = QStringLiteral("粘贴的内容不是IP地址，也不是本段能容纳的数字");
 const QString kFieldFull = QStringLiteral("本段已满，最多3位数字");
+// How long a sign stays when nothing replaces it (as long as a tool tip).
+constexpr int kSignMs = 10000;
 
 // The number of field `field` (0..3) of a packed address.
 int Part(quint32 address, int field)
@@ -76,6 +78,9 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
         fields[i] = field;
         connect(field, &QLineEdit::textEdited, this, [this, i](const QString& text) {
             dotSkips = -1;
+            // The operator is mending what the sign was about.
+            if (signField == i)
+                HideSign();
             if (text.size() == 3) {
                 FixField(i);
                 if (i < 3) {
@@ -153,7 +158,13 @@ int CIpAddressEdit::Clamp(int field, int value) const
     return value;
 }
 
-void CIpAddressEdit::FixField(int field) const
+void CIpAddressEdit::hideEvent(QHideEvent* event)
+{
+    HideSign();
+    QFrame::hideEvent(event);
+}
+
+void CIpAddressEdit::FixField(int field)
 {
     const QString text = fields[field]->text();
     if (text.isEmpty())
@@ -164,6 +175,8 @@ void CIpAddressEdit::FixField(int field) const
     const int held = Clamp(field, value);
     if (held != value || text != QString::number(value))
         fields[field]->setText(QString::number(held));
+    if (held != value)
+        Refuse(field, RangeText(field, low[field], high[field]));
 }
 
 quint32 CIpAddressEdit::Address() const
@@ -227,9 +240,41 @@ int CIpAddressEdit::FieldIndex(const QObject* watched) const
 void CIpAddressEdit::Refuse(int field, const QString& reason)
 {
     QApplication::beep();
+    if (sign == nullptr) {
+        // Not a QToolTip: that one goes with any focus change, window
+        // activation, click or pointer leaving a widget anywhere in the
+        // program, so a sign given while a menu closes or the focus moves
+        // on would never be seen.
+        sign = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        sign->setObjectName(QStringLiteral("inputSign"));
+        sign->setAttribute(Qt::WA_ShowWithoutActivating);
+        sign->setTextFormat(Qt::PlainText);
+        sign->setForegroundRole(QPalette::ToolTipText);
+        sign->setBackgroundRole(QPalette::ToolTipBase);
+        sign->setAutoFillBackground(true);
+        sign->setFrameShape(QFrame::Box);
+        sign->setMargin(2);
+        signTimer = new QTimer(this);
+        signTimer->setSingleShot(true);
+        connect(signTimer, &QTimer::timeout, this, &CIpAddressEdit::HideSign);
+    }
     QLineEdit* edit = fields[field];
-    QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), reason, edit);
+    sign->setText(reason);
+    sign->adjustSize();
+    sign->move(edit->mapToGlobal(QPoint(0, edit->height())));
+    sign->show();
+    signField = field;
+    signTimer->start(kSignMs);
     emit inputRefused(reason);
+}
+
+void CIpAddressEdit::HideSign()
+{
+    signField = -1;
+    if (sign == nullptr)
+        return;
+    signTimer->stop();
+    sign->hide();
 }
 
 bool CIpAddressEdit::Paste(int field, const QString& pasted)
@@ -267,7 +312,9 @@ bool CIpAddressEdit::Paste(int field, const QString& pasted)
         Refuse(field, kNotAnAddress);
         return false;
     }
-    if (value > high[field]) {
+    // Below the range is a start that more digits may still mend, unless
+    // the field is full.
+    if (value > high[field] || (after.size() == edit->maxLength() && value < low[field])) {
         Refuse(field, RangeText(field, low[field], high[field]));
         return false;
     }

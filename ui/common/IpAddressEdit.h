@@ -2,7 +2,8 @@
 // Values are packed with the first number in the most significant byte.
 // A blank field reads as 0; a typed number outside its field's range
 // (0..255 unless SetFieldRange says otherwise) is pulled back into the
-// range when its third digit is typed or the field is left.
+// range when its third digit is typed or the field is left, with the same
+// sign as a refusal (below).
 // The third digit moves on to the next field with its text selected; "."
 // moves on from a field that is not blank, except right after such a move,
 // where it is the dot of the full field and does nothing. So an address
@@ -14,14 +15,19 @@
 // into any field takes a whole dotted address, blanks around it trimmed,
 // into all four fields, or digits that the field can hold; anything else
 // (an address with a number outside its field's range included) is
-// refused and changes nothing. A refusal beeps, shows its reason as a
-// tool tip at the field and emits inputRefused.
+// refused and changes nothing.
+// A refusal or a change of what was typed beeps, shows its reason in a
+// small note under the field and emits inputRefused. The note is a window
+// of its own that no focus change, closing menu or pointer movement takes
+// away: it stays for ten seconds, until the next sign, until that field
+// is edited again or until the editor is hidden (its dialog closed).
 #pragma once
 
 #include <QFrame>
 #include <QtGlobal>
 
 class QContextMenuEvent;
+class QTimer;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -40,21 +46,25 @@ public:
     // Holds field `field` (0..3) to [low, high].
     void SetFieldRange(int field, int low, int high);
     QLineEdit* Field(int index) const { return fields[index]; }
+    // The note that shows the last sign (null before the first one).
+    QLabel* Sign() const { return sign; }
 
 signals:
     void addressChanged();
-    // The operator's input was refused (the reason as shown).
+    // The operator's input was refused or changed (the reason as shown).
     void inputRefused(const QString& reason);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     int FieldIndex(const QObject* watched) const;
     int Clamp(int field, int value) const;
-    void FixField(int field) const;
+    // Pulls the field's number into its range; a change is signed.
+    void FixField(int field);
     void MoveTo(int field);
     bool TypedIntoFullField(int field, const QKeyEvent* key);
     bool KeyPressed(int field, const QKeyEvent* key);
@@ -62,11 +72,16 @@ private:
     // Puts a pasted (or dropped) text into field `field` as said above;
     // false when it was refused.
     bool Paste(int field, const QString& text);
+    // Beeps, shows `reason` under field `field` and emits inputRefused.
     void Refuse(int field, const QString& reason);
+    void HideSign();
     void FitFont();
 
     QLineEdit* fields[4] = {};
     QLabel* dots[3] = {};
+    QLabel* sign = nullptr;
+    QTimer* signTimer = nullptr;
+    int signField = -1;
     int low[4] = {0, 0, 0, 0};
     int high[4] = {255, 255, 255, 255};
     // The field the focus moved to when the one before it was full: a dot

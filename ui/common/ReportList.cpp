@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <algorithm>
@@ -105,6 +106,14 @@ void SetUpReportList(QTreeWidget* list, const std::vector<TReportColumn>& column
         }
     }
 }
+QShortcut* RowOpenKeys(QTreeWidget* list)
+{
+    auto* keys = new QShortcut(list);
+    keys->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    keys->setContext(Qt::WidgetShortcut);
+    return keys;
+}
+
 QTreeWidgetItem* SelectedItem(const QTreeWidget* list)
 {
     if (list == nullptr)

@@ -39,6 +39,7 @@
 #include <utility>
 #include <vector>
 
+class QShortcut;
 class QTreeWidgetItem;
 
 // A column width that means "takes the remaining width".
@@ -82,6 +83,11 @@ void SetUpReportList(QTreeWidget* list, const std::vector<TReportColumn>& column
 QTreeWidgetItem* SelectedItem(const QTreeWidget* list);
 // Selects `item` alone (null: clears the selection) and makes it current.
 void SelectItem(QTreeWidget* list, QTreeWidgetItem* item);
+
+// Return and Enter on `list` while it has the focus: connect the
+// shortcut's activated to what a double-click on a row does, so that every
+// list that opens its rows from the mouse opens them from the keyboard.
+QShortcut* RowOpenKeys(QTreeWidget* list);
 
 // The index into its window's list that a row carries; -1 when none (or
 // for null). The window looks the row's record up with it.

@@ -45,7 +45,8 @@ void TfrmIP::CreateIpControls()
         int top;
         const char* name;
     };
-    const SPlace places[] = {{&edIP, 20, "edIP"}, {&edGateway, 100, "edGateway"}, {&edMask, 60, "edMask"}};
+    // Made from the top down: Tab follows the order of creation.
+    const SPlace places[] = {{&edIP, 20, "edIP"}, {&edMask, 60, "edMask"}, {&edGateway, 100, "edGateway"}};
     for (const SPlace& place : places) {
         if (*place.control == nullptr) {
             auto* edit = new CIpAddressEdit(this);

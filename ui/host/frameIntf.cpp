@@ -167,10 +167,7 @@ void TfrmeIntf::BuildLayout()
     });
     ConnectGuarded(lvDev, &QTreeWidget::itemDoubleClicked, this, &TfrmeIntf::lvDevDblClick);
     // From the keyboard, Return (or Enter) on a row opens it as a double-click does.
-    auto* openRow = new QShortcut(lvDev);
-    openRow->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    openRow->setContext(Qt::WidgetShortcut);
-    ConnectGuarded(openRow, &QShortcut::activated, this, &TfrmeIntf::lvDevDblClick);
+    ConnectGuarded(RowOpenKeys(lvDev), &QShortcut::activated, this, &TfrmeIntf::lvDevDblClick);
     ConnectGuarded(popAddDev, &QAction::triggered, this, &TfrmeIntf::popAddDevClick);
     ConnectGuarded(popDelDev, &QAction::triggered, this, &TfrmeIntf::popDelDevClick);
     ConnectGuarded(popModDev, &QAction::triggered, this, &TfrmeIntf::popModDevClick);

@@ -103,11 +103,11 @@ TEST_F(AddUiDev, LayoutAndFreeRawDevices)
     EXPECT_EQ(dialog->cmbUiDevType->count(), 0);
     EXPECT_TRUE(dialog->ledUiDevName->text().isEmpty());
     EXPECT_EQ(dialog->ledUiDevName->MaxLength(), 0);
-    // The name edit comes before the combo in the tab order.
-    QWidget* next = dialog->ledUiDevName->nextInFocusChain();
-    while (next != dialog->ledUiDevName && !(next->focusPolicy() & Qt::TabFocus))
+    // The combo, above the name edit, comes before it in the tab order.
+    QWidget* next = dialog->cmbUiDevType->nextInFocusChain();
+    while (next != dialog->cmbUiDevType && !(next->focusPolicy() & Qt::TabFocus))
         next = next->nextInFocusChain();
-    EXPECT_EQ(next, dialog->cmbUiDevType);
+    EXPECT_EQ(next, dialog->ledUiDevName);
 
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{202}));
     EXPECT_EQ(LastBody(202), "{\"intf_id\":0,\"only_unused\":1}");

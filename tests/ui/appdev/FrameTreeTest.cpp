@@ -4,8 +4,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+
+#include <string>
+#include <vector>
 
 #include "AppDevFixture.h"
 #include "LimitedEdit.h"
@@ -260,10 +264,16 @@ TEST_F(FrameTree, ContextMenuByNodeKind)
 }
 
 // The Menu key opens the menu of the current node, at the node, as a right
-// click on it does (the other lists of the program open theirs too).
+// click on it does (the other lists of the program open theirs too); a node
+// scrolled out of view is brought into view first.
 TEST_F(FrameTree, TheMenuKeyOpensTheCurrentNodesMenu)
 {
-    SetSmallRoom();
+    // A room taller than the tree: "总部" holds 40 areas, the last one
+    // "UPS乙".
+    std::vector<FakeHost::SAreaRow> areas = {{1, Gbk("总部"), -1}, {2, Gbk("一号机房"), 1}};
+    for (int id = 3; id < 42; ++id)
+        areas.push_back({id, Gbk("区域" + std::to_string(id)), 1});
+    SetTables(areas, {{11, 1, Gbk("温湿度甲"), 1, 101}, {12, 41, Gbk("UPS乙"), 2, 102}});
     MakeFrame();
     QTreeWidget* tree = frame->tvDevUi;
     tree->expandAll();
@@ -271,7 +281,8 @@ TEST_F(FrameTree, TheMenuKeyOpensTheCurrentNodesMenu)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     tree->setFocus();
     // The key as the platform hands it on: a context-menu event from the
-    // keyboard to the focus widget, at its input cursor.
+    // keyboard to the focus widget, at its input cursor (the current node's
+    // place, in view or not).
     auto pressMenuKey = [&] {
         const QPoint pos = tree->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
         QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, pos, tree->mapToGlobal(pos));
@@ -282,24 +293,38 @@ TEST_F(FrameTree, TheMenuKeyOpensTheCurrentNodesMenu)
         return std::make_pair(opened, at);
     };
 
-    const std::pair<const char*, QStringList> cases[] = {
-        {"总部", {"增加子区域", "添加应用设备"}},
-        {"一号机房", {"增加子区域", "修改区域名称", "删除区域", "添加应用设备"}},
-        {"温湿度甲", {"修改设备名称", "删除应用设备", "设备安装信息", "DI含义", "AI转换", "布撤防"}},
-        {"UPS乙", {"修改设备名称", "删除应用设备", "设备安装信息", "DI含义", "AI转换", "布撤防"}},
+    const struct {
+        const char* name;
+        bool scrolledAway; // the list scrolled to its other end first
+        QStringList enabled;
+    } cases[] = {
+        {"总部", false, {"增加子区域", "添加应用设备"}},
+        {"一号机房", false, {"增加子区域", "修改区域名称", "删除区域", "添加应用设备"}},
+        {"温湿度甲", false, {"修改设备名称", "删除应用设备", "设备安装信息", "DI含义", "AI转换", "布撤防"}},
+        {"UPS乙", false, {"修改设备名称", "删除应用设备", "设备安装信息", "DI含义", "AI转换", "布撤防"}},
+        {"总部", true, {"增加子区域", "添加应用设备"}},
+        {"UPS乙", true, {"修改设备名称", "删除应用设备", "设备安装信息", "DI含义", "AI转换", "布撤防"}},
     };
-    for (const auto& [name, enabled] : cases) {
-        SCOPED_TRACE(name);
-        QTreeWidgetItem* node = Node(QString::fromUtf8(name));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.scrolledAway ? ", scrolled out of view" : ""));
+        QTreeWidgetItem* node = Node(QString::fromUtf8(c.name));
         ASSERT_NE(node, nullptr);
         tree->setCurrentItem(node);
+        tree->scrollToItem(node);
         QApplication::processEvents();
+        if (c.scrolledAway) {
+            QScrollBar* bar = tree->verticalScrollBar();
+            bar->setValue(bar->value() == bar->minimum() ? bar->maximum() : bar->minimum());
+            QApplication::processEvents();
+            ASSERT_FALSE(tree->viewport()->rect().intersects(tree->visualItemRect(node)));
+        }
         const auto [opened, at] = pressMenuKey();
         EXPECT_TRUE(opened);
-        EXPECT_EQ(EnabledItems(), enabled);
+        EXPECT_EQ(EnabledItems(), c.enabled);
         EXPECT_EQ(frame->SelectedNode(), node);
-        // At the node's row.
+        // At the node's row, which is in view.
         const QRect row = tree->visualItemRect(node);
+        EXPECT_TRUE(tree->viewport()->rect().contains(row.center()));
         const QPoint rowTop = tree->viewport()->mapToGlobal(row.topLeft());
         EXPECT_GE(at.y(), rowTop.y());
         EXPECT_LE(at.y(), rowTop.y() + row.height());

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QToolTip>
+#include <QLabel>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -107,7 +107,7 @@ std::string Fields(const CIpAddressEdit& edit)
     return texts.join(QLatin1Char('|')).toStdString();
 }
 
-enum class TPlace { Selected, ClickEnd, ClickStart, DoubleClick };
+enum class TPlace { Selected, ClickEnd, ClickStart, DoubleClick, BeforeLast };
 
 // Puts the focus and the cursor into a field as the operator does.
 void Place(QLineEdit* field, TPlace place)
@@ -128,6 +128,11 @@ void Place(QLineEdit* field, TPlace place)
         break;
     case TPlace::DoubleClick:
         QTest::mouseDClick(field, Qt::LeftButton, {}, QPoint(field->width() / 2, middle));
+        break;
+    case TPlace::BeforeLast:
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 1, middle));
+        QTest::keyClick(field, Qt::Key_Left);
+        ASSERT_EQ(field->cursorPosition(), field->text().size() - 1);
         break;
     }
 }
@@ -200,7 +205,8 @@ protected:
     {
         other->setFocus();
         edit->SetAddress(Packed(QString::fromLatin1(address)));
-        QToolTip::hideText();
+        if (edit->Sign() != nullptr)
+            edit->Sign()->hide();
         // Shown as the operator sees it: a click finds its place in the
         // text as painted.
         QApplication::processEvents();
@@ -219,8 +225,9 @@ struct SInputCase {
     TPlace place;
     const char* text; // pasted, dropped or typed
     const char* fields; // the four fields after
-    bool refused;
+    bool refused; // refused or changed: the editor gave its sign
     std::vector<TRoute> routes;
+    const char* after = ""; // keys typed after it
 };
 
 const std::vector<TRoute> kPastes = {TRoute::PasteKeys, TRoute::Menu};
@@ -464,7 +471,9 @@ TEST(IpDialog, ThreeDigitsShowUnscrolledInEveryField)
 }
 
 // What a paste, a drop or keys typed after a click leave in the four fields,
-// and whether the editor refused (beep, tool tip, inputRefused).
+// and whether the editor refused or changed the input with its sign (beep,
+// note under the field, inputRefused), still shown once the focus has
+// moved on or the menu has closed.
 TEST_F(IpAddressEditTest, PastedAndClickedThenTypedInput)
 {
     using P = TPlace;
@@ -507,6 +516,14 @@ TEST_F(IpAddressEditTest, PastedAndClickedThenTypedInput)
         {"192.0.2.1", 3, P::ClickEnd, "99", "192|0|2|199", false, kPastes},
         {"192.0.2.1", 1, P::Selected, "300", "192|0|2|1", true, kPastes},
         {"192.0.2.1", 1, P::Selected, "-5", "192|0|2|1", true, kPastes},
+        // Exactly the field's maximum is taken.
+        {"192.0.2.1", 2, P::ClickEnd, "55", "192|0|255|1", false, kPastes},
+        // Below the field's range: a full field is refused; a start that
+        // more digits could mend is taken, and pulled into the range with
+        // the sign when the field is left.
+        {"192.0.2.1", 0, P::Selected, "000", "192|0|2|1", true, kPastes},
+        {"192.0.2.1", 0, P::Selected, "0", "0|0|2|1", false, kPastes},
+        {"192.0.2.1", 0, P::Selected, "0", "1|0|2|1", true, kPastes, "\t"},
         // A dropped text is taken as a pasted one.
         {"192.0.2.1", 2, P::ClickEnd, "10.0.0.1", "10|0|0|1", false, {TRoute::Drop}},
         {"192.0.2.1", 3, P::ClickStart, "7", "192|0|2|71", false, {TRoute::Drop}},
@@ -524,6 +541,15 @@ TEST_F(IpAddressEditTest, PastedAndClickedThenTypedInput)
         {"192.0.2.1", 0, P::ClickStart, "5", "192|0|2|1", true, {TRoute::Type}},
         {"10.20.30.255", 3, P::ClickEnd, "5", "10|20|30|255", true, {TRoute::Type}},
         {"192.0.2.1", 3, P::ClickEnd, "2", "192|0|2|12", false, {TRoute::Type}},
+        {"192.0.2.1", 0, P::BeforeLast, "5", "192|0|2|1", true, {TRoute::Type}},
+        {"10.20.255.1", 2, P::BeforeLast, "5", "10|20|255|1", true, {TRoute::Type}},
+        // A typed number outside the field's range is pulled into it, with
+        // the sign.
+        {"192.0.2.1", 1, P::Selected, "300", "192|255|2|1", true, {TRoute::Type}},
+        {"192.0.2.1", 0, P::Selected, "0\t", "1|0|2|1", true, {TRoute::Type}},
+        {"192.0.2.1", 0, P::Selected, "0.", "1|0|2|1", true, {TRoute::Type}},
+        {"192.0.2.1", 0, P::Selected, "000", "1|0|2|1", true, {TRoute::Type}},
+        {"192.0.2.1", 1, P::Selected, "010\t", "192|10|2|1", false, {TRoute::Type}},
     };
     QSignalSpy refusals(edit, &CIpAddressEdit::inputRefused);
     for (const SInputCase& c : cases) {
@@ -552,11 +578,15 @@ TEST_F(IpAddressEditTest, PastedAndClickedThenTypedInput)
                 TypeAtFocus(text);
                 break;
             }
+            TypeAtFocus(QString::fromLatin1(c.after));
             EXPECT_EQ(Fields(*edit), c.fields);
             EXPECT_EQ(refusals.size(), c.refused ? 1 : 0);
             if (c.refused && !refusals.empty()) {
-                EXPECT_TRUE(QToolTip::isVisible());
-                EXPECT_EQ(QToolTip::text(), refusals.front().front().toString());
+                ASSERT_NE(edit->Sign(), nullptr);
+                EXPECT_TRUE(edit->Sign()->isVisible());
+                EXPECT_EQ(edit->Sign()->text(), refusals.front().front().toString());
+            } else {
+                EXPECT_TRUE(edit->Sign() == nullptr || !edit->Sign()->isVisible());
             }
         }
     }
@@ -627,5 +657,31 @@ TEST_F(IpAddressEditTest, StateAfterTheFocusLeavesAndReturns)
             TypeAtFocus(dot ? QStringLiteral(".5") : QStringLiteral("5"));
             EXPECT_EQ(Fields(*edit), dot ? leave.afterDotAndDigit : leave.afterDigit);
         }
+    }
+}
+
+// The sign goes when the operator mends the field it is about, or when the
+// editor goes (its dialog closed); it never lingers on the screen.
+TEST_F(IpAddressEditTest, SignGoesWithTheFieldsNextEditOrTheEditor)
+{
+    const struct {
+        const char* name;
+        std::function<void(CIpAddressEdit*)> after;
+        bool stays;
+    } cases[] = {
+        {"another field edited", [](CIpAddressEdit* e) { TypeInto(e->Field(2), QStringLiteral("7")); }, true},
+        {"the field edited", [](CIpAddressEdit* e) { TypeInto(e->Field(0), QStringLiteral("7")); }, false},
+        {"the window hidden", [](CIpAddressEdit* e) { e->window()->hide(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.show();
+        Start("192.0.2.1");
+        Place(edit->Field(0), TPlace::BeforeLast);
+        TypeAtFocus(QStringLiteral("5"));
+        ASSERT_NE(edit->Sign(), nullptr);
+        ASSERT_TRUE(edit->Sign()->isVisible());
+        c.after(edit);
+        EXPECT_EQ(edit->Sign()->isVisible(), c.stays);
     }
 }

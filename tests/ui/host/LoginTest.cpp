@@ -1,18 +1,21 @@
 // The login from the host list: "进入主机" and the double-click on a row.
 #include <QApplication>
 #include <QDialog>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "HostTestSupport.h"
 #include "Lan.h"
 #include "MirlClientExe.h"
 #include "ModalAction.h"
+#include "ReportList.h"
 #include "formDevMain.h"
 
 using FakeHost::SReply;
@@ -161,14 +164,48 @@ TEST_F(LoginTest, WithoutSelectionOnlyTheLoginSaysSo)
     EXPECT_TRUE(Numbers().empty());
 }
 
-TEST_F(LoginTest, DoubleClickOnARowLogsIn)
+// A double-click on a row, or Return or Enter while the list has the focus,
+// opens the host window of the selected row, once.
+TEST_F(LoginTest, DoubleClickOrReturnOnARowLogsIn)
 {
-    form->lvDevServer->topLevelItem(1)->setSelected(true);
-    ActOnNextModal([](QWidget* widget) { static_cast<QDialog*>(widget)->reject(); }, "TfrmDevMain");
-    form->lvDevServerDblClick();
-    EXPECT_EQ(PendingModalActions(), 0);
-    EXPECT_EQ(deletions, 1);
-    EXPECT_EQ(Count(522), 1);
+    QTreeWidget* list = form->lvDevServer;
+    form->show();
+    QTreeWidgetItem* row = list->topLevelItem(1);
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Return", [&] { QTest::keyClick(list, Qt::Key_Return); }},
+        {"Enter", [&] { QTest::keyClick(list, Qt::Key_Enter); }},
+        {"double-click",
+         [&] {
+             // (A double-click: a click, then the second press as a double-click.)
+             const QPoint at = list->visualItemRect(row).center();
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+         }},
+    };
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        host->ClearLog();
+        deletions = 0;
+        // The list has the focus (again after each window: the test
+        // platform does not give it back).
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        SelectItem(list, row);
+        list->setFocus();
+        int opened = 0;
+        ActOnNextModal(
+            [&](QWidget* widget) {
+                ++opened;
+                static_cast<QDialog*>(widget)->reject();
+            },
+            "TfrmDevMain");
+        way();
+        EXPECT_EQ(opened, 1);
+        CancelModalActions();
+        EXPECT_EQ(deletions, 1);
+        EXPECT_EQ(Count(522), 1);
+        EXPECT_EQ(addresses.back(), host->Address());
+    }
 }
 
 // The login and the opening of the host window are one operator action
