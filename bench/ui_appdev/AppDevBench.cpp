@@ -18,7 +18,8 @@
 // list to its limit, and a second add, refused before anything is sent, is
 // timed as its own step ("add area refused", "add device refused"). Goal:
 // every step <= 1 s, and growth no worse than linear (ten times the site,
-// at most about ten times the time).
+// at most about ten times the time); closing the wide areas at most 11
+// times slower for ten times the areas.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -234,6 +235,9 @@ void BM_FrameVsBare(benchmark::State& state)
 BENCHMARK(BM_FrameVsBare)->Iterations(16)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // ---- Large sites ---------------------------------------------------------------
+
+// Closing, per tenfold of the site: linear, with room for noise.
+constexpr double kCloseGrowthGoal = 11;
 
 enum TSiteShape : int { kWideAreas = 0, kDeepAreas = 1, kManyDevices = 2 };
 // The size argument of the largest device site: as many as fit.
@@ -527,6 +531,10 @@ int main(int argc, char** argv)
     judge.Pair("application-device frame (500 areas, 10000 devices) / bare", "BM_FrameVsBare", gFramePairs, 1.5);
     for (int shape : {kWideAreas, kDeepAreas, kManyDevices})
         judge.Steps(ShapeName(shape), SiteSteps(shape), {"nodes"}, Bench::kStepGoalMs);
+    // Closing does work in proportion to the tree: ten times the areas, at
+    // most about ten times the time (a little for noise).
+    const std::vector<std::string> wide = SiteSteps(kWideAreas);
+    judge.Growth("areas wide: closing, 99999 areas / 10000", wide[1], wide[2], "close", kCloseGrowthGoal);
     const int status = judge.Finish();
     for (const QString& text : prompt.MessageTexts())
         std::printf("message: %s\n", text.toUtf8().constData());

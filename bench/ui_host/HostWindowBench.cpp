@@ -16,7 +16,8 @@
 // each step timed on its own: opening the window, choosing the IP module
 // (half of the devices) while another module is shown, each tab and back,
 // adding, renaming and deleting a raw device, closing. Goal: every step
-// <= 1 s, growth no worse than linear.
+// <= 1 s, growth no worse than linear; closing at most 11 times slower for
+// ten times the devices.
 //
 // BM_WindowPeak: the resident peak of the process as the operator runs it
 // (a fresh process of this program that logs in and opens the window, shown
@@ -31,7 +32,7 @@
 // RS232/485 module with its four ports) and 1,000 raw devices; the login
 // and opening the window, shown and painted, timed apart from closing it.
 // Goal: opening and closing each <= 1 s at 100k modules, growth no worse
-// than linear.
+// than linear; closing at most 11 times slower for ten times the modules.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -80,6 +81,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kModules = 50;
 constexpr int kDevices = 10000;
 constexpr int kDevTypes = 5;
+// Closing, per tenfold of the host: linear, with room for noise.
+constexpr double kCloseGrowthGoal = 11;
 constexpr int kIpModule = kModules; // the last module, a built-in IP module
 constexpr int kOtherModule = 2; // a module without ports, with its share of the devices
 
@@ -608,6 +611,12 @@ int main(int argc, char** argv)
                 {"BM_LargeHost/1000", "BM_LargeHost/10000", "BM_LargeHost/99999"}, {}, Bench::kStepGoalMs);
     judge.Steps("many modules (1000 raw devices)",
                 {"BM_ManyModules/1000", "BM_ManyModules/10000", "BM_ManyModules/100000"}, {}, Bench::kStepGoalMs);
+    // Closing does work in proportion to what the window holds: ten times
+    // the host, at most about ten times the time (a little for noise).
+    judge.Growth("large hosts: closing, 99999 raw devices / 10000", "BM_LargeHost/10000", "BM_LargeHost/99999",
+                 "close", kCloseGrowthGoal);
+    judge.Growth("many modules: closing, 100000 modules / 10000", "BM_ManyModules/10000", "BM_ManyModules/100000",
+                 "close", kCloseGrowthGoal);
     judge.AtMost("peak of the process that opens the window, one record of a nested object of as many members as "
                  "the bound accepts",
                  "BM_WindowPeak/0", "peak_MiB", Bench::kPeakGoalMiB, "MiB");

@@ -10,6 +10,7 @@
 
 #include "ShownText.h"
 #include "TreeNodes.h"
+#include "TreeScroll.h"
 
 const QStringList kSampleName{QStringLiteral("配电室一号机柜精密空调温湿度表"),
                               QStringLiteral("Server Room 2 UPS-3K Cabinet A")};
@@ -130,7 +131,14 @@ void SelectItem(QTreeWidget* list, QTreeWidgetItem* item)
         list->clearSelection();
         return;
     }
+    // A scrolling tree brings its current node into view itself, once the
+    // event loop turns: scrolling at once would expand and measure the tree
+    // again for every node chosen in a row.
+    const bool autoScroll = list->hasAutoScroll();
+    if (RevealsItsCurrentNode(list))
+        list->setAutoScroll(false);
     list->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->setAutoScroll(autoScroll);
 }
 
 // A row carries its index as a tree node does.

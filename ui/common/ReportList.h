@@ -82,6 +82,8 @@ void SetUpReportList(QTreeWidget* list, const std::vector<TReportColumn>& column
 // The selected row (the first one, for lists that allow more), or null.
 QTreeWidgetItem* SelectedItem(const QTreeWidget* list);
 // Selects `item` alone (null: clears the selection) and makes it current.
+// A list scrolls to it at once; a scrolling tree (TreeScroll.h) when the
+// event loop turns.
 void SelectItem(QTreeWidget* list, QTreeWidgetItem* item);
 
 // Return and Enter on `list` while it has the focus: connect the

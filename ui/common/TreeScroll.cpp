@@ -1,9 +1,8 @@
 #include "TreeScroll.h"
 
 #include <QHeaderView>
-#include <QPersistentModelIndex>
+#include <QEvent>
 #include <QScrollBar>
-#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -29,9 +28,58 @@ void RevealTreeIndex(QTreeWidget* tree, const QModelIndex& index)
     bar->setValue(bar->value() + shift);
 }
 
+namespace {
+
+// Brings a scrolling tree's current node into view once per turn of the
+// event loop, however many times it changed in that turn, and once more when
+// the tree is shown: a tree that is not shown is not scrolled, as its rows
+// are not laid out at their final size yet.
+class CCurrentRevealer : public QObject {
+public:
+    explicit CCurrentRevealer(QTreeWidget* tree) : QObject(tree), tree(tree)
+    {
+        setObjectName(QString::fromLatin1(kRevealerName));
+        tree->installEventFilter(this);
+        // After the handlers of the change: a frame that scrolls to the node
+        // itself would put the view back at the column's start.
+        connect(tree, &QTreeWidget::currentItemChanged, this, &CCurrentRevealer::Schedule);
+    }
+
+    static constexpr const char* kRevealerName = "currentRevealer";
+
+    void Schedule()
+    {
+        if (pending)
+            return;
+        pending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                pending = false;
+                if (tree->isVisible())
+                    RevealTreeIndex(tree, tree->currentIndex());
+            },
+            Qt::QueuedConnection);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == tree && event->type() == QEvent::Show)
+            Schedule();
+        return false;
+    }
+
+private:
+    QTreeWidget* tree;
+    bool pending = false;
+};
+
+} // namespace
+
 void SetUpScrollingTree(QTreeWidget* tree)
 {
-    if (tree == nullptr)
+    if (tree == nullptr || RevealsItsCurrentNode(tree))
         return;
     QHeaderView* header = tree->header();
     header->setStretchLastSection(false);
@@ -39,13 +87,11 @@ void SetUpScrollingTree(QTreeWidget* tree)
     tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tree->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     tree->setTextElideMode(Qt::ElideNone);
-    // After the handlers of the change: a frame that scrolls to the node
-    // itself would put the view back at the column's start.
-    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree, [tree] {
-        const QPersistentModelIndex current(tree->currentIndex());
-        QTimer::singleShot(0, tree, [tree, current] {
-            if (current.isValid() && current == tree->currentIndex())
-                RevealTreeIndex(tree, current);
-        });
-    });
+    new CCurrentRevealer(tree);
+}
+
+bool RevealsItsCurrentNode(const QTreeWidget* tree)
+{
+    return tree != nullptr && tree->findChild<QObject*>(QString::fromLatin1(CCurrentRevealer::kRevealerName),
+                                                        Qt::FindDirectChildrenOnly) != nullptr;
 }

@@ -1,7 +1,9 @@
 // Trees that scroll sideways instead of cutting names: the one column is as
 // wide as the widest node shown (its indentation, picture and whole text),
 // a horizontal scroll bar appears when that is wider than the tree, and the
-// current node is brought into view, sideways too.
+// current node is brought into view, sideways too: once the event loop
+// turns after it changed (however often it changed before), and when the
+// tree is shown. A tree that is not shown is not scrolled.
 //
 //   SetUpScrollingTree(tvDevUi);
 //
@@ -13,6 +15,8 @@ class QTreeWidget;
 class QModelIndex;
 
 void SetUpScrollingTree(QTreeWidget* tree);
+// True for a tree set up by SetUpScrollingTree.
+bool RevealsItsCurrentNode(const QTreeWidget* tree);
 
 // Scrolls `tree` so that the picture and text of `index` are in view (their
 // start when they are wider than the tree).

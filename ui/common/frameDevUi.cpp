@@ -43,12 +43,33 @@ void ForEachTreeNode(QTreeWidget* tree, const TNodeFunction& function)
 
 namespace {
 
+// Qt deletes a node's children from within the node's destructor: a tree
+// up to this deep is deleted by Qt, a deeper one from its deepest nodes up.
+// The area trees stop at kMaxAreaLevels.
+constexpr int kQtDeletedDepth = 1000;
+static_assert(kMaxAreaLevels + 1 <= kQtDeletedDepth);
+
+// True when some node lies more than `levels` levels below `parent`.
+bool DeeperThan(const QTreeWidgetItem* parent, int levels)
+{
+    std::vector<std::pair<const QTreeWidgetItem*, int>> stack{{parent, 0}};
+    while (!stack.empty()) {
+        const auto [node, level] = stack.back();
+        stack.pop_back();
+        if (level > levels)
+            return true;
+        for (int i = 0; i < node->childCount(); ++i)
+            stack.emplace_back(node->child(i), level + 1);
+    }
+    return false;
+}
+
 // Deletes nodes that belong to no tree and no parent, with their
 // descendants. A node is deleted only once it has no children left, and
 // each node's children are taken from it only after their own children
 // were: the walk runs from the deepest nodes up, so neither the nodes'
 // destructors nor taking children walks a subtree more than once.
-void DeleteDetachedNodes(const QList<QTreeWidgetItem*>& roots, const TNodeFunction& beforeDelete = {})
+void DeleteDetachedNodes(const QList<QTreeWidgetItem*>& roots)
 {
     std::vector<QTreeWidgetItem*> order; // parents before their children
     std::vector<QTreeWidgetItem*> stack(roots.begin(), roots.end());
@@ -59,10 +80,6 @@ void DeleteDetachedNodes(const QList<QTreeWidgetItem*>& roots, const TNodeFuncti
         for (int i = 0; i < node->childCount(); ++i)
             stack.push_back(node->child(i));
     }
-    if (beforeDelete) {
-        for (QTreeWidgetItem* node : order)
-            beforeDelete(node);
-    }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const QList<QTreeWidgetItem*> children = (*it)->takeChildren();
         qDeleteAll(children);
@@ -72,12 +89,19 @@ void DeleteDetachedNodes(const QList<QTreeWidgetItem*>& roots, const TNodeFuncti
 
 } // namespace
 
-void DeleteTreeNodes(QTreeWidget* tree, const TNodeFunction& beforeDelete)
+void DeleteTreeNodes(QTreeWidget* tree)
 {
     if (tree == nullptr)
         return;
+    if (!DeeperThan(tree->invisibleRootItem(), kQtDeletedDepth)) {
+        // One reset of the view's model: the persistent index that the view
+        // keeps for every unfolded node is dropped with all the others at
+        // once, not looked up and removed one by one as the nodes leave.
+        tree->clear();
+        return;
+    }
     // Taken out of the view at once: the view forgets them in one step.
-    DeleteDetachedNodes(tree->invisibleRootItem()->takeChildren(), beforeDelete);
+    DeleteDetachedNodes(tree->invisibleRootItem()->takeChildren());
 }
 
 void DeleteNodeTree(QTreeWidgetItem* node)

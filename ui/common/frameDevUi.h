@@ -30,10 +30,10 @@ void ForEachTreeNode(QTreeWidget* tree, const TNodeFunction& function);
 void ForEachChildNode(QTreeWidgetItem* node, const TNodeFunction& function);
 
 // Deletes every node of `tree`, or `node` with its descendants (taken from
-// its parent or tree first), without recursing once per level as the
-// nodes' own destructors would. `beforeDelete` runs for each node once it
-// has left the tree, so that the view hears of nothing per node.
-void DeleteTreeNodes(QTreeWidget* tree, const TNodeFunction& beforeDelete = {});
+// its parent or tree first), in time linear in the nodes and without
+// recursing once per level of a deep tree as the nodes' own destructors
+// would. The view hears of the whole tree's deletion once, not per node.
+void DeleteTreeNodes(QTreeWidget* tree);
 void DeleteNodeTree(QTreeWidgetItem* node);
 
 // The level of a node: 1 for a top-level node, 0 for null.

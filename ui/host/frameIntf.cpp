@@ -246,7 +246,7 @@ void TfrmeIntf::LoadIntfTree()
         }
         tvIntf->addTopLevelItems(roots);
         if (!roots.isEmpty())
-            tvIntf->setCurrentItem(roots.last());
+            SelectItem(tvIntf, roots.last());
     }
     tvIntf->setUpdatesEnabled(true);
     tvIntfChange();

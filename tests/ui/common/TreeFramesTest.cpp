@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QImage>
+#include <QPersistentModelIndex>
+#include <QSignalSpy>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -378,6 +380,28 @@ TEST_F(TreeFrames, AreaTreeOfAChain100000DeepStopsAtTheCapAndSaysSo)
     EXPECT_EQ(script.Records().size(), 1u);
     frame.reset();
     host->ClearScript(310);
+}
+
+TEST_F(TreeFrames, DeletingAnUnfoldedTreeResetsTheViewOnce)
+{
+    // The view keeps a persistent index for each unfolded node: a tree is
+    // deleted in one reset, which drops them all at once, never node by node.
+    QTreeWidget tree;
+    auto* root = new QTreeWidgetItem(&tree);
+    for (int i = 0; i < 50; ++i) {
+        auto* area = new QTreeWidgetItem(root);
+        new QTreeWidgetItem(area);
+    }
+    tree.expandAll();
+    const QPersistentModelIndex unfolded(tree.indexFromItem(root->child(7)));
+    ASSERT_TRUE(tree.isExpanded(unfolded));
+    QSignalSpy resets(tree.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy removals(tree.model(), &QAbstractItemModel::rowsAboutToBeRemoved);
+    DeleteTreeNodes(&tree);
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
+    EXPECT_FALSE(unfolded.isValid());
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(removals.count(), 0);
 }
 
 TEST_F(TreeFrames, DeletingAChainOfNodesDoesNotRecurse)

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLayout>
+#include <QScrollBar>
 #include <QTest>
 #include <stdexcept>
 
@@ -102,6 +103,46 @@ TEST_F(FrameIntfTest, TreeShowsEveryCachedModuleAndSelectsTheLast)
     EXPECT_EQ(frame->edRemark->MaxLength(), 128);
     ExpectTreeMatchesCache();
     EXPECT_TRUE(prompt.Records().empty());
+}
+
+TEST_F(FrameIntfTest, TheChosenNodeIsInViewOnceShownAndChoosingDoesNotScrollAtOnce)
+{
+    {
+        // More modules than the tree shows at once; every third one with ports.
+        auto lock = host->Lock();
+        host->Tables().intfs.clear();
+        for (int i = 1; i <= 60; ++i)
+            host->Tables().intfs.push_back({i, i % 3 == 2 ? 3 : 4, i, 1000 + i, ""});
+    }
+    client = Login();
+    Open();
+    frame->resize(946, 484);
+    auto inView = [this](QTreeWidgetItem* node) {
+        const QRect rect = Tree()->visualItemRect(node);
+        return rect.isValid() && Tree()->viewport()->rect().contains(rect);
+    };
+    QTreeWidgetItem* last = Root(59);
+    EXPECT_EQ(Tree()->currentItem(), last);
+    EXPECT_EQ(SelectedItem(Tree()), last);
+    frame->show();
+    QTRY_VERIFY(inView(last));
+    EXPECT_EQ(Tree()->currentItem(), last);
+    EXPECT_EQ(SelectedItem(Tree()), last);
+    EXPECT_EQ(frame->RememberedNode(), last);
+
+    // A port of a folded module far above: chosen at once, brought into
+    // view (its module unfolded) when the event loop turns.
+    QTreeWidgetItem* port = Port(1, 2);
+    ASSERT_FALSE(Root(1)->isExpanded());
+    const int scrolled = Tree()->verticalScrollBar()->value();
+    SelectItem(Tree(), port);
+    EXPECT_EQ(frame->RememberedNode(), port);
+    EXPECT_EQ(SelectedItem(Tree()), port);
+    EXPECT_FALSE(Root(1)->isExpanded());
+    EXPECT_EQ(Tree()->verticalScrollBar()->value(), scrolled);
+    QTRY_VERIFY(inView(port));
+    EXPECT_TRUE(Root(1)->isExpanded());
+    frame->hide();
 }
 
 TEST_F(FrameIntfTest, SerialModuleHidesTheDeviceListUntilAPortIsChosen)
