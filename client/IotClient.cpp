@@ -441,8 +441,10 @@ int CIotClient::Exchange(int request, IObject* in, IObject* out, CErrorMsg* erro
             return TransportFailure(failure, answer, kIot, host, request, *error);
         if (answerBytes != nullptr)
             *answerBytes = answer.length > 0 ? static_cast<size_t>(answer.length) : 0;
-        if (answer.result == 0)
+        if (answer.result == 0) {
+            CountListChange(request, in);
             return ReadSuccessAnswer(answer, out, needBody, *error);
+        }
         if (answer.length > 0)
             ReadHostError(answer, *error);
         return answer.result;

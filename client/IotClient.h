@@ -15,6 +15,7 @@
 #include "ErrorMsg.h"
 #include "ProgressFloor.h"
 #include "Records.h"
+#include "RequestTable.h"
 #include "ScopedSeam.h"
 
 namespace Iot {
@@ -28,7 +29,6 @@ constexpr int kRequestConnectTimeoutMs = 3000;
 // goes out as long as the host keeps taking it at the floor rate below,
 // within the deadline.
 constexpr int kRequestSendTimeoutMs = 3000;
-constexpr int kRequestRecvTimeoutMs = 4000;
 constexpr int kUpgradeConnectTimeoutMs = 2000;
 constexpr int kUpgradeSendTimeoutMs = 2000;
 constexpr int kModeRecvTimeoutMs = 5000;
@@ -89,6 +89,20 @@ constexpr size_t kListAnswerReserve = size_t{64} << 10;
 // What one record that the operator adds can take in its list's answer, at
 // most (its fields are bounded by the dialogs that fill them).
 constexpr size_t kMaxAddedRecordBytes = size_t{4} << 10;
+// Near the caps, the host's own count decides an add: a list whose figures
+// come within kListNearRecords records of kMaxListElements, or within
+// kListNearBytes of the byte margin (kMaxRequestAnswer less
+// kListAnswerReserve), is counted on the host again before every add,
+// however recently this client read it, because other installers add to
+// the same list meanwhile. The margin is what other installers may add by
+// hand between this client's read and its add: one record a dialog, so a
+// thousand covers a busy day of a site's installers, and costs a site far
+// from the caps nothing. In bytes it is that many records at their largest
+// (kMaxAddedRecordBytes), 4 MiB. Counting again reads the list as the
+// windows do: the records near the record cap, only the answer's length
+// near the byte margin.
+constexpr size_t kListNearRecords = 1000;
+constexpr size_t kListNearBytes = kListNearRecords * kMaxAddedRecordBytes;
 // Code of every failure of the client's own transport.
 constexpr int kTransportError = -1001;
 
@@ -184,9 +198,6 @@ private:
     Clock::time_point turnStart{};
 };
 
-// The host's lists that the client adds records to.
-enum class EHostList { RawDevices, Modules, Areas, AppDevices, LinkRules, Phones };
-
 // One list of the host. The linkage rules are a list of each source
 // property (request 320 reads the rules of one property); each other kind
 // is one list of the host (the raw devices: every module's, in use or not).
@@ -261,10 +272,11 @@ public:
     // more and can still be read back whole (at most kMaxListElements
     // records, an answer within kMaxRequestAnswer with kListAnswerReserve
     // to spare), judged by the host's own last answer for that list. A list
-    // not read yet is read first; when the bytes counted on after the
-    // client's own adds pass the margin, the host's answer is measured
-    // again, so that the bytes of a refusal are always what the host sent.
-    // Sends nothing else.
+    // not read yet is read first. A list whose figures (the host's last
+    // answer, counted on by this client's own adds and deletes) come near
+    // a cap (kListNearRecords, kListNearBytes) is counted on the host
+    // again, so that the records and bytes that decide there, and those of
+    // every refusal, are what the host holds now. Sends nothing else.
     EListRoom ListRoom(const SHostList& list, CErrorMsg* error);
     // The figures of `list`; none before the list was first read whole.
     std::optional<SListFigures> ListFigures(const SHostList& list) const;
@@ -356,24 +368,33 @@ public:
 private:
     // Call, where `needBody` makes a result-0 answer without text a failure.
     // `answerBytes` (when given) takes the length of an answer text that was
-    // read whole, as the host sent it.
+    // read whole, as the host sent it. A request that the host accepted
+    // changes the figures of the list that its descriptor names.
     int Exchange(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs, bool needBody,
                  size_t* answerBytes = nullptr);
     // Reads the answer into a copy and hands it over only on success, so a
     // failure leaves the caller's object as it was.
     template <class T>
-    int Request(int request, IObject* in, T* out, CErrorMsg* error, int recvTimeoutMs, size_t* answerBytes = nullptr);
+    int Request(const SRequestInfo& info, IObject* in, T* out, CErrorMsg* error, size_t* answerBytes = nullptr);
+    // One request method: the request as its descriptor says, with an
+    // answer object or without.
+    template <ERequest R, class T>
+    int Send(IObject* in, T* out, CErrorMsg* error);
+    template <ERequest R>
+    int Send(IObject* in, CErrorMsg* error);
 
-    // A list method: reads `list` whole into `out` (appended) and keeps the
-    // figures of that answer; without `out` the answer is only read.
+    // A list method: reads `list` whole into `out` (appended), with the
+    // request that the table names for it, and keeps the figures of that
+    // answer. Without `out` only the answer's length is taken, into the
+    // figures of a list read before (the records are not made).
     template <class T>
-    int ReadHostList(const SHostList& list, int request, IObject* in, T* out, CErrorMsg* error);
-    // Reads `list` again, as the windows read it: `whole`, its figures as
-    // ReadHostList keeps them; otherwise only the bytes of the answer are
-    // taken (the records are not made).
+    int ReadHostList(const SHostList& list, IObject* in, T* out, CErrorMsg* error);
+    // Reads `list` again, as the windows read it: `whole`, or only its
+    // answer's length (see ReadHostList).
     int ReadHostListAgain(const SHostList& list, bool whole, CErrorMsg* error);
-    // After a successful add (`records` > 0) or delete (< 0) on `list`.
-    void CountListChange(const SHostList& list, long records);
+    // After the host accepted `request` with the record `in`: the figures
+    // of the list that it changed, as its descriptor says.
+    void CountListChange(int request, const IObject* in);
 
     std::string host;
     ListDefIntfTypeDB intfTypes;

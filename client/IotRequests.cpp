@@ -13,8 +13,10 @@ namespace Iot {
 using namespace Detail;
 
 template <class T>
-int CIotClient::Request(int request, IObject* in, T* out, CErrorMsg* error, int recvTimeoutMs, size_t* answerBytes)
+int CIotClient::Request(const SRequestInfo& info, IObject* in, T* out, CErrorMsg* error, size_t* answerBytes)
 {
+    const int request = info.Number();
+    const int recvTimeoutMs = info.recvTimeoutMs;
     if (out == nullptr)
         return Exchange(request, in, nullptr, error, recvTimeoutMs, false, answerBytes) == 0 ? 0 : -1;
     try {
@@ -44,12 +46,41 @@ int CIotClient::Request(int request, IObject* in, T* out, CErrorMsg* error, int 
     return 0;
 }
 
+template <ERequest R, class T>
+int CIotClient::Send(IObject* in, T* out, CErrorMsg* error)
+{
+    static constexpr const SRequestInfo& info = RequestInfo(R);
+    return Request(info, in, out, error);
+}
+
+template <ERequest R>
+int CIotClient::Send(IObject* in, CErrorMsg* error)
+{
+    static constexpr const SRequestInfo& info = RequestInfo(R);
+    return Exchange(info.Number(), in, nullptr, error, info.recvTimeoutMs, false) == 0 ? 0 : -1;
+}
+
 // ---- the lists' figures ---------------------------------------------------------
 
 namespace {
-constexpr int kRecv = kRequestRecvTimeoutMs;
 
-// The list that request 202 reads with `param`, when it reads one whole.
+// Every list has the request that reads it.
+static_assert(ListReader(EHostList::RawDevices).request == ERequest::GetDevList);
+static_assert(ListReader(EHostList::Modules).request == ERequest::InitIntfs);
+static_assert(ListReader(EHostList::Areas).request == ERequest::GetAreaList);
+static_assert(ListReader(EHostList::AppDevices).request == ERequest::GetUiDevList);
+static_assert(ListReader(EHostList::LinkRules).request == ERequest::GetLinkList);
+static_assert(ListReader(EHostList::Phones).request == ERequest::GetPhoneList);
+
+// The body of request 202 that reads every raw device, and whether a body
+// asks for that.
+SGetDevParam AllRawDevices()
+{
+    SGetDevParam param;
+    param.SetIntfId(0);
+    param.SetOnlyUnused(0);
+    return param;
+}
 bool IsAllRawDevices(const SGetDevParam* param)
 {
     return param == nullptr || (param->intf_id == 0 && param->only_unused == 0);
@@ -63,37 +94,100 @@ EListRoom RoomBy(const SListFigures& figures)
         return EListRoom::AnswerFull;
     return EListRoom::Room;
 }
-} // namespace
 
-template <class T>
-int CIotClient::ReadHostList(const SHostList& list, int request, IObject* in, T* out, CErrorMsg* error)
+bool NearTheRecordCap(const SListFigures& figures)
 {
-    if (out == nullptr)
-        return Request(request, in, out, error, kRecv);
-    const size_t before = out->size();
-    size_t bytes = 0;
-    if (Request(request, in, out, error, kRecv, &bytes) != 0)
-        return -1;
-    const std::lock_guard<std::mutex> lock(listsLock);
-    lists[list] = SListFigures{out->size() - before, bytes, false};
-    return 0;
+    return figures.records + kListNearRecords >= kMaxListElements;
+}
+bool NearTheByteMargin(const SListFigures& figures)
+{
+    return figures.bytes + kListNearBytes > kMaxRequestAnswer - kListAnswerReserve;
 }
 
-void CIotClient::CountListChange(const SHostList& list, long records)
+// The list of `kind` that a change request's record names; none when it
+// names none (a linkage rule's list is its source property's).
+std::optional<SHostList> ListNamedBy(EHostList kind, const IObject* in)
 {
+    if (kind != EHostList::LinkRules)
+        return SHostList{kind};
+    if (const auto* rule = dynamic_cast<const SAddLinkUi*>(in))
+        return LinkRulesOf(rule->ui_dev_id, rule->ui_prop_id);
+    return std::nullopt;
+}
+
+// The records that an accepted change adds (> 0) or deletes (< 0); none
+// when the request does not tell how many.
+std::optional<long> RecordsChanged(EListUse use, const IObject* in)
+{
+    switch (use) {
+    case EListUse::AddsOne:
+        return 1;
+    case EListUse::DeletesOne:
+        return -1;
+    case EListUse::AddsOrDeletes:
+        if (const auto* op = dynamic_cast<const SOpPhoneParam*>(in)) {
+            const auto count = static_cast<long>(op->phones.size());
+            if (op->op_type == 0)
+                return count;
+            if (op->op_type == 1)
+                return -count;
+        }
+        return std::nullopt;
+    case EListUse::None:
+    case EListUse::Reads:
+    case EListUse::Forgets:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void CIotClient::CountListChange(int request, const IObject* in)
+{
+    const SRequestInfo* info = FindRequest(request);
+    if (info == nullptr || !info->list || info->use == EListUse::None || info->use == EListUse::Reads)
+        return;
+    const std::optional<SHostList> list = ListNamedBy(*info->list, in);
+    const std::optional<long> records = RecordsChanged(info->use, in);
     const std::lock_guard<std::mutex> lock(listsLock);
-    const auto it = lists.find(list);
+    if (!list || !records) {
+        // Lists that the change may have touched are read whole before
+        // the next add to them.
+        std::erase_if(lists, [&](const auto& entry) { return entry.first.kind == *info->list; });
+        return;
+    }
+    const auto it = lists.find(*list);
     if (it == lists.end())
         return; // read whole before the next add
     SListFigures& figures = it->second;
     figures.changed = true;
-    if (records >= 0) {
-        figures.records += static_cast<size_t>(records);
-        figures.bytes += static_cast<size_t>(records) * kMaxAddedRecordBytes;
+    if (*records >= 0) {
+        figures.records += static_cast<size_t>(*records);
+        figures.bytes += static_cast<size_t>(*records) * kMaxAddedRecordBytes;
     } else {
-        const auto gone = static_cast<size_t>(-records);
+        const auto gone = static_cast<size_t>(-*records);
         figures.records = figures.records > gone ? figures.records - gone : 0;
     }
+}
+
+template <class T>
+int CIotClient::ReadHostList(const SHostList& list, IObject* in, T* out, CErrorMsg* error)
+{
+    static_assert(IsList<T>::value);
+    const SRequestInfo& reader = ListReader(list.kind);
+    size_t bytes = 0;
+    const size_t before = out != nullptr ? out->size() : 0;
+    if (Request(reader, in, out, error, &bytes) != 0)
+        return -1;
+    const std::lock_guard<std::mutex> lock(listsLock);
+    if (out != nullptr) {
+        lists[list] = SListFigures{out->size() - before, bytes, false};
+    } else if (const auto it = lists.find(list); it != lists.end()) {
+        it->second.bytes = bytes;
+        it->second.changed = false;
+    }
+    return 0;
 }
 
 std::optional<SListFigures> CIotClient::ListFigures(const SHostList& list) const
@@ -107,54 +201,41 @@ std::optional<SListFigures> CIotClient::ListFigures(const SHostList& list) const
 
 int CIotClient::ReadHostListAgain(const SHostList& list, bool whole, CErrorMsg* error)
 {
-    // Each list as the windows read it, into a list of its own (the
-    // windows point into the module cache).
-    auto read = [&](int request, IObject* in, auto records) {
-        if (whole)
-            return ReadHostList(list, request, in, &records, error);
-        size_t bytes = 0;
-        if (Exchange(request, in, nullptr, error, kRecv, false, &bytes) != 0)
-            return -1;
-        const std::lock_guard<std::mutex> lock(listsLock);
-        SListFigures& figures = lists[list];
-        figures.bytes = bytes;
-        figures.changed = false;
-        return 0;
-    };
+    // Each list with the body a window reads it with, into a list of its
+    // own (the windows point into the module cache).
+    auto read = [&](IObject* in, auto records) { return ReadHostList(list, in, whole ? &records : nullptr, error); };
     switch (list.kind) {
     case EHostList::RawDevices: {
-        SGetDevParam param;
-        param.SetIntfId(0);
-        param.SetOnlyUnused(0);
-        return read(202, &param, ListResDevDB());
+        SGetDevParam param = AllRawDevices();
+        return read(&param, ListResDevDB());
     }
     case EHostList::Modules:
-        return read(103, nullptr, ListResIntfDB());
+        return read(nullptr, ListResIntfDB());
     case EHostList::Areas:
-        return read(310, nullptr, ListResAreaDB());
+        return read(nullptr, ListResAreaDB());
     case EHostList::AppDevices:
-        return read(305, nullptr, ListResDevUiDB());
+        return read(nullptr, ListResDevUiDB());
     case EHostList::LinkRules: {
         SResDevUiPropDB prop;
         prop.SetUiDevId(list.uiDevId);
         prop.SetUiPropId(list.uiPropId);
-        return read(320, &prop, ListViewUiLinkDB());
+        return read(&prop, ListViewUiLinkDB());
     }
     case EHostList::Phones:
-        return read(517, nullptr, ListResPhoneDB());
+        return read(nullptr, ListResPhoneDB());
     }
     return -1;
 }
 
 EListRoom CIotClient::ListRoom(const SHostList& list, CErrorMsg* error)
 {
-    // A list not read yet is read whole. The records that the client
-    // counts on stay exact; bytes counted on past the margin are measured
-    // again on the host's answer, without reading the records.
+    // A list not read yet, or near the record cap, is read whole; near the
+    // byte margin only its answer's length is measured. Either way once:
+    // a list just read for this add is not read twice.
     const std::optional<SListFigures> known = ListFigures(list);
-    const bool measure = known && known->changed && RoomBy(*known) == EListRoom::AnswerFull;
-    if (!known || measure) {
-        if (ReadHostListAgain(list, !known, error) != 0)
+    const bool whole = !known || NearTheRecordCap(*known);
+    if (whole || NearTheByteMargin(*known)) {
+        if (ReadHostListAgain(list, whole, error) != 0)
             return EListRoom::ReadFailed;
     }
     const std::optional<SListFigures> figures = ListFigures(list);
@@ -165,15 +246,15 @@ int CIotClient::Init(std::string ver, CErrorMsg* error)
 {
     SClientVer clientVer;
     clientVer.SetVer(std::move(ver));
-    if (Request(101, &clientVer, &intfTypes, error, kRequestRecvTimeoutMs) != 0)
+    if (Send<ERequest::InitIntfTypes>(&clientVer, &intfTypes, error) != 0)
         return -1;
-    if (Request(201, nullptr, &devTypes, error, kRequestRecvTimeoutMs) != 0)
+    if (Send<ERequest::InitDevTypes>(nullptr, &devTypes, error) != 0)
         return -1;
-    if (Request(212, nullptr, &devTypeMfs, error, kRequestRecvTimeoutMs) != 0)
+    if (Send<ERequest::InitDevTypeMfs>(nullptr, &devTypeMfs, error) != 0)
         return -1;
-    if (ReadHostList({EHostList::Modules}, 103, nullptr, &intfs, error) != 0)
+    if (ReadHostList({EHostList::Modules}, nullptr, &intfs, error) != 0)
         return -1;
-    if (Request(300, nullptr, &uiDevTypes, error, kRequestRecvTimeoutMs) != 0)
+    if (Send<ERequest::InitUiDevTypes>(nullptr, &uiDevTypes, error) != 0)
         return -1;
     return 0;
 }
@@ -197,50 +278,48 @@ int CIotClient::GetUiDevTypeDevType(int uiDevType) const
 
 // ---- request methods ----------------------------------------------------------
 
-#define TARN_PLAIN(request, in, ms) (Exchange(request, in, nullptr, error, ms, false) == 0 ? 0 : -1)
-
 int CIotClient::GetHostIpInfo(SIpInfo* info, CErrorMsg* error)
 {
-    return Request(1, nullptr, info, error, kRecv);
+    return Send<ERequest::GetHostIpInfo>(nullptr, info, error);
 }
 int CIotClient::GetHostTime(SDateTimeUi* time, CErrorMsg* error)
 {
-    return Request(3, nullptr, time, error, kRecv);
+    return Send<ERequest::GetHostTime>(nullptr, time, error);
 }
 int CIotClient::SetHostTime(SDateTimeUi* time, CErrorMsg* error)
 {
-    return TARN_PLAIN(4, time, kRecv);
+    return Send<ERequest::SetHostTime>(time, error);
 }
 int CIotClient::GetHostVerInfo(SVerInfo* info, CErrorMsg* error)
 {
-    return Request(5, nullptr, info, error, kRecv);
+    return Send<ERequest::GetHostVerInfo>(nullptr, info, error);
 }
 
 int CIotClient::EnableHwClock(CErrorMsg* error)
 {
     SDateTimeUi now;
     now.SetDateTime(CDateTime::Now());
-    return TARN_PLAIN(7, &now, 25000);
+    return Send<ERequest::EnableHwClock>(&now, error);
 }
 
 int CIotClient::SetHostType(int hostType, CErrorMsg* error)
 {
     SVerInfo info;
     info.SetRoomType(hostType);
-    return TARN_PLAIN(8, &info, kRecv);
+    return Send<ERequest::SetHostType>(&info, error);
 }
 
 int CIotClient::RebootHost(CErrorMsg* error)
 {
-    return TARN_PLAIN(10, nullptr, kRecv);
+    return Send<ERequest::RebootHost>(nullptr, error);
 }
 int CIotClient::SetLogLevel(SLogLevel* level, CErrorMsg* error)
 {
-    return TARN_PLAIN(11, level, kRecv);
+    return Send<ERequest::SetLogLevel>(level, error);
 }
 int CIotClient::SearchIntf(SType* type, ListIntfSearch* found, CErrorMsg* error)
 {
-    return Request(102, type, found, error, kRecv);
+    return Send<ERequest::SearchIntf>(type, found, error);
 }
 
 int CIotClient::AddIntf(SResIntfDB* intf, CErrorMsg* error)
@@ -249,7 +328,8 @@ int CIotClient::AddIntf(SResIntfDB* intf, CErrorMsg* error)
     // without a readable answer nothing is taken over or cached.
     SResIntfDB answer;
     try {
-        if (Exchange(104, intf, &answer, error, 7000, true) != 0)
+        constexpr const SRequestInfo& info = RequestInfo(ERequest::AddIntf);
+        if (Exchange(info.Number(), intf, &answer, error, info.recvTimeoutMs, true) != 0)
             return -1;
         // An answer that does not carry the id the host gave the new module
         // ({} or null among them) says nothing was stored.
@@ -261,7 +341,6 @@ int CIotClient::AddIntf(SResIntfDB* intf, CErrorMsg* error)
             return -1;
         }
         intfs.push_back(answer);
-        CountListChange({EHostList::Modules}, 1);
         if (intf != nullptr)
             *intf = std::move(answer);
     } catch (const std::exception& e) {
@@ -276,16 +355,16 @@ int CIotClient::AddIntf(SResIntfDB* intf, CErrorMsg* error)
 
 int CIotClient::SetIntfAddr(SIntfSearch* intf, CErrorMsg* error)
 {
-    return TARN_PLAIN(105, intf, kRecv);
+    return Send<ERequest::SetIntfAddr>(intf, error);
 }
 int CIotClient::SetIntfSn(SIntfSearch* intf, CErrorMsg* error)
 {
-    return TARN_PLAIN(106, intf, kRecv);
+    return Send<ERequest::SetIntfSn>(intf, error);
 }
 
 int CIotClient::ModIntf(SResIntfDB* intf, CErrorMsg* error)
 {
-    if (TARN_PLAIN(107, intf, 5000) != 0)
+    if (Send<ERequest::ModIntf>(intf, error) != 0)
         return -1;
     if (intf == nullptr)
         return 0;
@@ -300,9 +379,8 @@ int CIotClient::ModIntf(SResIntfDB* intf, CErrorMsg* error)
 
 int CIotClient::DelIntf(SResIntfDB* intf, CErrorMsg* error)
 {
-    if (TARN_PLAIN(108, intf, kRecv) != 0)
+    if (Send<ERequest::DelIntf>(intf, error) != 0)
         return -1;
-    CountListChange({EHostList::Modules}, -1);
     if (intf == nullptr)
         return 0;
     for (auto it = intfs.begin(); it != intfs.end(); ++it) {
@@ -316,55 +394,49 @@ int CIotClient::DelIntf(SResIntfDB* intf, CErrorMsg* error)
 
 int CIotClient::SetIntfTime(SIntfTimeUi* time, CErrorMsg* error)
 {
-    return TARN_PLAIN(109, time, kRecv);
+    return Send<ERequest::SetIntfTime>(time, error);
 }
 int CIotClient::GetIntfTime(SIntfTimeUi* time, CErrorMsg* error)
 {
-    return Request(110, time, time, error, kRecv);
+    return Send<ERequest::GetIntfTime>(time, time, error);
 }
 int CIotClient::SetBitRate(SBitRateUi* rate, CErrorMsg* error)
 {
-    return TARN_PLAIN(111, rate, kRecv);
+    return Send<ERequest::SetBitRate>(rate, error);
 }
 int CIotClient::GetBitRate(SBitRateUi* rate, CErrorMsg* error)
 {
-    return Request(112, rate, rate, error, kRecv);
+    return Send<ERequest::GetBitRate>(rate, rate, error);
 }
 int CIotClient::SwitchIntfMode(SIntfSearch* intf, CErrorMsg* error)
 {
-    return TARN_PLAIN(118, intf, kRecv);
+    return Send<ERequest::SwitchIntfMode>(intf, error);
 }
 
 int CIotClient::GetDevList(SGetDevParam* param, ListResDevDB* devs, CErrorMsg* error)
 {
     if (IsAllRawDevices(param))
-        return ReadHostList({EHostList::RawDevices}, 202, param, devs, error);
-    return Request(202, param, devs, error, kRecv);
+        return ReadHostList({EHostList::RawDevices}, param, devs, error);
+    return Send<ERequest::GetDevList>(param, devs, error);
 }
 int CIotClient::AddDev(SResDevDB* dev, CErrorMsg* error)
 {
-    if (Request(203, dev, dev, error, kRecv) != 0)
-        return -1;
-    CountListChange({EHostList::RawDevices}, 1);
-    return 0;
+    return Send<ERequest::AddDev>(dev, dev, error);
 }
 int CIotClient::ModDev(SResDevDB* dev, CErrorMsg* error)
 {
-    return Request(204, dev, dev, error, kRecv);
+    return Send<ERequest::ModDev>(dev, dev, error);
 }
 int CIotClient::DelDev(SResDevDB* dev, CErrorMsg* error)
 {
-    if (Request(205, dev, dev, error, kRecv) != 0)
-        return -1;
-    CountListChange({EHostList::RawDevices}, -1);
-    return 0;
+    return Send<ERequest::DelDev>(dev, dev, error);
 }
 
 int CIotClient::GetDevPropList(int devId, ListDefPropDB* props, CErrorMsg* error)
 {
     SResDevDB dev;
     dev.SetDevId(devId);
-    return Request(206, &dev, props, error, kRecv);
+    return Send<ERequest::GetDevPropList>(&dev, props, error);
 }
 
 int CIotClient::GetPropParamList(int devId, int propId, ListDefPropParamDB* params, CErrorMsg* error)
@@ -372,168 +444,139 @@ int CIotClient::GetPropParamList(int devId, int propId, ListDefPropParamDB* para
     SReadProp prop;
     prop.SetDevId(devId);
     prop.SetPropId(propId);
-    return Request(207, &prop, params, error, kRecv);
+    return Send<ERequest::GetPropParamList>(&prop, params, error);
 }
 
 int CIotClient::ReadDevProp(SReadProp* prop, SPropValue* value, CErrorMsg* error)
 {
-    return Request(208, prop, value, error, kRecv);
+    return Send<ERequest::ReadDevProp>(prop, value, error);
 }
 int CIotClient::WriteDevProp(SWriteProp* prop, CErrorMsg* error)
 {
-    return TARN_PLAIN(209, prop, kRecv);
+    return Send<ERequest::WriteDevProp>(prop, error);
 }
 int CIotClient::EnablePolling(SEnable* enable, CErrorMsg* error)
 {
-    return TARN_PLAIN(213, enable, kRecv);
+    return Send<ERequest::EnablePolling>(enable, error);
 }
 
 int CIotClient::AddUiDev(SAddUiDev* add, SResDevUiDB* dev, CErrorMsg* error)
 {
-    if (Request(301, add, dev, error, kRecv) != 0)
-        return -1;
-    CountListChange({EHostList::AppDevices}, 1);
-    return 0;
+    return Send<ERequest::AddUiDev>(add, dev, error);
 }
 int CIotClient::GetUiDevTypeListByDev(SResDevDB* dev, ListDefUiDevTypeDB* types, CErrorMsg* error)
 {
-    return Request(302, dev, types, error, kRecv);
+    return Send<ERequest::GetUiDevTypeListByDev>(dev, types, error);
 }
 int CIotClient::ModUiDev(SResDevUiDB* dev, CErrorMsg* error)
 {
-    return TARN_PLAIN(303, dev, kRecv);
+    return Send<ERequest::ModUiDev>(dev, error);
 }
 int CIotClient::DelUiDev(SResDevUiDB* dev, CErrorMsg* error)
 {
-    if (TARN_PLAIN(304, dev, kRecv) != 0)
-        return -1;
-    CountListChange({EHostList::AppDevices}, -1);
-    return 0;
+    return Send<ERequest::DelUiDev>(dev, error);
 }
 int CIotClient::GetUiDevList(ListResDevUiDB* devs, CErrorMsg* error)
 {
-    return ReadHostList({EHostList::AppDevices}, 305, nullptr, devs, error);
+    return ReadHostList({EHostList::AppDevices}, nullptr, devs, error);
 }
 int CIotClient::GetUiPropList(SResDevUiDB* dev, ListUiProp* props, CErrorMsg* error)
 {
-    return Request(306, dev, props, error, kRecv);
+    return Send<ERequest::GetUiPropList>(dev, props, error);
 }
 int CIotClient::AddArea(SResAreaDB* area, CErrorMsg* error)
 {
-    if (Request(307, area, area, error, kRecv) != 0)
-        return -1;
-    CountListChange({EHostList::Areas}, 1);
-    return 0;
+    return Send<ERequest::AddArea>(area, area, error);
 }
 int CIotClient::ModArea(SResAreaDB* area, CErrorMsg* error)
 {
-    return Request(308, area, area, error, kRecv);
+    return Send<ERequest::ModArea>(area, area, error);
 }
 int CIotClient::DelArea(SResAreaDB* area, CErrorMsg* error)
 {
-    if (TARN_PLAIN(309, area, kRecv) != 0)
-        return -1;
-    CountListChange({EHostList::Areas}, -1);
-    return 0;
+    return Send<ERequest::DelArea>(area, error);
 }
 int CIotClient::GetAreaList(ListResAreaDB* areas, CErrorMsg* error)
 {
-    return ReadHostList({EHostList::Areas}, 310, nullptr, areas, error);
+    return ReadHostList({EHostList::Areas}, nullptr, areas, error);
 }
 int CIotClient::GetUiPropParamList(SResDevUiPropDB* prop, ListDefPropParamDB* params, CErrorMsg* error)
 {
-    return Request(311, prop, params, error, kRecv);
+    return Send<ERequest::GetUiPropParamList>(prop, params, error);
 }
 int CIotClient::ReadUiProp(SReadUiProp* prop, SPropValue* value, CErrorMsg* error)
 {
-    return Request(312, prop, value, error, kRecv);
+    return Send<ERequest::ReadUiProp>(prop, value, error);
 }
 int CIotClient::WriteUiProp(SWriteUiProp* prop, CErrorMsg* error)
 {
-    return TARN_PLAIN(313, prop, kRecv);
+    return Send<ERequest::WriteUiProp>(prop, error);
 }
 int CIotClient::GetUiPropValueList(SResDevUiDB* dev, ListUiPropValue* values, CErrorMsg* error)
 {
-    return Request(314, dev, values, error, kRecv);
+    return Send<ERequest::GetUiPropValueList>(dev, values, error);
 }
 int CIotClient::GetLinkList(SResDevUiPropDB* prop, ListViewUiLinkDB* links, CErrorMsg* error)
 {
     if (prop == nullptr || links == nullptr)
-        return Request(320, prop, links, error, kRecv);
-    return ReadHostList(LinkRulesOf(prop->ui_dev_id, prop->ui_prop_id), 320, prop, links, error);
+        return Send<ERequest::GetLinkList>(prop, links, error);
+    return ReadHostList(LinkRulesOf(prop->ui_dev_id, prop->ui_prop_id), prop, links, error);
 }
 int CIotClient::AddLink(SAddLinkUi* link, CErrorMsg* error)
 {
-    if (TARN_PLAIN(321, link, kRecv) != 0)
-        return -1;
-    if (link != nullptr)
-        CountListChange(LinkRulesOf(link->ui_dev_id, link->ui_prop_id), 1);
-    return 0;
+    return Send<ERequest::AddLink>(link, error);
 }
 int CIotClient::DelLink(SResLinkDB* link, CErrorMsg* error)
 {
-    if (TARN_PLAIN(323, link, kRecv) != 0)
-        return -1;
-    // The rule's id names no property: every property's rules are read
-    // again before the next add to them.
-    const std::lock_guard<std::mutex> lock(listsLock);
-    std::erase_if(lists, [](const auto& entry) { return entry.first.kind == EHostList::LinkRules; });
-    return 0;
+    return Send<ERequest::DelLink>(link, error);
 }
 int CIotClient::ModUiProp(SResDevUiPropDB* prop, CErrorMsg* error)
 {
-    return TARN_PLAIN(325, prop, kRecv);
+    return Send<ERequest::ModUiProp>(prop, error);
 }
 int CIotClient::GetUiDevByDev(SResDevDB* dev, ListUiDevByDevRet* devs, CErrorMsg* error)
 {
-    return Request(327, dev, devs, error, kRecv);
+    return Send<ERequest::GetUiDevByDev>(dev, devs, error);
 }
 int CIotClient::GetAiTrans(SResDevUiDB* dev, SResAiTransDB* trans, CErrorMsg* error)
 {
-    return Request(328, dev, trans, error, kRecv);
+    return Send<ERequest::GetAiTrans>(dev, trans, error);
 }
 int CIotClient::SetAiTrans(SResAiTransDB* trans, CErrorMsg* error)
 {
-    return TARN_PLAIN(329, trans, kRecv);
+    return Send<ERequest::SetAiTrans>(trans, error);
 }
 int CIotClient::GetDiTrans(SResDevUiDB* dev, SResDiTransDB* trans, CErrorMsg* error)
 {
-    return Request(330, dev, trans, error, kRecv);
+    return Send<ERequest::GetDiTrans>(dev, trans, error);
 }
 int CIotClient::SetDiTrans(SResDiTransDB* trans, CErrorMsg* error)
 {
-    return TARN_PLAIN(331, trans, kRecv);
+    return Send<ERequest::SetDiTrans>(trans, error);
 }
 int CIotClient::SetPlace(SPlaceUi* place, CErrorMsg* error)
 {
-    return TARN_PLAIN(501, place, kRecv);
+    return Send<ERequest::SetPlace>(place, error);
 }
 int CIotClient::GetPlace(SPlaceUi* request, SPlaceUi* place, CErrorMsg* error)
 {
-    return Request(502, request, place, error, kRecv);
+    return Send<ERequest::GetPlace>(request, place, error);
 }
 int CIotClient::GetPhoneList(ListResPhoneDB* phones, CErrorMsg* error)
 {
-    return ReadHostList({EHostList::Phones}, 517, nullptr, phones, error);
+    return ReadHostList({EHostList::Phones}, nullptr, phones, error);
 }
 int CIotClient::OpPhone(SOpPhoneParam* param, CErrorMsg* error)
 {
-    if (TARN_PLAIN(518, param, kRecv) != 0)
-        return -1;
-    // op_type 0 adds the numbers, 1 removes them.
-    if (param != nullptr && (param->op_type == 0 || param->op_type == 1)) {
-        const auto count = static_cast<long>(param->phones.size());
-        CountListChange({EHostList::Phones}, param->op_type == 0 ? count : -count);
-    }
-    return 0;
+    return Send<ERequest::OpPhone>(param, error);
 }
 int CIotClient::GetCurrentAlarmList(ListCurrentAlarm* alarms, CErrorMsg* error)
 {
-    return Request(519, nullptr, alarms, error, kRecv);
+    return Send<ERequest::GetCurrentAlarmList>(nullptr, alarms, error);
 }
 int CIotClient::ConfirmAlarm(SConfirmAlarmParam* param, CErrorMsg* error)
 {
-    return TARN_PLAIN(520, param, kRecv);
+    return Send<ERequest::ConfirmAlarm>(param, error);
 }
 
 int CIotClient::GetDbVersion(std::string* version, CErrorMsg* error)
@@ -541,7 +584,7 @@ int CIotClient::GetDbVersion(std::string* version, CErrorMsg* error)
     SSysParamDB request;
     request.SetParamKey("DB_VER");
     SSysParamDB answer;
-    if (Request(522, &request, &answer, error, kRecv) != 0)
+    if (Send<ERequest::GetDbVersion>(&request, &answer, error) != 0)
         return -1;
     if (version != nullptr)
         *version = std::move(answer.param_value);
@@ -550,13 +593,11 @@ int CIotClient::GetDbVersion(std::string* version, CErrorMsg* error)
 
 int CIotClient::ResetDriverService(CErrorMsg* error)
 {
-    return TARN_PLAIN(903, nullptr, kRecv);
+    return Send<ERequest::ResetDriverService>(nullptr, error);
 }
 int CIotClient::ExecSql(SSql* sql, CErrorMsg* error)
 {
-    return TARN_PLAIN(904, sql, kRecv);
+    return Send<ERequest::ExecSql>(sql, error);
 }
-
-#undef TARN_PLAIN
 
 } // namespace Iot

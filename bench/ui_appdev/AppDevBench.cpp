@@ -300,6 +300,17 @@ void ScriptDevicesAsHeld()
     gHost->Script(305, FakeHost::SReply::Ok(std::move(answer)));
 }
 
+// The host answers 310 with its table as it stands.
+void ScriptAreasAsHeld()
+{
+    std::string answer;
+    {
+        auto lock = gHost->Lock();
+        answer = FakeHost::AreaListJson(gHost->State<FakeHost::SUiLists>().areas);
+    }
+    gHost->Script(310, FakeHost::SReply::Ok(std::move(answer)));
+}
+
 // The host's tables for one site; the login's type lists go into the
 // client's caches.
 void SetSite(int shape, int n, Iot::CIotClient& client)
@@ -425,8 +436,12 @@ void BM_LargeSite(benchmark::State& state)
         gHost->ClearLog();
         step("add area", [&] { frame->popAddAreaClick(); });
         ok &= sent(307);
-        if (atCap && shape != kManyDevices)
+        if (atCap && shape != kManyDevices) {
+            // The host's answer now holds the new area, at the cap: the
+            // client counts it again and refuses.
+            ScriptAreasAsHeld();
             ok &= refused("add area refused", &TfrmeDevUiInfo::popAddAreaClick, 307);
+        }
         gPrompt->QueueInput(true, QStringLiteral("改名区域"));
         gHost->ClearLog();
         step("rename area", [&] { frame->popModAreaClick(); });

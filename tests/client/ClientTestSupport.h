@@ -23,6 +23,7 @@ struct SocketTrace {
     int connectTimeoutMs = -1;
     int sendTimeoutMs = -1;
     int recvTimeoutMs = -1;
+    Iot::SRateFloor floor{};
     std::vector<int> writes; // length of each Write, in order
     std::vector<int> readSizes; // size of each Read, in order
 };
@@ -124,6 +125,7 @@ public:
         rec->Update(index, [&](SocketTrace& t) {
             t.sendTimeoutMs = limits.sendTimeoutMs;
             t.recvTimeoutMs = limits.recvTimeoutMs;
+            t.floor = limits.floor;
         });
         return inner->SetLimits(limits);
     }

@@ -2,7 +2,9 @@
 // answers, host failures and transport failures.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <optional>
 
 #include "ClientTestSupport.h"
 #include "IotClient.h"
@@ -214,6 +216,74 @@ TEST_F(ExchangeTest, ExchangeUnderAnExpiredActionSendsNothing)
     // Once the action has ended, the next exchange goes out.
     EXPECT_EQ(client.RebootHost(&error), 0);
     EXPECT_EQ(host->Log().size(), 1u);
+}
+
+// An inner action never extends the outer one: a handler started by
+// another handler's change stays within the first handler's deadline. An
+// earlier inner deadline applies, a later one or none keeps the outer one,
+// and the outer one comes back when the inner scope ends.
+TEST(ActionDeadlineTest, AnInnerScopeNeverExtendsTheOuterOne)
+{
+    using Clock = Iot::CActionDeadline::Clock;
+    using std::chrono::seconds;
+    const Clock::time_point now = Clock::now();
+    struct SCase {
+        const char* name;
+        std::optional<Clock::time_point> outer;
+        std::optional<Clock::time_point> inner;
+        std::optional<Clock::time_point> inForce;
+    };
+    const SCase cases[] = {
+        {"a later inner deadline keeps the outer one", now + seconds(10), now + seconds(60), now + seconds(10)},
+        {"an earlier inner deadline applies", now + seconds(10), now + seconds(1), now + seconds(1)},
+        {"an inner scope without a deadline keeps the outer one", now + seconds(10), std::nullopt,
+         now + seconds(10)},
+        {"an inner scope alone applies", std::nullopt, now + seconds(60), now + seconds(60)},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(Iot::CActionDeadline::Current());
+        {
+            const Iot::CActionDeadline outer(c.outer);
+            EXPECT_EQ(Iot::CActionDeadline::Current(), c.outer);
+            {
+                const Iot::CActionDeadline inner(c.inner);
+                EXPECT_EQ(Iot::CActionDeadline::Current(), c.inForce);
+            }
+            EXPECT_EQ(Iot::CActionDeadline::Current(), c.outer);
+        }
+        EXPECT_FALSE(Iot::CActionDeadline::Current());
+    }
+}
+
+// Without a floor of a test's own, every exchange and ExchangeRateFloor (which
+// the module upload takes) hold to the product's floor; a test's own replaces
+// it while it lives.
+TEST_F(ExchangeTest, TheProductFloorIsInForceUnlessATestSetsItsOwn)
+{
+    const Iot::CScopedExchangeDefaults productDefaults({});
+    Iot::CIotClient client(Addr());
+    Iot::CErrorMsg error;
+    struct SCase {
+        const char* name;
+        Iot::SRateFloor set;
+        Iot::SRateFloor inForce;
+    };
+    const SCase cases[] = {
+        {"the product's", {}, {Iot::kAnswerFloorBytesPerSec, Iot::kAnswerFloorWindowMs}},
+        {"a test's own", {5, 400}, {5, 400}},
+        {"only a test's rate", {5, 0}, {5, Iot::kAnswerFloorWindowMs}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Iot::CScopedExchangeDefaults defaults({.floor = c.set});
+        EXPECT_EQ(Iot::ExchangeRateFloor().bytesPerSec, c.inForce.bytesPerSec);
+        EXPECT_EQ(Iot::ExchangeRateFloor().windowMs, c.inForce.windowMs);
+        recorder.Clear();
+        ASSERT_EQ(client.RebootHost(&error), 0) << error.error_msg;
+        EXPECT_EQ(recorder.Last().floor.bytesPerSec, c.inForce.bytesPerSec);
+        EXPECT_EQ(recorder.Last().floor.windowMs, c.inForce.windowMs);
+    }
 }
 
 // The exchange observer hears each exchange begin and end while its scope

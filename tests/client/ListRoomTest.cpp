@@ -4,11 +4,16 @@
 // adds and deletes on from there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ClientTestSupport.h"
+#include "FakeAlarms.h"
 #include "IotClient.h"
 #include "Records.h"
 
@@ -19,6 +24,7 @@ using Iot::CIotClient;
 using Iot::EHostList;
 using Iot::EListRoom;
 using Iot::SHostList;
+using Iot::SListFigures;
 
 namespace {
 
@@ -135,24 +141,38 @@ TEST_F(ListRoomTest, AnotherListOfTheSameRequestLeavesTheFiguresAlone)
     EXPECT_EQ(client.ListFigures(Iot::LinkRulesOf(7, 4))->records, 0u);
 }
 
-// The margins of every list, on a list just read: one record or one byte
-// inside leaves room, at the limit it does not; nothing is sent to tell.
-TEST_F(ListRoomTest, EveryListHasRoomJustInsideItsMarginsAndNoneAtThem)
+// The margins of every list, on a list just read: outside the margins near
+// the caps the figures decide alone and nothing is sent; within them the
+// host's list is counted again, with the request and body a window reads it
+// with (whole near the record cap, its length near the byte margin), and
+// one record or one byte inside the cap leaves room, at the limit it does not.
+TEST_F(ListRoomTest, EveryListIsCountedOnTheHostNearItsCaps)
 {
     const size_t lastBytes = Iot::kMaxRequestAnswer - Iot::kListAnswerReserve;
     struct SMargin {
         const char* name;
         std::string answer;
         EListRoom room;
+        bool asks;
+        bool everyList = true; // else the phones only (the answers take 12 to 16 MiB)
     };
     const SMargin margins[] = {
-        {"one record short of the cap", EmptyObjects(Iot::kMaxListElements - 1), EListRoom::Room},
-        {"at the record cap", EmptyObjects(Iot::kMaxListElements), EListRoom::Full},
-        {"an answer at the byte margin", AnswerOfLength(lastBytes), EListRoom::Room},
-        {"an answer one byte past it", AnswerOfLength(lastBytes + 1), EListRoom::AnswerFull},
+        {"one record outside the record margin", EmptyObjects(Iot::kMaxListElements - Iot::kListNearRecords - 1),
+         EListRoom::Room, false},
+        {"at the record margin", EmptyObjects(Iot::kMaxListElements - Iot::kListNearRecords), EListRoom::Room, true},
+        {"one record short of the cap", EmptyObjects(Iot::kMaxListElements - 1), EListRoom::Room, true},
+        {"at the record cap", EmptyObjects(Iot::kMaxListElements), EListRoom::Full, true},
+        {"at the edge of the byte margin", AnswerOfLength(lastBytes - Iot::kListNearBytes), EListRoom::Room, false,
+         false},
+        {"one byte inside the byte margin", AnswerOfLength(lastBytes - Iot::kListNearBytes + 1), EListRoom::Room,
+         true},
+        {"an answer at the byte limit", AnswerOfLength(lastBytes), EListRoom::Room, true, false},
+        {"an answer one byte past it", AnswerOfLength(lastBytes + 1), EListRoom::AnswerFull, true},
     };
     for (const SListCase& c : Lists()) {
         for (const SMargin& m : margins) {
+            if (!m.everyList && c.list.kind != EHostList::Phones)
+                continue;
             SCOPED_TRACE(std::string(c.name) + ": " + m.name);
             host->Script(c.request, SReply::Ok(m.answer));
             CIotClient client(Addr());
@@ -160,35 +180,52 @@ TEST_F(ListRoomTest, EveryListHasRoomJustInsideItsMarginsAndNoneAtThem)
             ASSERT_EQ(c.read(client, error), 0) << error.error_msg;
             host->ClearLog();
             EXPECT_EQ(client.ListRoom(c.list, &error), m.room);
-            EXPECT_TRUE(host->Log().empty());
+            const auto log = host->Log();
+            if (m.asks) {
+                ASSERT_EQ(log.size(), 1u);
+                EXPECT_EQ(log[0].number, c.request);
+                EXPECT_EQ(log[0].body, c.body);
+            } else {
+                EXPECT_TRUE(log.empty());
+            }
             host->ClearScript(c.request);
         }
     }
 }
 
-// A list not read yet is read first, with the request and body a window
-// reads it with, and judged by that answer; then nothing more is sent.
+// A list not read yet is read first, once, with the request and body a
+// window reads it with, and judged by that answer. Far from the caps the
+// figures then decide alone; at a cap every add asks the host again.
 TEST_F(ListRoomTest, AListNotReadYetIsReadFirst)
 {
+    struct SCase {
+        std::string answer;
+        EListRoom room;
+        size_t askedAgain;
+    };
+    const SCase cases[] = {{EmptyObjects(3), EListRoom::Room, 0},
+                           {EmptyObjects(Iot::kMaxListElements), EListRoom::Full, 1}};
     for (const SListCase& c : Lists()) {
-        SCOPED_TRACE(c.name);
-        host->Script(c.request, SReply::Ok(EmptyObjects(Iot::kMaxListElements)));
-        CIotClient client(Addr());
-        CErrorMsg error;
-        host->ClearLog();
-        EXPECT_EQ(client.ListRoom(c.list, &error), EListRoom::Full);
-        const auto log = host->Log();
-        ASSERT_EQ(log.size(), 1u);
-        EXPECT_EQ(log[0].number, c.request);
-        EXPECT_EQ(log[0].body, c.body);
-        host->ClearLog();
-        EXPECT_EQ(client.ListRoom(c.list, &error), EListRoom::Full);
-        EXPECT_TRUE(host->Log().empty());
-        host->ClearScript(c.request);
+        for (const SCase& k : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", asked again " + std::to_string(k.askedAgain));
+            host->Script(c.request, SReply::Ok(k.answer));
+            CIotClient client(Addr());
+            CErrorMsg error;
+            host->ClearLog();
+            EXPECT_EQ(client.ListRoom(c.list, &error), k.room);
+            const auto log = host->Log();
+            ASSERT_EQ(log.size(), 1u);
+            EXPECT_EQ(log[0].number, c.request);
+            EXPECT_EQ(log[0].body, c.body);
+            host->ClearLog();
+            EXPECT_EQ(client.ListRoom(c.list, &error), k.room);
+            EXPECT_EQ(host->Log().size(), k.askedAgain);
+            host->ClearScript(c.request);
+        }
     }
 }
 
-// A list that cannot be read is not added to: the error says why.
+// A list that cannot be read takes no add: the error says why.
 TEST_F(ListRoomTest, AListThatCannotBeReadTakesNoAdd)
 {
     host->Script(517, SReply::Error(3, 30, FakeHost::Gbk("数据库忙")));
@@ -200,41 +237,50 @@ TEST_F(ListRoomTest, AListThatCannotBeReadTakesNoAdd)
 }
 
 // The client's own adds and deletes count on from the host's answer, the
-// records exactly: at the cap, and one below it, nothing is asked.
+// records exactly and the bytes by what an added record can take; they
+// alone bring a list into the margin near the cap, where the host's answer
+// decides again.
 TEST_F(ListRoomTest, AddsAndDeletesCountOnFromTheHostsAnswer)
 {
     CIotClient client(Addr());
     CErrorMsg error;
-    auto phones = [&](int opType) {
+    auto phones = [&](int opType, int count) {
         Iot::SOpPhoneParam param;
         param.SetOpType(opType);
-        Iot::SResPhoneDB phone;
-        phone.SetPhone("13800000000");
         Iot::ListResPhoneDB numbers;
-        numbers.push_back(phone);
+        for (int i = 0; i < count; ++i) {
+            Iot::SResPhoneDB phone;
+            phone.SetPhone("1380000000" + std::to_string(i));
+            numbers.push_back(phone);
+        }
         param.SetPhones(numbers);
         return client.OpPhone(&param, &error);
     };
-    host->Script(517, SReply::Ok(EmptyObjects(Iot::kMaxListElements - 1)));
+    const size_t outside = Iot::kMaxListElements - Iot::kListNearRecords - 1;
+    const std::string answer = EmptyObjects(outside);
+    host->Script(517, SReply::Ok(answer));
     ASSERT_EQ(client.ListRoom({EHostList::Phones}, &error), EListRoom::Room);
-    const size_t read = EmptyObjects(Iot::kMaxListElements - 1).size();
 
-    ASSERT_EQ(phones(0), 0);
+    ASSERT_EQ(phones(1, 1), 0);
     auto figures = client.ListFigures({EHostList::Phones});
-    EXPECT_EQ(figures->records, Iot::kMaxListElements);
-    EXPECT_EQ(figures->bytes, read + Iot::kMaxAddedRecordBytes);
+    EXPECT_EQ(figures->records, outside - 1);
+    EXPECT_EQ(figures->bytes, answer.size());
     EXPECT_TRUE(figures->changed);
-    host->ClearLog();
-    EXPECT_EQ(client.ListRoom({EHostList::Phones}, &error), EListRoom::Full);
-    EXPECT_TRUE(host->Log().empty());
-
-    ASSERT_EQ(phones(1), 0);
-    figures = client.ListFigures({EHostList::Phones});
-    EXPECT_EQ(figures->records, Iot::kMaxListElements - 1);
-    EXPECT_EQ(figures->bytes, read + Iot::kMaxAddedRecordBytes);
     host->ClearLog();
     EXPECT_EQ(client.ListRoom({EHostList::Phones}, &error), EListRoom::Room);
     EXPECT_TRUE(host->Log().empty());
+
+    ASSERT_EQ(phones(0, 2), 0);
+    figures = client.ListFigures({EHostList::Phones});
+    EXPECT_EQ(figures->records, outside + 1);
+    EXPECT_EQ(figures->bytes, answer.size() + 2 * Iot::kMaxAddedRecordBytes);
+    host->ClearLog();
+    EXPECT_EQ(client.ListRoom({EHostList::Phones}, &error), EListRoom::Room);
+    EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{517}));
+    figures = client.ListFigures({EHostList::Phones});
+    EXPECT_EQ(figures->records, outside); // the host's answer, as scripted
+    EXPECT_EQ(figures->bytes, answer.size());
+    EXPECT_FALSE(figures->changed);
 }
 
 // A deleted rule names no property: each property's rules are read again
@@ -255,8 +301,8 @@ TEST_F(ListRoomTest, ADeletedRuleHasItsListReadAgain)
     EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{320}));
 }
 
-// An add grows the bytes by what one record can take: past the margin the
-// host's answer decides, either way.
+// An add grows the bytes by what one record can take: near the margin the
+// host's answer decides, either way, and only its length is taken.
 TEST_F(ListRoomTest, AnAddNearTheByteMarginAsksTheHost)
 {
     const size_t lastBytes = Iot::kMaxRequestAnswer - Iot::kListAnswerReserve;
@@ -279,9 +325,236 @@ TEST_F(ListRoomTest, AnAddNearTheByteMarginAsksTheHost)
         EXPECT_EQ(client.ListRoom({EHostList::Areas}, &error), c.room);
         EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{310}));
         EXPECT_EQ(client.ListFigures({EHostList::Areas})->bytes, c.hostBytes);
-        // Measured, the bytes are the host's again: nothing more is asked.
+        EXPECT_EQ(client.ListFigures({EHostList::Areas})->records, 2u); // counted on, not read
+        // Within the margin every add asks again: others add too.
         host->ClearLog();
         EXPECT_EQ(client.ListRoom({EHostList::Areas}, &error), c.room);
-        EXPECT_TRUE(host->Log().empty());
+        EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{310}));
     }
+}
+
+// Two installers on one host near the cap: each reads the numbers, then
+// adds one. The second add is refused once the first has taken the last
+// place, and the host never holds more than any window can read.
+TEST_F(ListRoomTest, TheSecondInstallersAddAtTheCapIsRefused)
+{
+    {
+        auto lock = host->Lock();
+        std::vector<std::string>& phones = host->State<FakeHost::SAlarmTables>().phones;
+        phones.clear();
+        for (size_t i = 0; i + 1 < Iot::kMaxListElements; ++i)
+            phones.push_back(std::to_string(13000000000 + i));
+    }
+    CIotClient first(Addr());
+    CIotClient second(Addr());
+    CErrorMsg error;
+    for (CIotClient* client : {&first, &second}) {
+        Iot::ListResPhoneDB read;
+        ASSERT_EQ(client->GetPhoneList(&read, &error), 0) << error.error_msg;
+        ASSERT_EQ(read.size(), Iot::kMaxListElements - 1);
+    }
+    auto add = [&](CIotClient& client) {
+        if (client.ListRoom({EHostList::Phones}, &error) != EListRoom::Room)
+            return false;
+        Iot::SOpPhoneParam param;
+        param.SetOpType(0);
+        Iot::SResPhoneDB phone;
+        phone.SetPhone("13900000000");
+        Iot::ListResPhoneDB numbers;
+        numbers.push_back(phone);
+        param.SetPhones(numbers);
+        return client.OpPhone(&param, &error) == 0;
+    };
+    EXPECT_TRUE(add(first));
+    EXPECT_FALSE(add(second));
+    EXPECT_EQ(second.ListFigures({EHostList::Phones})->records, Iot::kMaxListElements);
+    auto lock = host->Lock();
+    EXPECT_EQ(host->State<FakeHost::SAlarmTables>().phones.size(), Iot::kMaxListElements);
+}
+
+// A list read into records already held counts only the answer's records.
+TEST_F(ListRoomTest, AListReadAfterOtherRecordsCountsOnlyItsAnswer)
+{
+    host->Script(517, SReply::Ok(EmptyObjects(3)));
+    CIotClient client(Addr());
+    CErrorMsg error;
+    Iot::ListResPhoneDB phones;
+    phones.resize(2);
+    ASSERT_EQ(client.GetPhoneList(&phones, &error), 0) << error.error_msg;
+    EXPECT_EQ(phones.size(), 5u);
+    EXPECT_EQ(client.ListFigures({EHostList::Phones})->records, 3u);
+}
+
+// Every request that the host accepts changes the figures of the list it
+// changes, as its descriptor says, whichever method sends it: an add one
+// record and kMaxAddedRecordBytes more, a delete one record less, a rule
+// deleted by its id every property's rules forgotten. A refused request
+// changes nothing, and another list (here another property's rules) is
+// left alone. Every request that the table says changes a list has its row.
+TEST_F(ListRoomTest, EveryChangeTheHostAcceptsCountsInItsList)
+{
+    const SHostList otherRule = Iot::LinkRulesOf(3, 7);
+    struct SChange {
+        const char* method;
+        SHostList list;
+        std::optional<long> records; // none: the list is forgotten
+        std::function<int(CIotClient&, CErrorMsg&)> call;
+        std::string answer = {};
+    };
+    auto phones = [](int opType, int count) {
+        return [opType, count](CIotClient& c, CErrorMsg& e) {
+            Iot::SOpPhoneParam param;
+            param.SetOpType(opType);
+            Iot::ListResPhoneDB numbers;
+            numbers.resize(static_cast<size_t>(count));
+            param.SetPhones(numbers);
+            return c.OpPhone(&param, &e);
+        };
+    };
+    const std::vector<SChange> changes = {
+        {"AddIntf", {EHostList::Modules}, 1,
+         [](CIotClient& c, CErrorMsg& e) {
+             Iot::SResIntfDB intf;
+             return c.AddIntf(&intf, &e);
+         },
+         R"({"intf_id":100})"},
+        {"DelIntf", {EHostList::Modules}, -1,
+         [](CIotClient& c, CErrorMsg& e) {
+             Iot::SResIntfDB intf;
+             return c.DelIntf(&intf, &e);
+         }},
+        {"AddDev", {EHostList::RawDevices}, 1,
+         [](CIotClient& c, CErrorMsg& e) {
+             Iot::SResDevDB dev;
+             return c.AddDev(&dev, &e);
+         }},
+        {"DelDev", {EHostList::RawDevices}, -1,
+         [](CIotClient& c, CErrorMsg& e) {
+             Iot::SResDevDB dev;
+             return c.DelDev(&dev, &e);
+         }},
+        {"AddUiDev", {EHostList::AppDevices}, 1,
+         [](CIotClient& c, CErrorMsg& e) {
+             Iot::SAddUiDev add;
+             Iot::SResDevUiDB dev;
+             return c.AddUiDev(&add, &dev, &e);
+         }},
+        {"DelUiDev", {EHostList::AppDevices}, -1,
+         [](CIotClient& c, CErrorMsg& e) {
+             Iot::SResDevUiDB dev;
+             return c.DelUiDev(&dev, &e);
+         }},
+        {"AddArea", {EHostList::Areas}, 1,
+         [](CIotClient& c, CErrorMsg& e) {
+             Iot::SResAreaDB area;
+             return c.AddArea(&area, &e);
+         }},
+        {"DelArea", {EHostList::Areas}, -1,
+         [](CIotClient& c, CErrorMsg& e) {
+             Iot::SResAreaDB area;
+             return c.DelArea(&area, &e);
+         }},
+        {"AddLink", kRule, 1,
+         [](CIotClient& c, CErrorMsg& e) {
+             Iot::SAddLinkUi rule;
+             rule.SetUiDevId(kRule.uiDevId);
+             rule.SetUiPropId(kRule.uiPropId);
+             return c.AddLink(&rule, &e);
+         }},
+        {"DelLink", kRule, std::nullopt,
+         [](CIotClient& c, CErrorMsg& e) {
+             Iot::SResLinkDB rule;
+             return c.DelLink(&rule, &e);
+         }},
+        {"OpPhone", {EHostList::Phones}, 2, phones(0, 2)},
+        {"OpPhone", {EHostList::Phones}, -1, phones(1, 1)},
+    };
+    std::set<std::string> rows;
+    for (const SChange& c : changes) {
+        SCOPED_TRACE(std::string(c.method) + " " + std::to_string(c.records.value_or(0)));
+        rows.insert(c.method);
+        const Iot::SRequestInfo* info = nullptr;
+        for (const Iot::SRequestInfo& entry : Iot::kRequests)
+            if (c.method == std::string(entry.name))
+                info = &entry;
+        ASSERT_NE(info, nullptr);
+        const int reader = Iot::ListReader(c.list.kind).Number();
+        host->Script(reader, SReply::Ok(EmptyObjects(5)));
+        CIotClient client(Addr());
+        CErrorMsg error;
+        ASSERT_EQ(client.ListRoom(c.list, &error), EListRoom::Room);
+        ASSERT_EQ(client.ListRoom(otherRule, &error), EListRoom::Room);
+        const SListFigures before = *client.ListFigures(c.list);
+        const SListFigures otherBefore = *client.ListFigures(otherRule);
+
+        host->Script(info->Number(), SReply::Error(1, 3, "refused"), 1);
+        EXPECT_EQ(c.call(client, error), -1);
+        ASSERT_TRUE(client.ListFigures(c.list));
+        EXPECT_EQ(client.ListFigures(c.list)->records, before.records);
+        EXPECT_FALSE(client.ListFigures(c.list)->changed);
+
+        host->Script(info->Number(), SReply::Ok(c.answer), 1);
+        ASSERT_EQ(c.call(client, error), 0) << error.error_msg;
+        const auto after = client.ListFigures(c.list);
+        if (!c.records) {
+            EXPECT_FALSE(after);
+            EXPECT_FALSE(client.ListFigures(otherRule));
+        } else {
+            ASSERT_TRUE(after);
+            EXPECT_EQ(after->records, static_cast<size_t>(static_cast<long>(before.records) + *c.records));
+            EXPECT_EQ(after->bytes, before.bytes + static_cast<size_t>(std::max(*c.records, 0L)) *
+                                                      Iot::kMaxAddedRecordBytes);
+            EXPECT_TRUE(after->changed);
+            ASSERT_TRUE(client.ListFigures(otherRule));
+            EXPECT_EQ(client.ListFigures(otherRule)->records, otherBefore.records);
+            EXPECT_FALSE(client.ListFigures(otherRule)->changed);
+        }
+        host->ClearScript(reader);
+    }
+    std::set<std::string> changing;
+    for (const Iot::SRequestInfo& entry : Iot::kRequests)
+        if (entry.use != Iot::EListUse::None && entry.use != Iot::EListUse::Reads)
+            changing.insert(entry.name);
+    EXPECT_EQ(changing, rows);
+}
+
+// The request table: one descriptor a number and a name; a request that
+// reads or changes a list names it, and no other does; each list has one
+// reading request, the one that the list room reads the list with and the
+// windows' list method sends.
+TEST_F(ListRoomTest, TheRequestTableNamesTheListOfEveryRequestThatTouchesOne)
+{
+    std::set<int32_t> numbers;
+    std::set<std::string> names;
+    std::map<EHostList, int> readers;
+    for (const Iot::SRequestInfo& entry : Iot::kRequests) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_TRUE(numbers.insert(entry.Number()).second);
+        EXPECT_TRUE(names.insert(entry.name).second);
+        EXPECT_EQ(Iot::FindRequest(entry.Number()), &entry);
+        EXPECT_GT(entry.recvTimeoutMs, 0);
+        EXPECT_EQ(entry.use != Iot::EListUse::None, entry.list.has_value());
+        if (entry.use == Iot::EListUse::Reads)
+            readers[*entry.list] += 1;
+    }
+    EXPECT_EQ(Iot::FindRequest(2), nullptr);
+    for (const SListCase& c : Lists()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readers[c.list.kind], 1);
+        const int reader = Iot::ListReader(c.list.kind).Number();
+        EXPECT_EQ(reader, c.request);
+        host->Script(reader, SReply::Ok("[]"));
+        CIotClient byRoom(Addr());
+        CIotClient byWindow(Addr());
+        CErrorMsg error;
+        host->ClearLog();
+        ASSERT_EQ(byRoom.ListRoom(c.list, &error), EListRoom::Room);
+        EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{reader}));
+        host->ClearLog();
+        ASSERT_EQ(c.read(byWindow, error), 0);
+        const std::vector<int32_t> sent = host->Numbers(); // the login's five for the modules
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), reader), 1);
+        host->ClearScript(reader);
+    }
+    EXPECT_EQ(readers.size(), Lists().size());
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "ClientTestSupport.h"
@@ -326,6 +327,30 @@ TEST_F(MethodsTest, EveryRequestMethod)
         EXPECT_EQ(failed.error_code, 17);
         EXPECT_EQ(failed.error_msg, "refused");
     }
+}
+
+// The request table describes what each method sends: a method's row and
+// the table's descriptor of that name agree on the number and the receive
+// time-out, and every descriptor but the login's five has its method.
+TEST_F(MethodsTest, TheRequestTableDescribesEveryMethod)
+{
+    std::map<std::string, const Row*> rows;
+    const auto all = AllMethods();
+    for (const Row& row : all)
+        rows[row.name] = &row;
+    size_t described = 0;
+    for (const Iot::SRequestInfo& entry : Iot::kRequests) {
+        SCOPED_TRACE(entry.name);
+        const auto it = rows.find(entry.name);
+        if (it == rows.end()) {
+            EXPECT_EQ(std::string(entry.name).rfind("Init: ", 0), 0u);
+            continue;
+        }
+        ++described;
+        EXPECT_EQ(entry.Number(), it->second->number);
+        EXPECT_EQ(entry.recvTimeoutMs, it->second->timeoutMs);
+    }
+    EXPECT_EQ(described, rows.size());
 }
 
 TEST_F(MethodsTest, EnableHwClockSendsThePresentTime)

@@ -99,10 +99,11 @@ TEST_F(DeepTree, AChainOf99999AreasIsShownToTheCapAndStaysUsable)
     EXPECT_TRUE(root->isExpanded());
     EXPECT_FALSE(frame->grab().isNull());
 
-    // No sub-area below the deepest level shown.
+    // No sub-area below the deepest level shown. One short of the cap,
+    // the host's list is counted first.
     prompt.Clear();
     OnDeepNode(deepest, &TfrmeDevUiInfo::popAddAreaClick);
-    EXPECT_TRUE(host->Log().empty());
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{310}));
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(std::get<0>(Boxes()[0]), QStringLiteral("区域最多100层，不能在第100层的区域下增加子区域."));
 
@@ -110,8 +111,9 @@ TEST_F(DeepTree, AChainOf99999AreasIsShownToTheCapAndStaysUsable)
     // beneath it, the new area selected.
     prompt.Clear();
     prompt.QueueInput(true, QStringLiteral("新区域"));
+    host->ClearLog();
     OnNode("a1", &TfrmeDevUiInfo::popAddAreaClick);
-    EXPECT_EQ(Numbers(), (std::vector<int32_t>{307}));
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{310, 307}));
     QTreeWidgetItem* added = frame->SelectedNode();
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->parent(), root);
@@ -192,7 +194,7 @@ TEST_F(DeepTree, DeletingAnAreaAsksTheRecordsNotTheShownTree)
 // A host with as many areas as the client reads, or with application
 // devices whose answer comes close to the answer cap, gets none more from
 // it: one more would leave a list that no window could read back. Refused
-// before anything is asked or sent.
+// once the host's list is counted again, before anything is asked or added.
 TEST_F(DeepTree, AnAddAtTheListCapIsRefusedBeforeAnythingIsSent)
 {
     const int cap = static_cast<int>(Iot::kMaxListElements);
@@ -235,7 +237,7 @@ TEST_F(DeepTree, AnAddAtTheListCapIsRefusedBeforeAnythingIsSent)
         OnNode("总部", c.command);
         EXPECT_EQ(PendingModalActions(), 1); // the dialog never opened
         CancelModalActions();
-        EXPECT_TRUE(host->Log().empty());
+        EXPECT_EQ(Numbers(), (std::vector<int32_t>{c.areasFull ? 310 : 305}));
         ASSERT_EQ(prompt.Records().size(), 1u); // no name asked
         ASSERT_EQ(Boxes().size(), 1u);
         EXPECT_EQ(Boxes()[0], std::make_tuple(QString::fromUtf8(c.message), int(mtInformation), TMsgDlgButtons(mbOK)));

@@ -266,8 +266,9 @@ TEST_F(FrameLink, DeleteRemovesEveryRowOfTheIdWithoutAsking)
 }
 
 // A property whose rules come close to the answer cap gets none more: the
-// add is refused, naming the list, before the dialog opens or anything is
-// sent; one more would leave rules that no window could read back.
+// add is refused, naming the list, once the host's answer is measured
+// again, before the dialog opens or anything is added; one more would
+// leave rules that no window could read back.
 TEST_F(FrameLink, AnAddNearTheAnswerCapIsRefusedBeforeTheDialog)
 {
     std::vector<std::string> rows;
@@ -290,7 +291,7 @@ TEST_F(FrameLink, AnAddNearTheAnswerCapIsRefusedBeforeTheDialog)
                            .Text());
         bytes += rows.back().size() + 1;
     }
-    host->Script(320, SReply::Ok(FakeHost::JsonArray(rows)), 1);
+    host->Script(320, SReply::Ok(FakeHost::JsonArray(rows)));
     frame->SetUiDev(device.get());
     SelectProp(1);
     ASSERT_EQ(frame->lvLink->topLevelItemCount(), static_cast<int>(rows.size()));
@@ -301,7 +302,8 @@ TEST_F(FrameLink, AnAddNearTheAnswerCapIsRefusedBeforeTheDialog)
     EXPECT_EQ(PendingModalActions(), 1); // the dialog never opened
     CancelModalActions();
     EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("联动列表的数据量已接近上限16MiB，不能再添加.")});
-    EXPECT_TRUE(host->Log().empty());
+    EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{320}));
+    host->ClearScript(320);
 }
 
 TEST_F(FrameLink, AddOpensTheDialogAndReloadsAfterOk)
