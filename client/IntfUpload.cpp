@@ -1,6 +1,7 @@
 #include "IntfUpload.h"
 
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +15,7 @@
 #include "GbkText.h"
 #include "IotClient.h"
 #include "IotObject.h"
+#include "Socket.h"
 
 namespace Iot {
 
@@ -30,14 +32,16 @@ void GlobalInit()
 
 // What one transfer keeps for its callbacks.
 struct STransfer {
+    // The connection's socket while it is open.
+    curl_socket_t socket = CURL_SOCKET_BAD;
     CIntfFirmwareFile* file = nullptr;
     std::string reply;
     bool replyTooLarge = false;
     std::string statusLine;
     long noDataMs = g_noDataTimeoutMs.load();
-    // The floor rate: the body from its first byte until it is all sent,
-    // the reply (head and body bytes) from its first byte; and the time in
-    // which no byte moves either way.
+    // The floor rate: the body from its first byte until the host has
+    // taken all of it, the reply (head and body bytes) from its first
+    // byte; and the time in which no byte moves either way.
     SRateFloor floor = ExchangeRateFloor();
     CProgressFloor body{floor, 0};
     CProgressFloor replyPace{floor, 0};
@@ -92,14 +96,42 @@ size_t TakeHeader(char* data, size_t size, size_t count, void* arg)
     return length;
 }
 
+// What the host took of the `handed` bytes of the body: what the HTTP
+// client handed to the socket less what the socket still holds
+// unacknowledged. (A send buffer of megabytes takes a file in at once and
+// drains for minutes: what was handed over says nothing of the host.)
+curl_off_t Taken(const STransfer& t, curl_off_t handed)
+{
+    if (t.socket == CURL_SOCKET_BAD)
+        return handed;
+    return std::max<curl_off_t>(handed - static_cast<curl_off_t>(UnacknowledgedBytes(t.socket)), 0);
+}
+
+// The HTTP client's socket is known from its creation to its close.
+int KeepSocket(void* arg, curl_socket_t socket, curlsocktype)
+{
+    static_cast<STransfer*>(arg)->socket = socket;
+    return CURL_SOCKOPT_OK;
+}
+
+int CloseSocket(void* arg, curl_socket_t socket)
+{
+    auto* t = static_cast<STransfer*>(arg);
+    if (t->socket == socket)
+        t->socket = CURL_SOCKET_BAD;
+    return ::close(socket);
+}
+
 // Ends the transfer when no byte moved, either way, for the no-data limit,
-// or when the body or the reply falls below the floor rate.
+// or when the body or the reply falls below the floor rate. Both judge the
+// body by what the host took, until it took all of it.
 int Progress(void* arg, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
 {
     auto* t = static_cast<STransfer*>(arg);
     using EVerdict = CProgressFloor::EVerdict;
-    const bool bodySent = ultotal > 0 && ulnow >= ultotal;
-    if (!bodySent && t->body.Judge(ulnow) != EVerdict::Kept) {
+    const curl_off_t taken = Taken(*t, ulnow);
+    const bool bodyTaken = ultotal > 0 && taken >= ultotal;
+    if (!bodyTaken && t->body.Judge(taken) != EVerdict::Kept) {
         t->bodySlow = true;
         return 1;
     }
@@ -107,7 +139,7 @@ int Progress(void* arg, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_o
         t->replySlow = true;
         return 1;
     }
-    if (t->moved.Judge(dlnow + ulnow) != EVerdict::Kept) {
+    if (t->moved.Judge(dlnow + taken) != EVerdict::Kept) {
         t->stalled = true;
         return 1;
     }
@@ -174,6 +206,10 @@ void SetUploadOptions(CURL* c, const std::string& url, long deadlineMs, curl_sli
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, KeepSocket);
+    curl_easy_setopt(c, CURLOPT_SOCKOPTDATA, &t);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, CloseSocket);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &t);
 }
 
 std::string ChangedFileText(const std::string& fileName)

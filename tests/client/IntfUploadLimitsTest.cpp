@@ -131,18 +131,67 @@ TEST(IntfUploadDeadlineTest, GrowsWithTheFileAtOneMegabitASecond)
 }
 
 // A host that stops reading the file fails at the floor, long before the
-// no-data limit.
+// no-data limit: a file larger than the system's buffers, and one that the
+// client's send buffer takes in at once, so that all of it is handed over
+// while the host has taken little.
 TEST_F(IntfUploadLimitsTest, HostThatStallsWhileReadingTheFileFailsAtTheFloor)
 {
+    struct Case {
+        const char* name;
+        size_t size;
+        SHttpReply reply;
+    };
+    SHttpReply smallBuffer = SHttpReply::StallBody(16 << 10);
+    smallBuffer.receiveBuffer = 128 << 10;
+    const Case cases[] = {
+        {"larger than the buffers", size_t{32} << 20, SHttpReply::StallBody(64 << 10)},
+        {"all handed over at once", size_t{512} << 10, smallBuffer},
+    };
     const Iot::CScopedExchangeDefaults limits({.floor = {1000, 400}});
     const Iot::CScopedIntfUploadNoDataTimeout noData(5000);
-    WriteFile(size_t{32} << 20); // more than the system's buffers take
-    FakeHost::ScriptHttp(*host, SHttpReply::StallBody(64 << 10), 1);
-    std::string error;
-    const auto start = Clock::now();
-    EXPECT_FALSE(Post(&error));
-    EXPECT_LT(MsSince(start), 3000);
-    EXPECT_EQ(error, "Write timed out: the host took less than 400 bytes in 400 ms");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.size);
+        FakeHost::ScriptHttp(*host, c.reply, 1);
+        std::string error;
+        const auto start = Clock::now();
+        EXPECT_FALSE(Post(&error));
+        EXPECT_LT(MsSince(start), 3000);
+        EXPECT_EQ(error, "Write timed out: the host took less than 400 bytes in 400 ms");
+    }
+}
+
+// An honest slow link: a host that reads the body steadily, through a small
+// receive buffer, at several times the floor gets the whole file, whether
+// the client's send buffer takes it in at once (all of it is handed over
+// long before the host has it) or not. Neither the floor nor the no-data
+// limit counts what was handed over.
+TEST_F(IntfUploadLimitsTest, AHostThatReadsSteadilyAboveTheFloorGetsTheWholeFile)
+{
+    struct Case {
+        const char* name;
+        size_t size;
+        int bytesPerSec;
+    };
+    const Case cases[] = {
+        {"taken in by the send buffer at once", size_t{512} << 10, 160000},
+        {"larger than the send buffer", size_t{6} << 20, 6000000},
+    };
+    // 16,000 bytes in each second, and nothing moved for 1.5 s
+    const Iot::CScopedExchangeDefaults limits({.floor = {16000, 1000}});
+    const Iot::CScopedIntfUploadNoDataTimeout noData(1500);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.size);
+        FakeHost::ClearHttpUploads(*host);
+        FakeHost::ScriptHttp(*host, SHttpReply::SlowReader(c.bytesPerSec), 1);
+        std::string error;
+        EXPECT_TRUE(Post(&error)) << error;
+        ASSERT_TRUE(FakeHost::WaitForHttpUploads(*host, 1, 5000));
+        const auto uploads = FakeHost::HttpUploads(*host);
+        EXPECT_TRUE(uploads[0].complete);
+        EXPECT_EQ(uploads[0].size, c.size);
+    }
 }
 
 // A file that changes while it is sent ends the upload at once with a text
