@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -251,6 +252,23 @@ std::string IntfUploadUrl(const std::string& host, int intfAddr)
         "/UpdateIntf?intf_addr=" + std::to_string(intfAddr);
 }
 
+CActionDeadline IntfUploadBound(const CIntfFirmwareFile& file)
+{
+    return CActionDeadline::InPlace(static_cast<int>(IntfUploadDeadlineMs(file.Size())));
+}
+
+namespace {
+
+// Milliseconds left to the deadline in force, at least 1 (0 would set no
+// time-out at all).
+long MsLeft(CActionDeadline::Clock::time_point deadline)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - CActionDeadline::Clock::now()).count();
+    return static_cast<long>(std::clamp<long long>(left, 1, LONG_MAX));
+}
+
+} // namespace
+
 bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std::string& fileName, std::string* reply,
                       std::string* error)
 {
@@ -273,7 +291,11 @@ bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std
     const std::unique_ptr<curl_mime, SCurlDeleter> body = FirmwareBody(c, file, fileName);
     const std::unique_ptr<curl_slist, SCurlDeleter> headers = RequestHeaders();
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    SetUploadOptions(c, url, IntfUploadDeadlineMs(file.Size()), headers.get(), body.get(), errorBuffer, t);
+    // The deadline in force (the command's bound, handed to this thread),
+    // or the file's own bound when the upload runs alone.
+    const CActionDeadline bound =
+        CActionDeadline::Current() ? CActionDeadline(std::nullopt) : IntfUploadBound(file);
+    SetUploadOptions(c, url, MsLeft(*CActionDeadline::Current()), headers.get(), body.get(), errorBuffer, t);
 
     const CURLcode code = curl_easy_perform(c);
     // The file is checked once more at the end: a change after its last

@@ -130,6 +130,36 @@ TEST(IntfUploadDeadlineTest, GrowsWithTheFileAtOneMegabitASecond)
     }
 }
 
+// The upload's bound is worked out once: the command holds it in place of
+// the action's deadline (IntfUploadBound), and the upload keeps whatever
+// deadline is in force on its thread, ending by it however long its file's
+// own bound would be.
+TEST_F(IntfUploadLimitsTest, TheUploadKeepsTheBoundInForce)
+{
+    WriteFile(1000);
+    Iot::CIntfFirmwareFile file;
+    std::string error;
+    ASSERT_TRUE(file.Open(path, &error)) << error;
+    {
+        const Iot::CScopedIntfUploadDeadline own(60000);
+        const Iot::CActionDeadline action(100);
+        const auto before = Clock::now();
+        const Iot::CActionDeadline bound = Iot::IntfUploadBound(file);
+        ASSERT_TRUE(Iot::CActionDeadline::Current());
+        EXPECT_GE(*Iot::CActionDeadline::Current(), before + std::chrono::milliseconds(60000));
+        EXPECT_LE(*Iot::CActionDeadline::Current(), Clock::now() + std::chrono::milliseconds(60000));
+    }
+    const Iot::CScopedIntfUploadDeadline own(10000);
+    FakeHost::ScriptHttp(*host, SHttpReply::Stall(), 1);
+    const auto start = Clock::now();
+    const Iot::CActionDeadline action(600);
+    std::string reply;
+    EXPECT_FALSE(Iot::PostIntfFirmware(Iot::IntfUploadUrl(host->Address(), 12), file, "fw.bin", &reply, &error));
+    EXPECT_GE(MsSince(start), 550);
+    EXPECT_LT(MsSince(start), 2000);
+    EXPECT_EQ(error.rfind("Operation timed out", 0), 0u) << error;
+}
+
 // A host that stops reading the file fails at the floor, long before the
 // no-data limit: a file larger than the system's buffers, and one that the
 // client's send buffer takes in at once, so that all of it is handed over
