@@ -1,10 +1,12 @@
 #include "IntfUpload.h"
 
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -14,6 +16,7 @@
 #include "GbkText.h"
 #include "IotClient.h"
 #include "IotObject.h"
+#include "Socket.h"
 
 namespace Iot {
 
@@ -30,14 +33,16 @@ void GlobalInit()
 
 // What one transfer keeps for its callbacks.
 struct STransfer {
+    // The connection's socket while it is open.
+    curl_socket_t socket = CURL_SOCKET_BAD;
     CIntfFirmwareFile* file = nullptr;
     std::string reply;
     bool replyTooLarge = false;
     std::string statusLine;
     long noDataMs = g_noDataTimeoutMs.load();
-    // The floor rate: the body from its first byte until it is all sent,
-    // the reply (head and body bytes) from its first byte; and the time in
-    // which no byte moves either way.
+    // The floor rate: the body from its first byte until the host has
+    // taken all of it, the reply (head and body bytes) from its first
+    // byte; and the time in which no byte moves either way.
     SRateFloor floor = ExchangeRateFloor();
     CProgressFloor body{floor, 0};
     CProgressFloor replyPace{floor, 0};
@@ -92,14 +97,42 @@ size_t TakeHeader(char* data, size_t size, size_t count, void* arg)
     return length;
 }
 
+// What the host took of the `handed` bytes of the body: what the HTTP
+// client handed to the socket less what the socket still holds
+// unacknowledged. (A send buffer of megabytes takes a file in at once and
+// drains for minutes: what was handed over says nothing of the host.)
+curl_off_t Taken(const STransfer& t, curl_off_t handed)
+{
+    if (t.socket == CURL_SOCKET_BAD)
+        return handed;
+    return std::max<curl_off_t>(handed - static_cast<curl_off_t>(UnacknowledgedBytes(t.socket)), 0);
+}
+
+// The HTTP client's socket is known from its creation to its close.
+int KeepSocket(void* arg, curl_socket_t socket, curlsocktype)
+{
+    static_cast<STransfer*>(arg)->socket = socket;
+    return CURL_SOCKOPT_OK;
+}
+
+int CloseSocket(void* arg, curl_socket_t socket)
+{
+    auto* t = static_cast<STransfer*>(arg);
+    if (t->socket == socket)
+        t->socket = CURL_SOCKET_BAD;
+    return ::close(socket);
+}
+
 // Ends the transfer when no byte moved, either way, for the no-data limit,
-// or when the body or the reply falls below the floor rate.
+// or when the body or the reply falls below the floor rate. Both judge the
+// body by what the host took, until it took all of it.
 int Progress(void* arg, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
 {
     auto* t = static_cast<STransfer*>(arg);
     using EVerdict = CProgressFloor::EVerdict;
-    const bool bodySent = ultotal > 0 && ulnow >= ultotal;
-    if (!bodySent && t->body.Judge(ulnow) != EVerdict::Kept) {
+    const curl_off_t taken = Taken(*t, ulnow);
+    const bool bodyTaken = ultotal > 0 && taken >= ultotal;
+    if (!bodyTaken && t->body.Judge(taken) != EVerdict::Kept) {
         t->bodySlow = true;
         return 1;
     }
@@ -107,7 +140,7 @@ int Progress(void* arg, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_o
         t->replySlow = true;
         return 1;
     }
-    if (t->moved.Judge(dlnow + ulnow) != EVerdict::Kept) {
+    if (t->moved.Judge(dlnow + taken) != EVerdict::Kept) {
         t->stalled = true;
         return 1;
     }
@@ -174,6 +207,10 @@ void SetUploadOptions(CURL* c, const std::string& url, long deadlineMs, curl_sli
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, KeepSocket);
+    curl_easy_setopt(c, CURLOPT_SOCKOPTDATA, &t);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, CloseSocket);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &t);
 }
 
 std::string ChangedFileText(const std::string& fileName)
@@ -215,6 +252,23 @@ std::string IntfUploadUrl(const std::string& host, int intfAddr)
         "/UpdateIntf?intf_addr=" + std::to_string(intfAddr);
 }
 
+CActionDeadline IntfUploadBound(const CIntfFirmwareFile& file)
+{
+    return CActionDeadline::InPlace(static_cast<int>(IntfUploadDeadlineMs(file.Size())));
+}
+
+namespace {
+
+// Milliseconds left to the deadline in force, at least 1 (0 would set no
+// time-out at all).
+long MsLeft(CActionDeadline::Clock::time_point deadline)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - CActionDeadline::Clock::now()).count();
+    return static_cast<long>(std::clamp<long long>(left, 1, LONG_MAX));
+}
+
+} // namespace
+
 bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std::string& fileName, std::string* reply,
                       std::string* error)
 {
@@ -237,7 +291,11 @@ bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std
     const std::unique_ptr<curl_mime, SCurlDeleter> body = FirmwareBody(c, file, fileName);
     const std::unique_ptr<curl_slist, SCurlDeleter> headers = RequestHeaders();
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    SetUploadOptions(c, url, IntfUploadDeadlineMs(file.Size()), headers.get(), body.get(), errorBuffer, t);
+    // The deadline in force (the command's bound, handed to this thread),
+    // or the file's own bound when the upload runs alone.
+    const CActionDeadline bound =
+        CActionDeadline::Current() ? CActionDeadline(std::nullopt) : IntfUploadBound(file);
+    SetUploadOptions(c, url, MsLeft(*CActionDeadline::Current()), headers.get(), body.get(), errorBuffer, t);
 
     const CURLcode code = curl_easy_perform(c);
     // The file is checked once more at the end: a change after its last

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "FileSnapshot.h"
+#include "IotClient.h"
 #include "ScopedSeam.h"
 
 namespace Iot {
@@ -56,11 +57,22 @@ std::string IntfUploadUrl(const std::string& host, int intfAddr);
 class CIntfFirmwareFile : public Tarn::CFileSnapshot {
 };
 
+// The upload's bound, from now: the command that uploads `file` is held to
+// it in place of the action's deadline (IntfUploadDeadlineMs of its size),
+// the upload and what follows it alike. PostIntfFirmware keeps the
+// deadline in force on its thread, so the bound is worked out once:
+//
+//   const auto bound = Iot::IntfUploadBound(file);
+//   ... run the upload on a worker (which takes the deadline with it) ...
+CActionDeadline IntfUploadBound(const CIntfFirmwareFile& file);
+
 // Posts the file as the body's one part. True when the host answered with
 // a 2xx status; `reply` then holds its body (8-bit text as it came). False
 // with the HTTP client's message in `error` for a refused or timed-out
 // connection, a broken transfer, no data for the no-data limit, a body or
-// reply below the floor rate, the overall deadline, a file that changed
+// reply below the floor rate, the overall deadline (the action's deadline
+// in force on the calling thread, or else the file's own bound), a file
+// that changed
 // (the message names `fileName`), an oversized reply or a non-2xx
 // status (its status line). Runs on the calling thread; safe from any
 // thread.

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <new>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -84,6 +85,12 @@ int QueryAddr(int fd, bool peer, uint32_t* ip, int* port)
 }
 
 } // namespace
+
+long long UnacknowledgedBytes(int socket)
+{
+    int queued = 0;
+    return ioctl(socket, TIOCOUTQ, &queued) == 0 && queued > 0 ? queued : 0;
+}
 
 // ---- stream ---------------------------------------------------------------
 
@@ -181,14 +188,6 @@ int RecvAll(int socket, char* buf, int size, Clock::time_point deadline, CProgre
     return done;
 }
 
-// Bytes that the socket holds and the peer has not yet acknowledged; 0
-// when the system cannot tell.
-long long Unacknowledged(int socket)
-{
-    int queued = 0;
-    return ioctl(socket, TIOCOUTQ, &queued) == 0 && queued > 0 ? queued : 0;
-}
-
 // The peer answered or ended the connection before it took the rest of a
 // send: a pending error fails the send, else the answer decides.
 int PeerSpoke(int socket, int size)
@@ -210,8 +209,7 @@ int PeerSpoke(int socket, int size)
 // What the peer took is what it acknowledged: the bytes handed to the
 // system, less those the socket still holds. (Room in the socket is no
 // measure of it: the system reports room only once half of a buffer of
-// megabytes has gone.) It is asked only when a judgement is due; room that
-// appears shows that the peer took something.
+// megabytes has gone.) It is asked only when a judgement is due.
 int SendAll(int socket, const char* data, int size, const SExchangeLimits& limits, long long& mayBeQueued)
 {
     if (size <= 0)
@@ -221,7 +219,7 @@ int SendAll(int socket, const char* data, int size, const SExchangeLimits& limit
     // What the peer took, when it was last asked.
     long long taken = 0;
     auto askTaken = [&] {
-        mayBeQueued = Unacknowledged(socket);
+        mayBeQueued = UnacknowledgedBytes(socket);
         taken = handed - mayBeQueued;
     };
     bool waited = false;
@@ -271,11 +269,8 @@ int SendAll(int socket, const char* data, int size, const SExchangeLimits& limit
         }
         auto until = std::min(limits.deadline, progress.NextJudgement());
         if (handed < size) {
-            const int ready = PollUntil(socket, POLLOUT, now, until);
-            if (ready < 0)
+            if (PollUntil(socket, POLLOUT, now, until) < 0)
                 return SOCKET_ERROR;
-            if (ready > 0)
-                progress.RestartNoProgress(); // room: the peer took something
             continue;
         }
         // The tail: wait for the answer or the end of the connection, and
@@ -358,6 +353,11 @@ int CSocketImpl_Posix::Connect(const char* ip, int port, int timeoutMs)
     if (fd < 0)
         return E_INVALIDARG;
     tcpHandle = fd;
+    // The head and the body of a request are two sends: neither may wait
+    // for the acknowledgement of the other (hosts that delay their ACKs
+    // would hold every request with a body for that delay).
+    int one = 1;
+    (void)setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 
     int result = 0;
     sockaddr_in addr{};

@@ -135,6 +135,11 @@ private:
     int udpHandle = INVALID_SOCKET;
 };
 
+// Bytes that a connected TCP socket holds and its peer has not yet
+// acknowledged (sent or not); 0 when the system cannot tell. What a peer
+// took of a send is what was handed to the socket less this.
+long long UnacknowledgedBytes(int socket);
+
 // The factory of socket objects: E_INVALIDARG for a null out pointer, else 0
 // with a new object (E_FAIL and null when none could be made). The caller
 // owns the object and deletes it, which closes the connection.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -30,6 +31,41 @@ void RunReadHook()
 bool SameTime(const timespec& a, const timespec& b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Reads one byte at `at`: 1 there is one, 0 the file ends before, -1 the
+// read failed.
+int ByteAt(int fd, off_t at)
+{
+    char byte = 0;
+    ssize_t got = 0;
+    do {
+        got = ::pread(fd, &byte, 1, at);
+    } while (got < 0 && errno == EINTR);
+    return got < 0 ? -1 : static_cast<int>(got);
+}
+
+// Empty when the content of the file open at `fd` ends exactly at `size`,
+// else why not; `*forSize` tells a size that tells nothing from a failed
+// read. Files of /proc and /sys give sizes that tell nothing of their
+// content (0, or a page); a look at the last byte and the one after it
+// tells.
+std::string SizeFault(int fd, off_t size, bool* forSize)
+{
+    *forSize = false;
+    const int after = ByteAt(fd, size);
+    const int last = after == 0 && size > 0 ? ByteAt(fd, size - 1) : 1;
+    if (after < 0 || last < 0)
+        return std::strerror(errno);
+    *forSize = true;
+    if (after > 0)
+        return LongerThanItsSizeText(size);
+    if (size == 0)
+        return kEmptyFile;
+    if (last == 0)
+        return ShorterThanItsSizeText(size);
+    *forSize = false;
+    return {};
 }
 
 } // namespace
@@ -63,6 +99,15 @@ bool CFileSnapshot::Open(const std::string& nativePath, std::string* error)
     const int opened = OpenRegularFile(nativePath, &info, error);
     if (opened < 0)
         return false;
+    bool forSize = false;
+    const std::string fault = SizeFault(opened, info.st_size, &forSize);
+    if (!fault.empty()) {
+        ::close(opened);
+        refusedForSize = forSize;
+        if (error)
+            *error = fault;
+        return false;
+    }
     fd = opened;
     path = nativePath;
     identity = FileIdentityOf(info);
@@ -79,6 +124,7 @@ void CFileSnapshot::Close()
     offset = 0;
     failed = false;
     changed = false;
+    refusedForSize = false;
 }
 
 bool CFileSnapshot::Rewind()
@@ -141,6 +187,16 @@ bool CFileSnapshot::ReadAll(char* buffer)
         got += n;
     }
     return true;
+}
+
+std::string LongerThanItsSizeText(int64_t size)
+{
+    return "the file holds more than the " + std::to_string(size) + " bytes that the system gives as its size";
+}
+
+std::string ShorterThanItsSizeText(int64_t size)
+{
+    return "the file holds fewer than the " + std::to_string(size) + " bytes that the system gives as its size";
 }
 
 TSnapshotReadHook SetSnapshotReadHook(TSnapshotReadHook hook)

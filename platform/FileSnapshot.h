@@ -47,9 +47,16 @@ public:
     CFileSnapshot& operator=(const CFileSnapshot&) = delete;
 
     // Opens a regular file for reading (OpenRegularFile: never waits, no
-    // pipe or device) and takes its identity. False with the system's
-    // reason (UTF-8, as strerror gives it) when it cannot be.
+    // pipe or device) and takes its identity. False with the reason (UTF-8)
+    // when it cannot be: the system's, as strerror gives it, or one of the
+    // texts below for a file whose size tells nothing, which is refused
+    // before anything is read from it: an empty file, and a file whose
+    // content is longer or shorter than the size the system gives (a /proc
+    // file that says 0 bytes and has content, a /sys file that says 4096
+    // and holds a few).
     bool Open(const std::string& path, std::string* error);
+    // True when the last Open refused the file for its size.
+    bool RefusedForItsSize() const { return refusedForSize; }
     void Close();
     bool IsOpen() const { return fd >= 0; }
     // The size taken at Open: exactly this many bytes are read.
@@ -80,7 +87,15 @@ private:
     int64_t offset = 0;
     bool failed = false;
     bool changed = false;
+    bool refusedForSize = false;
 };
+
+// The reasons Open gives for a file whose size tells nothing.
+inline constexpr const char* kEmptyFile = "the file is empty";
+// "the file holds more than the <size> bytes that the system gives as its size"
+std::string LongerThanItsSizeText(int64_t size);
+// "the file holds fewer than the <size> bytes that the system gives as its size"
+std::string ShorterThanItsSizeText(int64_t size);
 
 // For tests: called after every read of a snapshot that found the file
 // unchanged, on the reading thread (a test rewrites the file there, as a

@@ -1,8 +1,12 @@
 // One run: a Call round trip beside a bare connect/send/receive of the same
 // bytes, and an 8 MiB UploadHostFile beside a bare send of the same bytes,
-// both against the fake host on a loopback address. Goals: the round trip
-// within 1.15 times the bare exchange, the upload within 1.30 times the
-// bare send (medians of runs taken by turns).
+// both against the fake host on a loopback address; and a request with a
+// body (its header and body two sends) against a host that delays its
+// acknowledgements, beside the same exchange as one send. Goals: the round
+// trip within 1.15 times the bare exchange, the upload within 1.30 times
+// the bare send, the request with a body within 1.5 times the one send
+// (neither of its sends waits for the delayed acknowledgement of the
+// other); medians of runs taken by turns.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -22,6 +26,8 @@
 namespace {
 
 std::unique_ptr<FakeHost::CFakeHost> gHost;
+// A host that delays its acknowledgements.
+std::unique_ptr<FakeHost::CFakeHost> gSlowAcks;
 constexpr int kFileSize = 8388347; // the largest file the upgrade service takes
 
 const std::string& Addr()
@@ -103,6 +109,54 @@ void BM_BareSend8MiB(benchmark::State& state)
 }
 BENCHMARK(BM_BareSend8MiB)->UseRealTime()->MinTime(1.0)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
 
+// A request with a body: the module search (102, the bus type as its
+// body).
+int SearchModules(Iot::CIotClient& client)
+{
+    Iot::SType type;
+    type.SetType(1);
+    Iot::ListIntfSearch found;
+    Iot::CErrorMsg error;
+    return client.SearchIntf(&type, &found, &error);
+}
+
+void BM_BodyCallDelayedAcks(benchmark::State& state)
+{
+    Iot::CIotClient client(gSlowAcks->Address());
+    for (auto _ : state) {
+        if (SearchModules(client) != 0)
+            state.SkipWithError("request failed");
+        state.PauseTiming();
+        gSlowAcks->ClearLog();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BodyCallDelayedAcks)->UseRealTime()->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
+
+void BM_BodyOneSendDelayedAcks(benchmark::State& state)
+{
+    // The bytes that the client sends for the request, header and body as
+    // one piece.
+    Iot::CIotClient client(gSlowAcks->Address());
+    if (SearchModules(client) != 0 || gSlowAcks->Log(FakeHost::kRequestPort).empty()) {
+        state.SkipWithError("request failed");
+        return;
+    }
+    const std::string body = gSlowAcks->Log(FakeHost::kRequestPort).back().body;
+    const int32_t header[2] = {102, static_cast<int32_t>(body.size())};
+    std::string request(reinterpret_cast<const char*>(header), sizeof header);
+    request += body;
+    for (auto _ : state) {
+        Bench::SBareAnswer answer;
+        if (!Bench::BareExchange(gSlowAcks->Address(), FakeHost::kRequestPort, {request}, &answer))
+            state.SkipWithError("exchange failed");
+        state.PauseTiming();
+        gSlowAcks->ClearLog();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BodyOneSendDelayedAcks)->UseRealTime()->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -112,12 +166,19 @@ int main(int argc, char** argv)
     gHost = Bench::StartFakeHost(options);
     if (!gHost)
         return 1;
+    options.delayedAcks = true;
+    gSlowAcks = Bench::StartFakeHost(options);
+    if (!gSlowAcks)
+        return 1;
     if (!Bench::InitializeByTurns(argc, argv))
         return 2;
     Bench::CJudge judge;
     benchmark::RunSpecifiedBenchmarks(&judge);
     judge.Ratio("BM_CallRoundTrip / BM_BareRoundTrip", "BM_CallRoundTrip", "BM_BareRoundTrip", 1.15);
     judge.Ratio("BM_Upload8MiB / BM_BareSend8MiB", "BM_Upload8MiB", "BM_BareSend8MiB", 1.30);
+    judge.Ratio("BM_BodyCallDelayedAcks / BM_BodyOneSendDelayedAcks", "BM_BodyCallDelayedAcks",
+                "BM_BodyOneSendDelayedAcks", 1.5);
+    gSlowAcks->Stop();
     gHost->Stop();
     return judge.Finish();
 }

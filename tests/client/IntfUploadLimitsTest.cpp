@@ -130,19 +130,98 @@ TEST(IntfUploadDeadlineTest, GrowsWithTheFileAtOneMegabitASecond)
     }
 }
 
+// The upload's bound is worked out once: the command holds it in place of
+// the action's deadline (IntfUploadBound), and the upload keeps whatever
+// deadline is in force on its thread, ending by it however long its file's
+// own bound would be.
+TEST_F(IntfUploadLimitsTest, TheUploadKeepsTheBoundInForce)
+{
+    WriteFile(1000);
+    Iot::CIntfFirmwareFile file;
+    std::string error;
+    ASSERT_TRUE(file.Open(path, &error)) << error;
+    {
+        const Iot::CScopedIntfUploadDeadline own(60000);
+        const Iot::CActionDeadline action(100);
+        const auto before = Clock::now();
+        const Iot::CActionDeadline bound = Iot::IntfUploadBound(file);
+        ASSERT_TRUE(Iot::CActionDeadline::Current());
+        EXPECT_GE(*Iot::CActionDeadline::Current(), before + std::chrono::milliseconds(60000));
+        EXPECT_LE(*Iot::CActionDeadline::Current(), Clock::now() + std::chrono::milliseconds(60000));
+    }
+    const Iot::CScopedIntfUploadDeadline own(10000);
+    FakeHost::ScriptHttp(*host, SHttpReply::Stall(), 1);
+    const auto start = Clock::now();
+    const Iot::CActionDeadline action(600);
+    std::string reply;
+    EXPECT_FALSE(Iot::PostIntfFirmware(Iot::IntfUploadUrl(host->Address(), 12), file, "fw.bin", &reply, &error));
+    EXPECT_GE(MsSince(start), 550);
+    EXPECT_LT(MsSince(start), 2000);
+    EXPECT_EQ(error.rfind("Operation timed out", 0), 0u) << error;
+}
+
 // A host that stops reading the file fails at the floor, long before the
-// no-data limit.
+// no-data limit: a file larger than the system's buffers, and one that the
+// client's send buffer takes in at once, so that all of it is handed over
+// while the host has taken little.
 TEST_F(IntfUploadLimitsTest, HostThatStallsWhileReadingTheFileFailsAtTheFloor)
 {
+    struct Case {
+        const char* name;
+        size_t size;
+        SHttpReply reply;
+    };
+    SHttpReply smallBuffer = SHttpReply::StallBody(16 << 10);
+    smallBuffer.receiveBuffer = 128 << 10;
+    const Case cases[] = {
+        {"larger than the buffers", size_t{32} << 20, SHttpReply::StallBody(64 << 10)},
+        {"all handed over at once", size_t{512} << 10, smallBuffer},
+    };
     const Iot::CScopedExchangeDefaults limits({.floor = {1000, 400}});
     const Iot::CScopedIntfUploadNoDataTimeout noData(5000);
-    WriteFile(size_t{32} << 20); // more than the system's buffers take
-    FakeHost::ScriptHttp(*host, SHttpReply::StallBody(64 << 10), 1);
-    std::string error;
-    const auto start = Clock::now();
-    EXPECT_FALSE(Post(&error));
-    EXPECT_LT(MsSince(start), 3000);
-    EXPECT_EQ(error, "Write timed out: the host took less than 400 bytes in 400 ms");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.size);
+        FakeHost::ScriptHttp(*host, c.reply, 1);
+        std::string error;
+        const auto start = Clock::now();
+        EXPECT_FALSE(Post(&error));
+        EXPECT_LT(MsSince(start), 3000);
+        EXPECT_EQ(error, "Write timed out: the host took less than 400 bytes in 400 ms");
+    }
+}
+
+// An honest slow link: a host that reads the body steadily, through a small
+// receive buffer, at several times the floor gets the whole file, whether
+// the client's send buffer takes it in at once (all of it is handed over
+// long before the host has it) or not. Neither the floor nor the no-data
+// limit counts what was handed over.
+TEST_F(IntfUploadLimitsTest, AHostThatReadsSteadilyAboveTheFloorGetsTheWholeFile)
+{
+    struct Case {
+        const char* name;
+        size_t size;
+        int bytesPerSec;
+    };
+    const Case cases[] = {
+        {"taken in by the send buffer at once", size_t{512} << 10, 160000},
+        {"larger than the send buffer", size_t{6} << 20, 6000000},
+    };
+    // 16,000 bytes in each second, and nothing moved for 1.5 s
+    const Iot::CScopedExchangeDefaults limits({.floor = {16000, 1000}});
+    const Iot::CScopedIntfUploadNoDataTimeout noData(1500);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.size);
+        FakeHost::ClearHttpUploads(*host);
+        FakeHost::ScriptHttp(*host, SHttpReply::SlowReader(c.bytesPerSec), 1);
+        std::string error;
+        EXPECT_TRUE(Post(&error)) << error;
+        ASSERT_TRUE(FakeHost::WaitForHttpUploads(*host, 1, 5000));
+        const auto uploads = FakeHost::HttpUploads(*host);
+        EXPECT_TRUE(uploads[0].complete);
+        EXPECT_EQ(uploads[0].size, c.size);
+    }
 }
 
 // A file that changes while it is sent ends the upload at once with a text

@@ -4,6 +4,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "Lock.h"
@@ -395,6 +398,84 @@ TEST(SocketTest, WriteAfterResetFailsWithoutSignal)
     // Without MSG_NOSIGNAL this send raises SIGPIPE and ends the process.
     EXPECT_EQ(stream->Write("abcd", 4, &sent), E_FAIL);
     EXPECT_EQ(stream->Write("abcd", 4, &sent), E_FAIL);
+    EXPECT_EQ(sent, -1);
+}
+
+// The descriptor of a connected socket object of this process (found by
+// its local port), or -1.
+int DescriptorOf(ISocket& socketObject)
+{
+    uint32_t ip = 0;
+    int port = 0;
+    if (socketObject.GetLocalAddr(&ip, &port) != 0)
+        return -1;
+    for (int fd = 3; fd < 1024; ++fd) {
+        sockaddr_in local{}, peer{};
+        socklen_t localLength = sizeof local, peerLength = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) == 0 && local.sin_family == AF_INET &&
+            ntohs(local.sin_port) == port &&
+            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0)
+            return fd;
+    }
+    return -1;
+}
+
+// The exchanges' connections send each part at once (TCP_NODELAY): a
+// request's body never waits for the acknowledgement of its head.
+TEST(SocketTest, ConnectionsSendWithoutDelay)
+{
+    Peer peer([](int c) {
+        char b[1];
+        recv(c, b, 1, 0);
+    });
+    auto s = Make();
+    ASSERT_EQ(s->Connect(kAddr, peer.port, 3000), 0);
+    const int fd = DescriptorOf(*s);
+    ASSERT_GE(fd, 0);
+    int noDelay = 0;
+    socklen_t length = sizeof noDelay;
+    ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &length), 0);
+    EXPECT_NE(noDelay, 0);
+}
+
+// A peer that resets the connection while the tail of a send is still
+// unacknowledged fails that send: the write reports it, never the read
+// that would follow it.
+TEST(SocketTest, AResetWhileTheTailIsUnacknowledgedFailsTheWrite)
+{
+    constexpr int kSize = 512 << 10; // more than the tail, less than the buffers take at once
+    std::atomic<int> clientFd{-1};
+    Peer peer([&](int c) {
+        int small = 4096;
+        setsockopt(c, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        // Reads nothing; once every byte was handed over (the peer holds
+        // some, the client's socket the rest), resets.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (;;) {
+            int held = 0, queued = 0;
+            ioctl(c, FIONREAD, &held);
+            const int fd = clientFd.load();
+            if (fd >= 0)
+                ioctl(fd, TIOCOUTQ, &queued);
+            if (held + queued >= kSize || std::chrono::steady_clock::now() > end)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        linger lg{1, 0};
+        setsockopt(c, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+    });
+    auto s = Make();
+    ASSERT_EQ(s->Connect(kAddr, peer.port, 3000), 0);
+    clientFd = DescriptorOf(*s);
+    ASSERT_GE(clientFd.load(), 0);
+    SExchangeLimits limits = ReceiveWithin(3000);
+    limits.sendTimeoutMs = 5000;
+    ASSERT_EQ(s->SetLimits(limits), 0);
+    IStream* stream = nullptr;
+    ASSERT_EQ(s->GetStream(&stream), 0);
+    const std::string data(kSize, 'd');
+    int sent = 0;
+    EXPECT_EQ(stream->Write(data.data(), kSize, &sent), E_FAIL);
     EXPECT_EQ(sent, -1);
 }
 

@@ -117,6 +117,13 @@ void HoldUntilClosed(int fd, int wakeFd)
     }
 }
 
+// No quick acknowledgement of what arrives next on `fd`.
+void DelayAcks(int fd)
+{
+    int off = 0;
+    setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &off, sizeof off);
+}
+
 std::string CutAtNul(const char* data, size_t size)
 {
     return std::string(data, strnlen(data, size));
@@ -418,6 +425,8 @@ void CFakeHost::Serve(int port, int fd)
         int conn = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
         if (conn < 0)
             continue;
+        if (options.delayedAcks)
+            DelayAcks(conn);
         HandleConnection(port, conn);
     }
 }
@@ -453,6 +462,8 @@ void CFakeHost::HandleConnection(int port, int fd)
         if (headerIn && reading.stallReadAt >= 0)
             room = std::min(room, static_cast<size_t>(reading.stallReadAt) - have);
         ssize_t n = headerIn ? recv(fd, req.body.data() + have, room, 0) : recv(fd, first.data(), first.size(), 0);
+        if (options.delayedAcks)
+            DelayAcks(fd);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

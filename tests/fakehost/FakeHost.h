@@ -130,6 +130,10 @@ struct SHostOptions {
     // stallReadAt) holds the client's sends at once, not after megabytes
     // of the system's buffers.
     bool smallReceiveBuffers = false;
+    // The TCP services delay their acknowledgements, as many embedded
+    // stacks do: quick acknowledgement is off from the accept and again
+    // after every receive (the system turns it back on by itself).
+    bool delayedAcks = false;
 };
 
 class CFakeHost {

@@ -85,6 +85,14 @@ SHttpReply SHttpReply::StallBody(long long bytes)
     return r;
 }
 
+SHttpReply SHttpReply::SlowReader(int bytesPerSec, int receiveBuffer)
+{
+    SHttpReply r;
+    r.readBytesPerSec = bytesPerSec;
+    r.receiveBuffer = receiveBuffer;
+    return r;
+}
+
 SHttpReply SHttpReply::Trickle(SHttpReply base, int intervalMs, size_t bytesPerStep)
 {
     base.trickleMs = intervalMs;
@@ -159,6 +167,15 @@ int FindConnection(const std::string& localAddr, int localPort, const std::strin
     }
     closedir(dir);
     return found;
+}
+
+// Gives the request's connection a receive buffer of `bytes`: from now on
+// the host takes no more than that ahead of its reads.
+void SetReceiveBuffer(const httplib::Request& req, int bytes)
+{
+    const int fd = FindConnection(req.local_addr, req.local_port, req.remote_addr, req.remote_port);
+    if (fd >= 0)
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
 }
 
 // Resets the request's connection: with SO_LINGER 0 the last close sends
@@ -242,6 +259,10 @@ private:
             return;
         }
 
+        if (reply.receiveBuffer > 0)
+            SetReceiveBuffer(req, reply.receiveBuffer);
+        const auto readStart = std::chrono::steady_clock::now();
+
         bool keep = false;
         {
             std::lock_guard<std::mutex> lock(state->mutex);
@@ -261,6 +282,14 @@ private:
             if (reply.bodyHook && !hooked && up.size >= reply.bodyHookAt) {
                 hooked = true;
                 reply.bodyHook();
+            }
+            if (reply.readBytesPerSec > 0) {
+                // The next byte is due when the bytes so far took their time.
+                const auto due = readStart + std::chrono::microseconds(static_cast<long long>(up.size) * 1000000 /
+                                                                       reply.readBytesPerSec);
+                std::unique_lock<std::mutex> lock(state->mutex);
+                if (state->changed.wait_until(lock, due, [this] { return state->stopping; }))
+                    return false;
             }
             if (reply.stallBodyAt >= 0 && up.size >= static_cast<uint64_t>(reply.stallBodyAt)) {
                 std::unique_lock<std::mutex> lock(state->mutex);

@@ -53,6 +53,11 @@ struct SHttpReply {
     long long stallBodyAt = -1;
     uint64_t bodyHookAt = 0;
     std::function<void()> bodyHook;
+    // Reading the body at most readBytesPerSec bytes a second (0: as fast
+    // as it comes), through a receive buffer of receiveBuffer bytes (0: the
+    // system's), as a host on a slow link does.
+    int readBytesPerSec = 0;
+    int receiveBuffer = 0;
     // The reply body is sent trickleBytes at a time, trickleMs apart.
     int trickleMs = 0;
     size_t trickleBytes = 1;
@@ -68,6 +73,11 @@ struct SHttpReply {
     static SHttpReply Reset();
     // Reads `bytes` bytes of the file, then nothing more.
     static SHttpReply StallBody(long long bytes);
+    // Reads the body steadily at `bytesPerSec` through a receive buffer of
+    // `receiveBuffer` bytes, then answers 200 with an empty body. (Below
+    // two segments of the loopback device, 64 KiB each, a buffer stalls
+    // the link on its own.)
+    static SHttpReply SlowReader(int bytesPerSec, int receiveBuffer = 128 << 10);
     // `base` with its body sent `bytesPerStep` bytes at a time, `intervalMs`
     // apart.
     static SHttpReply Trickle(SHttpReply base, int intervalMs, size_t bytesPerStep = 1);

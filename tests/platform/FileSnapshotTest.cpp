@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -135,4 +136,74 @@ TEST(FileIdentity, EachPartTellsAChange)
     struct stat read = base;
     read.st_atim = {200, 0};
     EXPECT_TRUE(Tarn::FileIdentityOf(read) == Tarn::FileIdentityOf(base));
+}
+
+// A file whose size tells nothing of its content is refused when it is
+// opened, before a byte of it is read, each with its own reason: an empty
+// file, a /proc file that says 0 bytes and has content, and a /sys file that
+// says a page and holds a few bytes. Files of the running system serve
+// where they exist.
+TEST_F(FileSnapshotTest, AFileWhoseSizeTellsNothingIsRefusedAtOpen)
+{
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string reason; // empty: opened
+    };
+    std::vector<Case> cases = {
+        {"empty", Write("file", ""), Tarn::kEmptyFile},
+        {"one byte", Write("other", "x"), ""},
+        {"/proc, size 0 with content", "/proc/version", Tarn::LongerThanItsSizeText(0)},
+    };
+    // A /sys attribute: a page by its size, a line by its content.
+    for (const char* sys : {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
+        struct stat info { };
+        if (stat(sys, &info) == 0 && info.st_size == 4096) {
+            cases.push_back({"/sys, a page by its size", sys, Tarn::ShorterThanItsSizeText(4096)});
+            break;
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (access(c.path.c_str(), R_OK) != 0) {
+            std::cout << "no " << c.path << " here; left out\n";
+            continue;
+        }
+        Tarn::CFileSnapshot file;
+        std::string error;
+        EXPECT_EQ(c.reason.empty(), file.Open(c.path, &error));
+        EXPECT_EQ(c.reason, error);
+        EXPECT_EQ(c.reason.empty(), file.IsOpen());
+        EXPECT_EQ(!c.reason.empty(), file.RefusedForItsSize());
+    }
+    if (cases.size() < 4)
+        std::cout << "no /sys attribute of a page here; that case was left out\n";
+}
+
+// A read that ends before the size taken at Open ends the snapshot as
+// changed, whatever the file's identity says (a special file whose content
+// shrank, or anything else that moved the read to the end): the reader
+// never takes a short read for the end of the file.
+TEST_F(FileSnapshotTest, AReadThatEndsBeforeTheSizeCountsAsAChange)
+{
+    const std::string path = Write("file", std::string(8, 'a'));
+    Tarn::CFileSnapshot file;
+    std::string error;
+    ASSERT_TRUE(file.Open(path, &error)) << error;
+    // The snapshot's own descriptor, moved to the end of the file.
+    int descriptor = -1;
+    for (int fd = 3; fd < 1024 && descriptor < 0; ++fd) {
+        char target[4096] = {};
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        if (n > 0 && std::string(target, size_t(n)) == path)
+            descriptor = fd;
+    }
+    ASSERT_GE(descriptor, 0);
+    char got[8] = {};
+    ASSERT_EQ(4u, file.Read(got, 4));
+    ASSERT_EQ(8, lseek(descriptor, 0, SEEK_END));
+    EXPECT_EQ(0u, file.Read(got + 4, 4));
+    EXPECT_TRUE(file.Failed());
+    EXPECT_TRUE(file.Changed());
 }

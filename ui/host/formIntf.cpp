@@ -432,7 +432,7 @@ void TfrmIntf::tbUpdateInfClick()
 
     // The upload's own bound, which grows with the file, holds the command
     // in place of the action's deadline: the upload and the refresh after it.
-    const auto upload = Iot::CActionDeadline::InPlace(Iot::IntfUploadDeadlineMs(file->Size()));
+    const auto upload = Iot::IntfUploadBound(*file);
     const std::string url = Iot::IntfUploadUrl(client->GetHost(), address);
     const SWaitEvent result = TfrmWait::Run(
         [url, file, baseName](TfrmWait* window) { UpdateIntfProc(window, url, *file, baseName); }, nullptr);

@@ -162,8 +162,10 @@ QString ReadSnapshot(const std::string& path, int64_t size, Bytes* bytes)
 {
     bytes->clear();
     Tarn::CFileSnapshot file;
-    if (!file.Open(path, nullptr))
-        return OpenFaultText(path);
+    std::string reason;
+    if (!file.Open(path, &reason))
+        return file.RefusedForItsSize() ? OpenFaultText(path) + QStringLiteral("(%1)").arg(QString::fromUtf8(reason))
+                                        : OpenFaultText(path);
     if (size >= 0 && file.Size() != size)
         return SizeChangedText(path);
     bytes->resize(size_t(file.Size()));

@@ -315,6 +315,14 @@ TEST_F(UploadTest, FileThatCannotBeOpenedSendsNothing)
     EXPECT_EQ(LastMessage(), QStringLiteral("无法打开文件 \"%1\". not a regular file").arg(pipe));
     EXPECT_EQ(prompt.Records().back().type, mtError);
 
+    // An empty file is refused before anything is sent, saying so.
+    const QString empty = WriteFile(QStringLiteral("empty.bin"), QByteArray());
+    prompt.Clear();
+    prompt.QueueOpenFile(empty);
+    form->tbUpdateInfClick();
+    ASSERT_EQ(prompt.MessageTexts().size(), 1);
+    EXPECT_EQ(LastMessage(), QStringLiteral("无法打开文件 \"%1\". the file is empty").arg(empty));
+
     prompt.Clear();
     prompt.QueueOpenFile(QString()); // cancelled
     form->tbUpdateInfClick();

@@ -196,7 +196,6 @@ TEST(ReadSqlScript, LinesRunTogetherWithoutLineBreaks)
         {"600 characters", "insert " + longLine + ";\r\nz", "insert " + longLine + ";z"},
         {"510 characters", at510 + "\n" + at510, at510 + at510},
         {"GBK bytes", "\xd6\xd0\xce\xc4;\n", "\xd6\xd0\xce\xc4;"},
-        {"empty", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,6 +204,12 @@ TEST(ReadSqlScript, LinesRunTogetherWithoutLineBreaks)
         EXPECT_EQ(text, c.expected);
     }
     std::string text;
+    // An empty script is refused as every empty file that would go to a
+    // host is, with a text that says so.
+    const std::string empty = files.Write("empty.sql", "");
+    QString fault;
+    EXPECT_FALSE(ReadSqlScript(empty, &text, &fault));
+    EXPECT_EQ(fault, QStringLiteral("打开文件%1失败(the file is empty)").arg(QString::fromStdString(empty)));
     EXPECT_FALSE(ReadSqlScript(files.Path("missing.sql"), &text));
     const std::string pipe = files.Path("pipe.sql");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
