@@ -52,9 +52,7 @@ bool TfrmeIntf::LoadDevList(const QString& done)
         if (done.isEmpty())
             ShowError(error);
         else
-            ShowMessageDlg(QStringLiteral("错误"),
-                           done + QStringLiteral("，但设备列表读取失败：") + FromGbk(error.GetMsg()), mtInformation,
-                           mbOK, 0);
+            ShowDoneButListUnread(done, QStringLiteral("设备"), error);
         return false;
     }
     // The rows point into the list: they go before it is replaced.
@@ -206,14 +204,19 @@ void TfrmeIntf::popDelDevClick()
     const Iot::SResDevDB* record = RowDev(devItem);
     if (record == nullptr)
         return;
+    const int deleted = record->dev_id;
     Iot::SResDevDB dev(*record);
     Iot::CErrorMsg error;
     if (client->DelDev(&dev, &error) != 0) {
         ShowError(error);
         return;
     }
-    LoadDevList();
-    ShowInfo(QStringLiteral("删除设备完成."));
+    // The host no longer holds the device: its row goes now, whether or not
+    // the list can be read again.
+    std::erase_if(devs, [&](const Iot::SResDevDB& each) { return each.dev_id == deleted; });
+    FillDevList();
+    if (LoadDevList(QStringLiteral("删除设备完成")))
+        ShowInfo(QStringLiteral("删除设备完成."));
 }
 
 void TfrmeIntf::popModDevClick()

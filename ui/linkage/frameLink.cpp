@@ -186,7 +186,7 @@ void TfrmeLink::ReloadLinkList()
     LoadLinkList(PropRowId(selectedProp));
 }
 
-void TfrmeLink::LoadLinkList(int uiPropId)
+void TfrmeLink::LoadLinkList(int uiPropId, const QString& done)
 {
     Iot::ListViewUiLinkDB links;
     Iot::CErrorMsg error;
@@ -195,7 +195,10 @@ void TfrmeLink::LoadLinkList(int uiPropId)
         request.SetUiDevId(device->ui_dev_id);
         request.SetUiPropId(uiPropId);
         if (client->GetLinkList(&request, &links, &error) != 0) {
-            ShowError(error);
+            if (done.isEmpty())
+                ShowError(error);
+            else
+                ShowDoneButListUnread(done, QStringLiteral("联动"), error);
             links.clear();
         }
     }
@@ -238,7 +241,7 @@ void TfrmeLink::popAddLinkClick()
     const int result = dialog->ShowModal();
     dialog.reset();
     if (result == mrOk)
-        LoadLinkList(uiPropId);
+        LoadLinkList(uiPropId, QStringLiteral("添加联动完成"));
 }
 
 void TfrmeLink::popDelLinkClick()
