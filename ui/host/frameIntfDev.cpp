@@ -9,6 +9,7 @@
 #include "FormUtils.h"
 #include "GbkQt.h"
 #include "ReportList.h"
+#include "ShownText.h"
 #include "TypeCodes.h"
 #include "formDevInfo.h"
 #include "formInstallDev.h"
@@ -118,7 +119,7 @@ void TfrmeIntf::ShowDevRow(QTreeWidgetItem* row, const Iot::SResDevDB& dev, int 
     if (intfType == Iot::IntfType::Serial) {
         for (const Iot::SDefDevTypeMfDB& mf : mfs) {
             if (mf.dev_type == dev.dev_type && mf.mf_id == dev.mf_id) {
-                row->setText(colDevMf, QStringLiteral("[%1] ").arg(mf.mf_id) + FromGbk(mf.mf_name));
+                row->setText(colDevMf, IdItemText(mf.mf_id, FromGbk(mf.mf_name)));
                 break;
             }
         }

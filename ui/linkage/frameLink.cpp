@@ -24,9 +24,6 @@ namespace {
 // A rule row keeps its rule's link_id under this role.
 constexpr int kLinkIdRole = Qt::UserRole + 130;
 
-// The picture of a rule row in ImageList20.
-constexpr int kRuleImage = 8;
-
 void SetWhiteBackground(QWidget* list)
 {
     QPalette palette = list->palette();
@@ -202,7 +199,7 @@ void TfrmeLink::LoadLinkList(int uiPropId, const QString& done)
             links.clear();
         }
     }
-    const QIcon rowIcon = SharedImageLists().ImageList20.Icon(kRuleImage);
+    const QIcon rowIcon = SharedImageLists().ImageList20.Icon(Picture20Rule);
     lvLink->setUpdatesEnabled(false);
     {
         const QSignalBlocker block(lvLink);
