@@ -108,8 +108,7 @@ void TfrmAddUiDev::frmeDev1tvDevClick()
         return;
     }
     for (const Iot::SDefUiDevTypeDB& type : types)
-        AddComboItem(cmbUiDevType, QStringLiteral("[%1] ").arg(type.ui_dev_type) + FromGbk(type.ui_dev_type_name),
-                     type.ui_dev_type);
+        AddComboItem(cmbUiDevType, type.ui_dev_type, FromGbk(type.ui_dev_type_name));
     if (cmbUiDevType->count() > 0)
         cmbUiDevType->setCurrentIndex(0);
 }

@@ -44,7 +44,7 @@ TfrmAlarmCond::TfrmAlarmCond(QWidget* owner, Iot::CIotClient* client, const Iot:
                                   QStringLiteral("小于"),   QStringLiteral("小于等于"), QStringLiteral("等于"),
                                   QStringLiteral("不等于")};
     for (int id = 0; id < 7; ++id)
-        AddComboItem(cmbAlarmCond, QStringLiteral("[%1] ").arg(id) + conditions[id], id);
+        AddComboItem(cmbAlarmCond, id, conditions[id]);
     cmbAlarmCond->setCurrentIndex(1);
     lbAlarmValue = MakeDialogEdit(this, "lbAlarmValue", QStringLiteral("条件值："), QRect(290, 19, 110, 21), 5, false);
 

@@ -196,7 +196,7 @@ void TfrmeDevUiInfo::BuildLayout()
 
 void TfrmeDevUiInfo::BuildMenus()
 {
-    const TImageList& pictures = SharedImageLists().ImageListPop;
+    const TPopImageList& pictures = SharedImageLists().ImageListPop;
     auto item = [&](QMenu* menu, const char* name, const QString& caption, TPopPicture picture,
                     void (TfrmeDevUiInfo::*handler)()) {
         QAction* action = menu->addAction(caption);

@@ -70,13 +70,13 @@ void CBusyPicture::paintEvent(QPaintEvent*)
 
 namespace {
 
-QIcon DrawAreaTreeIcon(int index)
+QIcon DrawAreaTreeIcon(TAreaPicture picture)
 {
     QPixmap pixmap(20, 20);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (index == 0) {
+    if (picture == AreaPictureArea) {
         // An area: a folder.
         painter.setPen(QColor(150, 110, 20));
         painter.setBrush(QColor(250, 205, 90));
@@ -95,11 +95,16 @@ QIcon DrawAreaTreeIcon(int index)
 
 } // namespace
 
-QIcon AreaTreeIcon(int index)
+QIcon AreaTreeIcon(TAreaPicture picture)
 {
-    if (index != 0 && index != 1)
-        return QIcon();
     // Drawn once: every node of a large tree shares the two pictures.
-    static const QIcon icons[2] = {DrawAreaTreeIcon(0), DrawAreaTreeIcon(1)};
-    return icons[index];
+    static const QIcon area = DrawAreaTreeIcon(AreaPictureArea);
+    static const QIcon device = DrawAreaTreeIcon(AreaPictureDevice);
+    switch (picture) {
+    case AreaPictureArea:
+        return area;
+    case AreaPictureDevice:
+        return device;
+    }
+    return QIcon();
 }

@@ -31,6 +31,12 @@ private:
     int frame = 0;
 };
 
-// Pictures of the area and device trees (20 x 20): index 0 an area,
-// index 1 a device. Other indexes give a null icon.
-QIcon AreaTreeIcon(int index);
+// The pictures of the area and device trees (ImageListArea); a tree node's
+// image index is one of them and tells its kind.
+enum TAreaPicture : int {
+    AreaPictureArea = 0, // a folder: an area, or a module or type
+    AreaPictureDevice = 1, // a box with a green lamp: a device
+};
+
+// The picture (20 x 20) of `picture`; a null icon for a value without one.
+QIcon AreaTreeIcon(TAreaPicture picture);

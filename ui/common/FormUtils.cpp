@@ -47,6 +47,13 @@ void ShowError(const Iot::CErrorMsg& error)
     ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
 }
 
+void ShowDoneButListUnread(const QString& done, const QString& list, const Iot::CErrorMsg& error)
+{
+    ShowMessageDlg(QStringLiteral("错误"),
+                   done + QStringLiteral("，但") + list + QStringLiteral("列表读取失败：") + FromGbk(error.GetMsg()),
+                   mtInformation, mbOK, 0);
+}
+
 bool ConfirmRemoval(const QString& caption, const QString& text)
 {
     return ShowMessageDlg(caption, text, mtConfirmation, mbYesNo, 0, mbNo) == mrYes;

@@ -50,6 +50,10 @@ void ShowInfo(const QString& text);
 // ShowMessageDlg("错误", the text of a failed request) with the
 // information icon and OK.
 void ShowError(const Iot::CErrorMsg& error);
+// After a change that the host took, the list that shows it could not be
+// read again: one box says both, "<done>，但<list>列表读取失败：<error>"
+// ("添加设备完成", "设备"), under the caption "错误".
+void ShowDoneButListUnread(const QString& done, const QString& list, const Iot::CErrorMsg& error);
 // The question before data on a host is removed or wiped: a confirmation
 // box with Yes and No whose default is No, so one Return keeps the data.
 // True on Yes.

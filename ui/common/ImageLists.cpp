@@ -10,6 +10,7 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <iterator>
 
 #include "Assets.h"
 
@@ -34,6 +35,7 @@ void Tile(QPainter& p, int size, QColor colour)
     p.drawRoundedRect(QRectF(m, m, size - 2 * m, size - 2 * m), size * 0.18, size * 0.18);
 }
 
+// The picture of the main tool bar's value `index` (0 .. 11).
 QIcon ToolIcon(int index)
 {
     const int s = 48;
@@ -50,15 +52,15 @@ QIcon ToolIcon(int index)
     p.setPen(white);
     p.setBrush(Qt::NoBrush);
     switch (index) {
-    case 0: // search: a magnifier
+    case ToolSearch: // a magnifier
         p.drawEllipse(QPointF(21, 21), 9, 9);
         p.drawLine(QPointF(28, 28), QPointF(36, 36));
         break;
-    case 1: // add: a plus
+    case ToolAddHost: // a plus
         p.drawLine(QPointF(24, 12), QPointF(24, 36));
         p.drawLine(QPointF(12, 24), QPointF(36, 24));
         break;
-    case 2: // IP settings: three linked nodes
+    case ToolIpSettings: // three linked nodes
         p.drawLine(QPointF(16, 32), QPointF(24, 16));
         p.drawLine(QPointF(24, 16), QPointF(32, 32));
         p.setBrush(Qt::white);
@@ -66,29 +68,29 @@ QIcon ToolIcon(int index)
         p.drawEllipse(QPointF(24, 16), 4, 4);
         p.drawEllipse(QPointF(32, 32), 4, 4);
         break;
-    case 4: // hardware clock: a clock with a chip foot
-    case 9: // time: a clock
+    case ToolHwClock: // a clock with a chip foot
+    case ToolTime: // a clock
         p.drawEllipse(QPointF(24, 24), 12, 12);
         p.drawLine(QPointF(24, 24), QPointF(24, 16));
         p.drawLine(QPointF(24, 24), QPointF(30, 27));
-        if (index == 4) {
+        if (index == ToolHwClock) {
             p.drawLine(QPointF(14, 40), QPointF(34, 40));
         }
         break;
-    case 5: // login: an arrow into a door
+    case ToolLogin: // an arrow into a door
         p.drawRect(QRectF(26, 12, 10, 24));
         p.drawLine(QPointF(10, 24), QPointF(24, 24));
         p.drawLine(QPointF(19, 19), QPointF(24, 24));
         p.drawLine(QPointF(19, 29), QPointF(24, 24));
         break;
-    case 6: // modules: a chip
+    case ToolModules: // a chip
         p.drawRect(QRectF(16, 16, 16, 16));
         for (int i = 0; i < 3; ++i) {
             p.drawLine(QPointF(20 + 4 * i, 10), QPointF(20 + 4 * i, 16));
             p.drawLine(QPointF(20 + 4 * i, 32), QPointF(20 + 4 * i, 38));
         }
         break;
-    case 7: { // MAC: text
+    case ToolMac: { // text
         QFont f(QStringLiteral("Tahoma"));
         f.setPixelSize(13);
         f.setBold(true);
@@ -96,12 +98,12 @@ QIcon ToolIcon(int index)
         p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, QStringLiteral("MAC"));
         break;
     }
-    case 8: // reset: a circular arrow
+    case ToolResetDriver: // a circular arrow
         p.drawArc(QRectF(13, 13, 22, 22), 60 * 16, 280 * 16);
         p.drawLine(QPointF(30, 12), QPointF(34, 16));
         p.drawLine(QPointF(34, 16), QPointF(29, 19));
         break;
-    case 10: // upgrade: an arrow up
+    case ToolUpgrade: // an arrow up
         p.drawLine(QPointF(24, 36), QPointF(24, 12));
         p.drawLine(QPointF(15, 21), QPointF(24, 12));
         p.drawLine(QPointF(33, 21), QPointF(24, 12));
@@ -228,8 +230,10 @@ TImageLists BuildImageLists()
     TImageLists lists;
     lists.ImageListTool.size = QSize(48, 48);
     for (int i = 0; i <= 11; ++i)
-        lists.ImageListTool.icons.append(ToolIcon(i));
+        lists.ImageListTool.Append(ToolIcon(i));
 
+    // Lettered tiles, of which the host's is drawn as a picture; the rule
+    // picture comes last.
     lists.ImageList20.size = QSize(20, 20);
     static const struct {
         QColor colour;
@@ -239,29 +243,41 @@ TImageLists BuildImageLists()
         {QColor(200, 120, 30), "L"}, {QColor(110, 90, 180), "S"}, {QColor(60, 100, 160), "R"},
         {QColor(90, 90, 90), "T"},   {QColor(40, 150, 90), "C"},
     };
-    for (const auto& entry : small)
-        lists.ImageList20.icons.append(SmallIcon(20, entry.colour, QString::fromLatin1(entry.glyph)));
-    lists.ImageList20.icons[0] = HostIcon(20);
-    lists.ImageList20.icons.append(LinkIcon(20));
+    static_assert(std::size(small) == Picture20Rule);
+    for (int i = 0; i < static_cast<int>(std::size(small)); ++i)
+        lists.ImageList20.Append(i == Picture20Host ? HostIcon(20)
+                                                    : SmallIcon(20, small[i].colour, QString::fromLatin1(small[i].glyph)));
+    lists.ImageList20.Append(LinkIcon(20)); // Picture20Rule
 
     lists.ImageListPop.size = QSize(16, 16);
     for (int picture = PopAdd; picture <= PopConfirm; ++picture)
-        lists.ImageListPop.icons.append(PopIcon(static_cast<TPopPicture>(picture)));
+        lists.ImageListPop.Append(PopIcon(static_cast<TPopPicture>(picture)));
 
     lists.ImageListPageMain.size = QSize(24, 24);
-    for (int i = 0; i <= 10; ++i)
-        lists.ImageListPageMain.icons.append(SmallIcon(24, QColor(120, 130, 150), QString()));
-    lists.ImageListPageMain.icons[2] = SmallIcon(24, QColor(40, 110, 200), QStringLiteral("R"));
-    lists.ImageListPageMain.icons[8] = SmallIcon(24, QColor(40, 150, 90), QStringLiteral("A"));
-    lists.ImageListPageMain.icons[10] = SmallIcon(24, QColor(190, 60, 40), QStringLiteral("!"));
+    for (int i = 0; i <= PageAlarms; ++i) {
+        switch (i) {
+        case PageRawDevices:
+            lists.ImageListPageMain.Append(SmallIcon(24, QColor(40, 110, 200), QStringLiteral("R")));
+            break;
+        case PageAppDevices:
+            lists.ImageListPageMain.Append(SmallIcon(24, QColor(40, 150, 90), QStringLiteral("A")));
+            break;
+        case PageAlarms:
+            lists.ImageListPageMain.Append(SmallIcon(24, QColor(190, 60, 40), QStringLiteral("!")));
+            break;
+        default:
+            lists.ImageListPageMain.Append(SmallIcon(24, QColor(120, 130, 150), QString()));
+            break;
+        }
+    }
 
     lists.ImageListArea.size = QSize(20, 20);
-    lists.ImageListArea.icons.append(AreaTreeIcon(0));
-    lists.ImageListArea.icons.append(AreaTreeIcon(1));
+    lists.ImageListArea.Append(AreaTreeIcon(AreaPictureArea));
+    lists.ImageListArea.Append(AreaTreeIcon(AreaPictureDevice));
 
     lists.ImageListSts.size = QSize(24, 24);
-    lists.ImageListSts.icons.append(SmallIcon(24, QColor(60, 170, 80), QString()));
-    lists.ImageListSts.icons.append(SmallIcon(24, QColor(190, 60, 40), QString()));
+    lists.ImageListSts.Append(SmallIcon(24, QColor(60, 170, 80), QString())); // StsGreen
+    lists.ImageListSts.Append(SmallIcon(24, QColor(190, 60, 40), QString())); // StsRed
     return lists;
 }
 

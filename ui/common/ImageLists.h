@@ -2,16 +2,15 @@
 // window holds copies under their own names; the host window and its frames
 // and dialogs take theirs from SharedImageLists().
 //
-// Pictures in use:
-//  ImageListTool (48): the main tool bar, by index 0 .. 11.
-//  ImageList20 (20): 0 a host, 2 a module, 7 a serial port, 8 a linkage rule.
-//  ImageListPop (16): popup menus and small buttons, picked only by the
-//      name of what they stand for (TPopPicture below): the list takes no
-//      bare number.
-//  ImageListPageMain (24): tabs of the host window; 2 raw devices,
-//      8 application devices, 10 alarms.
-//  ImageListArea (20): 0 an area or a module, 1 a device.
-//  ImageListSts (24): 0 green, 1 red.
+// Each list is picked only by the names of its own pictures (an enum per
+// list below): no list takes a bare number, and a name of one list does not
+// pick from another.
+//  ImageListTool (48): the main tool bar (TToolPicture).
+//  ImageList20 (20): hosts, modules, serial ports, linkage rules (TPicture20).
+//  ImageListPop (16): popup menus and small buttons (TPopPicture).
+//  ImageListPageMain (24): tabs of the host window (TPagePicture).
+//  ImageListArea (20): the area and device trees (TAreaPicture, Assets.h).
+//  ImageListSts (24): a green and a red lamp (TStsPicture).
 #pragma once
 
 #include <QColor>
@@ -20,12 +19,52 @@
 #include <QSize>
 #include <QString>
 
-// Pictures of one size, picked by index (a null icon for an index outside).
-struct TImageList {
+#include "Assets.h"
+
+// Pictures of one size, picked by the names of `Picture` only; a name
+// without a picture gives a null icon. Whoever builds the list appends the
+// pictures in the order of their names' values.
+template <typename Picture>
+class TImageList {
+public:
     QSize size;
-    QList<QIcon> icons;
-    QIcon Icon(int index) const { return index >= 0 && index < icons.size() ? icons[index] : QIcon(); }
+
+    QIcon Icon(Picture picture) const
+    {
+        const auto index = static_cast<qsizetype>(picture);
+        return index >= 0 && index < icons.size() ? icons[index] : QIcon();
+    }
     int Count() const { return static_cast<int>(icons.size()); }
+    // Appends the picture of the next value.
+    void Append(const QIcon& icon) { icons.append(icon); }
+
+private:
+    QList<QIcon> icons;
+};
+
+// The pictures of ImageListTool (the main tool bar), by the command of the
+// button that shows each. Values 3 and 11 hold pictures that no button
+// shows.
+enum TToolPicture : int {
+    ToolSearch = 0, // a magnifier
+    ToolAddHost = 1, // a plus
+    ToolIpSettings = 2, // three linked nodes
+    ToolHwClock = 4, // a clock with a chip foot
+    ToolLogin = 5, // an arrow into a door
+    ToolModules = 6, // a chip
+    ToolMac = 7, // "MAC"
+    ToolResetDriver = 8, // a circular arrow
+    ToolTime = 9, // a clock
+    ToolUpgrade = 10, // an arrow up
+};
+
+// The pictures of ImageList20 that the windows show. Values 1 and 3 to 6
+// hold pictures that nothing shows.
+enum TPicture20 : int {
+    Picture20Host = 0, // a server box on sky blue
+    Picture20Module = 2, // "I" on a blue tile
+    Picture20Port = 7, // "C" on a green tile
+    Picture20Rule = 8, // two linked rings on sky blue
 };
 
 // The pictures of ImageListPop. Every menu item and button that takes one
@@ -46,19 +85,34 @@ enum TPopPicture : int {
     PopConfirm = 11, // teal, a tick
 };
 
-// ImageListPop: its pictures are picked by their TPopPicture name only.
-struct TPopImageList : TImageList {
-    QIcon Icon(TPopPicture picture) const { return TImageList::Icon(picture); }
-    QIcon Icon(int index) const = delete;
+// The pictures of ImageListPageMain that the host window's tabs show.
+// The other values up to 10 hold plain grey tiles that nothing shows.
+enum TPagePicture : int {
+    PageRawDevices = 2, // "R" on blue
+    PageAppDevices = 8, // "A" on green
+    PageAlarms = 10, // "!" on red
 };
 
+// The pictures of ImageListSts.
+enum TStsPicture : int {
+    StsGreen = 0,
+    StsRed = 1,
+};
+
+using TToolImageList = TImageList<TToolPicture>;
+using TImageList20 = TImageList<TPicture20>;
+using TPopImageList = TImageList<TPopPicture>;
+using TPageImageList = TImageList<TPagePicture>;
+using TAreaImageList = TImageList<TAreaPicture>;
+using TStsImageList = TImageList<TStsPicture>;
+
 struct TImageLists {
-    TImageList ImageListTool;
-    TImageList ImageList20;
+    TToolImageList ImageListTool;
+    TImageList20 ImageList20;
     TPopImageList ImageListPop;
-    TImageList ImageListPageMain;
-    TImageList ImageListArea;
-    TImageList ImageListSts;
+    TPageImageList ImageListPageMain;
+    TAreaImageList ImageListArea;
+    TStsImageList ImageListSts;
 };
 
 // Built on first use (needs the QApplication) and kept for the program's life.

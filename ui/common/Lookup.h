@@ -66,8 +66,9 @@ public:
     virtual ~CBasicLookup() = default;
 
     // Appends one item per record (the items already there stay in front),
-    // its key as the item's id (AddComboItem), then selects item 0 when the
-    // combo holds any item. Emits no change signal. Null: nothing.
+    // its text as FormatItem cuts it and its key, all 64 bits, as the item's
+    // id (AddComboItem), then selects item 0 when the combo holds any item.
+    // Emits no change signal. Null: nothing.
     virtual void FillComboBox(QComboBox* combo) = 0;
     // Appends one item per record; the selection is not touched.
     virtual void FillListBox(QListWidget* listBox) = 0;
@@ -120,7 +121,8 @@ public:
         const QSignalBlocker blocker(combo);
         for (const auto& record : this->list) {
             const std::string name = (record.*nameGetter)();
-            AddComboItem(combo, FromGbk(FormatItem(Key(record), name.c_str())), static_cast<int>(Key(record)));
+            const int64_t key = Key(record);
+            AddComboItem(combo, key, FromGbk(ItemName(key, name.c_str())));
         }
         if (combo->count() > 0)
             combo->setCurrentIndex(0);
@@ -189,10 +191,20 @@ public:
     }
 
 private:
+    // The key getter's value, sign-extended.
     template <class Record>
     int64_t Key(const Record& record) const
     {
-        return static_cast<int64_t>(static_cast<int32_t>((record.*keyGetter)()));
+        return static_cast<int64_t>((record.*keyGetter)());
+    }
+
+    // What FormatItem keeps of `name` after "[key] ".
+    const char* ItemName(int64_t key, const char* name)
+    {
+        const char* item = FormatItem(key, name);
+        const int prefix = std::snprintf(nullptr, 0, "[%lld] ", static_cast<long long>(key));
+        const size_t length = std::strlen(item);
+        return item + (static_cast<size_t>(prefix) < length ? static_cast<size_t>(prefix) : length);
     }
 
     KeyGetter keyGetter;

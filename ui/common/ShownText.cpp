@@ -30,19 +30,24 @@ void SetShownText(QLabel* label, const QString& text)
     label->setText(ShownText(text));
 }
 
-void AddComboItem(QComboBox* combo, const QString& text, int id)
+QString IdItemText(qint64 id, const QString& name)
 {
-    combo->addItem(ShownText(text), id);
+    return QLatin1Char('[') + QString::number(id) + QLatin1String("] ") + name;
 }
 
-int ComboId(const QComboBox* combo)
+void AddComboItem(QComboBox* combo, qint64 id, const QString& name)
 {
-    return combo->currentData().toInt();
+    combo->addItem(ShownText(IdItemText(id, name)), QVariant::fromValue(id));
 }
 
-bool SelectComboId(QComboBox* combo, int id)
+qint64 ComboId(const QComboBox* combo)
 {
-    const int index = combo->findData(id);
+    return combo->currentData().toLongLong();
+}
+
+bool SelectComboId(QComboBox* combo, qint64 id)
+{
+    const int index = combo->findData(QVariant::fromValue(id));
     if (index < 0)
         return false;
     combo->setCurrentIndex(index);

@@ -4,7 +4,7 @@
 //
 //   box.setText(ShownText(error, kShownMessageChars));
 //   SetShownText(lbUnit1, HostText(param.unit));
-//   AddComboItem(cmbType, QStringLiteral("[%1] ").arg(id) + HostText(name), id);
+//   AddComboItem(cmbType, id, HostText(name));      // "[id] name", id as data
 #pragma once
 
 #include <QString>
@@ -29,16 +29,19 @@ QLabel* PlainLabel(QLabel* label);
 // Shows `text` on `label` as plain text, cut to kShownFieldChars.
 void SetShownText(QLabel* label, const QString& text);
 
-// Appends an item to a combo box that offers things by id: `text` as shown,
-// cut to kShownFieldChars like a list cell, and `id` as the item's data
-// (Qt::UserRole), from which ComboId reads it back whatever the text holds.
-// Every combo item of the windows is added this way.
-void AddComboItem(QComboBox* combo, const QString& text, int id);
+// The text that offers a thing by its id: "[id] name".
+QString IdItemText(qint64 id, const QString& name);
+// Appends an item to a combo box that offers things by id: IdItemText as
+// shown, cut to kShownFieldChars like a list cell, and `id` (all 64 bits)
+// as the item's data (Qt::UserRole), from which ComboId reads it back
+// whatever the name holds. Every combo item of the windows is added this
+// way.
+void AddComboItem(QComboBox* combo, qint64 id, const QString& name);
 // The id of the current item of such a combo; 0 when the combo is empty.
-int ComboId(const QComboBox* combo);
+qint64 ComboId(const QComboBox* combo);
 // Makes the item that carries `id` current; false, and the selection
 // untouched, when no item carries it.
-bool SelectComboId(QComboBox* combo, int id);
+bool SelectComboId(QComboBox* combo, qint64 id);
 
 // The item delegate of the lists and trees: a cell shows at most
 // kShownFieldChars of its text, whatever was put into it.

@@ -23,17 +23,18 @@ void SetNodeIndex(QTreeWidgetItem* node, int index)
     node->setData(0, kNodeIndexRole, index);
 }
 
-int NodeImageIndex(const QTreeWidgetItem* node)
+TAreaPicture NodeImageIndex(const QTreeWidgetItem* node)
 {
-    return node ? node->data(0, kNodeImageRole).toInt() : 0;
+    return node != nullptr && node->data(0, kNodeImageRole).toInt() == AreaPictureDevice ? AreaPictureDevice
+                                                                                           : AreaPictureArea;
 }
 
-void SetNodeImageIndex(QTreeWidgetItem* node, int index)
+void SetNodeImageIndex(QTreeWidgetItem* node, TAreaPicture picture)
 {
     if (node == nullptr)
         return;
-    node->setData(0, kNodeImageRole, index);
-    node->setIcon(0, AreaTreeIcon(index));
+    node->setData(0, kNodeImageRole, static_cast<int>(picture));
+    node->setIcon(0, AreaTreeIcon(picture));
 }
 
 void CRedSelectionDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const

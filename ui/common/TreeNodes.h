@@ -1,5 +1,6 @@
 // Tree nodes as the client's tree frames use them: each node has an image
-// index (0 an area or type node, 1 a device), which only picks its icon.
+// index (AreaPictureArea for an area or type node, AreaPictureDevice for a
+// device), which only picks its icon.
 // What a node stands for is typed: either the node owns its record
 // (TRecordNode, freed with the node) or it carries an index into a list
 // that its frame owns (NodeIndex).
@@ -8,6 +9,7 @@
 #include <QTreeWidgetItem>
 #include <functional>
 
+#include "Assets.h"
 #include "ShownText.h"
 
 constexpr int kNodeIndexRole = Qt::UserRole + 100;
@@ -40,10 +42,11 @@ auto* RecordOfNode(const QTreeWidgetItem* node)
     return &static_cast<Node*>(const_cast<QTreeWidgetItem*>(node))->record;
 }
 
-// The image index of a node (0 when never set). Setting it sets the
-// image, selected, state and expanded index together and the node's icon.
-int NodeImageIndex(const QTreeWidgetItem* node);
-void SetNodeImageIndex(QTreeWidgetItem* node, int index);
+// The image index of a node (AreaPictureArea when never set). Setting it
+// sets the image, selected, state and expanded index together and the
+// node's icon.
+TAreaPicture NodeImageIndex(const QTreeWidgetItem* node);
+void SetNodeImageIndex(QTreeWidgetItem* node, TAreaPicture picture);
 
 // Draws the selected node's text in red; other nodes as usual. A node shows
 // at most kShownFieldChars of its text.

@@ -57,15 +57,15 @@ void TfrmeDev::LoadTree(Iot::CIotClient* client)
             continue;
         auto* typeNode = new QTreeWidgetItem(tvDev);
         typeNode->setText(0, FromGbk(lookup->TextOfKey(type.dev_type)));
-        SetNodeImageIndex(typeNode, 0);
+        SetNodeImageIndex(typeNode, AreaPictureArea);
         for (size_t i = 0; i < devices.size(); ++i) {
             const Iot::SResDevDB& device = devices[i];
             if (device.dev_type != type.dev_type)
                 continue;
             auto* deviceNode = new QTreeWidgetItem(typeNode);
-            deviceNode->setText(0, QStringLiteral("[%1] ").arg(device.dev_id) + FromGbk(device.dev_name));
+            deviceNode->setText(0, IdItemText(device.dev_id, FromGbk(device.dev_name)));
             SetNodeIndex(deviceNode, static_cast<int>(i));
-            SetNodeImageIndex(deviceNode, 1);
+            SetNodeImageIndex(deviceNode, AreaPictureDevice);
         }
     }
     tvDev->setUpdatesEnabled(true);

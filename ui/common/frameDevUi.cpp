@@ -137,7 +137,7 @@ QTreeWidgetItem* NewAreaNode(const Iot::SResAreaDB& area)
 {
     auto* node = new TAreaNode(area);
     node->setText(0, FromGbk(area.area_name));
-    SetNodeImageIndex(node, 0);
+    SetNodeImageIndex(node, AreaPictureArea);
     return node;
 }
 
@@ -145,7 +145,7 @@ QTreeWidgetItem* NewDeviceNode(const Iot::SResDevUiDB& device)
 {
     auto* node = new TUiDevNode(device);
     node->setText(0, FromGbk(device.ui_dev_name));
-    SetNodeImageIndex(node, 1);
+    SetNodeImageIndex(node, AreaPictureDevice);
     return node;
 }
 

@@ -24,14 +24,14 @@ TLoginClientMaker& LoginClientMaker()
 }
 
 // A sheet of the page control: the frame placed on it fills it.
-QWidget* NewSheet(QTabWidget* pages, const QString& name, const QString& caption, int imageIndex)
+QWidget* NewSheet(QTabWidget* pages, const QString& name, const QString& caption, TPagePicture picture)
 {
     auto* sheet = new QWidget(pages);
     sheet->setObjectName(name);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    pages->addTab(sheet, SharedImageLists().ImageListPageMain.Icon(imageIndex), caption);
+    pages->addTab(sheet, SharedImageLists().ImageListPageMain.Icon(picture), caption);
     return sheet;
 }
 
@@ -98,9 +98,9 @@ TfrmDevMain::TfrmDevMain(QWidget* owner, Iot::CIotClient* client) : QDialog(owne
     pageMain->setObjectName(QStringLiteral("pageMain"));
     pageMain->setIconSize(QSize(24, 24));
     layout->addWidget(pageMain);
-    sheetIntf = NewSheet(pageMain, QStringLiteral("sheetIntf"), QStringLiteral("原始设备"), 2);
-    sheetDevUiInfo = NewSheet(pageMain, QStringLiteral("sheetDevUiInfo"), QStringLiteral("应用设备"), 8);
-    sheetAlarm = NewSheet(pageMain, QStringLiteral("sheetAlarm"), QStringLiteral("告警管理"), 10);
+    sheetIntf = NewSheet(pageMain, QStringLiteral("sheetIntf"), QStringLiteral("原始设备"), PageRawDevices);
+    sheetDevUiInfo = NewSheet(pageMain, QStringLiteral("sheetDevUiInfo"), QStringLiteral("应用设备"), PageAppDevices);
+    sheetAlarm = NewSheet(pageMain, QStringLiteral("sheetAlarm"), QStringLiteral("告警管理"), PageAlarms);
     pageMain->setCurrentWidget(sheetIntf);
     pageMain->resize(size());
     pageMain->OnResize = [this] { pageMainResize(); };

@@ -10,6 +10,7 @@
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <string>
 
 #include "AccessPrompt.h"
@@ -61,7 +62,7 @@ Iot::SResIntfDB DialogModule(const Iot::SIntfSearch& found)
     return intf;
 }
 
-TImageList ToolPictures()
+TImageList<TIntfToolPicture> ToolPictures()
 {
     static const struct {
         QColor colour;
@@ -72,10 +73,11 @@ TImageList ToolPictures()
         {QColor(90, 90, 90), u""},     {QColor(90, 90, 90), u""},     {QColor(90, 90, 90), u""},
         {QColor(170, 60, 60), u"升"},
     };
-    TImageList list;
+    static_assert(std::size(kPictures) == IntfToolUpgrade + 1);
+    TImageList<TIntfToolPicture> list;
     list.size = QSize(48, 48);
     for (const auto& picture : kPictures)
-        list.icons.append(SmallIcon(48, picture.colour, QString::fromUtf16(picture.glyph)));
+        list.Append(SmallIcon(48, picture.colour, QString::fromUtf16(picture.glyph)));
     return list;
 }
 
@@ -157,7 +159,8 @@ TfrmIntf::TfrmIntf(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), cl
     auto* gap = new QWidget(ToolBar1);
     gap->setFixedSize(8, 68);
     ToolBar1->addWidget(gap);
-    auto button = [this](const QString& name, const QString& caption, int picture, void (TfrmIntf::*handler)()) {
+    auto button = [this](const QString& name, const QString& caption, TIntfToolPicture picture,
+                         void (TfrmIntf::*handler)()) {
         auto* b = new QToolButton(ToolBar1);
         b->setObjectName(name);
         b->setText(caption);
@@ -170,12 +173,12 @@ TfrmIntf::TfrmIntf(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), cl
         ConnectGuarded(b, &QToolButton::clicked, this, handler);
         return b;
     };
-    tbSearch = button(QStringLiteral("tbSearch"), QStringLiteral("搜索模块"), 0, &TfrmIntf::tbSearchClick);
-    tbIntfAddr = button(QStringLiteral("tbIntfAddr"), QStringLiteral("设置地址"), 1, &TfrmIntf::tbIntfAddrClick);
-    tbBitRate = button(QStringLiteral("tbBitRate"), QStringLiteral("设置波特率"), 3, &TfrmIntf::tbBitRateClick);
-    tbSetSn = button(QStringLiteral("tbSetSn"), QStringLiteral("设置序列号"), 4, &TfrmIntf::tbSetSnClick);
-    tbSetTime = button(QStringLiteral("tbSetTime"), QStringLiteral("设备时间"), 5, &TfrmIntf::tbSetTimeClick);
-    tbUpdateInf = button(QStringLiteral("tbUpdateInf"), QStringLiteral("升级模块"), 9, &TfrmIntf::tbUpdateInfClick);
+    tbSearch = button(QStringLiteral("tbSearch"), QStringLiteral("搜索模块"), IntfToolSearch, &TfrmIntf::tbSearchClick);
+    tbIntfAddr = button(QStringLiteral("tbIntfAddr"), QStringLiteral("设置地址"), IntfToolAddress, &TfrmIntf::tbIntfAddrClick);
+    tbBitRate = button(QStringLiteral("tbBitRate"), QStringLiteral("设置波特率"), IntfToolBitRate, &TfrmIntf::tbBitRateClick);
+    tbSetSn = button(QStringLiteral("tbSetSn"), QStringLiteral("设置序列号"), IntfToolSerial, &TfrmIntf::tbSetSnClick);
+    tbSetTime = button(QStringLiteral("tbSetTime"), QStringLiteral("设备时间"), IntfToolClock, &TfrmIntf::tbSetTimeClick);
+    tbUpdateInf = button(QStringLiteral("tbUpdateInf"), QStringLiteral("升级模块"), IntfToolUpgrade, &TfrmIntf::tbUpdateInfClick);
     ToolBar1->layout()->setSpacing(0);
 
     pnBottom = new QWidget(this);
@@ -258,7 +261,7 @@ void TfrmIntf::ShowModuleRow(QTreeWidgetItem* row, const Iot::SIntfSearch& recor
     row->setText(colIntfRand, QString::asprintf("0X%08X", static_cast<unsigned>(record.intf_rand)));
     row->setText(colIntfSn, IntToStr(record.intf_sn));
     row->setText(colIntfVer, FromGbk(record.intf_ver));
-    row->setIcon(colIntfType, SharedImageLists().ImageList20.Icon(2));
+    row->setIcon(colIntfType, SharedImageLists().ImageList20.Icon(Picture20Module));
 }
 
 void TfrmIntf::RefreshIntf()

@@ -27,6 +27,18 @@ namespace Iot {
 class CIntfFirmwareFile;
 }
 
+// The pictures of the module dialog's own tool bar, by the command of the
+// button that shows each. Values 2 and 6 to 8 hold plain grey tiles that no
+// button shows.
+enum TIntfToolPicture : int {
+    IntfToolSearch = 0, // "搜" on blue
+    IntfToolAddress = 1, // "址" on green
+    IntfToolBitRate = 3, // "波"
+    IntfToolSerial = 4, // "序"
+    IntfToolClock = 5, // "时"
+    IntfToolUpgrade = 9, // "升" on red
+};
+
 class TfrmIntf : public QDialog {
     Q_OBJECT
 public:
@@ -68,7 +80,7 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QAction* popUpdateMode = nullptr;
     QAction* popNormalMode = nullptr;
-    TImageList ImageListTool; // 48 x 48: 0 search, 1 address, 3 bit rate, 4 serial number, 5 clock, 9 upgrade
+    TImageList<TIntfToolPicture> ImageListTool; // 48 x 48, this tool bar
 
 public slots:
     void tbSearchClick();

@@ -30,9 +30,6 @@ namespace {
 // its port index (0 for COM1).
 constexpr int kIntfIdRole = Qt::UserRole + 110;
 constexpr int kPortRole = Qt::UserRole + 111;
-// Pictures of ImageList20.
-constexpr int kModuleImage = 2;
-constexpr int kPortImage = 7;
 constexpr int kMaxIntfAddr = 65534;
 
 QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption, TPopPicture picture)
@@ -218,7 +215,7 @@ QString TfrmeIntf::ModuleText(const Iot::SResIntfDB& intf) const
 
 void TfrmeIntf::LoadIntfTree()
 {
-    const TImageList& images = SharedImageLists().ImageList20;
+    const TImageList20& images = SharedImageLists().ImageList20;
     tvIntf->setUpdatesEnabled(false);
     {
         // The selection made while building is applied once, at the end.
@@ -232,13 +229,13 @@ void TfrmeIntf::LoadIntfTree()
         for (const Iot::SResIntfDB& intf : client->GetIntfList()) {
             auto* root = new QTreeWidgetItem;
             root->setText(0, ModuleText(intf));
-            root->setIcon(0, images.Icon(kModuleImage));
+            root->setIcon(0, images.Icon(Picture20Module));
             root->setData(0, kIntfIdRole, intf.intf_id);
             if (intf.intf_type == Iot::IntfType::Serial) {
                 for (int port = 1; port <= 4; ++port) {
                     auto* portNode = new QTreeWidgetItem(root);
                     portNode->setText(0, QStringLiteral("COM%1").arg(port));
-                    portNode->setIcon(0, images.Icon(kPortImage));
+                    portNode->setIcon(0, images.Icon(Picture20Port));
                     portNode->setData(0, kPortRole, port - 1);
                 }
             }
@@ -357,7 +354,7 @@ void TfrmeIntf::popAddIntfClick()
     // The client appended the module to its cache, which may have moved
     // every cached record: the tree is rebuilt before any node is used.
     LoadIntfTree();
-    LoadDevList();
+    LoadDevList(QStringLiteral("添加模块完成"));
 }
 
 void TfrmeIntf::popDelIntfClick()

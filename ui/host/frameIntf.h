@@ -55,8 +55,9 @@ public:
     // ---- Device side -------------------------------------------------------
     // Request 202 (every raw device of the host), then FillDevList; a failed
     // request shows its text and changes nothing, and false comes back.
-    // After an add that succeeded, `done` names it ("添加设备完成"): a failed
-    // reload then says that the add succeeded and the list could not be read.
+    // After a change that succeeded, `done` names it ("添加设备完成"): a
+    // failed reload then says that the change succeeded and the list could
+    // not be read.
     bool LoadDevList(const QString& done = QString());
     // Refills lvDev with the devices of the remembered module or port.
     void FillDevList();

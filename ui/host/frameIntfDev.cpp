@@ -9,6 +9,7 @@
 #include "FormUtils.h"
 #include "GbkQt.h"
 #include "ReportList.h"
+#include "ShownText.h"
 #include "TypeCodes.h"
 #include "formDevInfo.h"
 #include "formInstallDev.h"
@@ -52,9 +53,7 @@ bool TfrmeIntf::LoadDevList(const QString& done)
         if (done.isEmpty())
             ShowError(error);
         else
-            ShowMessageDlg(QStringLiteral("错误"),
-                           done + QStringLiteral("，但设备列表读取失败：") + FromGbk(error.GetMsg()), mtInformation,
-                           mbOK, 0);
+            ShowDoneButListUnread(done, QStringLiteral("设备"), error);
         return false;
     }
     // The rows point into the list: they go before it is replaced.
@@ -120,7 +119,7 @@ void TfrmeIntf::ShowDevRow(QTreeWidgetItem* row, const Iot::SResDevDB& dev, int 
     if (intfType == Iot::IntfType::Serial) {
         for (const Iot::SDefDevTypeMfDB& mf : mfs) {
             if (mf.dev_type == dev.dev_type && mf.mf_id == dev.mf_id) {
-                row->setText(colDevMf, QStringLiteral("[%1] ").arg(mf.mf_id) + FromGbk(mf.mf_name));
+                row->setText(colDevMf, IdItemText(mf.mf_id, FromGbk(mf.mf_name)));
                 break;
             }
         }
@@ -206,14 +205,19 @@ void TfrmeIntf::popDelDevClick()
     const Iot::SResDevDB* record = RowDev(devItem);
     if (record == nullptr)
         return;
+    const int deleted = record->dev_id;
     Iot::SResDevDB dev(*record);
     Iot::CErrorMsg error;
     if (client->DelDev(&dev, &error) != 0) {
         ShowError(error);
         return;
     }
-    LoadDevList();
-    ShowInfo(QStringLiteral("删除设备完成."));
+    // The host no longer holds the device: its row goes now, whether or not
+    // the list can be read again.
+    std::erase_if(devs, [&](const Iot::SResDevDB& each) { return each.dev_id == deleted; });
+    FillDevList();
+    if (LoadDevList(QStringLiteral("删除设备完成")))
+        ShowInfo(QStringLiteral("删除设备完成."));
 }
 
 void TfrmeIntf::popModDevClick()

@@ -76,7 +76,7 @@ void TfrmSelectAtion::CreateControls()
                                   QStringLiteral("小于等于"), QStringLiteral("等于"),     QStringLiteral("不等于"),
                                   QStringLiteral("范围内"), QStringLiteral("范围外")};
     for (int id = 1; id <= 8; ++id)
-        AddComboItem(cmbPropCond, QStringLiteral("[%1] ").arg(id) + conditions[id - 1], id);
+        AddComboItem(cmbPropCond, id, conditions[id - 1]);
     cmbPropCond->setCurrentIndex(0);
     lbPropValue1 = new TLabeledEdit(GroupBox3, QStringLiteral("条件值："));
     lbPropValue1->setObjectName(QStringLiteral("lbPropValue1"));

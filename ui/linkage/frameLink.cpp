@@ -24,9 +24,6 @@ namespace {
 // A rule row keeps its rule's link_id under this role.
 constexpr int kLinkIdRole = Qt::UserRole + 130;
 
-// The picture of a rule row in ImageList20.
-constexpr int kRuleImage = 8;
-
 void SetWhiteBackground(QWidget* list)
 {
     QPalette palette = list->palette();
@@ -186,7 +183,7 @@ void TfrmeLink::ReloadLinkList()
     LoadLinkList(PropRowId(selectedProp));
 }
 
-void TfrmeLink::LoadLinkList(int uiPropId)
+void TfrmeLink::LoadLinkList(int uiPropId, const QString& done)
 {
     Iot::ListViewUiLinkDB links;
     Iot::CErrorMsg error;
@@ -195,11 +192,14 @@ void TfrmeLink::LoadLinkList(int uiPropId)
         request.SetUiDevId(device->ui_dev_id);
         request.SetUiPropId(uiPropId);
         if (client->GetLinkList(&request, &links, &error) != 0) {
-            ShowError(error);
+            if (done.isEmpty())
+                ShowError(error);
+            else
+                ShowDoneButListUnread(done, QStringLiteral("联动"), error);
             links.clear();
         }
     }
-    const QIcon rowIcon = SharedImageLists().ImageList20.Icon(kRuleImage);
+    const QIcon rowIcon = SharedImageLists().ImageList20.Icon(Picture20Rule);
     lvLink->setUpdatesEnabled(false);
     {
         const QSignalBlocker block(lvLink);
@@ -238,7 +238,7 @@ void TfrmeLink::popAddLinkClick()
     const int result = dialog->ShowModal();
     dialog.reset();
     if (result == mrOk)
-        LoadLinkList(uiPropId);
+        LoadLinkList(uiPropId, QStringLiteral("添加联动完成"));
 }
 
 void TfrmeLink::popDelLinkClick()

@@ -49,7 +49,11 @@ public slots:
 
 private:
     void LoadPropList();
-    void LoadLinkList(int uiPropId);
+    // Reads the rules of the property (request 320) into lvLink; a failure
+    // tells why and empties the list. After a change that succeeded, `done`
+    // names it: a failed read then says that the change succeeded and the
+    // list could not be read.
+    void LoadLinkList(int uiPropId, const QString& done = QString());
     void ReloadLinkList();
     void ClearLinkList();
 

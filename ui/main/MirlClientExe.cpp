@@ -169,7 +169,7 @@ void TfrmMain::BuildLayout()
         gap->setFixedSize(8, 68);
         return ToolBar1->addWidget(gap);
     };
-    auto button = [this](const QString& caption, int picture, void (TfrmMain::*handler)()) {
+    auto button = [this](const QString& caption, TToolPicture picture, void (TfrmMain::*handler)()) {
         auto* b = new QToolButton(ToolBar1);
         b->setText(caption);
         b->setIcon(ImageListTool.Icon(picture));
@@ -182,17 +182,17 @@ void TfrmMain::BuildLayout()
         return b;
     };
     ToolButton10 = separator();
-    btSearch = button(QStringLiteral("搜索主机"), 0, &TfrmMain::btSearchClick);
-    btAdd = button(QStringLiteral("手工添加主机"), 1, &TfrmMain::btAddClick);
+    btSearch = button(QStringLiteral("搜索主机"), ToolSearch, &TfrmMain::btSearchClick);
+    btAdd = button(QStringLiteral("手工添加主机"), ToolAddHost, &TfrmMain::btAddClick);
     ToolButton2 = separator();
-    tbSetIP = button(QStringLiteral("修改IP信息"), 2, &TfrmMain::tbSetIPClick);
-    tbHDTime = button(QStringLiteral("启用硬件时钟"), 4, &TfrmMain::tbHDTimeClick);
-    tbTime = button(QStringLiteral("修改时间"), 9, &TfrmMain::tbTimeClick);
-    btMac = button(QStringLiteral("广播设置MAC"), 7, &TfrmMain::btMacClick);
-    tbIntf = button(QStringLiteral("模块管理"), 6, &TfrmMain::tbIntfClick);
-    tbResetDS = button(QStringLiteral("重置驱动服务"), 8, &TfrmMain::tbResetDSClick);
-    btUpdate = button(QStringLiteral("在线升级"), 10, &TfrmMain::btUpdateClick);
-    tbnLogin = button(QStringLiteral("进入主机"), 5, &TfrmMain::tbnLoginClick);
+    tbSetIP = button(QStringLiteral("修改IP信息"), ToolIpSettings, &TfrmMain::tbSetIPClick);
+    tbHDTime = button(QStringLiteral("启用硬件时钟"), ToolHwClock, &TfrmMain::tbHDTimeClick);
+    tbTime = button(QStringLiteral("修改时间"), ToolTime, &TfrmMain::tbTimeClick);
+    btMac = button(QStringLiteral("广播设置MAC"), ToolMac, &TfrmMain::btMacClick);
+    tbIntf = button(QStringLiteral("模块管理"), ToolModules, &TfrmMain::tbIntfClick);
+    tbResetDS = button(QStringLiteral("重置驱动服务"), ToolResetDriver, &TfrmMain::tbResetDSClick);
+    btUpdate = button(QStringLiteral("在线升级"), ToolUpgrade, &TfrmMain::btUpdateClick);
+    tbnLogin = button(QStringLiteral("进入主机"), ToolLogin, &TfrmMain::tbnLoginClick);
     // The buttons sit side by side, as designed (a style may ask for gaps).
     ToolBar1->layout()->setSpacing(0);
 
@@ -320,7 +320,7 @@ void TfrmMain::SetRowHostType(QTreeWidgetItem* row, int roomType)
 
 void TfrmMain::ShowHostRow(QTreeWidgetItem* row, const Iot::SSearchInfo& info) const
 {
-    row->setIcon(colIp, ImageList20.Icon(0));
+    row->setIcon(colIp, ImageList20.Icon(Picture20Host));
     row->setText(colHostType, FromGbk(Iot::HostTypeText(info)));
     row->setText(colVersion, FromGbk(Iot::IpToString(info.ver)));
     row->setText(colCompileTime, FromGbk(Iot::CompileTimeText(info)));

@@ -82,12 +82,12 @@ public:
     QAction* popOpenRollPolling = nullptr;
 
     // Image lists that other windows borrow by name.
-    TImageList ImageListTool; // 48 x 48, this tool bar
-    TImageList ImageList20; // 20 x 20, host list, module list, module tree, linkage list
+    TToolImageList ImageListTool; // 48 x 48, this tool bar
+    TImageList20 ImageList20; // 20 x 20, host list, module list, module tree, linkage list
     TPopImageList ImageListPop; // 16 x 16, painted popup menus
-    TImageList ImageListPageMain; // 24 x 24, tabs of the host window
-    TImageList ImageListArea; // 20 x 20, area and device trees
-    TImageList ImageListSts; // 24 x 24
+    TPageImageList ImageListPageMain; // 24 x 24, tabs of the host window
+    TAreaImageList ImageListArea; // 20 x 20, area and device trees
+    TStsImageList ImageListSts; // 24 x 24
 
     // ---- Fields -----------------------------------------------------------
     // One record per host of the list, in the rows' order: row i of

@@ -2,10 +2,13 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QList>
 #include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
+
+#include <optional>
 
 #include "FormUtils.h"
 #include "GbkQt.h"
@@ -21,12 +24,13 @@ constexpr int kAlarmIdRole = Qt::UserRole + 120;
 // A phone row keeps the number as the host holds it (8-bit) under this role.
 constexpr int kPhoneRole = Qt::UserRole + 121;
 
-// Adds a phone row for the 8-bit number `phone`.
-void AddPhoneRow(QTreeWidget* list, const std::string& phone)
+// A phone row for the 8-bit number `phone`.
+QTreeWidgetItem* NewPhoneRow(const std::string& phone)
 {
-    auto* row = new QTreeWidgetItem(list);
+    auto* row = new QTreeWidgetItem;
     row->setData(0, kPhoneRole, QByteArray::fromStdString(phone));
     row->setText(0, HostText(phone));
+    return row;
 }
 
 // The designed sizes: the alarm group is 821 pixels wide, the phone group
@@ -173,13 +177,16 @@ void TfrmeAlarm::btnRefreshClick()
     LoadCurrentAlarms();
 }
 
-void TfrmeAlarm::LoadCurrentAlarms()
+bool TfrmeAlarm::LoadCurrentAlarms(const QString& done)
 {
     Iot::ListCurrentAlarm alarms;
     Iot::CErrorMsg error;
     if (client->GetCurrentAlarmList(&alarms, &error) != 0) {
-        ShowError(error);
-        return;
+        if (done.isEmpty())
+            ShowError(error);
+        else
+            ShowDoneButListUnread(done, QStringLiteral("告警"), error);
+        return false;
     }
     lvAlarm->setUpdatesEnabled(false);
     {
@@ -202,6 +209,7 @@ void TfrmeAlarm::LoadCurrentAlarms()
         }
     }
     lvAlarm->setUpdatesEnabled(true);
+    return true;
 }
 
 void TfrmeAlarm::lvAlarmContextPopup()
@@ -222,8 +230,8 @@ void TfrmeAlarm::popConfirmAlarmClick()
         ShowError(error);
         return;
     }
-    LoadCurrentAlarms();
-    ShowInfo(QStringLiteral("确认告警完成."));
+    if (LoadCurrentAlarms(QStringLiteral("确认告警完成")))
+        ShowInfo(QStringLiteral("确认告警完成."));
 }
 
 // ---- Phone numbers -----------------------------------------------------------------
@@ -236,14 +244,23 @@ void TfrmeAlarm::btnGetPhoneListClick()
         ShowError(error);
         return;
     }
+    ShowPhones(phones);
+}
+
+void TfrmeAlarm::ShowPhones(const Iot::ListResPhoneDB& phones)
+{
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<qsizetype>(phones.size()));
+    for (const Iot::SResPhoneDB& phone : phones)
+        rows.append(NewPhoneRow(phone.phone));
     lvPhone->setUpdatesEnabled(false);
     {
         const QSignalBlocker block(lvPhone);
         lvPhone->clear();
-        for (const Iot::SResPhoneDB& phone : phones)
-            AddPhoneRow(lvPhone, phone.phone);
+        lvPhone->addTopLevelItems(rows);
     }
     lvPhone->setUpdatesEnabled(true);
+    phonesShown = true;
 }
 
 void TfrmeAlarm::lvPhoneContextPopup()
@@ -253,6 +270,19 @@ void TfrmeAlarm::lvPhoneContextPopup()
 
 void TfrmeAlarm::popAddPhoneClick()
 {
+    // A list never read here is read first: the room check counts it, and
+    // after the add the window shows it with the new number, as the host
+    // holds it.
+    std::optional<Iot::ListResPhoneDB> read;
+    if (!phonesShown) {
+        Iot::ListResPhoneDB phones;
+        Iot::CErrorMsg error;
+        if (client->GetPhoneList(&phones, &error) != 0) {
+            ShowError(error);
+            return;
+        }
+        read = std::move(phones);
+    }
     if (!ListHasRoom(*client, {Iot::EHostList::Phones}))
         return;
     QString value;
@@ -268,7 +298,9 @@ void TfrmeAlarm::popAddPhoneClick()
     }
     if (!SendPhone(client, 0, gbk))
         return;
-    AddPhoneRow(lvPhone, gbk);
+    if (read)
+        ShowPhones(*read);
+    lvPhone->addTopLevelItem(NewPhoneRow(gbk));
 }
 
 void TfrmeAlarm::popDelPhoneClick()

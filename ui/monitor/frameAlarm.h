@@ -24,8 +24,10 @@ public:
     ~TfrmeAlarm() override;
 
     // Loads the current alarms into lvAlarm (request 519); a failure keeps
-    // the rows shown.
-    void LoadCurrentAlarms();
+    // the rows shown, tells why and gives false. After a change that
+    // succeeded, `done` names it ("确认告警完成"): a failed reload then says
+    // that the change succeeded and the list could not be read.
+    bool LoadCurrentAlarms(const QString& done = QString());
 
     QGroupBox* GroupBox1 = nullptr;
     TReportList* lvAlarm = nullptr;
@@ -69,8 +71,11 @@ protected:
 
 private:
     void PlaceControls();
+    // Fills lvPhone with `phones` (the host's list as read).
+    void ShowPhones(const Iot::ListResPhoneDB& phones);
 
     Iot::CIotClient* client;
+    bool phonesShown = false; // lvPhone holds the host's list as read here
     std::unique_ptr<CPpmHelper> ppmPhone; // PopupMenu1
     std::unique_ptr<CPpmHelper> ppmAlarm; // PopupMenu2
 };

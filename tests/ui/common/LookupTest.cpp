@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GbkText.h"
 #include "Lookup.h"
@@ -83,6 +84,45 @@ TEST(Lookup, FillComboBoxGivesEachItemItsKey)
         combo.setCurrentIndex(i);
         EXPECT_EQ(ComboId(&combo), expected[i].id);
     }
+}
+
+// A list whose keys take 64 bits.
+struct SWideRecord {
+    int64_t id = 0;
+    std::string name;
+    int64_t GetId() const { return id; }
+    std::string GetName() const { return name; }
+};
+
+// A key beyond 32 bits is its item's id whole, not its low half.
+TEST(Lookup, SixtyFourBitKeysSurviveAsItemIds)
+{
+    const std::vector<SWideRecord> list = {{5000000000LL, "wide"}, {705032704, "low half"}, {-3, "neg"}};
+    std::unique_ptr<CBasicLookup<std::vector<SWideRecord>>> lookup(
+        CreateAutoLookup(list, &SWideRecord::GetId, &SWideRecord::GetName));
+    QComboBox combo;
+    lookup->FillComboBox(&combo);
+    ASSERT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("[5000000000] wide"));
+    EXPECT_EQ(ComboId(&combo), 5000000000LL);
+    ASSERT_TRUE(SelectComboId(&combo, 705032704)); // 5000000000 cut to 32 bits
+    EXPECT_EQ(combo.currentIndex(), 1);
+    combo.setCurrentIndex(2);
+    EXPECT_EQ(ComboId(&combo), -3);
+    EXPECT_STREQ(lookup->TextOfKey(5000000000LL), "[5000000000] wide");
+    EXPECT_EQ(lookup->KeyOfText("[5000000000] WIDE"), 5000000000LL);
+}
+
+// The combo shows what FormatItem keeps: 127 bytes of "[key] name".
+TEST(Lookup, ComboItemsAreCutAsTheItemText)
+{
+    auto lookup = Make(Types({{12, std::string(200, 'n')}}));
+    QComboBox combo;
+    lookup->FillComboBox(&combo);
+    ASSERT_EQ(combo.count(), 1);
+    EXPECT_EQ(combo.itemText(0), QString::fromLatin1(lookup->TextOfKey(12)));
+    EXPECT_EQ(combo.itemText(0).size(), 127);
+    EXPECT_EQ(ComboId(&combo), 12);
 }
 
 TEST(Lookup, EmptyListAndNullControls)

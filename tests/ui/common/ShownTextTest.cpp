@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <iterator>
 
 #include "FormUtils.h"
 #include "ModalAction.h"
@@ -48,35 +50,41 @@ TEST(ShownText, CutsOnACharacterBoundaryWithAnEllipsis)
     EXPECT_EQ(ShownText(QString(kShownFieldChars + 1, QLatin1Char('n'))).size(), kShownFieldChars);
 }
 
-// An id combo shows its texts bounded like list cells and keeps each id
-// with its item, whatever the text holds.
+// An id combo shows "[id] name" bounded like list cells and keeps each id,
+// all 64 bits of it, with its item, whatever the name holds.
 TEST(ShownText, ComboItemsAreBoundedAndCarryTheirId)
 {
     QComboBox combo;
     EXPECT_EQ(ComboId(&combo), 0); // nothing to choose
+    constexpr qint64 kWide = (qint64{1} << 32) + 4; // as int: 4
     const struct {
+        qint64 id;
+        QString name;
         QString text;
-        int id;
     } items[] = {
-        {QStringLiteral("[1] 大于"), 1},
-        {QStringLiteral("[9] x"), 4}, // the text's brackets say nothing
-        {QStringLiteral("名称]"), -7},
-        {QStringLiteral("[5] ") + QString(100000, QLatin1Char('n')), 5},
+        {1, QStringLiteral("大于"), QStringLiteral("[1] 大于")},
+        {4, QStringLiteral("[9] x"), QStringLiteral("[4] [9] x")}, // the name's brackets say nothing
+        {-7, QStringLiteral("名称]"), QStringLiteral("[-7] 名称]")},
+        {kWide, QStringLiteral("wide"), QStringLiteral("[4294967300] wide")},
+        {INT64_MIN, QString(), QStringLiteral("[-9223372036854775808] ")},
+        {5, QString(100000, QLatin1Char('n')), ShownText(QStringLiteral("[5] ") + QString(100000, QLatin1Char('n')))},
     };
     for (const auto& item : items)
-        AddComboItem(&combo, item.text, item.id);
-    ASSERT_EQ(combo.count(), 4);
-    EXPECT_EQ(combo.itemText(2), QStringLiteral("名称]"));
-    EXPECT_EQ(combo.itemText(3), ShownText(items[3].text));
-    EXPECT_EQ(combo.itemText(3).size(), kShownFieldChars);
-    for (int i = 0; i < 4; ++i) {
+        AddComboItem(&combo, item.id, item.name);
+    ASSERT_EQ(combo.count(), std::ssize(items));
+    EXPECT_EQ(combo.itemText(5).size(), kShownFieldChars);
+    for (int i = 0; i < combo.count(); ++i) {
         SCOPED_TRACE(i);
+        EXPECT_EQ(combo.itemText(i), items[i].text);
         combo.setCurrentIndex(i);
         EXPECT_EQ(ComboId(&combo), items[i].id);
     }
-    // Selecting by id: the item that carries it, not the one whose text names it.
+    // Selecting by id: the item that carries it, not the one whose text
+    // names it, nor one whose id has the same low 32 bits.
     EXPECT_TRUE(SelectComboId(&combo, 4));
     EXPECT_EQ(combo.currentIndex(), 1);
+    EXPECT_TRUE(SelectComboId(&combo, kWide));
+    EXPECT_EQ(combo.currentIndex(), 3);
     EXPECT_TRUE(SelectComboId(&combo, -7));
     EXPECT_EQ(combo.currentIndex(), 2);
     EXPECT_FALSE(SelectComboId(&combo, 9));

@@ -281,10 +281,10 @@ TEST_F(TreeFrames, NodeKindIsNotItsIcon)
     QTreeWidgetItem* deviceNode = NewDeviceNode(device);
     areaNode->addChild(deviceNode);
     tree.addTopLevelItem(areaNode);
-    SetNodeImageIndex(areaNode, 1);
-    SetNodeImageIndex(deviceNode, 0);
+    SetNodeImageIndex(areaNode, AreaPictureDevice);
+    SetNodeImageIndex(deviceNode, AreaPictureArea);
     auto* plain = new QTreeWidgetItem;
-    SetNodeImageIndex(plain, 1);
+    SetNodeImageIndex(plain, AreaPictureDevice);
     tree.addTopLevelItem(plain);
 
     ASSERT_NE(NodeArea(areaNode), nullptr);

@@ -14,6 +14,7 @@
 #include "HostTestSupport.h"
 #include "IotClient.h"
 #include "LimitedEdit.h"
+#include "ListTexts.h"
 #include "ModalAction.h"
 #include "ReportList.h"
 #include "formDevInfo.h"
@@ -209,7 +210,7 @@ TEST_F(FrameIntfDevTest, ChangeAndReloadShareOneDeadline)
              frame->lvDevContextPopup();
              frame->popDelDev->trigger();
          },
-         QString()},
+         QStringLiteral("删除设备完成，但设备列表读取失败：")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,15 +232,42 @@ TEST_F(FrameIntfDevTest, ChangeAndReloadShareOneDeadline)
     }
 }
 
-// The device is stored; that the list could not be read afterwards is
-// said, not hidden behind "added".
-TEST_F(FrameIntfDevTest, AFailedReloadAfterAnAddSaysTheAddSucceeded)
+// The change is stored; that the list could not be read afterwards is said
+// in one box, not hidden behind "added" or followed by "deleted", and a
+// deleted device leaves no row behind.
+TEST_F(FrameIntfDevTest, AFailedReloadAfterAChangeSaysTheChangeSucceeded)
 {
+    struct Case {
+        const char* name;
+        int change;
+        std::function<void()> command;
+        QString told;
+        QStringList ids; // the rows of COM3 afterwards
+    };
+    const Case cases[] = {
+        {"添加设备", 203, [this] { AddThroughDialog("[32]", "[12]", "5", QStringLiteral("新设备")); },
+         QStringLiteral("添加设备完成，但设备列表读取失败：数据库忙"), {"22", "23", "24"}},
+        {"删除设备", 205,
+         [this] {
+             SelectDev("23");
+             frame->popDelDevClick();
+         },
+         QStringLiteral("删除设备完成，但设备列表读取失败：数据库忙"), {"22", "24"}},
+    };
     Select(Port(1, 2));
-    host->Script(202, SReply::Error(1, 5, FakeHost::Gbk("数据库忙")), 1);
-    AddThroughDialog("[32]", "[12]", "5", QStringLiteral("新设备"));
-    EXPECT_EQ(Numbers(), (std::vector<int32_t>{203, 202}));
-    EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("添加设备完成，但设备列表读取失败：数据库忙")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host->ClearLog();
+        prompt.Clear();
+        host->Script(202, SReply::Error(1, 5, FakeHost::Gbk("数据库忙")), 1);
+        c.command();
+        EXPECT_EQ(Numbers(), (std::vector<int32_t>{c.change, 202}));
+        EXPECT_EQ(prompt.MessageTexts(), QStringList{c.told});
+        EXPECT_EQ(ColumnTexts(frame->lvDev, TfrmeIntf::colDevId), c.ids);
+    }
+    // The deleted device's record went with its row; the others still serve theirs.
+    EXPECT_EQ(frame->DevList().size(), 8u);
+    EXPECT_EQ(frame->RowDev(DevRow("24"))->dev_id, 24);
 }
 
 // A host with as many raw devices as the client reads gets none more from

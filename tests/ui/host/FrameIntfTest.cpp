@@ -375,6 +375,21 @@ TEST_F(FrameIntfTest, AddingAndDeletingModulesKeepsTreeAndCacheTogether)
     ExpectTreeMatchesCache();
 }
 
+// The module is stored and shown; that the device list could not be read
+// afterwards is said with it, not as a bare failure.
+TEST_F(FrameIntfTest, AFailedReloadAfterAnAddSaysTheAddSucceeded)
+{
+    Open();
+    host->ClearLog();
+    host->Script(202, SReply::Error(1, 5, FakeHost::Gbk("数据库忙")), 1);
+    PickModuleInSearch(3, 20, 5000);
+    frame->popAddIntfClick();
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{102, 104, 202})); // the search, the add, the reload
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("添加模块完成，但设备列表读取失败：数据库忙")});
+    ASSERT_EQ(Tree()->topLevelItemCount(), 6);
+    EXPECT_EQ(Root(5)->text(0), QStringLiteral("[20] RS232/485模块"));
+}
+
 TEST_F(FrameIntfTest, FailedOrEmptyAddAnswerChangesNothing)
 {
     struct SCase {

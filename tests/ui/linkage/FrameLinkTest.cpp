@@ -338,4 +338,21 @@ TEST_F(FrameLink, AddOpensTheDialogAndReloadsAfterOk)
     ASSERT_EQ(frame->lvLink->topLevelItemCount(), 1);
     EXPECT_EQ(frame->lvLink->topLevelItem(0)->text(TfrmeLink::colDesDev), QStringLiteral("UPS"));
     EXPECT_EQ(frame->lvLink->topLevelItem(0)->text(TfrmeLink::colValue1), QStringLiteral("30"));
+
+    // Stored, but the rules cannot be read again: said in one box, not as
+    // a bare failure that would read as a refused add.
+    host->Script(320, SReply::Error(1, 5, "busy"), 1);
+    ActOnNextModal(
+        [this](QWidget* widget) {
+            auto* dialog = static_cast<TfrmSelectAtion*>(widget);
+            dialog->frmeDevUi1->tvDevUi->setCurrentItem(RowWithText(dialog->frmeDevUi1->tvDevUi, "UPS"));
+            SelectItem(dialog->lvProp, RowWithText(dialog->lvProp, QStringLiteral("[5] 开关")));
+            dialog->lbPropValue1->setText(QStringLiteral("40"));
+            dialog->btnOk->click();
+        },
+        "TfrmSelectAtion");
+    frame->popAddLink->trigger();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(Count(321), 2);
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("添加联动完成，但联动列表读取失败：busy")});
 }

@@ -172,7 +172,7 @@ void ExpectWhole(const QTreeWidget* list)
 
 TEST_F(ListColumns, EveryListShowsRealTextsWhole)
 {
-    const QIcon picture = SharedImageLists().ImageList20.Icon(0);
+    const QIcon picture = SharedImageLists().ImageList20.Icon(Picture20Host);
     for (const SListCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<QWidget> window = c.open(client.get());

@@ -4,10 +4,13 @@
 // without a picture show none.
 #include <QImage>
 #include <QMenu>
+#include <QTabWidget>
+#include <QTreeWidget>
 
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "ImageLists.h"
 #include "LookFixture.h"
@@ -16,6 +19,7 @@
 #include "formIntf.h"
 #include "frameAlarm.h"
 #include "frameDevUiInfo.h"
+#include "frameIntf.h"
 #include "frameLink.h"
 
 namespace {
@@ -27,17 +31,88 @@ constexpr TPopPicture kNone = PopNone;
 // A list whose pictures can be picked by a bare number.
 template <typename List>
 concept TakesABareNumber = requires(const List& list) { list.Icon(3); };
+// A list whose pictures can be picked by a name of `Picture`.
+template <typename List, typename Picture>
+concept TakesANameOf = requires(const List& list, Picture picture) { list.Icon(picture); };
 
-// The popup pictures are named by what they stand for: the list, and the
-// main window's copy of it, take no bare number.
-TEST_F(Pictures, PopupPicturesArePickedByNameOnly)
+// What the checks would see in a list picked by number.
+struct SNumberedList {
+    QIcon Icon(int) const { return QIcon(); }
+};
+
+// Every picture is named by what it stands for: no list, nor any copy of
+// one, takes a bare number, and no list takes a name of another.
+TEST_F(Pictures, PicturesArePickedByTheirListsNamesOnly)
 {
+    EXPECT_TRUE(TakesABareNumber<SNumberedList>); // the check itself sees a number
+    EXPECT_FALSE(TakesABareNumber<decltype(TImageLists::ImageListTool)>);
+    EXPECT_FALSE(TakesABareNumber<decltype(TImageLists::ImageList20)>);
     EXPECT_FALSE(TakesABareNumber<decltype(TImageLists::ImageListPop)>);
+    EXPECT_FALSE(TakesABareNumber<decltype(TImageLists::ImageListPageMain)>);
+    EXPECT_FALSE(TakesABareNumber<decltype(TImageLists::ImageListArea)>);
+    EXPECT_FALSE(TakesABareNumber<decltype(TImageLists::ImageListSts)>);
+    EXPECT_FALSE(TakesABareNumber<decltype(TfrmMain::ImageListTool)>);
+    EXPECT_FALSE(TakesABareNumber<decltype(TfrmMain::ImageList20)>);
     EXPECT_FALSE(TakesABareNumber<decltype(TfrmMain::ImageListPop)>);
-    EXPECT_TRUE(TakesABareNumber<decltype(TImageLists::ImageList20)>); // the check itself sees a number
+    EXPECT_FALSE(TakesABareNumber<decltype(TfrmIntf::ImageListTool)>);
+    EXPECT_TRUE((TakesANameOf<TImageList20, TPicture20>));
+    EXPECT_FALSE((TakesANameOf<TImageList20, TPopPicture>));
+    EXPECT_FALSE((TakesANameOf<TPopImageList, TPicture20>));
+    EXPECT_FALSE((TakesANameOf<TPageImageList, TAreaPicture>));
     const TPopImageList& pop = SharedImageLists().ImageListPop;
     EXPECT_TRUE(pop.Icon(PopNone).isNull());
     EXPECT_FALSE(pop.Icon(PopConfirm).isNull());
+}
+
+// Each named picture is a picture of its own, and the windows show it
+// where its name says: the host rows, the module tree, the module list and
+// the host window's tabs.
+TEST_F(Pictures, NamedPicturesAreDistinctAndShownWhereNamed)
+{
+    const TImageLists& lists = SharedImageLists();
+    const auto image = [](const QIcon& icon, QSize size) { return icon.pixmap(size).toImage(); };
+    const auto distinct = [&](const auto& list, std::initializer_list<int> names, auto picture) {
+        std::vector<QImage> images;
+        for (int name : names) {
+            const QIcon icon = list.Icon(static_cast<decltype(picture)>(name));
+            EXPECT_FALSE(icon.isNull()) << name;
+            images.push_back(image(icon, list.size));
+        }
+        for (size_t i = 0; i < images.size(); ++i)
+            for (size_t j = i + 1; j < images.size(); ++j)
+                EXPECT_NE(images[i], images[j]) << i << " and " << j;
+    };
+    distinct(lists.ImageListTool,
+             {ToolSearch, ToolAddHost, ToolIpSettings, ToolHwClock, ToolLogin, ToolModules, ToolMac, ToolResetDriver,
+              ToolTime, ToolUpgrade},
+             ToolSearch);
+    distinct(lists.ImageList20, {Picture20Host, Picture20Module, Picture20Port, Picture20Rule}, Picture20Host);
+    distinct(lists.ImageListPageMain, {PageRawDevices, PageAppDevices, PageAlarms}, PageRawDevices);
+    distinct(lists.ImageListArea, {AreaPictureArea, AreaPictureDevice}, AreaPictureArea);
+    distinct(lists.ImageListSts, {StsGreen, StsRed}, StsGreen);
+    EXPECT_EQ(lists.ImageListTool.Count(), 12);
+    EXPECT_EQ(lists.ImageList20.Count(), 9);
+    EXPECT_EQ(lists.ImageListPageMain.Count(), 11);
+    EXPECT_EQ(image(lists.ImageListArea.Icon(AreaPictureDevice), QSize(20, 20)),
+              image(AreaTreeIcon(AreaPictureDevice), QSize(20, 20)));
+
+    TfrmDevMain window(nullptr, NewLoggedInClient().release());
+    ASSERT_EQ(window.pageMain->count(), 3);
+    const TPagePicture tabs[] = {PageRawDevices, PageAppDevices, PageAlarms};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(window.pageMain->tabIcon(i).cacheKey(), lists.ImageListPageMain.Icon(tabs[i]).cacheKey()) << i;
+    const TfrmeIntf frame(nullptr, client.get());
+    const QTreeWidget* modules = frame.tvIntf;
+    bool metPort = false;
+    for (int i = 0; i < modules->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* root = modules->topLevelItem(i);
+        EXPECT_EQ(root->icon(0).cacheKey(), lists.ImageList20.Icon(Picture20Module).cacheKey()) << i;
+        for (int port = 0; port < root->childCount(); ++port) {
+            metPort = true;
+            EXPECT_EQ(root->child(port)->icon(0).cacheKey(), lists.ImageList20.Icon(Picture20Port).cacheKey());
+        }
+    }
+    EXPECT_TRUE(metPort);
 }
 
 TEST_F(Pictures, EveryPopupItemShowsThePictureOfItsAction)

@@ -44,7 +44,7 @@ TEST_F(RowHeights, RowsKeepThePictureHeightAfterDeletes)
         {"module list", [&] { return std::make_unique<TfrmIntf>(nullptr, client.get()); }, "lvIntf"},
         {"linkage rules", [] { return std::make_unique<TfrmeLink>(nullptr); }, "lvLink"},
     };
-    const QIcon picture = SharedImageLists().ImageList20.Icon(0);
+    const QIcon picture = SharedImageLists().ImageList20.Icon(Picture20Host);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         W window = c.open();

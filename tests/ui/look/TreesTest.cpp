@@ -72,7 +72,7 @@ TEST_F(Trees, DeepAndLongNamesScrollIntoView)
                               level == 2                ? kLongName
                                   : level == kWideLevel ? wideName
                                                         : QStringLiteral("区域%1").arg(level));
-                SetNodeImageIndex(node, 0);
+                SetNodeImageIndex(node, AreaPictureArea);
                 nodes.push_back(node);
                 parent = node;
             }

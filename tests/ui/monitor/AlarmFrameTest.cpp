@@ -270,7 +270,9 @@ TEST_F(AlarmFrame, ConfirmAndReloadShareOneDeadline)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1350));
     EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{520, 519}));
     // The reload failed at the command's deadline; the list stays as it was.
-    EXPECT_EQ(prompt.MessageTexts().size(), 2);
+    ASSERT_EQ(prompt.MessageTexts().size(), 1);
+    EXPECT_TRUE(prompt.MessageTexts()[0].startsWith(QStringLiteral("确认告警完成，但告警列表读取失败：")))
+        << prompt.MessageTexts()[0].toStdString();
     EXPECT_EQ(frame->lvAlarm->topLevelItemCount(), 1);
 }
 
@@ -286,11 +288,11 @@ TEST_F(AlarmFrame, FailedConfirmKeepsTheListAndFailedReloadComesFirst)
     ASSERT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("无权确认")});
     EXPECT_EQ(ColumnTexts(frame->lvAlarm, TfrmeAlarm::colConfirmType), QStringList{QStringLiteral("未确认")});
 
-    // Confirmed on the host, but the reload fails: its box first, then the success.
+    // Confirmed on the host, but the reload fails: one box says both.
     prompt.Clear();
     host->Script(519, SReply::Error(1, 5, "reload failed"), 1);
     frame->popConfirmAlarm->trigger();
-    EXPECT_EQ(prompt.MessageTexts(), (QStringList{"reload failed", QStringLiteral("确认告警完成.")}));
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("确认告警完成，但告警列表读取失败：reload failed")});
     EXPECT_EQ(ColumnTexts(frame->lvAlarm, TfrmeAlarm::colConfirmType), QStringList{QStringLiteral("未确认")});
 }
 
@@ -411,6 +413,26 @@ TEST_F(AlarmFrame, AddBeforeReadingCountsTheHostsListFirst)
     other->popAddPhone->trigger();
     EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{517, 518}));
     EXPECT_TRUE(prompt.MessageTexts().isEmpty());
+}
+
+// "增加" before "读取": the list read for the count is what the window then
+// shows, with the new number after it, as the host holds them.
+TEST_F(AlarmFrame, AddBeforeReadingShowsTheHostsListWithTheNewNumber)
+{
+    SetPhones({"111", "222"});
+    prompt.QueueInput(true, QStringLiteral("333"));
+    frame->popAddPhone->trigger();
+    EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{517, 518}));
+    EXPECT_TRUE(prompt.MessageTexts().isEmpty());
+    EXPECT_EQ(ColumnTexts(frame->lvPhone, 0), (QStringList{"111", "222", "333"}));
+    EXPECT_EQ(HostPhones(), (std::vector<std::string>{"111", "222", "333"}));
+
+    // The next add counts on from there and appends.
+    host->ClearLog();
+    prompt.QueueInput(true, QStringLiteral("444"));
+    frame->popAddPhone->trigger();
+    EXPECT_EQ(host->Numbers(), std::vector<int32_t>{518});
+    EXPECT_EQ(ColumnTexts(frame->lvPhone, 0), (QStringList{"111", "222", "333", "444"}));
 }
 
 TEST_F(AlarmFrame, FailedAddLeavesTheList)
