@@ -4,7 +4,7 @@
 #include <string>
 
 #include "AccessCode.h"
-#include "FormUtils.h"
+#include "MessageDlg.h"
 #include "Prompt.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "FormUtils.h"
+#include "MessageDlg.h"
 #include "ModalAction.h"
 #include "Prompt.h"
 #include "ShownText.h"
