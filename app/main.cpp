@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "FormUtils.h"
+#include "HandlerGuard.h"
 #include "MirlClientExe.h"
 #include "QtTranslation.h"
 #include "SapphireKamri.h"

@@ -16,41 +16,13 @@
 
 #include "AddressText.h"
 #include "ArpFlush.h"
+#include "WireTexts.h"
 
 namespace Iot {
 
 namespace {
 
-// Texts of the hosts' code page (GBK).
-// 创建socket失败
-const char kTextCreateSocket[] = "\xb4\xb4\xbd\xa8\x73\x6f\x63\x6b\x65\x74\xca\xa7\xb0\xdc";
-// 设置UDP参数SO_BROADCAST失败
-const char kTextSetBroadcast[] =
-    "\xc9\xe8\xd6\xc3\x55\x44\x50\xb2\xce\xca\xfd\x53\x4f\x5f\x42\x52\x4f\x41\x44\x43\x41\x53\x54"
-    "\xca\xa7\xb0\xdc";
-// 发送UDP包失败，大小：%d
-const char kTextSendFailed[] =
-    "\xb7\xa2\xcb\xcd\x55\x44\x50\xb0\xfc\xca\xa7\xb0\xdc\xa3\xac\xb4\xf3\xd0\xa1\xa3\xba\x25\x64";
-// 设置失败，等待回应包超时.
-const char kTextNoAck[] =
-    "\xc9\xe8\xd6\xc3\xca\xa7\xb0\xdc\xa3\xac\xb5\xc8\xb4\xfd\xbb\xd8\xd3\xa6\xb0\xfc\xb3\xac\xca\xb1\x2e";
-// 正常模式
-const char kTextNormalMode[] = "\xd5\xfd\xb3\xa3\xc4\xa3\xca\xbd";
-// 升级模式
-const char kTextUpgradeMode[] = "\xc9\xfd\xbc\xb6\xc4\xa3\xca\xbd";
-// IP地址不合法
-const char kTextBadIp[] = "\x49\x50\xb5\xd8\xd6\xb7\xb2\xbb\xba\xcf\xb7\xa8";
-// 网关地址不合法
-const char kTextBadGateway[] = "\xcd\xf8\xb9\xd8\xb5\xd8\xd6\xb7\xb2\xbb\xba\xcf\xb7\xa8";
-// IP和子网掩码的组合不符合规范
-const char kTextBadHostPart[] =
-    "\x49\x50\xba\xcd\xd7\xd3\xcd\xf8\xd1\xda\xc2\xeb\xb5\xc4\xd7\xe9\xba\xcf\xb2\xbb\xb7\xfb\xba\xcf"
-    "\xb9\xe6\xb7\xb6";
-// IP和网关需在同一网段上
-const char kTextOtherSegment[] =
-    "\x49\x50\xba\xcd\xcd\xf8\xb9\xd8\xd0\xe8\xd4\xda\xcd\xac\xd2\xbb\xcd\xf8\xb6\xce\xc9\xcf";
-// IP地址不能等于网关
-const char kTextIpIsGateway[] = "\x49\x50\xb5\xd8\xd6\xb7\xb2\xbb\xc4\xdc\xb5\xc8\xd3\xda\xcd\xf8\xb9\xd8";
+using namespace Detail;
 
 std::mutex g_optionsMutex;
 SLanOptions g_options;
@@ -82,12 +54,12 @@ public:
     {
         fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         if (fd_ < 0) {
-            err->FormatMsg("%s", kTextCreateSocket);
+            err->FormatMsg("%s", kTextCreateSocket.c_str());
             return false;
         }
         int on = 1;
         if (::setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
-            err->FormatMsg("%s", kTextSetBroadcast);
+            err->FormatMsg("%s", kTextSetBroadcast.c_str());
             return false;
         }
         HoldAnswers(options.maxAnswers);
@@ -108,7 +80,7 @@ public:
             } while (sent < 0 && errno == EINTR);
         }
         if (sent != static_cast<ssize_t>(size)) {
-            err->FormatMsg(kTextSendFailed, static_cast<int>(size));
+            err->FormatMsg("%s%d", kTextSendFailed.c_str(), static_cast<int>(size));
             return false;
         }
         return true;
@@ -232,7 +204,7 @@ int SetHostIp(SSearchInfo* packet, Iot::CErrorMsg* err, const SLanOptions& optio
         return size == sizeof kSetIpAck && std::memcmp(data, kSetIpAck, 4) == 0;
     });
     if (!acked) {
-        err->FormatMsg("%s", kTextNoAck);
+        err->FormatMsg("%s", kTextNoAck.c_str());
         return -1;
     }
     Tarn::FlushArpCache();

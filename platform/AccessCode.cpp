@@ -21,20 +21,6 @@ std::mutex g_mutex;
 std::string g_path = kDefaultAccessCodePath;
 uid_t g_owner = 0;
 
-AccessCheck Untrusted(AccessFileFault* fault, AccessFileFault why)
-{
-    if (fault)
-        *fault = why;
-    return AccessCheck::Untrusted;
-}
-
-AccessCheck NotConfigured(AccessFileFault* fault, AccessFileFault why)
-{
-    if (fault)
-        *fault = why;
-    return AccessCheck::NotConfigured;
-}
-
 // Strips the line end and blanks around the stored hash.
 std::string TrimLine(const std::string& text)
 {
@@ -50,7 +36,7 @@ std::string TrimLine(const std::string& text)
 // Reads the stored line when the file can be trusted. A missing file (or
 // folder) is no setting; anything else that is not a small regular file of
 // root's, writable by root only, is untrusted.
-AccessCheck ReadStoredHash(std::string* hash, AccessFileFault* fault)
+AccessResult ReadStoredHash(std::string* hash)
 {
     const std::string path = AccessCodePath();
     struct stat st { };
@@ -59,20 +45,20 @@ AccessCheck ReadStoredHash(std::string* hash, AccessFileFault* fault)
         struct stat look { };
         if (::lstat(path.c_str(), &look) != 0) {
             if (errno == ENOENT || errno == ENOTDIR)
-                return NotConfigured(fault, AccessFileFault::Missing);
-            return Untrusted(fault, AccessFileFault::Unreadable);
+                return AccessResult::Missing;
+            return AccessResult::Unreadable;
         }
-        return Untrusted(fault, S_ISREG(look.st_mode) ? AccessFileFault::Unreadable : AccessFileFault::NotRegular);
+        return S_ISREG(look.st_mode) ? AccessResult::Unreadable : AccessResult::NotRegular;
     }
-    AccessFileFault found = AccessFileFault::None;
+    AccessResult found = AccessResult::Ok;
     if (st.st_uid != AccessCodeOwner())
-        found = AccessFileFault::WrongOwner;
+        found = AccessResult::WrongOwner;
     else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        found = AccessFileFault::WritableByOthers;
+        found = AccessResult::WritableByOthers;
     else if (st.st_size > static_cast<off_t>(kMaxAccessCodeFileBytes))
-        found = AccessFileFault::TooLarge;
+        found = AccessResult::TooLarge;
     std::string text;
-    if (found == AccessFileFault::None) {
+    if (found == AccessResult::Ok) {
         // One byte more than allowed tells a file that grew since fstat.
         text.resize(kMaxAccessCodeFileBytes + 1);
         std::size_t got = 0;
@@ -81,7 +67,7 @@ AccessCheck ReadStoredHash(std::string* hash, AccessFileFault* fault)
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
-                found = AccessFileFault::Unreadable;
+                found = AccessResult::Unreadable;
                 break;
             }
             if (n == 0)
@@ -89,14 +75,14 @@ AccessCheck ReadStoredHash(std::string* hash, AccessFileFault* fault)
             got += static_cast<std::size_t>(n);
         }
         if (got > kMaxAccessCodeFileBytes)
-            found = AccessFileFault::TooLarge;
+            found = AccessResult::TooLarge;
         text.resize(got);
     }
     ::close(fd);
-    if (found != AccessFileFault::None)
-        return Untrusted(fault, found);
+    if (found != AccessResult::Ok)
+        return found;
     *hash = TrimLine(text.substr(0, text.find('\n')));
-    return hash->empty() ? NotConfigured(fault, AccessFileFault::Empty) : AccessCheck::Ok;
+    return hash->empty() ? AccessResult::Empty : AccessResult::Ok;
 }
 
 // True when crypt(3) took `stored` as a hash it can check: what it made
@@ -166,28 +152,43 @@ long long SetAccessCodeOwner(long long uid)
     return previous;
 }
 
-AccessCheck CheckAccessCode(const std::string& typed, AccessFileFault* fault)
+namespace {
+
+// Reads the setting and, for a typed code (none for the state alone),
+// compares it. The line is tried as a hash even without a code, so that one
+// that cannot be checked is told before anybody is asked for a code.
+AccessResult CheckSetting(const std::string* typed)
 {
-    if (fault)
-        *fault = AccessFileFault::None;
     std::string stored;
-    const AccessCheck file = ReadStoredHash(&stored, fault);
-    if (file != AccessCheck::Ok)
+    const AccessResult file = ReadStoredHash(&stored);
+    if (file != AccessResult::Ok)
         return file;
     // A stored line that is not a crypt(3) hash cannot be checked.
     if (stored[0] != '$')
-        return NotConfigured(fault, AccessFileFault::NotAHash);
-    // The line is tried as a hash whatever was typed, so that one that
-    // cannot be checked is told before anybody is asked for a code.
-    const bool typable = !typed.empty() && typed.find('\0') == std::string::npos;
+        return AccessResult::NotAHash;
+    const bool typable = typed && !typed->empty() && typed->find('\0') == std::string::npos;
     auto data = std::make_unique<crypt_data>();
     std::memset(data.get(), 0, sizeof(crypt_data));
-    const char* hashed = crypt_r(typable ? typed.c_str() : "", stored.c_str(), data.get());
+    const char* hashed = crypt_r(typable ? typed->c_str() : "", stored.c_str(), data.get());
     if (!UsableHash(hashed, stored))
-        return NotConfigured(fault, AccessFileFault::UnusableHash);
+        return AccessResult::UnusableHash;
+    if (!typed)
+        return AccessResult::Ok;
     if (!typable)
-        return AccessCheck::Wrong;
-    return SameText(hashed, stored) ? AccessCheck::Ok : AccessCheck::Wrong;
+        return AccessResult::Wrong;
+    return SameText(hashed, stored) ? AccessResult::Ok : AccessResult::Wrong;
+}
+
+} // namespace
+
+AccessResult AccessCodeSetting()
+{
+    return CheckSetting(nullptr);
+}
+
+AccessResult CheckAccessCode(const std::string& typed)
+{
+    return CheckSetting(&typed);
 }
 
 std::string HashAccessCode(const std::string& code)

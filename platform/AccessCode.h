@@ -19,27 +19,23 @@
 
 namespace Tarn {
 
-enum class AccessCheck {
-    Ok, // the typed code matches
-    Wrong, // a code is configured and the typed one differs
-    NotConfigured, // no usable setting: everything is refused
-    Untrusted, // the file is there but cannot be trusted: everything is refused
-};
-
-// Why no code can be checked against the file.
-enum class AccessFileFault {
-    None,
-    // Untrusted:
+// What the installation's setting gives: whether a code can be checked at
+// all and, for a typed code, whether it is the code. Every value but Ok and
+// Wrong refuses every guarded command, whatever is typed.
+enum class AccessResult {
+    Ok, // the typed code matches (for AccessCodeSetting: a code can be checked)
+    Wrong, // a code can be checked and the typed one differs
+    // No usable setting (a trusted file, or none):
+    Missing, // there is no file (or no folder)
+    Empty, // the file holds no line, or a blank one
+    NotAHash, // its line is no crypt(3) hash (a code written in by hand, say)
+    UnusableHash, // its line looks like a hash that this system's crypt(3) cannot check
+    // A file that cannot be trusted:
     NotRegular, // a symbolic link, named pipe, device or folder
     WrongOwner, // not owned by root
     WritableByOthers, // group or others may write it
     TooLarge, // more than kMaxAccessCodeFileBytes
     Unreadable, // it cannot be opened or read
-    // NotConfigured (a trusted file, or none):
-    Missing, // there is no file (or no folder)
-    Empty, // the file holds no line, or a blank one
-    NotAHash, // its line is no crypt(3) hash (a code written in by hand, say)
-    UnusableHash, // its line looks like a hash that this system's crypt(3) cannot check
 };
 
 // The file holds one short line; a larger one is not read at all.
@@ -64,13 +60,17 @@ uid_t AccessCodeOwner();
 long long SetAccessCodeOwner(long long uid);
 using CScopedAccessCodeOwner = Tarn::CScopedSeam<&SetAccessCodeOwner>;
 
+// The state of the setting, before anybody is asked for a code: Ok when
+// the current file holds a hash that a typed code can be checked against,
+// otherwise why every code is refused (never Wrong). The file is opened
+// without following a symbolic link and without waiting, checked on the
+// opened descriptor and read up to kMaxAccessCodeFileBytes.
+AccessResult AccessCodeSetting();
+
 // Compares the typed code (case-sensitive, its bytes as given) with the
-// stored hash of the current file. The file is opened without following a
-// symbolic link and without waiting, checked on the opened descriptor and
-// read up to kMaxAccessCodeFileBytes. For NotConfigured and Untrusted,
-// `*fault` says why; both come whatever is typed (an empty text included),
-// so a caller can tell them before asking for a code.
-AccessCheck CheckAccessCode(const std::string& typed, AccessFileFault* fault = nullptr);
+// stored hash of the current file, read as AccessCodeSetting reads it: Ok,
+// Wrong (an empty code included), or why no code can be checked.
+AccessResult CheckAccessCode(const std::string& typed);
 
 // Makes the file's line for a code: a fresh random salt and its hash.
 // Returns the empty text for an empty code or when hashing fails.

@@ -17,18 +17,46 @@
 #include "AccessCode.h"
 #include "AccessCodeTool.h"
 
-// Readable names in failure messages.
-void PrintTo(Tarn::AccessCheck check, std::ostream* out)
+// Readable names in failure messages; a new value fails the build here
+// until it has one.
+void PrintTo(Tarn::AccessResult result, std::ostream* out)
 {
-    static const char* const names[] = {"Ok", "Wrong", "NotConfigured", "Untrusted"};
-    *out << names[static_cast<int>(check)];
-}
-void PrintTo(Tarn::AccessFileFault fault, std::ostream* out)
-{
-    static const char* const names[] = {"None",     "NotRegular", "WrongOwner", "WritableByOthers",
-                                        "TooLarge", "Unreadable", "Missing",    "Empty",
-                                        "NotAHash", "UnusableHash"};
-    *out << names[static_cast<int>(fault)];
+    switch (result) {
+    case Tarn::AccessResult::Ok:
+        *out << "Ok";
+        return;
+    case Tarn::AccessResult::Wrong:
+        *out << "Wrong";
+        return;
+    case Tarn::AccessResult::Missing:
+        *out << "Missing";
+        return;
+    case Tarn::AccessResult::Empty:
+        *out << "Empty";
+        return;
+    case Tarn::AccessResult::NotAHash:
+        *out << "NotAHash";
+        return;
+    case Tarn::AccessResult::UnusableHash:
+        *out << "UnusableHash";
+        return;
+    case Tarn::AccessResult::NotRegular:
+        *out << "NotRegular";
+        return;
+    case Tarn::AccessResult::WrongOwner:
+        *out << "WrongOwner";
+        return;
+    case Tarn::AccessResult::WritableByOthers:
+        *out << "WritableByOthers";
+        return;
+    case Tarn::AccessResult::TooLarge:
+        *out << "TooLarge";
+        return;
+    case Tarn::AccessResult::Unreadable:
+        *out << "Unreadable";
+        return;
+    }
+    *out << static_cast<int>(result);
 }
 
 namespace {
@@ -113,17 +141,17 @@ TEST_F(AccessCodeTest, MissingEmptyOrUnusableSettingRefusesEverything)
     const char* typed[] = {"", "secret", "x", "plain-text-code"};
     const struct {
         const char* content; // nullptr: no file
-        Tarn::AccessFileFault fault;
+        Tarn::AccessResult fault;
     } cases[] = {
-        {nullptr, Tarn::AccessFileFault::Missing},
-        {"", Tarn::AccessFileFault::Empty},
-        {"\n", Tarn::AccessFileFault::Empty},
-        {"  \n", Tarn::AccessFileFault::Empty},
-        {"plain-text-code\n", Tarn::AccessFileFault::NotAHash},
-        {"$9$abcdefgh$0123456789\n", Tarn::AccessFileFault::UnusableHash}, // no such method
-        {"$6$abcdefgh$0123456789\n", Tarn::AccessFileFault::UnusableHash}, // cut short
-        {"$6$\n", Tarn::AccessFileFault::UnusableHash},
-        {"$9\n", Tarn::AccessFileFault::UnusableHash}, // as long as crypt's answer to a failure
+        {nullptr, Tarn::AccessResult::Missing},
+        {"", Tarn::AccessResult::Empty},
+        {"\n", Tarn::AccessResult::Empty},
+        {"  \n", Tarn::AccessResult::Empty},
+        {"plain-text-code\n", Tarn::AccessResult::NotAHash},
+        {"$9$abcdefgh$0123456789\n", Tarn::AccessResult::UnusableHash}, // no such method
+        {"$6$abcdefgh$0123456789\n", Tarn::AccessResult::UnusableHash}, // cut short
+        {"$6$\n", Tarn::AccessResult::UnusableHash},
+        {"$9\n", Tarn::AccessResult::UnusableHash}, // as long as crypt's answer to a failure
     };
     for (const auto& c : cases) {
         std::remove(path_.c_str());
@@ -131,26 +159,23 @@ TEST_F(AccessCodeTest, MissingEmptyOrUnusableSettingRefusesEverything)
             WriteRaw(c.content);
         for (const char* t : typed) {
             SCOPED_TRACE(std::string("[") + (c.content ? c.content : "no file") + "] " + t);
-            Tarn::AccessFileFault fault = Tarn::AccessFileFault::None;
-            EXPECT_EQ(Tarn::AccessCheck::NotConfigured, Tarn::CheckAccessCode(t, &fault));
-            EXPECT_EQ(c.fault, fault);
+            EXPECT_EQ(c.fault, Tarn::CheckAccessCode(t));
         }
+        EXPECT_EQ(c.fault, Tarn::AccessCodeSetting());
     }
     // A whole hash is usable, a longer one is not.
     std::string error;
     ASSERT_TRUE(Tarn::WriteAccessCodeFile(path_, "secret", &error)) << error;
     const std::string line = ReadRaw().substr(0, ReadRaw().find('\n'));
-    EXPECT_EQ(Tarn::AccessCheck::Wrong, Tarn::CheckAccessCode(""));
+    EXPECT_EQ(Tarn::AccessResult::Ok, Tarn::AccessCodeSetting());
+    EXPECT_EQ(Tarn::AccessResult::Wrong, Tarn::CheckAccessCode(""));
     WriteRaw(line + "0\n");
-    Tarn::AccessFileFault fault = Tarn::AccessFileFault::None;
-    EXPECT_EQ(Tarn::AccessCheck::NotConfigured, Tarn::CheckAccessCode("secret", &fault));
-    EXPECT_EQ(Tarn::AccessFileFault::UnusableHash, fault);
+    EXPECT_EQ(Tarn::AccessResult::UnusableHash, Tarn::CheckAccessCode("secret"));
+    EXPECT_EQ(Tarn::AccessResult::UnusableHash, Tarn::AccessCodeSetting());
     // A salt longer than the method takes: crypt's answer is as long as the
     // line, but no code gives the line again.
     WriteRaw("$6$abcdefghijklmnopqr$" + std::string(84, 'x') + "\n");
-    fault = Tarn::AccessFileFault::None;
-    EXPECT_EQ(Tarn::AccessCheck::NotConfigured, Tarn::CheckAccessCode("secret", &fault));
-    EXPECT_EQ(Tarn::AccessFileFault::UnusableHash, fault);
+    EXPECT_EQ(Tarn::AccessResult::UnusableHash, Tarn::CheckAccessCode("secret"));
 }
 
 // An empty typed code never passes, not even against a hash of the empty
@@ -159,12 +184,12 @@ TEST_F(AccessCodeTest, EmptyOrCutTypedCodeNeverPasses)
 {
     // crypt(3) of the empty code with the salt "abcdefgh".
     WriteRaw("$6$abcdefgh$v7sYNA18/BerGOYQLppYLyjH4yJilp8kqe/ef3KYMK9hOIdzH1yzcmP74Ay.m51y1jP3QqxM7Jl75S4CxDhBq.\n");
-    EXPECT_EQ(Tarn::AccessCheck::Wrong, Tarn::CheckAccessCode(""));
-    EXPECT_EQ(Tarn::AccessCheck::Wrong, Tarn::CheckAccessCode(std::string("\0", 1)));
+    EXPECT_EQ(Tarn::AccessResult::Wrong, Tarn::CheckAccessCode(""));
+    EXPECT_EQ(Tarn::AccessResult::Wrong, Tarn::CheckAccessCode(std::string("\0", 1)));
     std::string error;
     ASSERT_TRUE(Tarn::WriteAccessCodeFile(path_, "abc", &error)) << error;
-    EXPECT_EQ(Tarn::AccessCheck::Ok, Tarn::CheckAccessCode("abc"));
-    EXPECT_EQ(Tarn::AccessCheck::Wrong, Tarn::CheckAccessCode(std::string("abc\0def", 7)));
+    EXPECT_EQ(Tarn::AccessResult::Ok, Tarn::CheckAccessCode("abc"));
+    EXPECT_EQ(Tarn::AccessResult::Wrong, Tarn::CheckAccessCode(std::string("abc\0def", 7)));
 }
 
 TEST_F(AccessCodeTest, StoredHashChecksTheTypedCodeCaseSensitively)
@@ -173,11 +198,12 @@ TEST_F(AccessCodeTest, StoredHashChecksTheTypedCodeCaseSensitively)
     ASSERT_TRUE(Tarn::WriteAccessCodeFile(path_, "Mirl-2024", &error)) << error;
     struct Case {
         const char* typed;
-        Tarn::AccessCheck expected;
+        Tarn::AccessResult expected;
     };
     const Case cases[] = {
-        {"Mirl-2024", Tarn::AccessCheck::Ok},     {"mirl-2024", Tarn::AccessCheck::Wrong}, {"MIRL-2024", Tarn::AccessCheck::Wrong},
-        {"Mirl-2024 ", Tarn::AccessCheck::Wrong}, {"Mirl-202", Tarn::AccessCheck::Wrong},  {"", Tarn::AccessCheck::Wrong},
+        {"Mirl-2024", Tarn::AccessResult::Ok},    {"mirl-2024", Tarn::AccessResult::Wrong},
+        {"MIRL-2024", Tarn::AccessResult::Wrong}, {"Mirl-2024 ", Tarn::AccessResult::Wrong},
+        {"Mirl-202", Tarn::AccessResult::Wrong},  {"", Tarn::AccessResult::Wrong},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, Tarn::CheckAccessCode(c.typed)) << "[" << c.typed << "]";
@@ -207,8 +233,8 @@ TEST_F(AccessCodeTest, ChineseCodeBytesCompareExactly)
 {
     std::string error;
     ASSERT_TRUE(Tarn::WriteAccessCodeFile(path_, "认证码1", &error)) << error;
-    EXPECT_EQ(Tarn::AccessCheck::Ok, Tarn::CheckAccessCode("认证码1"));
-    EXPECT_EQ(Tarn::AccessCheck::Wrong, Tarn::CheckAccessCode("认证码"));
+    EXPECT_EQ(Tarn::AccessResult::Ok, Tarn::CheckAccessCode("认证码1"));
+    EXPECT_EQ(Tarn::AccessResult::Wrong, Tarn::CheckAccessCode("认证码"));
 }
 
 // Whoever can write the file, or put something else in its place, would set
@@ -224,50 +250,49 @@ TEST_F(AccessCodeTest, OnlyASmallRegularFileOfTheOwnerWritableByItAloneIsTrusted
 
     struct Case {
         const char* name;
-        Tarn::AccessCheck expected;
-        Tarn::AccessFileFault fault;
+        Tarn::AccessResult expected;
         void (*make)(const std::string& path, const std::string& good, const std::string& line);
     };
     const Case cases[] = {
-        {"mode 0644", Tarn::AccessCheck::Ok, Tarn::AccessFileFault::None,
+        {"mode 0644", Tarn::AccessResult::Ok,
          [](const std::string& p, const std::string&, const std::string& l) {
              std::ofstream(p) << l << "\n";
              chmod(p.c_str(), 0644);
          }},
-        {"mode 0400", Tarn::AccessCheck::Ok, Tarn::AccessFileFault::None,
+        {"mode 0400", Tarn::AccessResult::Ok,
          [](const std::string& p, const std::string&, const std::string& l) {
              std::ofstream(p) << l << "\n";
              chmod(p.c_str(), 0400);
          }},
-        {"writable by anybody", Tarn::AccessCheck::Untrusted, Tarn::AccessFileFault::WritableByOthers,
+        {"writable by anybody", Tarn::AccessResult::WritableByOthers,
          [](const std::string& p, const std::string&, const std::string& l) {
              std::ofstream(p) << l << "\n";
              chmod(p.c_str(), 0666);
          }},
-        {"writable by the group", Tarn::AccessCheck::Untrusted, Tarn::AccessFileFault::WritableByOthers,
+        {"writable by the group", Tarn::AccessResult::WritableByOthers,
          [](const std::string& p, const std::string&, const std::string& l) {
              std::ofstream(p) << l << "\n";
              chmod(p.c_str(), 0664);
          }},
-        {"empty but writable by anybody", Tarn::AccessCheck::Untrusted, Tarn::AccessFileFault::WritableByOthers,
+        {"empty but writable by anybody", Tarn::AccessResult::WritableByOthers,
          [](const std::string& p, const std::string&, const std::string&) {
              std::ofstream(p) << "";
              chmod(p.c_str(), 0666);
          }},
-        {"named pipe", Tarn::AccessCheck::Untrusted, Tarn::AccessFileFault::NotRegular,
+        {"named pipe", Tarn::AccessResult::NotRegular,
          [](const std::string& p, const std::string&, const std::string&) { mkfifo(p.c_str(), 0644); }},
-        {"link to /dev/zero", Tarn::AccessCheck::Untrusted, Tarn::AccessFileFault::NotRegular,
+        {"link to /dev/zero", Tarn::AccessResult::NotRegular,
          [](const std::string& p, const std::string&, const std::string&) { (void)!symlink("/dev/zero", p.c_str()); }},
-        {"link to a good file", Tarn::AccessCheck::Untrusted, Tarn::AccessFileFault::NotRegular,
+        {"link to a good file", Tarn::AccessResult::NotRegular,
          [](const std::string& p, const std::string& g, const std::string&) { (void)!symlink(g.c_str(), p.c_str()); }},
-        {"folder", Tarn::AccessCheck::Untrusted, Tarn::AccessFileFault::NotRegular,
+        {"folder", Tarn::AccessResult::NotRegular,
          [](const std::string& p, const std::string&, const std::string&) { mkdir(p.c_str(), 0755); }},
-        {"exactly the bound", Tarn::AccessCheck::Ok, Tarn::AccessFileFault::None,
+        {"exactly the bound", Tarn::AccessResult::Ok,
          [](const std::string& p, const std::string&, const std::string& l) {
              std::ofstream(p) << l << "\n" << std::string(Tarn::kMaxAccessCodeFileBytes - l.size() - 1, '#');
              chmod(p.c_str(), 0644);
          }},
-        {"larger than the bound", Tarn::AccessCheck::Untrusted, Tarn::AccessFileFault::TooLarge,
+        {"larger than the bound", Tarn::AccessResult::TooLarge,
          [](const std::string& p, const std::string&, const std::string& l) {
              std::ofstream(p) << l << "\n" << std::string(Tarn::kMaxAccessCodeFileBytes, '#');
              chmod(p.c_str(), 0644);
@@ -276,13 +301,12 @@ TEST_F(AccessCodeTest, OnlyASmallRegularFileOfTheOwnerWritableByItAloneIsTrusted
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.make(path_, good, line);
-        Tarn::AccessFileFault fault = Tarn::AccessFileFault::Unreadable;
-        EXPECT_EQ(c.expected, Tarn::CheckAccessCode("Tarn-42", &fault));
-        EXPECT_EQ(c.fault, fault);
-        // An untrusted file refuses every code, also without one.
-        fault = Tarn::AccessFileFault::None;
-        EXPECT_EQ(c.expected == Tarn::AccessCheck::Ok ? Tarn::AccessCheck::Wrong : c.expected, Tarn::CheckAccessCode("", &fault));
-        EXPECT_EQ(c.fault, fault);
+        EXPECT_EQ(c.expected, Tarn::CheckAccessCode("Tarn-42"));
+        // An untrusted file refuses every code, also without one, and is
+        // told before anybody is asked.
+        EXPECT_EQ(c.expected == Tarn::AccessResult::Ok ? Tarn::AccessResult::Wrong : c.expected,
+                  Tarn::CheckAccessCode(""));
+        EXPECT_EQ(c.expected, Tarn::AccessCodeSetting());
         std::remove(path_.c_str());
     }
 }
@@ -291,12 +315,11 @@ TEST_F(AccessCodeTest, FileOfAnotherOwnerIsRefused)
 {
     std::string error;
     ASSERT_TRUE(Tarn::WriteAccessCodeFile(path_, "Tarn-42", &error)) << error;
-    ASSERT_EQ(Tarn::AccessCheck::Ok, Tarn::CheckAccessCode("Tarn-42"));
+    ASSERT_EQ(Tarn::AccessResult::Ok, Tarn::CheckAccessCode("Tarn-42"));
     // The file belongs to the running user; expect another one.
     Tarn::CScopedAccessCodeOwner other(static_cast<long long>(geteuid()) + 1000);
-    Tarn::AccessFileFault fault = Tarn::AccessFileFault::None;
-    EXPECT_EQ(Tarn::AccessCheck::Untrusted, Tarn::CheckAccessCode("Tarn-42", &fault));
-    EXPECT_EQ(Tarn::AccessFileFault::WrongOwner, fault);
+    EXPECT_EQ(Tarn::AccessResult::WrongOwner, Tarn::CheckAccessCode("Tarn-42"));
+    EXPECT_EQ(Tarn::AccessResult::WrongOwner, Tarn::AccessCodeSetting());
 }
 
 // A symbolic link planted at the file's name, or at the name the writer
@@ -323,7 +346,7 @@ TEST_F(AccessCodeTest, WriterNeverWritesThroughAPlantedLink)
         struct stat st { };
         ASSERT_EQ(0, lstat(path_.c_str(), &st));
         EXPECT_TRUE(S_ISREG(st.st_mode));
-        EXPECT_EQ(Tarn::AccessCheck::Ok, Tarn::CheckAccessCode("Tarn-42"));
+        EXPECT_EQ(Tarn::AccessResult::Ok, Tarn::CheckAccessCode("Tarn-42"));
         std::remove(c.link.c_str());
     }
     // No temporary file is left behind.
@@ -341,7 +364,7 @@ TEST_F(AccessCodeTest, WrittenFileHasMode0644WhateverTheUmask)
         struct stat st { };
         ASSERT_EQ(0, stat(path_.c_str(), &st));
         EXPECT_EQ(0644u, st.st_mode & 07777) << "umask " << mask;
-        EXPECT_EQ(Tarn::AccessCheck::Ok, Tarn::CheckAccessCode("Tarn-42"));
+        EXPECT_EQ(Tarn::AccessResult::Ok, Tarn::CheckAccessCode("Tarn-42"));
     }
     // A folder in the way is reported, nothing else is touched.
     std::remove(path_.c_str());
@@ -357,8 +380,8 @@ TEST_F(AccessCodeTest, InstallerToolSetsTheCode)
 {
     std::string cmd = std::string("printf 'Abc123\\n' | ") + TARN_SET_ACCESS_CODE_EXE + " --file " + path_;
     ASSERT_EQ(0, std::system(cmd.c_str()));
-    EXPECT_EQ(Tarn::AccessCheck::Ok, Tarn::CheckAccessCode("Abc123"));
-    EXPECT_EQ(Tarn::AccessCheck::Wrong, Tarn::CheckAccessCode("abc123"));
+    EXPECT_EQ(Tarn::AccessResult::Ok, Tarn::CheckAccessCode("Abc123"));
+    EXPECT_EQ(Tarn::AccessResult::Wrong, Tarn::CheckAccessCode("abc123"));
     // An empty code is refused and the file stays as it was.
     std::string before = ReadRaw();
     cmd = std::string("printf '\\n' | ") + TARN_SET_ACCESS_CODE_EXE + " --file " + path_ + " 2>/dev/null";
@@ -371,7 +394,7 @@ TEST_F(AccessCodeTest, InstallerToolSetsTheCode)
     ASSERT_EQ(0, symlink(victim.c_str(), path_.c_str()));
     cmd = std::string("printf 'Abc123\\n' | ") + TARN_SET_ACCESS_CODE_EXE + " --file " + path_ + " 2>/dev/null";
     ASSERT_EQ(0, std::system(cmd.c_str()));
-    EXPECT_EQ(Tarn::AccessCheck::Ok, Tarn::CheckAccessCode("Abc123"));
+    EXPECT_EQ(Tarn::AccessResult::Ok, Tarn::CheckAccessCode("Abc123"));
     EXPECT_EQ("precious\n", ReadRaw(victim));
 }
 
@@ -468,7 +491,7 @@ TEST_F(AccessCodeTest, InstallerToolCreatesTheFolderOnAFreshMachine)
         ASSERT_EQ(0, stat(folder.c_str(), &st));
         EXPECT_TRUE(S_ISDIR(st.st_mode));
         EXPECT_EQ(0755u, st.st_mode & 07777);
-        EXPECT_EQ(Tarn::AccessCheck::Ok, Tarn::CheckAccessCode("Abc123"));
+        EXPECT_EQ(Tarn::AccessResult::Ok, Tarn::CheckAccessCode("Abc123"));
         ASSERT_EQ(0, std::remove((folder + "/access-code").c_str()));
         ASSERT_EQ(0, rmdir(folder.c_str()));
     }

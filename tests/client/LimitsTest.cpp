@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <cstring>
@@ -18,6 +19,7 @@
 
 #include "ClientTestSupport.h"
 #include "IotClient.h"
+#include "ProgressFloor.h"
 #include "Records.h"
 
 using namespace ClientTest;
@@ -151,22 +153,65 @@ TEST_F(LimitsTest, WaitBeforeTheAnswerAndARateAboveTheFloorSucceed)
     EXPECT_EQ(info.ver, ver);
 }
 
-// The product's floor against the times it must keep: a host that trickles
-// from its first byte (one byte every 2 s) fails within one window, one that
-// slows later within two, both within 30 s of the slow-down; an answer at the
-// cap on a 1 Mbit/s link keeps far above the floor in every window.
-TEST(AnswerFloorTest, ProductConstantsKeepTheirBounds)
+// The exchanges' floor in force, on a clock of the test's, against the times
+// it must keep: a host that trickles from its first byte (one byte every
+// 2 s) fails within one window, one that slows later within two, both within
+// 30 s of the slow-down; an answer at the cap on a 1 Mbit/s link stays above
+// the floor in every window and ends within the exchange's deadline.
+TEST(ExchangeRateFloorTest, TrickleFailsInTimeAndASlowLinkKeeps)
 {
-    constexpr long long window = Iot::kAnswerFloorWindowMs;
-    constexpr long long perWindow = static_cast<long long>(Iot::kAnswerFloorBytesPerSec) * window / 1000;
-    static_assert(2 * window <= 30000);
-    static_assert(window / 2000 + 1 < perWindow); // one byte every 2 s falls short
-    constexpr long long linkBytesPerSec = 1000000 / 8;
-    static_assert(linkBytesPerSec * window / 1000 >= 10 * perWindow);
-    // The whole answer at the cap on that link still ends within the deadline.
-    static_assert(static_cast<long long>(Iot::kMaxRequestAnswer) * 1000 / linkBytesPerSec <
-                  Iot::kRequestExchangeDeadlineMs);
-    SUCCEED();
+    using Iot::CProgressFloor;
+    const Iot::SRateFloor floor = Iot::ExchangeRateFloor();
+    ASSERT_TRUE(floor.IsSet());
+    constexpr long long kLinkBytesPerSec = 1000000 / 8;
+    constexpr long long kTrickleMs = 2000; // one byte every 2 s
+    constexpr long long kTickMs = 100;
+    constexpr long long kCap = static_cast<long long>(Iot::kMaxRequestAnswer);
+    const long long windowMs = floor.windowMs;
+
+    // The bytes come at the link's rate (the first at 0) until `slowMs`,
+    // then one every 2 s; -1: never slower, the whole answer at the cap.
+    struct Shape {
+        const char* name;
+        long long slowMs;
+        long long windowsAfterSlowDown; // the latest failure, in windows
+    };
+    // The earliest time into a window at which the link has brought that
+    // window's floor: a trickle from then on holds the call longest.
+    const long long keptAfterMs = (floor.BytesPerWindow() * 1000 / kLinkBytesPerSec / kTickMs + 1) * kTickMs;
+    const Shape shapes[] = {
+        {"trickle from the first byte", 0, 1},
+        {"slows down once the second window is kept", windowMs + keptAfterMs, 2},
+        {"slows down on a window's end", 2 * windowMs, 2},
+        {"whole answer at the cap on the link", -1, 0},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        auto bytesAt = [&](long long ms) {
+            const long long fastMs = shape.slowMs < 0 ? ms : std::min(ms, shape.slowMs);
+            const long long fast = std::min(kCap, 1 + kLinkBytesPerSec * fastMs / 1000);
+            return shape.slowMs < 0 || ms <= shape.slowMs ? fast : fast + (ms - shape.slowMs) / kTrickleMs;
+        };
+        CProgressFloor::TimePoint now{};
+        CProgressFloor progress(floor, 0, [&now] { return now; });
+        long long failedAtMs = -1;
+        long long ms = 0;
+        for (; ms <= Iot::kRequestExchangeDeadlineMs && bytesAt(ms) < kCap; ms += kTickMs) {
+            now = CProgressFloor::TimePoint{} + std::chrono::milliseconds(ms);
+            if (progress.Judge(bytesAt(ms)) != CProgressFloor::EVerdict::Kept) {
+                failedAtMs = ms;
+                break;
+            }
+        }
+        if (shape.slowMs < 0) {
+            EXPECT_EQ(-1, failedAtMs);
+            EXPECT_LT(ms, Iot::kRequestExchangeDeadlineMs) << "the answer at the cap did not end in time";
+            continue;
+        }
+        ASSERT_NE(-1, failedAtMs) << "a trickle was kept";
+        EXPECT_LE(failedAtMs - shape.slowMs, shape.windowsAfterSlowDown * windowMs);
+        EXPECT_LE(failedAtMs - shape.slowMs, 30000);
+    }
 }
 
 // The request service's port of a free address of the suite held by a

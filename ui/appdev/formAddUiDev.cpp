@@ -9,7 +9,9 @@
 #include <QTreeWidget>
 
 #include "DialogPlace.h"
-#include "FormUtils.h"
+#include "FormFields.h"
+#include "HandlerGuard.h"
+#include "MessageDlg.h"
 #include "GbkQt.h"
 #include "ImageLists.h"
 #include "LimitedEdit.h"

@@ -6,7 +6,9 @@
 
 #include "DialogEdits.h"
 #include "DialogPlace.h"
-#include "FormUtils.h"
+#include "FormFields.h"
+#include "HandlerGuard.h"
+#include "MessageDlg.h"
 #include "GbkQt.h"
 #include "LimitedEdit.h"
 #include "Prompt.h"

@@ -13,7 +13,8 @@
 
 #include "DateTimePickers.h"
 #include "DialogPlace.h"
-#include "FormUtils.h"
+#include "HandlerGuard.h"
+#include "MessageDlg.h"
 #include "GbkQt.h"
 #include "Prompt.h"
 #include "RequestForms.h"

@@ -15,7 +15,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "FormUtils.h"
+#include "HandlerGuard.h"
+#include "MessageDlg.h"
+#include "NumberConvert.h"
 #include "GbkQt.h"
 #include "ImageLists.h"
 #include "LimitedEdit.h"

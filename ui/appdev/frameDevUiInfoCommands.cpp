@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "FormUtils.h"
+#include "ListRoomPrompt.h"
+#include "MessageDlg.h"
 #include "GbkQt.h"
 #include "ReportList.h"
 #include "TreeNodes.h"

@@ -12,7 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "FormUtils.h"
+#include "MessageDlg.h"
+#include "NumberConvert.h"
 #include "GbkQt.h"
 #include "ReportList.h"
 #include "RequestForms.h"

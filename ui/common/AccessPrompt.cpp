@@ -4,7 +4,7 @@
 #include <string>
 
 #include "AccessCode.h"
-#include "FormUtils.h"
+#include "MessageDlg.h"
 #include "Prompt.h"
 
 namespace {
@@ -14,75 +14,63 @@ QString AccessFileName()
     return QString::fromLocal8Bit(Tarn::AccessCodePath().c_str());
 }
 
-// No code is set, or the file's line cannot be used as one: say which,
-// which file, and how the installer sets the code.
-void ShowNotConfigured(Tarn::AccessFileFault fault)
+// The one sentence that tells how the installer mends the setting: "设置"
+// where no code was ever stored, "重新设置" where the stored one is no use.
+QString HowToFix(bool setAgain)
+{
+    return QStringLiteral("请由安装人员运行 %1 %2认证码.")
+        .arg(AccessCodeToolCommand(), setAgain ? QStringLiteral("重新设置") : QStringLiteral("设置"));
+}
+
+// A file that cannot be trusted: why, which file, and how to mend it.
+void ShowUntrusted(const QString& file, const QString& why)
+{
+    ShowInfo(QStringLiteral("认证码文件 %1 %2，不可信任，此操作不可用. %3").arg(file, why, HowToFix(true)));
+}
+
+// Tells why a code cannot be checked (which file, and how the installer
+// mends it); false when a code can be checked (Ok) or was checked (Wrong).
+bool RefusedByTheSetting(Tarn::AccessResult result)
 {
     const QString file = AccessFileName();
-    const QString tool = AccessCodeToolCommand();
-    switch (fault) {
-    case Tarn::AccessFileFault::NotAHash:
-        ShowInfo(QStringLiteral("认证码文件 %1 中的内容不是认证码的散列值(例如手工写入的认证码)，无法使用，此操作不可用. "
-                                "请由安装人员运行 %2 重新设置认证码.")
-                     .arg(file, tool));
-        return;
-    case Tarn::AccessFileFault::UnusableHash:
-        ShowInfo(QStringLiteral("认证码文件 %1 中的散列值无法在本机校验，此操作不可用. 请由安装人员运行 %2 重新设置认证码.")
-                     .arg(file, tool));
-        return;
-    case Tarn::AccessFileFault::Empty:
-        ShowInfo(QStringLiteral("未设置认证码，此操作不可用. 认证码文件 %1 是空的. 请由安装人员运行 %2 设置认证码.")
-                     .arg(file, tool));
-        return;
-    default:
-        ShowInfo(QStringLiteral("未设置认证码，此操作不可用. 认证码文件 %1 不存在. 请由安装人员运行 %2 设置认证码.")
-                     .arg(file, tool));
-        return;
-    }
-}
-
-QString FaultText(Tarn::AccessFileFault fault)
-{
-    switch (fault) {
-    case Tarn::AccessFileFault::NotRegular:
-        return QStringLiteral("不是普通文件");
-    case Tarn::AccessFileFault::WrongOwner:
-        return QStringLiteral("不属于root");
-    case Tarn::AccessFileFault::WritableByOthers:
-        return QStringLiteral("可被root以外的用户修改");
-    case Tarn::AccessFileFault::TooLarge:
-        return QStringLiteral("过大");
-    default:
-        break;
-    }
-    return QString();
-}
-
-// A file that cannot be read (no permission on it or its folder) is not
-// the same as one that cannot be trusted: say which, which file, and how
-// the installer replaces it.
-void ShowUntrusted(Tarn::AccessFileFault fault)
-{
-    const QString file = AccessFileName();
-    const QString fix = QStringLiteral("请由安装人员运行 %1 重新设置认证码.").arg(AccessCodeToolCommand());
-    if (FaultText(fault).isEmpty()) {
-        ShowInfo(QStringLiteral("无法读取认证码文件 %1 (当前用户无权读取该文件或其所在文件夹)，此操作不可用. %2")
-                     .arg(file, fix));
-        return;
-    }
-    ShowInfo(QStringLiteral("认证码文件 %1 %2，不可信任，此操作不可用. %3").arg(file, FaultText(fault), fix));
-}
-
-// Shows why nothing can be checked; false when a code can be checked.
-bool RefusedByTheSetting(Tarn::AccessCheck check, Tarn::AccessFileFault fault)
-{
-    if (check == Tarn::AccessCheck::NotConfigured)
-        ShowNotConfigured(fault);
-    else if (check == Tarn::AccessCheck::Untrusted)
-        ShowUntrusted(fault);
-    else
+    switch (result) {
+    case Tarn::AccessResult::Ok:
+    case Tarn::AccessResult::Wrong:
         return false;
-    return true;
+    case Tarn::AccessResult::Missing:
+        ShowInfo(QStringLiteral("未设置认证码，此操作不可用. 认证码文件 %1 不存在. %2").arg(file, HowToFix(false)));
+        return true;
+    case Tarn::AccessResult::Empty:
+        ShowInfo(QStringLiteral("未设置认证码，此操作不可用. 认证码文件 %1 是空的. %2").arg(file, HowToFix(false)));
+        return true;
+    case Tarn::AccessResult::NotAHash:
+        ShowInfo(
+            QStringLiteral("认证码文件 %1 中的内容不是认证码的散列值(例如手工写入的认证码)，无法使用，此操作不可用. %2")
+                .arg(file, HowToFix(true)));
+        return true;
+    case Tarn::AccessResult::UnusableHash:
+        ShowInfo(QStringLiteral("认证码文件 %1 中的散列值无法在本机校验，此操作不可用. %2").arg(file, HowToFix(true)));
+        return true;
+    // A file that cannot be read (no permission on it or its folder) is
+    // not the same as one that cannot be trusted.
+    case Tarn::AccessResult::Unreadable:
+        ShowInfo(QStringLiteral("无法读取认证码文件 %1 (当前用户无权读取该文件或其所在文件夹)，此操作不可用. %2")
+                     .arg(file, HowToFix(true)));
+        return true;
+    case Tarn::AccessResult::NotRegular:
+        ShowUntrusted(file, QStringLiteral("不是普通文件"));
+        return true;
+    case Tarn::AccessResult::WrongOwner:
+        ShowUntrusted(file, QStringLiteral("不属于root"));
+        return true;
+    case Tarn::AccessResult::WritableByOthers:
+        ShowUntrusted(file, QStringLiteral("可被root以外的用户修改"));
+        return true;
+    case Tarn::AccessResult::TooLarge:
+        ShowUntrusted(file, QStringLiteral("过大"));
+        return true;
+    }
+    return true; // no other value, but refuse should one come
 }
 
 } // namespace
@@ -96,17 +84,16 @@ bool PromptAccessCode()
 {
     // A setting that is missing, empty, unusable or untrusted never lets
     // anything through: say so before asking.
-    Tarn::AccessFileFault fault = Tarn::AccessFileFault::None;
-    const Tarn::AccessCheck setting = Tarn::CheckAccessCode(std::string(), &fault);
-    if (RefusedByTheSetting(setting, fault))
+    if (RefusedByTheSetting(Tarn::AccessCodeSetting()))
         return false;
     QString typed;
     if (!InputQuery(QStringLiteral("认证"), QStringLiteral("请输入认证码"), typed, true))
         return false;
-    const Tarn::AccessCheck check = Tarn::CheckAccessCode(typed.toUtf8().toStdString(), &fault);
-    if (check == Tarn::AccessCheck::Ok)
+    // The setting is read again with the code: it may have changed meanwhile.
+    const Tarn::AccessResult result = Tarn::CheckAccessCode(typed.toUtf8().toStdString());
+    if (result == Tarn::AccessResult::Ok)
         return true;
-    if (!RefusedByTheSetting(check, fault))
+    if (!RefusedByTheSetting(result))
         ShowInfo(QStringLiteral("对不起，认证失败."));
     return false;
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "FormUtils.h"
+#include "MessageDlg.h"
 #include "GbkText.h"
 #include "Trim.h"
 

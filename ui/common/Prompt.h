@@ -4,7 +4,7 @@
 // The product uses CQtPrompt (installed by default). A test installs its
 // own IPrompt with CScopedPrompt, so no test ever waits for a person.
 //
-// Message boxes: ShowMessageDlg (FormUtils.h) is the entry for windows; it
+// Message boxes: ShowMessageDlg (MessageDlg.h) is the entry for windows; it
 // calls Prompts().MessageBox. The other entries are the free functions
 // ShowMessage, InputQuery and PromptOpenFile below.
 #pragma once

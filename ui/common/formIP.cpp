@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "DialogPlace.h"
-#include "FormUtils.h"
+#include "HandlerGuard.h"
 #include "IpAddressEdit.h"
 #include "Prompt.h"
 

@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "FormUtils.h"
+#include "MessageDlg.h"
 #include "GbkQt.h"
 #include "TreeNodes.h"
 

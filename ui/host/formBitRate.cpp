@@ -7,7 +7,8 @@
 #include <QShowEvent>
 
 #include "DialogPlace.h"
-#include "FormUtils.h"
+#include "HandlerGuard.h"
+#include "NumberConvert.h"
 #include "GbkQt.h"
 #include "ImageLists.h"
 #include "Prompt.h"

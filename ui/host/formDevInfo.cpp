@@ -11,7 +11,9 @@
 #include <algorithm>
 
 #include "DialogPlace.h"
-#include "FormUtils.h"
+#include "FormFields.h"
+#include "HandlerGuard.h"
+#include "MessageDlg.h"
 #include "GbkQt.h"
 #include "LimitedEdit.h"
 #include "PropRules.h"

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "DialogPlace.h"
-#include "FormUtils.h"
+#include "HandlerGuard.h"
 #include "GbkQt.h"
 #include "ImageLists.h"
 #include "Prompt.h"

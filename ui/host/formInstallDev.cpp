@@ -6,7 +6,8 @@
 #include <QPushButton>
 
 #include "DialogPlace.h"
-#include "FormUtils.h"
+#include "HandlerGuard.h"
+#include "Prompt.h"
 #include "GbkQt.h"
 #include "LimitedEdit.h"
 #include "ShownText.h"

@@ -15,7 +15,9 @@
 
 #include "AccessPrompt.h"
 #include "DialogPlace.h"
-#include "FormUtils.h"
+#include "HandlerGuard.h"
+#include "MessageDlg.h"
+#include "NumberConvert.h"
 #include "GbkQt.h"
 #include "GridLines.h"
 #include "IntfUpload.h"

@@ -8,7 +8,7 @@
 
 #include "DateTimePickers.h"
 #include "DialogPlace.h"
-#include "FormUtils.h"
+#include "HandlerGuard.h"
 #include "GbkQt.h"
 #include "ImageLists.h"
 #include "Prompt.h"

@@ -3,7 +3,10 @@
 #include <QPushButton>
 
 #include "DialogPlace.h"
-#include "FormUtils.h"
+#include "FormFields.h"
+#include "HandlerGuard.h"
+#include "MessageDlg.h"
+#include "NumberConvert.h"
 #include "GbkQt.h"
 #include "ImageLists.h"
 #include "LimitedEdit.h"

@@ -6,7 +6,9 @@
 #include <QTreeWidgetItem>
 
 #include "DialogPlace.h"
-#include "FormUtils.h"
+#include "HandlerGuard.h"
+#include "MessageDlg.h"
+#include "NumberConvert.h"
 #include "GbkQt.h"
 #include "GridLines.h"
 #include "ImageLists.h"

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "DialogPlace.h"
-#include "FormUtils.h"
+#include "MessageDlg.h"
 #include "GbkQt.h"
 #include "GridLines.h"
 #include "ReportList.h"

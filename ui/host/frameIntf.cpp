@@ -12,7 +12,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "FormUtils.h"
+#include "HandlerGuard.h"
+#include "ListRoomPrompt.h"
+#include "MessageDlg.h"
+#include "NumberConvert.h"
 #include "GbkQt.h"
 #include "ImageLists.h"
 #include "LimitedEdit.h"

@@ -6,7 +6,8 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "FormUtils.h"
+#include "ListRoomPrompt.h"
+#include "MessageDlg.h"
 #include "GbkQt.h"
 #include "ReportList.h"
 #include "ShownText.h"

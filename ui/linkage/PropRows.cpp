@@ -3,7 +3,7 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
-#include "FormUtils.h"
+#include "NumberConvert.h"
 #include "GbkQt.h"
 #include "ShownText.h"
 

@@ -12,7 +12,10 @@
 
 #include "CheckPropParams.h"
 #include "DialogPlace.h"
-#include "FormUtils.h"
+#include "FormFields.h"
+#include "HandlerGuard.h"
+#include "MessageDlg.h"
+#include "NumberConvert.h"
 #include "GbkQt.h"
 #include "LimitedEdit.h"
 #include "PropRows.h"

@@ -8,7 +8,10 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "FormUtils.h"
+#include "HandlerGuard.h"
+#include "ListRoomPrompt.h"
+#include "MessageDlg.h"
+#include "NumberConvert.h"
 #include "GbkQt.h"
 #include "GridLines.h"
 #include "ImageLists.h"

@@ -10,7 +10,7 @@
 #include "DialogPlace.h"
 #include "ErrorMsg.h"
 #include "IotClient.h"
-#include "FormUtils.h"
+#include "HandlerGuard.h"
 #include "Prompt.h"
 #include "GbkQt.h"
 

@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <QTreeWidgetItem>
 
-#include "FormUtils.h"
+#include "HandlerGuard.h"
 #include "GbkQt.h"
 #include "ReportList.h"
 #include "ViewLook.h"

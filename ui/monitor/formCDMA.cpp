@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
-#include "FormUtils.h"
+#include "FormFields.h"
+#include "HandlerGuard.h"
+#include "NumberConvert.h"
 #include "GbkQt.h"
 #include "LimitedEdit.h"
 #include "ViewLook.h"

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "FormUtils.h"
+#include "HandlerGuard.h"
 #include "GbkQt.h"
 #include "ShownText.h"
 #include "ViewLook.h"

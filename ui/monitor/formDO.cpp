@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "FormUtils.h"
+#include "HandlerGuard.h"
 #include "ViewLook.h"
 
 TfrmDO::TfrmDO(QWidget* owner) : TfrmIotDev(owner)

@@ -5,7 +5,7 @@
 #include <QResizeEvent>
 #include <QToolButton>
 
-#include "FormUtils.h"
+#include "HandlerGuard.h"
 #include "GbkQt.h"
 #include "ShownText.h"
 #include "ViewLook.h"

@@ -2,7 +2,8 @@
 
 #include <QShowEvent>
 
-#include "FormUtils.h"
+#include "HandlerGuard.h"
+#include "MessageDlg.h"
 #include "GbkQt.h"
 
 TfrmIotDev* frmIotDev = nullptr;

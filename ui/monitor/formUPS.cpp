@@ -7,7 +7,7 @@
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
-#include "FormUtils.h"
+#include "HandlerGuard.h"
 #include "GbkQt.h"
 #include "ReportList.h"
 #include "ShownText.h"

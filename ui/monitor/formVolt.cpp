@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "FormUtils.h"
+#include "HandlerGuard.h"
 #include "ReportList.h"
 #include "ViewLook.h"
 #include "ViewMappings.h"

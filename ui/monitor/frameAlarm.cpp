@@ -10,7 +10,10 @@
 
 #include <optional>
 
-#include "FormUtils.h"
+#include "HandlerGuard.h"
+#include "ListRoomPrompt.h"
+#include "MessageDlg.h"
+#include "NumberConvert.h"
 #include "GbkQt.h"
 #include "ImageLists.h"
 #include "PpmHelper.h"

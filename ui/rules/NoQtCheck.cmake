@@ -16,8 +16,9 @@ endfunction()
 
 # tarn_find_qt_link(<root> <out>): "<target> links <item>" in <out> for the
 # first Qt link among what <root> links, directly or through the libraries
-# it links (the private ones of a static library included); empty when
-# there is none.
+# it links (the private ones of a static library included), by library,
+# by link option (-lQt6Core) or through an imported target whose file is a
+# Qt library; empty when there is none.
 function(tarn_find_qt_link root out)
   set(pending ${root})
   set(seen "")
@@ -28,7 +29,21 @@ function(tarn_find_qt_link root out)
     endif()
     list(APPEND seen ${target})
     set(links "")
-    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    set(properties LINK_LIBRARIES INTERFACE_LINK_LIBRARIES LINK_OPTIONS INTERFACE_LINK_OPTIONS)
+    # The file of an imported library, in every configuration.
+    get_target_property(imported ${target} IMPORTED)
+    if(imported)
+      get_target_property(configs ${target} IMPORTED_CONFIGURATIONS)
+      if(NOT configs)
+        set(configs "")
+      endif()
+      list(APPEND properties IMPORTED_LOCATION IMPORTED_IMPLIB)
+      foreach(config IN LISTS configs)
+        string(TOUPPER "${config}" config)
+        list(APPEND properties IMPORTED_LOCATION_${config} IMPORTED_IMPLIB_${config})
+      endforeach()
+    endif()
+    foreach(property IN LISTS properties)
       get_target_property(items ${target} ${property})
       if(items)
         list(APPEND links ${items})

@@ -23,7 +23,7 @@
 
 #include "FakeHost.h"
 #include "FakeUiLists.h"
-#include "FormUtils.h"
+#include "HandlerGuard.h"
 #include "HostFixture.h"
 #include "IotClient.h"
 #include "JsonOut.h"

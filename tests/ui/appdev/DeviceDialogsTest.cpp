@@ -7,7 +7,7 @@
 #include <QTimeEdit>
 #include <climits>
 
-#include "FormUtils.h"
+#include "HandlerGuard.h"
 #include "GbkQt.h"
 #include "LimitedEdit.h"
 #include "SettingsFixture.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "FormUtils.h"
+#include "HandlerGuard.h"
 #include "GbkQt.h"
 #include "LimitedEdit.h"
 #include "ModalAction.h"

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <cstring>
 
-#include "FormUtils.h"
+#include "NumberConvert.h"
 #include "GbkQt.h"
 #include "LimitedEdit.h"
 #include "SettingsFixture.h"

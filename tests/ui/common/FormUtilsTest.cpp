@@ -10,7 +10,10 @@
 #include <QTimer>
 
 #include "DialogPlace.h"
-#include "FormUtils.h"
+#include "ExeVersion.h"
+#include "HandlerGuard.h"
+#include "IpCheck.h"
+#include "NumberConvert.h"
 #include "ScriptedPrompt.h"
 
 TEST(FormUtils, ParseBracketId)

@@ -9,7 +9,7 @@
 #include <functional>
 #include <iterator>
 
-#include "FormUtils.h"
+#include "MessageDlg.h"
 #include "ModalAction.h"
 #include "Prompt.h"
 #include "ShownText.h"

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "FormUtils.h"
+#include "HandlerGuard.h"
 #include "HostTestSupport.h"
 #include "LimitedEdit.h"
 #include "ReportList.h"

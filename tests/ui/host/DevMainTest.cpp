@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "FormUtils.h"
+#include "HandlerGuard.h"
 #include "HostTestSupport.h"
 #include "ReportList.h"
 #include "formDevMain.h"

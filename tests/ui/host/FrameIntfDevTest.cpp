@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "FormUtils.h"
+#include "HandlerGuard.h"
 #include "HostTestSupport.h"
 #include "IotClient.h"
 #include "LimitedEdit.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "FormUtils.h"
+#include "HandlerGuard.h"
 #include "HostTestSupport.h"
 #include "LimitedEdit.h"
 #include "ModalAction.h"

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "FormUtils.h"
+#include "HandlerGuard.h"
 #include "HostTestSupport.h"
 #include "LimitedEdit.h"
 #include "ModalAction.h"

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -108,11 +109,13 @@ TEST_F(Windows, EveryWindowIsTidy)
 TEST_F(Windows, HostWindowTabsAreTidy)
 {
     TfrmDevMain window(nullptr, NewLoggedInClient().release());
-    const char* names[] = {"host-window-raw-devices", "host-window-app-devices", "host-window-alarms"};
+    // One name for each tab: a tab that comes without one fails here.
+    const std::array names = {"host-window-raw-devices", "host-window-app-devices", "host-window-alarms"};
+    ASSERT_EQ(static_cast<int>(names.size()), window.pageMain->count()) << "name each tab of the host window here";
     for (int i = 0; i < window.pageMain->count(); ++i) {
-        SCOPED_TRACE(names[i]);
+        SCOPED_TRACE(names.at(i));
         window.pageMain->setCurrentIndex(i);
-        Look(&window, QString::fromLatin1(names[i]));
+        Look(&window, QString::fromLatin1(names.at(i)));
     }
 }
 

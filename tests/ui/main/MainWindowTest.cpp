@@ -35,7 +35,6 @@
 #include "FakeHost.h"
 #include "FakeLan.h"
 #include "FileVersion.h"
-#include "FormUtils.h"
 #include "IotClient.h"
 #include "IpAddressEdit.h"
 #include "Lan.h"

@@ -1,0 +1,40 @@
+#include "MessageDlg.h"
+
+#include "ErrorMsg.h"
+#include "GbkQt.h"
+#include "IotClient.h"
+
+int ShowMessageDlg(const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                   int /*helpContext*/, TMsgDlgButtons defaultButton)
+{
+    const auto answering = Iot::CActionDeadline::OperatorWait();
+    return Prompts().MessageBox(caption, text, type, buttons, defaultButton);
+}
+
+int ShowMessageDlg(const QString& caption, const std::string& gbkText, TMsgDlgType type, TMsgDlgButtons buttons,
+                   int helpContext, TMsgDlgButtons defaultButton)
+{
+    return ShowMessageDlg(caption, FromGbk(gbkText), type, buttons, helpContext, defaultButton);
+}
+
+void ShowInfo(const QString& text)
+{
+    ShowMessageDlg(QStringLiteral("提示"), text, mtInformation, mbOK, 0);
+}
+
+void ShowError(const Iot::CErrorMsg& error)
+{
+    ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
+}
+
+void ShowDoneButListUnread(const QString& done, const QString& list, const Iot::CErrorMsg& error)
+{
+    ShowMessageDlg(QStringLiteral("错误"),
+                   done + QStringLiteral("，但") + list + QStringLiteral("列表读取失败：") + FromGbk(error.GetMsg()),
+                   mtInformation, mbOK, 0);
+}
+
+bool ConfirmRemoval(const QString& caption, const QString& text)
+{
+    return ShowMessageDlg(caption, text, mtConfirmation, mbYesNo, 0, mbNo) == mrYes;
+}

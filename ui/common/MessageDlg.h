@@ -1,0 +1,42 @@
+// The message boxes of the client, all through the prompt seam.
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "Prompt.h"
+
+namespace Iot {
+class CErrorMsg;
+}
+
+// The one message box of the client. The caption is accepted but not
+// shown: the box's title comes from its type. Returns the modal result
+// (mrOk, mrYes, mrNo, ...). Goes through the prompt seam.
+// `defaultButton` is the button that Return presses (mbNo before a
+// question that destroys data); 0 gives OK, else Yes (DefaultButtonOf).
+//
+// Two forms, so that texts are never decoded the wrong way:
+//  - QString text for the UI's own texts: pass a QString
+//    (QStringLiteral("请先选择要操作的主机.") or u"..."_s);
+//  - std::string text for 8-bit GBK text from a host or a record
+//    (err.GetMsg()), decoded leniently here.
+// A bare string literal as text is ambiguous on purpose: say which it is.
+int ShowMessageDlg(const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                   int helpContext = 0, TMsgDlgButtons defaultButton = 0);
+int ShowMessageDlg(const QString& caption, const std::string& gbkText, TMsgDlgType type, TMsgDlgButtons buttons,
+                   int helpContext = 0, TMsgDlgButtons defaultButton = 0);
+
+// ShowMessageDlg("提示", text) with the information icon and OK.
+void ShowInfo(const QString& text);
+// ShowMessageDlg("错误", the text of a failed request) with the
+// information icon and OK.
+void ShowError(const Iot::CErrorMsg& error);
+// After a change that the host took, the list that shows it could not be
+// read again: one box says both, "<done>，但<list>列表读取失败：<error>"
+// ("添加设备完成", "设备"), under the caption "错误".
+void ShowDoneButListUnread(const QString& done, const QString& list, const Iot::CErrorMsg& error);
+// The question before data on a host is removed or wiped: a confirmation
+// box with Yes and No whose default is No, so one Return keeps the data.
+// True on Yes.
+bool ConfirmRemoval(const QString& caption, const QString& text);
