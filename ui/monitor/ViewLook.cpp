@@ -360,16 +360,22 @@ SValueViewControls MakeValueViewControls(QWidget* view, const QString& name, con
     return controls;
 }
 
-QPixmap LampPicture(int index)
+QPixmap LampPicture(TLampPicture lamp)
 {
-    switch (index) {
-    case 0:
+    switch (lamp) {
+    case TLampPicture::Normal:
         return DrawLamp(QColor(40, 190, 60));
-    case 1:
+    case TLampPicture::Alarm:
         return DrawLamp(QColor(225, 40, 35));
-    default:
-        return QPixmap();
     }
+    return QPixmap();
+}
+
+TLampPictures TLampPictures::Drawn()
+{
+    TLampPictures pictures;
+    pictures.lamps = {LampPicture(TLampPicture::Normal), LampPicture(TLampPicture::Alarm)};
+    return pictures;
 }
 
 QPixmap DevicePicture(TDevicePicture kind, int width, int height)

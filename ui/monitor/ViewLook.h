@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "ReportList.h"
@@ -62,9 +64,22 @@ struct SValueViewControls {
 SValueViewControls MakeValueViewControls(QWidget* view, const QString& name, const QString& title,
                                          const QString& subtitle, const QString& valueText);
 
-// The 16 x 16 lamps on a transparent background: 0 green (normal),
-// 1 red (alarm); any other index gives a null picture.
-QPixmap LampPicture(int index);
+// The 16 x 16 lamps on a transparent background.
+enum class TLampPicture { Normal, Alarm }; // green, red
+
+QPixmap LampPicture(TLampPicture lamp);
+
+// A view's lamps, picked by name only.
+class TLampPictures {
+public:
+    TLampPictures() = default;
+    // Draws both lamps (needs the QApplication).
+    static TLampPictures Drawn();
+    const QPixmap& Picture(TLampPicture lamp) const { return lamps[static_cast<std::size_t>(lamp)]; }
+
+private:
+    std::array<QPixmap, 2> lamps;
+};
 
 // Pictures of the devices, drawn to `width` x `height` on a transparent
 // background.

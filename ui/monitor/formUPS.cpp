@@ -55,7 +55,7 @@ TfrmUPS::TfrmUPS(QWidget* owner) : TfrmIotDev(owner)
     setFont(TahomaFont(11));
     resize(744, 444);
 
-    ImageList1 = {LampPicture(0), LampPicture(1)};
+    ImageList1 = TLampPictures::Drawn();
 
     Label1 =
         MakeTitleLabel(this, QStringLiteral("Label1"), QStringLiteral("UPS监测"), 8, 8); // clear of the alarm group
@@ -115,7 +115,7 @@ TfrmUPS::TfrmUPS(QWidget* owner) : TfrmIotDev(owner)
     AddListRow(lvPower, {QStringLiteral("电压(V)"), zero, QStringLiteral("温度(℃)"), zero});
 
     for (QLabel* lamp : {Image2, Image3, Image4, Image5, Image6, Image7})
-        lamp->setPixmap(ImageList1[0]);
+        lamp->setPixmap(ImageList1.Picture(TLampPicture::Normal));
 
     ConnectGuarded(btnRefresh, &QToolButton::clicked, this, &TfrmUPS::btnRefreshClick);
     SetOnShow([this] { FormShow(); }, true);
@@ -133,7 +133,7 @@ void TfrmUPS::ShowValues(Iot::ListUiPropValue* values)
     SetCellTexts(lvOut, texts->outCells);
     SetCellTexts(lvPower, texts->powerCells);
     SetShownText(lbHP, FromGbk(texts->hp));
-    Image6->setPixmap(ImageList1[texts->lowBatteryLamp == 0 ? 0 : 1]);
+    Image6->setPixmap(ImageList1.Picture(texts->lowBatteryLamp == 0 ? TLampPicture::Normal : TLampPicture::Alarm));
     SetShownText(lbSideSts, FromGbk(texts->sideSts));
     SetShownText(lbUPSSts, FromGbk(texts->upsSts));
 }

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <array>
 
+#include "ViewLook.h"
 #include "formIotDev.h"
 
 class QGroupBox;
@@ -52,8 +53,8 @@ public:
     TReportList* lvOut = nullptr;
     QGroupBox* GroupBox3 = nullptr;
     TReportList* lvPower = nullptr;
-    // 0 the green lamp, 1 the red lamp (16 x 16).
-    std::array<QPixmap, 2> ImageList1;
+    // The green and the red lamp (16 x 16).
+    TLampPictures ImageList1;
 
 public slots:
     void btnRefreshClick();

@@ -47,8 +47,8 @@ SLamps Lamps(const TfrmUPS& view)
 {
     bool others = true;
     for (const QLabel* lamp : {view.Image2, view.Image3, view.Image4, view.Image5, view.Image7})
-        others = others && Shows(lamp, view.ImageList1[0]);
-    return {Shows(view.Image6, view.ImageList1[0]), Shows(view.Image6, view.ImageList1[1]), others};
+        others = others && Shows(lamp, view.ImageList1.Picture(TLampPicture::Normal));
+    return {Shows(view.Image6, view.ImageList1.Picture(TLampPicture::Normal)), Shows(view.Image6, view.ImageList1.Picture(TLampPicture::Alarm)), others};
 }
 
 const QStringList kUpsOutAtStart{
@@ -93,8 +93,8 @@ TEST_F(TableViews, TheUpsFormStartsWithItsTextsAndSixGreenLamps)
         EXPECT_GE(view->lvOut->columnWidth(c), 120);
     const SLamps lamps = Lamps(*view);
     EXPECT_TRUE(lamps.lowGreen && lamps.othersGreen);
-    EXPECT_FALSE(view->ImageList1[0].toImage() == view->ImageList1[1].toImage());
-    EXPECT_EQ(view->ImageList1[0].size(), QSize(16, 16));
+    EXPECT_FALSE(view->ImageList1.Picture(TLampPicture::Normal).toImage() == view->ImageList1.Picture(TLampPicture::Alarm).toImage());
+    EXPECT_EQ(view->ImageList1.Picture(TLampPicture::Normal).size(), QSize(16, 16));
 }
 
 TEST_F(TableViews, UpsValuesOfEveryLength)

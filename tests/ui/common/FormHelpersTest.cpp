@@ -16,7 +16,7 @@
 #include "NumberConvert.h"
 #include "ScriptedPrompt.h"
 
-TEST(FormUtils, ParseBracketId)
+TEST(FormHelpers, ParseBracketId)
 {
     struct Case {
         QString text;
@@ -37,7 +37,7 @@ TEST(FormUtils, ParseBracketId)
         EXPECT_EQ(ParseBracketId(c.text), c.id) << c.text.toStdString();
 }
 
-TEST(FormUtils, ParseBracketIdRaisesTheConversionError)
+TEST(FormHelpers, ParseBracketIdRaisesTheConversionError)
 {
     const QString bad[] = {
         QStringLiteral("[] 温度"),        QStringLiteral("[ab] 温度"),       QStringLiteral("]5["),
@@ -47,7 +47,7 @@ TEST(FormUtils, ParseBracketIdRaisesTheConversionError)
         EXPECT_THROW(ParseBracketId(text), EConvertError) << text.toStdString();
 }
 
-TEST(FormUtils, ConversionErrorInAHandlerIsShownAndStopsIt)
+TEST(FormHelpers, ConversionErrorInAHandlerIsShownAndStopsIt)
 {
     CScriptedPrompt script;
     CScopedPrompt use(script);
@@ -85,7 +85,7 @@ struct SHandlers : QObject {
 
 } // namespace
 
-TEST(FormUtils, ConnectedHandlersShowTheirErrorsAndTheLoopGoesOn)
+TEST(FormHelpers, ConnectedHandlersShowTheirErrorsAndTheLoopGoesOn)
 {
     CScriptedPrompt script;
     CScopedPrompt use(script);
@@ -117,7 +117,7 @@ TEST(FormUtils, ConnectedHandlersShowTheirErrorsAndTheLoopGoesOn)
     EXPECT_TRUE(script.Records()[3].text.contains(QStringLiteral("x1")));
 }
 
-TEST(FormUtils, DialogModalResultIsOkOrCancel)
+TEST(FormHelpers, DialogModalResultIsOkOrCancel)
 {
     struct SCase {
         int doneWith;
@@ -135,7 +135,7 @@ TEST(FormUtils, DialogModalResultIsOkOrCancel)
     }
 }
 
-TEST(FormUtils, DialogSetUp)
+TEST(FormHelpers, DialogSetUp)
 {
     QWidget owner;
     owner.setGeometry(100, 80, 600, 400);
@@ -158,7 +158,7 @@ TEST(FormUtils, DialogSetUp)
     EXPECT_FALSE(inheriting.testAttribute(Qt::WA_Moved));
 }
 
-TEST(FormUtils, IsValidIp)
+TEST(FormHelpers, IsValidIp)
 {
     struct Case {
         const char* text;
@@ -174,7 +174,7 @@ TEST(FormUtils, IsValidIp)
         EXPECT_EQ(IsValidIp(c.text), c.valid) << c.text;
 }
 
-TEST(FormUtils, ExeFileVersionComesFromTheBuild)
+TEST(FormHelpers, ExeFileVersionComesFromTheBuild)
 {
     char buffer[64];
     std::memset(buffer, 0, sizeof buffer);
