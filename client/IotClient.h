@@ -218,11 +218,14 @@ inline SHostList LinkRulesOf(int32_t uiDevId, int32_t uiPropId)
 // added or deleted records since (`changed`), counted on from there: an add
 // one record more and kMaxAddedRecordBytes, a delete one record less and
 // the bytes as they were. The records stay exact; the bytes never fall
-// below the host's.
+// below the host's. `readInAction` is the deadline of the operator action
+// in which the host's answer came (none outside an action): within that
+// same action, and with no change since, the figures are the host's own.
 struct SListFigures {
     size_t records = 0;
     size_t bytes = 0;
     bool changed = false;
+    std::optional<CActionDeadline::Clock::time_point> readInAction;
 };
 
 // Whether a list takes one record more.

@@ -182,10 +182,11 @@ int CIotClient::ReadHostList(const SHostList& list, IObject* in, T* out, CErrorM
         return -1;
     const std::lock_guard<std::mutex> lock(listsLock);
     if (out != nullptr) {
-        lists[list] = SListFigures{out->size() - before, bytes, false};
+        lists[list] = SListFigures{out->size() - before, bytes, false, CActionDeadline::Current()};
     } else if (const auto it = lists.find(list); it != lists.end()) {
         it->second.bytes = bytes;
         it->second.changed = false;
+        it->second.readInAction = CActionDeadline::Current();
     }
     return 0;
 }
@@ -231,10 +232,13 @@ EListRoom CIotClient::ListRoom(const SHostList& list, CErrorMsg* error)
 {
     // A list not read yet, or near the record cap, is read whole; near the
     // byte margin only its answer's length is measured. Either way once:
-    // a list just read for this add is not read twice.
+    // a list that the host sent in this same action, unchanged since (the
+    // window read it for this add), is not read twice.
     const std::optional<SListFigures> known = ListFigures(list);
+    const bool readNow = known && !known->changed && known->readInAction &&
+                         known->readInAction == CActionDeadline::Current();
     const bool whole = !known || NearTheRecordCap(*known);
-    if (whole || NearTheByteMargin(*known)) {
+    if (!readNow && (whole || NearTheByteMargin(*known))) {
         if (ReadHostListAgain(list, whole, error) != 0)
             return EListRoom::ReadFailed;
     }

@@ -348,12 +348,16 @@ TEST_F(ListRoomTest, TheSecondInstallersAddAtTheCapIsRefused)
     CIotClient first(Addr());
     CIotClient second(Addr());
     CErrorMsg error;
+    // Each press is an operator action of its own: "读取" in each window,
+    // then "增加" in each.
     for (CIotClient* client : {&first, &second}) {
+        const Iot::CActionDeadline action;
         Iot::ListResPhoneDB read;
         ASSERT_EQ(client->GetPhoneList(&read, &error), 0) << error.error_msg;
         ASSERT_EQ(read.size(), Iot::kMaxListElements - 1);
     }
     auto add = [&](CIotClient& client) {
+        const Iot::CActionDeadline action;
         if (client.ListRoom({EHostList::Phones}, &error) != EListRoom::Room)
             return false;
         Iot::SOpPhoneParam param;
@@ -370,6 +374,39 @@ TEST_F(ListRoomTest, TheSecondInstallersAddAtTheCapIsRefused)
     EXPECT_EQ(second.ListFigures({EHostList::Phones})->records, Iot::kMaxListElements);
     auto lock = host->Lock();
     EXPECT_EQ(host->State<FakeHost::SAlarmTables>().phones.size(), Iot::kMaxListElements);
+}
+
+// Near the cap, a list that the host sent in this same action, with no
+// change since, decides the add without a second read; one sent in an
+// earlier action, or changed since, is read again.
+TEST_F(ListRoomTest, AListReadInThisActionIsNotReadAgain)
+{
+    host->Script(517, SReply::Ok(EmptyObjects(Iot::kMaxListElements - 1)));
+    CIotClient client(Addr());
+    CErrorMsg error;
+    auto reads = [&] {
+        size_t n = 0;
+        for (const int32_t number : host->Numbers())
+            n += number == 517;
+        return n;
+    };
+    {
+        const Iot::CActionDeadline action;
+        Iot::ListResPhoneDB read;
+        ASSERT_EQ(client.GetPhoneList(&read, &error), 0) << error.error_msg;
+        EXPECT_EQ(client.ListRoom({EHostList::Phones}, &error), EListRoom::Room);
+        EXPECT_EQ(reads(), 1u);
+    }
+    {
+        const Iot::CActionDeadline action;
+        EXPECT_EQ(client.ListRoom({EHostList::Phones}, &error), EListRoom::Room);
+        EXPECT_EQ(reads(), 2u);
+        EXPECT_EQ(client.ListRoom({EHostList::Phones}, &error), EListRoom::Room);
+        EXPECT_EQ(reads(), 2u);
+    }
+    // Outside any action nothing is fresh.
+    EXPECT_EQ(client.ListRoom({EHostList::Phones}, &error), EListRoom::Room);
+    EXPECT_EQ(reads(), 3u);
 }
 
 // A list read into records already held counts only the answer's records.
