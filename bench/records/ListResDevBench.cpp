@@ -3,7 +3,9 @@
 // the bare library operation: reading a plain list takes at most half the
 // parse, with the element count and the tree estimate that the client takes
 // before it at most 0.75 times, the same list in a text that goes the
-// library's way at most 1.5 times; writing at most as long as the library's
+// library's way at most 1.5 times, the same list with an escape in every
+// name (each read byte for byte as the library decodes it) at most half the
+// parse; writing at most as long as the library's
 // writer. And the memory that a list holds per record, for the largest
 // record (ListUiProp) and the raw devices (ListResDevDB): at most twice the
 // size of the record's own members and texts.
@@ -67,6 +69,37 @@ const Json::Value& ListValue()
 void BM_FromJsonString(benchmark::State& state)
 {
     const std::string& text = ListText();
+    for (auto _ : state) {
+        Iot::ListResDevDB list;
+        list.FromJsonString(text);
+        benchmark::DoNotOptimize(list.data());
+    }
+}
+
+// The same records with every name's digits written as \u escapes
+// ("\u0031\u0032" for "12"): the same records, an escape in every element.
+const std::string& EscapedListText()
+{
+    static const std::string text = [] {
+        std::string escaped;
+        const std::string& plain = ListText();
+        const std::string key = "\"device ";
+        size_t from = 0;
+        for (size_t at; (at = plain.find(key, from)) != std::string::npos; from = at) {
+            escaped.append(plain, from, at + key.size() - from);
+            for (at += key.size(); plain[at] >= '0' && plain[at] <= '9'; ++at) {
+                escaped += "\\u003";
+                escaped += plain[at];
+            }
+        }
+        return escaped.append(plain, from, std::string::npos);
+    }();
+    return text;
+}
+
+void BM_FromJsonStringEscaped(benchmark::State& state)
+{
+    const std::string& text = EscapedListText();
     for (auto _ : state) {
         Iot::ListResDevDB list;
         list.FromJsonString(text);
@@ -279,6 +312,7 @@ void BM_BytesPerRecord_ListResDevDB(benchmark::State& state)
 }
 
 BENCHMARK(BM_FromJsonString)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromJsonStringEscaped)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FromJsonStringLibraryWay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountAndFromJsonString)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonCppReaderParse)->Unit(benchmark::kMillisecond);
@@ -309,6 +343,7 @@ public:
     void PrintRatios() const
     {
         Ratio("FromJsonString / Reader::parse", "BM_FromJsonString", "BM_JsonCppReaderParse", 0.5);
+        Ratio("escaped names / Reader::parse", "BM_FromJsonStringEscaped", "BM_JsonCppReaderParse", 0.5);
         Ratio("scans + FromJsonString / parse", "BM_CountAndFromJsonString", "BM_JsonCppReaderParse", 0.75);
         Ratio("library way / Reader::parse", "BM_FromJsonStringLibraryWay", "BM_JsonCppReaderParse", 1.5);
         Ratio("ToJsonString / FastWriter::write", "BM_ToJsonString", "BM_JsonCppFastWriter", 1.0);

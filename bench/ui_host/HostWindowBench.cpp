@@ -18,6 +18,11 @@
 // adding, renaming and deleting a raw device, closing. Goal: every step
 // <= 1 s, growth no worse than linear.
 //
+// BM_OpenEscaped: the host of 99,999 raw devices whose answer writes every
+// device's number in \u escapes (the names read as in the plain answer):
+// the login and opening the window, shown and painted. Goal: <= 1 s, as
+// every step at the caps.
+//
 // BM_WindowPeak: the resident peak of the process as the operator runs it
 // (a fresh process of this program that logs in and opens the window, shown
 // and painted, nothing else) against a host whose raw-device answer (202)
@@ -86,6 +91,7 @@ constexpr int kOtherModule = 2; // a module without ports, with its share of the
 std::unique_ptr<FakeHost::CFakeHost> gHost;
 CScriptedPrompt* gPrompt = nullptr;
 Bench::SPairTimes gOpenPairs;
+double gEscapedOpenMs = -1; // BM_OpenEscaped's worst open, when it ran
 
 // Module i (0-based): id and address i + 1; the last one is a built-in IP
 // module, so its devices are listed when the frame selects it.
@@ -117,6 +123,12 @@ std::string DevTypeName(int type)
 double Ms(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The name of raw device i (0-based) of FillHost.
+std::string FillHostDevName(int i)
+{
+    return FakeHost::Gbk("机房设备") + std::to_string(i + 1);
 }
 
 // The host's modules and `devices` raw devices. With `crowdIp`, half of
@@ -153,7 +165,7 @@ void FillHost(int devices, bool crowdIp)
         row.dev_id = i + 1;
         row.dev_type = 32 + i % kDevTypes;
         row.mf_id = 0;
-        row.dev_name = FakeHost::Gbk("机房设备") + std::to_string(i + 1);
+        row.dev_name = FillHostDevName(i);
         row.intf_id = crowdIp && i % 2 == 0 ? kIpModule : 1 + i % kModules;
         row.intf_sub = (i / kModules) % 4;
         row.dev_addr = "192.168." + std::to_string(i / 250 % 250) + "." + std::to_string(i % 250 + 1);
@@ -430,6 +442,70 @@ void BM_LargeHost(benchmark::State& state)
 }
 BENCHMARK(BM_LargeHost)->Arg(1000)->Arg(10000)->Arg(99999)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// ---- Escaped names -------------------------------------------------------------
+
+// The raw-device answer of the host as it stands, each name's digits
+// written as \u escapes ("\u0031\u0032" for "12"): the same names, in a
+// text with an escape in every element.
+std::string EscapedDevAnswer()
+{
+    auto lock = gHost->Lock();
+    std::string text = "[";
+    bool first = true;
+    for (const FakeHost::SRawDevRow& row : gHost->State<FakeHost::SUiLists>().devs) {
+        if (!first)
+            text += ',';
+        first = false;
+        const std::string plain = FakeHost::RawDevRowJson(row);
+        const std::string key = "\"dev_name\":\"";
+        const size_t name = plain.find(key) + key.size();
+        const size_t close = plain.find('"', name);
+        text.append(plain, 0, name);
+        for (size_t i = name; i < close; ++i) {
+            if (plain[i] >= '0' && plain[i] <= '9') {
+                text += "\\u003";
+                text += plain[i];
+            } else {
+                text += plain[i];
+            }
+        }
+        text.append(plain, close, std::string::npos);
+    }
+    return text + "]";
+}
+
+void BM_OpenEscaped(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    FillHost(n, true);
+    gHost->Script(202, FakeHost::SReply::Ok(EscapedDevAnswer()));
+    double open = 0;
+    for (auto _ : state) {
+        gPrompt->Clear();
+        const Clock::time_point start = Clock::now();
+        auto* client = new Iot::CIotClient(gHost->Address());
+        Iot::CErrorMsg error;
+        client->Init("1.0.0.1", &error);
+        auto window = std::make_unique<TfrmDevMain>(nullptr, client);
+        window->show();
+        window->repaint();
+        QApplication::processEvents();
+        open = std::max(open, Ms(Clock::now() - start));
+        const Iot::ListResDevDB& devs = window->frmeIntf->DevList();
+        if (devs.size() != static_cast<size_t>(n) || devs.back().dev_name != FillHostDevName(n - 1)) {
+            state.SkipWithError("the window did not read every escaped name");
+            break;
+        }
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+    gHost->ClearScript(202);
+    state.counters["open"] = open;
+    gEscapedOpenMs = open;
+}
+BENCHMARK(BM_OpenEscaped)->Arg(99999)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // ---- Many modules ---------------------------------------------------------------
 
 // The host of FillHost(1000) with `modules` modules instead of kModules.
@@ -693,6 +769,12 @@ int main(int argc, char** argv)
                         size.at("close"), missed ? "   MISSED" : "", size.at("failed") > 0 ? "   tree incomplete" : "");
             met &= !missed && size.at("failed") == 0;
         }
+    }
+    if (gEscapedOpenMs >= 0) {
+        const bool missed = gEscapedOpenMs > kStepGoalMs;
+        std::printf("99999 raw devices, every name with escapes: open %.1f ms (goal <= %.0f ms)%s\n", gEscapedOpenMs,
+                    kStepGoalMs, missed ? "   MISSED" : "   met");
+        met &= !missed;
     }
     if (!gPeaks.empty()) {
         std::printf("peak of the process that opens the window (raw-device answer as named): <= %.0f MiB\n",
