@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -95,32 +94,39 @@ public:
         return true;
     }
 
-    // What FromJson appends for the parsed text, read without the value
-    // tree when the text is an array of objects of scalar members (a list
-    // answer's usual shape) and the records read the registry's way. Any
-    // other text, and any element the records cannot read, leaves the list
-    // as it was and gives false.
-    bool ReadJsonText(std::string_view text) override
+    // What FromJson appends for the parsed text, read in one pass without
+    // the value tree when the text is an array of objects of scalar members
+    // (a list answer's usual shape) and the records read the registry's
+    // way, the elements counted and the tree estimated within `limits` as
+    // they are read. Anything but Read leaves the list as it was: a text
+    // past the element bound, any other text, and any element the records
+    // cannot read (the library's way gives those their own result).
+    EJsonFlatRead ReadJsonText(std::string_view text, const SJsonFlatLimits& limits) override
     {
         if constexpr (!kReadsFlat) {
-            return false;
+            return EJsonFlatRead::LibraryWay;
         } else {
             const size_t before = this->size();
-            MakeRoom(JsonTopLevelElementCount(text, std::numeric_limits<size_t>::max() - 1));
+            EJsonFlatRead read = EJsonFlatRead::LibraryWay;
             try {
-                const bool read = ReadJsonFlatArray(text, [this](const SJsonFlatMember* members, size_t count) {
-                    T& record = this->emplace_back();
-                    record.FromFlatMembers(members, count);
-                });
-                if (read)
-                    return true;
+                read = ReadJsonFlatArray(
+                    text, limits,
+                    [this](const SJsonFlatMember* members, size_t count) {
+                        T& record = this->emplace_back();
+                        record.FromFlatMembers(members, count);
+                    },
+                    [this](size_t more) { MakeRoom(more, false); });
             } catch (const std::exception&) {
                 // The library's way gives the failure its own result.
             }
-            this->erase(this->begin() + static_cast<std::ptrdiff_t>(before), this->end());
-            return false;
+            if (read != EJsonFlatRead::Read)
+                this->erase(this->begin() + static_cast<std::ptrdiff_t>(before), this->end());
+            return read;
         }
     }
+
+    // ReadJsonText without bounds: whether the text was read.
+    bool ReadJsonText(std::string_view text) { return ReadJsonText(text, SJsonFlatLimits{}) == EJsonFlatRead::Read; }
 
     // Appends one record per element of an array, after the records already
     // held. Anything but an array appends nothing. An element that a record
@@ -130,7 +136,7 @@ public:
     {
         if (!source.isArray())
             return;
-        MakeRoom(source.size());
+        MakeRoom(source.size(), true);
         auto append = [this](const Json::Value& element) {
             // A record reads only an object (or null, which gives nothing).
             if (!element.isObject() && !element.isNull())
@@ -154,12 +160,13 @@ public:
     }
 
 private:
-    // Room for `count` more records, in one step.
-    void MakeRoom(size_t count)
+    // Room for `count` more records, in one step: at least twice the room
+    // held when `grow`, else just what is asked (an estimate of the rest).
+    void MakeRoom(size_t count, bool grow)
     {
         const size_t needed = this->size() + count;
         if (this->capacity() < needed)
-            this->reserve(std::max(needed, 2 * this->capacity()));
+            this->reserve(grow ? std::max(needed, 2 * this->capacity()) : needed);
     }
 
     // Records that read an object the registry's way: the flat reader gives
