@@ -140,7 +140,7 @@ public:
             return EJsonFlatRead::LibraryWay;
         const char* const first = p;
         size_t read = 0;
-        size_t nextRoom = 1; // tell the room after this many elements
+        size_t nextRoom = 16; // tell the room after this many elements
         if (!Grow(JsonTreeContainerBytes()))
             return EJsonFlatRead::LibraryWay;
         const bool items = ReadItems(']', [&] {
@@ -168,11 +168,10 @@ public:
 
 private:
     // The elements that the rest of the text likely holds, after `read`
-    // elements took `bytes`: at their mean size, a sixteenth more.
+    // elements took `bytes`: at their mean size.
     size_t MoreLikely(size_t read, size_t bytes) const
     {
-        const double rest = static_cast<double>(end - p) * static_cast<double>(read) / static_cast<double>(bytes);
-        const double more = rest * 17 / 16 + 1;
+        const double more = static_cast<double>(end - p) * static_cast<double>(read) / static_cast<double>(bytes);
         const size_t room = limits.maxElements - std::min(read, limits.maxElements);
         return more >= static_cast<double>(room) ? room : static_cast<size_t>(more);
     }

@@ -36,10 +36,10 @@ const SJsonFlatMember* FindLastMember(const SJsonFlatMember* members, size_t cou
 // element has none, as an empty object. The members live until it returns.
 using TJsonFlatElement = std::function<void(const SJsonFlatMember* members, size_t count)>;
 
-// Told, after the first element and each time the elements read double,
-// how many more elements the rest of the text is likely to hold (from the
-// bytes that the elements read so far took, a little more, never beyond
-// the element bound): a list makes room for them at once.
+// Told, after 16 elements and each time the elements read double, how many
+// more elements the rest of the text is likely to hold (at the mean size
+// of those read so far, never beyond the element bound): a list makes room
+// for them at once.
 using TJsonFlatRoom = std::function<void(size_t more)>;
 
 // The bounds of one read: at most maxElements elements, and at most

@@ -115,7 +115,7 @@ public:
                         T& record = this->emplace_back();
                         record.FromFlatMembers(members, count);
                     },
-                    [this](size_t more) { MakeRoom(more, false); });
+                    [this](size_t more) { MakeRoomFor(more); });
             } catch (const std::exception&) {
                 // The library's way gives the failure its own result.
             }
@@ -136,7 +136,7 @@ public:
     {
         if (!source.isArray())
             return;
-        MakeRoom(source.size(), true);
+        MakeRoom(source.size());
         auto append = [this](const Json::Value& element) {
             // A record reads only an object (or null, which gives nothing).
             if (!element.isObject() && !element.isNull())
@@ -160,13 +160,21 @@ public:
     }
 
 private:
-    // Room for `count` more records, in one step: at least twice the room
-    // held when `grow`, else just what is asked (an estimate of the rest).
-    void MakeRoom(size_t count, bool grow)
+    // Room for `count` more records, in one step.
+    void MakeRoom(size_t count)
     {
         const size_t needed = this->size() + count;
         if (this->capacity() < needed)
-            this->reserve(grow ? std::max(needed, 2 * this->capacity()) : needed);
+            this->reserve(std::max(needed, 2 * this->capacity()));
+    }
+
+    // Room for the `likely` more records that an estimate expects, and a
+    // thirty-second more for its error, when the list has less; an
+    // estimate within the room held leaves it as it is.
+    void MakeRoomFor(size_t likely)
+    {
+        if (this->capacity() - this->size() < likely)
+            this->reserve(this->size() + likely + likely / 32);
     }
 
     // Records that read an object the registry's way: the flat reader gives

@@ -2,11 +2,10 @@
 // against JsonCpp's own parser and writer on the same data. Goals, against
 // the bare library operation: reading a plain list takes at most half the
 // parse, with the element count and the tree estimate that the client takes
-// before it at most 0.75 times, the same list in a text that goes the
-// library's way at most 1.5 times, the same list with an escape in every
-// name (each read byte for byte as the library decodes it) at most half the
-// parse; writing at most as long as the library's
-// writer. And the memory that a list holds per record, for the largest
+// in the same pass at most 0.75 times, the same list in a text that goes
+// the library's way at most 1.5 times, the same list with an escape in
+// every name (each read byte for byte as the library decodes it) at most
+// half the parse; writing at most as long as the library's writer. And the memory that a list holds per record, for the largest
 // record (ListUiProp) and the raw devices (ListResDevDB): at most twice the
 // size of the record's own members and texts.
 #include <benchmark/benchmark.h>
@@ -119,17 +118,15 @@ void BM_FromJsonStringLibraryWay(benchmark::State& state)
     }
 }
 
-// What the client does with a list answer: the element count and the
-// estimate of the value tree first (both bounds are checked before anything
-// is parsed), then the reading.
+// What the client does with a list answer: one pass that counts the
+// elements and estimates the value tree within the client's bounds as it
+// reads the records.
 void BM_CountAndFromJsonString(benchmark::State& state)
 {
     const std::string& text = ListText();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Iot::JsonTopLevelElementCount(text, Iot::kMaxListElements));
-        benchmark::DoNotOptimize(Iot::JsonTreeBytes(text, Iot::kMaxAnswerTreeBytes));
         Iot::ListResDevDB list;
-        list.FromJsonString(text);
+        list.ReadJsonText(text, {Iot::kMaxListElements, Iot::kMaxAnswerTreeBytes});
         benchmark::DoNotOptimize(list.data());
     }
 }
@@ -344,7 +341,7 @@ public:
     {
         Ratio("FromJsonString / Reader::parse", "BM_FromJsonString", "BM_JsonCppReaderParse", 0.5);
         Ratio("escaped names / Reader::parse", "BM_FromJsonStringEscaped", "BM_JsonCppReaderParse", 0.5);
-        Ratio("scans + FromJsonString / parse", "BM_CountAndFromJsonString", "BM_JsonCppReaderParse", 0.75);
+        Ratio("bounded read, as the client / parse", "BM_CountAndFromJsonString", "BM_JsonCppReaderParse", 0.75);
         Ratio("library way / Reader::parse", "BM_FromJsonStringLibraryWay", "BM_JsonCppReaderParse", 1.5);
         Ratio("ToJsonString / FastWriter::write", "BM_ToJsonString", "BM_JsonCppFastWriter", 1.0);
         std::printf("the value-tree path ToJsonString avoids:\n");
