@@ -399,7 +399,8 @@ std::string RefusedUnparsed(const std::string& text)
 // read; `refused` then says why when a bound refused it.
 bool ParseAnswer(IObject& out, const std::string& text, std::string& refused)
 {
-    if (auto* direct = dynamic_cast<IJsonTextReader*>(&out)) {
+    auto* direct = dynamic_cast<IJsonTextReader*>(&out);
+    if (direct != nullptr) {
         TellParse(text.size());
         switch (direct->ReadJsonText(text, {kMaxListElements, kMaxAnswerTreeBytes})) {
         case EJsonFlatRead::Read:
@@ -410,13 +411,12 @@ bool ParseAnswer(IObject& out, const std::string& text, std::string& refused)
         case EJsonFlatRead::LibraryWay:
             break;
         }
-        refused = RefusedUnparsed(text);
-        return refused.empty() && ParseJsonText(out, text);
     }
     refused = RefusedUnparsed(text);
     if (!refused.empty())
         return false;
-    TellParse(text.size());
+    if (direct == nullptr)
+        TellParse(text.size());
     return ParseJsonText(out, text);
 }
 

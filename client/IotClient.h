@@ -123,10 +123,9 @@ using CScopedExchangeDefaults = Tarn::CScopedSeam<&SetExchangeDefaults>;
 // The floor rate in force (the constants unless a test changed them).
 SRateFloor ExchangeRateFloor();
 // For tests: told the length of every answer text of the request service
-// just before it is parsed, success and error answers alike. A text that
-// goes the library's way and that the element or tree bound refuses is
-// never parsed; a record list's usual shape is bounded in the same pass
-// that reads it. Returns the previous
+// just before it is parsed, success and error answers alike (a text that
+// the element or tree bound refuses is never parsed; a record list is told
+// before the one pass that bounds and reads it). Returns the previous
 // observer; an empty one tells nobody.
 using TAnswerParseObserver = std::function<void(size_t length)>;
 TAnswerParseObserver SetAnswerParseObserver(TAnswerParseObserver observer);
