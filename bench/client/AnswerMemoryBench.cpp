@@ -1,10 +1,14 @@
 // The peak memory of reading a list answer at the request service's cap
 // (16 MiB of text) through the client, from the fake host on a loopback
-// address of the benchmarks' range. Every answer, hostile or real, must be read
-// within 256 MiB above the process's size before the read, or refused with
-// a clear text: empty objects, many members, nested arrays in an element and
-// in a member, one record of a million members, one huge string, and real
-// records at the cap.
+// address of the benchmarks' range. Every answer, hostile or real, must be
+// read within 256 MiB above the process's size before the read, or refused
+// with a clear text: empty objects, many members, nested arrays in an
+// element and in a member, one record of a million members, one huge
+// string, and real records at the cap. Beside each hostile shape that the
+// bounds refuse at the cap, the same shape at the edge of what they take
+// (the most that the element limit and the bound on the value tree still
+// let through), where reading costs the most: those are read (or, where
+// their records cannot hold them, refused after the parse).
 //
 // The fake host runs in a child process, so that its copies of the answers
 // do not count; the peak is the client process's resident high-water mark
@@ -30,12 +34,12 @@
 #include "GbkText.h"
 #include "IotClient.h"
 #include "JsonText.h"
+#include "Judge.h"
 #include "Records.h"
 
 namespace {
 
 constexpr size_t kCap = Iot::kMaxRequestAnswer;
-constexpr double kGoalMiB = 256;
 
 // Request numbers of the answers: each is scripted on the fake host.
 enum : int {
@@ -48,15 +52,24 @@ enum : int {
     kNestedInMember = 502, // read through Call into an SPlaceUi
     kMillionMembers = 5, // read through Call into an SVerInfo
     kHugeString = 1, // read through Call into an SVerInfo
+    // The shapes at the edge of what the bounds take.
+    kEmptyObjectsAtTheLimit = 311, // read through Call into a ListUiProp
+    kManyMembersAtTheBound = 312, // read through Call into a ListResDevDB
+    kNestedInElementAtTheBound = 313, // read through Call into a ListResAreaDB
+    kNestedInMemberAtTheBound = 315, // read through Call into an SPlaceUi
+    kMembersAtTheBound = 316, // read through Call into an SVerInfo
+    kNestedObjectAtTheBound = 317, // read through Call into a ListResDevDB
 };
 
-// `piece` repeated, comma-separated, between `head` and `tail`, up to the cap.
-std::string Repeated(const std::string& head, const std::string& piece, const std::string& tail)
+// `piece` repeated, comma-separated, between `head` and `tail`, up to the cap
+// or `count` times.
+std::string Repeated(const std::string& head, const std::string& piece, const std::string& tail,
+                     size_t count = SIZE_MAX)
 {
     std::string text = head;
     text.reserve(kCap);
     const size_t room = kCap - head.size() - tail.size() - piece.size() - 1;
-    for (bool first = true; text.size() <= room; first = false) {
+    for (bool first = true; text.size() <= room && count > 0; first = false, --count) {
         if (!first)
             text += ',';
         text += piece;
@@ -64,10 +77,11 @@ std::string Repeated(const std::string& head, const std::string& piece, const st
     return text + tail;
 }
 
-std::string MillionMembers()
+// One record of members that no record reads, up to the cap or `count`.
+std::string MillionMembers(size_t count = SIZE_MAX)
 {
     std::string text = "{\"ver\":\"1\"";
-    for (size_t k = 0; text.size() + 24 < kCap; ++k) {
+    for (size_t k = 0; text.size() + 24 < kCap && k < count; ++k) {
         text.append(",\"m");
         text.append(std::to_string(k));
         text.append("\":0");
@@ -80,10 +94,11 @@ std::string HugeString()
     return "{\"ver\":\"" + std::string(kCap - 12, 'v') + "\"}";
 }
 
-std::string EmptyObjects()
+// Empty objects up to the cap, or `count` of them.
+std::string EmptyObjects(size_t count = SIZE_MAX)
 {
     std::string text = "[{}";
-    while (text.size() + 4 <= kCap)
+    for (size_t k = 1; text.size() + 4 <= kCap && k < count; ++k)
         text += ",{}";
     return text + "]";
 }
@@ -129,12 +144,13 @@ std::string Device(size_t i)
 }
 
 // Within the element limit, but each element packed with members that no
-// record reads: the parser's value tree is what costs.
-std::string ManyMembers()
+// record reads (up to its share of the cap, or `members` of them): the
+// parser's value tree is what costs.
+std::string ManyMembers(size_t members = SIZE_MAX)
 {
     const size_t perElement = kCap / Iot::kMaxListElements - 3;
     std::string element = "{";
-    for (int k = 0; element.size() + 10 < perElement; ++k) {
+    for (size_t k = 0; element.size() + 10 < perElement && k < members; ++k) {
         if (k > 0)
             element += ',';
         element.append("\"m");
@@ -152,8 +168,7 @@ std::string ManyMembers()
 }
 
 std::string gAddress;
-std::map<std::string, double> gPeaks; // benchmark -> peak MiB
-std::map<std::string, std::string> gOutcome; // benchmark -> outcome
+std::map<std::string, std::string> gOutcome; // step -> what the read gave
 
 struct SPeak {
     double peakMiB = 0;
@@ -228,82 +243,94 @@ SPeak ReadInChild(int request)
     return result;
 }
 
-template <class List>
-void PeakOfRead(benchmark::State& state, const char* name, int request)
+// One shape of answer: its step, the request it answers, how it is read,
+// whether it must be read (a shape that its records can hold, within the
+// bounds) or may be refused with a clear text instead, and its text.
+struct SCase {
+    const char* step;
+    const char* label;
+    int request;
+    SPeak (*read)(int request);
+    bool mustRead;
+    std::function<std::string()> text;
+};
+
+// The shapes, with those at the edge of the bounds found first (the child
+// processes that read and the one that answers share them).
+std::vector<SCase> MakeCases()
+{
+    // The edges: the most of each hostile shape that the bounds take.
+    const size_t elementLimit = Iot::kMaxListElements;
+    const size_t arrays = Bench::LargestAccepted([](size_t n) { return Repeated("[[", "[]", "]]", n); }, kCap / 3);
+    const size_t memberArrays = Bench::LargestAccepted(
+        [](size_t n) { return Repeated("{\"place_type\":[", "[]", "]}", n); }, kCap / 3);
+    const size_t members = Bench::LargestAccepted([](size_t n) { return MillionMembers(n); }, kCap / 4);
+    const size_t perElement = Bench::LargestAccepted([](size_t n) { return ManyMembers(n); }, kCap / elementLimit);
+    const size_t nested = Bench::LargestAccepted(Bench::NestedMembersAnswer, kCap / 4);
+    return {
+        {"BM_NestedArraysInAnElement_ListResAreaDB", "nested arrays in an element, ListResAreaDB", kNestedInElement,
+         ReadInChild<Iot::ListResAreaDB>, false, [] { return Repeated("[[", "[]", "]]"); }},
+        {"BM_NestedArraysInAMember_SPlaceUi", "nested arrays in a member, SPlaceUi", kNestedInMember,
+         ReadInChild<Iot::SPlaceUi>, false, [] { return Repeated("{\"place_type\":[", "[]", "]}"); }},
+        {"BM_MillionMembers_SVerInfo", "one record of a million members, SVerInfo", kMillionMembers,
+         ReadInChild<Iot::SVerInfo>, false, [] { return MillionMembers(); }},
+        {"BM_HugeString_SVerInfo", "one huge string, SVerInfo", kHugeString, ReadInChild<Iot::SVerInfo>, true,
+         HugeString},
+        {"BM_EmptyObjectsAtTheCap_ListUiProp", "empty objects at the cap, ListUiProp", kEmptyObjectsUiProp,
+         ReadInChild<Iot::ListUiProp>, false, [] { return EmptyObjects(); }},
+        {"BM_EmptyObjectsAtTheCap_ListResDevDB", "empty objects at the cap, ListResDevDB", kEmptyObjectsDevs,
+         ReadInChild<Iot::ListResDevDB>, false, [] { return EmptyObjects(); }},
+        {"BM_RealRecordsAtTheCap_ListUiProp", "real records at the cap, ListUiProp", kRealUiProps,
+         ReadInChild<Iot::ListUiProp>, true, [] { return Records(UiProp); }},
+        {"BM_RealRecordsAtTheCap_ListResDevDB", "real records at the cap, ListResDevDB", kRealDevs,
+         ReadInChild<Iot::ListResDevDB>, true, [] { return Records(Device); }},
+        {"BM_ManyMembersWithinTheLimit_ListResDevDB", "many members within the limit, ListResDevDB", kManyMembers,
+         ReadInChild<Iot::ListResDevDB>, false, [] { return ManyMembers(); }},
+        // At the edge of the bounds. Arrays where records are due cannot be
+        // read, but are parsed before they are refused.
+        {"BM_EmptyObjectsAtTheLimit_ListUiProp", "empty objects at the element limit, ListUiProp",
+         kEmptyObjectsAtTheLimit, ReadInChild<Iot::ListUiProp>, true, [=] { return EmptyObjects(elementLimit); }},
+        {"BM_ManyMembersAtTheBound_ListResDevDB", "many members at the bound, ListResDevDB", kManyMembersAtTheBound,
+         ReadInChild<Iot::ListResDevDB>, true, [=] { return ManyMembers(perElement); }},
+        {"BM_NestedArraysInAnElementAtTheBound_ListResAreaDB", "nested arrays in an element at the bound, ListResAreaDB",
+         kNestedInElementAtTheBound, ReadInChild<Iot::ListResAreaDB>, false,
+         [=] { return Repeated("[[", "[]", "]]", arrays); }},
+        {"BM_NestedArraysInAMemberAtTheBound_SPlaceUi", "nested arrays in a member at the bound, SPlaceUi",
+         kNestedInMemberAtTheBound, ReadInChild<Iot::SPlaceUi>, false,
+         [=] { return Repeated("{\"place_type\":[", "[]", "]}", memberArrays); }},
+        {"BM_MembersAtTheBound_SVerInfo", "one record of members at the bound, SVerInfo", kMembersAtTheBound,
+         ReadInChild<Iot::SVerInfo>, true, [=] { return MillionMembers(members); }},
+        {"BM_NestedObjectAtTheBound_ListResDevDB", "a nested object of members at the bound, ListResDevDB",
+         kNestedObjectAtTheBound, ReadInChild<Iot::ListResDevDB>, true,
+         [=] { return Bench::NestedMembersAnswer(nested); }},
+    };
+}
+
+// The read of one shape, in a child process of its own.
+void PeakOfRead(benchmark::State& state, const SCase* shape)
 {
     SPeak peak;
     for (auto _ : state)
-        peak = ReadInChild<List>(request);
+        peak = shape->read(shape->request);
     state.counters["peak_MiB"] = peak.peakMiB;
-    gPeaks[name] = peak.peakMiB;
-    gOutcome[name] = peak.outcome;
+    const std::string outcome = peak.outcome;
+    gOutcome[shape->step] = outcome;
+    const bool read = outcome.find(" records read") != std::string::npos;
+    const bool refused = outcome.rfind("refused: ", 0) == 0 && outcome.size() > std::strlen("refused: ");
+    if (!read && (shape->mustRead || !refused))
+        state.SkipWithError(("not read: " + outcome).c_str());
 }
-
-void BM_EmptyObjectsAtTheCap_ListUiProp(benchmark::State& s)
-{
-    PeakOfRead<Iot::ListUiProp>(s, "empty objects at the cap, ListUiProp", kEmptyObjectsUiProp);
-}
-void BM_EmptyObjectsAtTheCap_ListResDevDB(benchmark::State& s)
-{
-    PeakOfRead<Iot::ListResDevDB>(s, "empty objects at the cap, ListResDevDB", kEmptyObjectsDevs);
-}
-void BM_RealRecordsAtTheCap_ListUiProp(benchmark::State& s)
-{
-    PeakOfRead<Iot::ListUiProp>(s, "real records at the cap, ListUiProp", kRealUiProps);
-}
-void BM_RealRecordsAtTheCap_ListResDevDB(benchmark::State& s)
-{
-    PeakOfRead<Iot::ListResDevDB>(s, "real records at the cap, ListResDevDB", kRealDevs);
-}
-void BM_ManyMembersWithinTheLimit_ListResDevDB(benchmark::State& s)
-{
-    PeakOfRead<Iot::ListResDevDB>(s, "many members within the limit, ListResDevDB", kManyMembers);
-}
-
-void BM_NestedArraysInAnElement_ListResAreaDB(benchmark::State& s)
-{
-    PeakOfRead<Iot::ListResAreaDB>(s, "nested arrays in an element, ListResAreaDB", kNestedInElement);
-}
-void BM_NestedArraysInAMember_SPlaceUi(benchmark::State& s)
-{
-    PeakOfRead<Iot::SPlaceUi>(s, "nested arrays in a member, SPlaceUi", kNestedInMember);
-}
-void BM_MillionMembers_SVerInfo(benchmark::State& s)
-{
-    PeakOfRead<Iot::SVerInfo>(s, "one record of a million members, SVerInfo", kMillionMembers);
-}
-void BM_HugeString_SVerInfo(benchmark::State& s)
-{
-    PeakOfRead<Iot::SVerInfo>(s, "one huge string, SVerInfo", kHugeString);
-}
-
-BENCHMARK(BM_NestedArraysInAnElement_ListResAreaDB)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NestedArraysInAMember_SPlaceUi)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MillionMembers_SVerInfo)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HugeString_SVerInfo)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EmptyObjectsAtTheCap_ListUiProp)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EmptyObjectsAtTheCap_ListResDevDB)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RealRecordsAtTheCap_ListUiProp)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RealRecordsAtTheCap_ListResDevDB)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ManyMembersWithinTheLimit_ListResDevDB)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The fake host's process: serves the scripted answers until the pipe closes.
-[[noreturn]] void RunHost(int ready, int quit)
+[[noreturn]] void RunHost(const std::vector<SCase>& cases, int ready, int quit)
 {
     FakeHost::SHostOptions options;
     options.extraServices = false;
     auto host = Bench::StartFakeHost(options);
     if (!host)
         _exit(1);
-    host->Script(kEmptyObjectsUiProp, FakeHost::SReply::Ok(EmptyObjects()));
-    host->Script(kEmptyObjectsDevs, FakeHost::SReply::Ok(EmptyObjects()));
-    host->Script(kRealUiProps, FakeHost::SReply::Ok(Records(UiProp)));
-    host->Script(kRealDevs, FakeHost::SReply::Ok(Records(Device)));
-    host->Script(kManyMembers, FakeHost::SReply::Ok(ManyMembers()));
-    host->Script(kNestedInElement, FakeHost::SReply::Ok(Repeated("[[", "[]", "]]")));
-    host->Script(kNestedInMember, FakeHost::SReply::Ok(Repeated("{\"place_type\":[", "[]", "]}")));
-    host->Script(kMillionMembers, FakeHost::SReply::Ok(MillionMembers()));
-    host->Script(kHugeString, FakeHost::SReply::Ok(HugeString()));
+    for (const SCase& shape : cases)
+        host->Script(shape.request, FakeHost::SReply::Ok(shape.text()));
     std::string address = host->Address();
     address.push_back('\n');
     (void)!write(ready, address.data(), address.size());
@@ -318,6 +345,12 @@ BENCHMARK(BM_ManyMembersWithinTheLimit_ListResDevDB)->Iterations(1)->Unit(benchm
 
 int main(int argc, char** argv)
 {
+    if (!Bench::InitializeByTurns(argc, argv))
+        return 2;
+    const std::vector<SCase> cases = MakeCases();
+    for (const SCase& shape : cases)
+        benchmark::RegisterBenchmark(shape.step, PeakOfRead, &shape)->Iterations(1)->Unit(benchmark::kMillisecond);
+
     int readyPipe[2];
     int quitPipe[2];
     if (pipe(readyPipe) != 0 || pipe(quitPipe) != 0)
@@ -328,7 +361,7 @@ int main(int argc, char** argv)
     if (child == 0) {
         close(readyPipe[0]);
         close(quitPipe[1]);
-        RunHost(readyPipe[1], quitPipe[0]);
+        RunHost(cases, readyPipe[1], quitPipe[0]);
     }
     close(readyPipe[1]);
     close(quitPipe[0]);
@@ -348,33 +381,23 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    // Every shape is held to the same goal: read or refused, with the peak
-    // at most 256 MiB above the size before the read.
-    std::printf("goal: every answer within the cap is read or refused with a clear text, peak <= %.0f MiB\n", kGoalMiB);
+    Bench::CJudge judge;
+    benchmark::RunSpecifiedBenchmarks(&judge);
     // The estimate of each text's value tree that the client bounds before
     // it parses (refused above Iot::kMaxAnswerTreeBytes).
-    const std::pair<const char*, std::string> texts[] = {
-        {"empty objects", EmptyObjects()},
-        {"many members within the element limit", ManyMembers()},
-        {"nested arrays in an element", Repeated("[[", "[]", "]]")},
-        {"nested arrays in a member", Repeated("{\"place_type\":[", "[]", "]}")},
-        {"one record of a million members", MillionMembers()},
-        {"one huge string", HugeString()},
-        {"real records, ListUiProp", Records(UiProp)},
-        {"real records, ListResDevDB", Records(Device)},
-    };
-    for (const auto& [label, text] : texts)
-        std::printf("%-46s tree estimate %7.1f MiB (bound %zu MiB)\n", label,
-                    static_cast<double>(Iot::JsonTreeBytes(text, SIZE_MAX)) / 1048576.0,
-                    Iot::kMaxAnswerTreeBytes >> 20);
-    for (const auto& [name, peak] : gPeaks)
-        std::printf("%-46s peak %7.1f MiB (goal <= %.0f MiB: %s)  %s\n", name.c_str(), peak, kGoalMiB,
-                    peak <= kGoalMiB ? "met" : "MISSED", gOutcome[name].c_str());
+    for (const SCase& shape : cases) {
+        const std::string text = shape.text();
+        std::printf("%-58s %8zu bytes, tree estimate %7.1f MiB (bound %zu MiB)\n", shape.label, text.size(),
+                    static_cast<double>(Iot::JsonTreeBytes(text, SIZE_MAX)) / 1048576.0, Iot::kMaxAnswerTreeBytes >> 20);
+    }
+    // Every shape is held to the same goal: read (or refused with a clear
+    // text where the shape may be), with the peak at most 256 MiB above the
+    // size before the read.
+    for (const SCase& shape : cases)
+        judge.AtMost(shape.label, shape.step, "peak_MiB", Bench::kPeakGoalMiB, "MiB", gOutcome[shape.step]);
     benchmark::Shutdown();
     close(quitPipe[1]);
     int status = 0;
     waitpid(child, &status, 0);
-    return 0;
+    return judge.Finish();
 }

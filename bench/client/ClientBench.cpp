@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "BenchHost.h"
+#include "Judge.h"
 #include "FakeHost.h"
 #include "IotClient.h"
 #include "Records.h"
@@ -49,7 +49,7 @@ void BM_CallRoundTrip(benchmark::State& state)
         benchmark::DoNotOptimize(info.room_type);
     }
 }
-BENCHMARK(BM_CallRoundTrip)->UseRealTime()->Repetitions(6);
+BENCHMARK(BM_CallRoundTrip)->UseRealTime()->Repetitions(Bench::kTurns);
 
 void BM_BareRoundTrip(benchmark::State& state)
 {
@@ -60,7 +60,7 @@ void BM_BareRoundTrip(benchmark::State& state)
             state.SkipWithError("exchange failed");
     }
 }
-BENCHMARK(BM_BareRoundTrip)->UseRealTime()->Repetitions(6);
+BENCHMARK(BM_BareRoundTrip)->UseRealTime()->Repetitions(Bench::kTurns);
 
 void BM_Upload8MiB(benchmark::State& state)
 {
@@ -79,7 +79,7 @@ void BM_Upload8MiB(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFileSize);
 }
-BENCHMARK(BM_Upload8MiB)->UseRealTime()->MinTime(1.0)->Repetitions(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Upload8MiB)->UseRealTime()->MinTime(1.0)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
 
 void BM_BareSend8MiB(benchmark::State& state)
 {
@@ -101,7 +101,7 @@ void BM_BareSend8MiB(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFileSize);
 }
-BENCHMARK(BM_BareSend8MiB)->UseRealTime()->MinTime(1.0)->Repetitions(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSend8MiB)->UseRealTime()->MinTime(1.0)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -112,23 +112,12 @@ int main(int argc, char** argv)
     gHost = Bench::StartFakeHost(options);
     if (!gHost)
         return 1;
-    Bench::InitializeByTurns(argc, argv);
-    Bench::CMedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    bool met = true;
-    auto ratio = [&](const char* mine, const char* bare, double goal) {
-        auto m = reporter.medians.find(mine);
-        auto b = reporter.medians.find(bare);
-        if (m == reporter.medians.end() || b == reporter.medians.end() || b->second <= 0)
-            return;
-        const double r = m->second / b->second;
-        met = met && r <= goal;
-        std::printf("%-16s / %-16s = %.2f (goal <= %.2f: %s)\n", mine, bare, r, goal, r <= goal ? "met" : "MISSED");
-    };
-    ratio("BM_CallRoundTrip", "BM_BareRoundTrip", 1.15);
-    ratio("BM_Upload8MiB", "BM_BareSend8MiB", 1.30);
-    met &= reporter.failed.Print();
-    std::printf("goals %s\n", met ? "met" : "MISSED");
+    if (!Bench::InitializeByTurns(argc, argv))
+        return 2;
+    Bench::CJudge judge;
+    benchmark::RunSpecifiedBenchmarks(&judge);
+    judge.Ratio("BM_CallRoundTrip / BM_BareRoundTrip", "BM_CallRoundTrip", "BM_BareRoundTrip", 1.15);
+    judge.Ratio("BM_Upload8MiB / BM_BareSend8MiB", "BM_Upload8MiB", "BM_BareSend8MiB", 1.30);
     gHost->Stop();
-    return 0;
+    return judge.Finish();
 }

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
+#include <iterator>
 
+#include "IotClient.h"
+#include "JsonText.h"
 #include "LoopbackRanges.h"
 
 namespace Bench {
@@ -58,20 +60,6 @@ bool BareExchange(const std::string& address, int port, std::initializer_list<st
     return ok;
 }
 
-double MinOf(std::vector<double> values)
-{
-    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
-}
-
-double MedianOf(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 long StatusKiB(const char* name)
 {
     FILE* f = std::fopen("/proc/self/status", "r");
@@ -96,76 +84,43 @@ bool ResetPeak()
     return std::fclose(f) == 0 && ok;
 }
 
-void InitializeByTurns(int argc, char** argv)
+std::string NestedMembersAnswer(size_t members)
 {
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args(argv, argv + argc);
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-}
-
-void CMedianReporter::ReportRuns(const std::vector<Run>& runs)
-{
-    ConsoleReporter::ReportRuns(runs);
-    failed.Note(runs);
-    for (const Run& run : runs)
-        if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
-            medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-}
-
-bool PrintPair(const char* what, const SPairTimes& times, double goal)
-{
-    const double mineMin = MinOf(times.mine);
-    const double mineMedian = MedianOf(times.mine);
-    const double bareMin = MinOf(times.bare);
-    const double bareMedian = MedianOf(times.bare);
-    const double ratioMin = bareMin > 0 ? mineMin / bareMin : 0;
-    const double ratioMedian = bareMedian > 0 ? mineMedian / bareMedian : 0;
-    const bool met = ratioMedian > 0 && ratioMedian <= goal;
-    std::printf("%s (%zu pairs, by turns)\n"
-                "  program: min %9.2f ms  median %9.2f ms\n"
-                "  bare:    min %9.2f ms  median %9.2f ms\n"
-                "  ratio:   min %9.2f     median %9.2f     goal <= %.2f: %s\n",
-                what, times.mine.size(), mineMin, mineMedian, bareMin, bareMedian, ratioMin, ratioMedian, goal,
-                met ? "met" : "MISSED");
-    return met;
-}
-
-bool PrintSteps(const std::vector<std::map<std::string, double>>& sizes,
-                std::initializer_list<std::string_view> notSteps, double goalMs)
-{
-    std::printf("  %-20s", "n");
-    for (const auto& size : sizes)
-        std::printf(" %10.0f", size.at("n"));
-    std::printf("   x per x10\n");
-    // Every step of any size: a step taken only at the largest is shown too.
-    std::set<std::string> names;
-    for (const auto& size : sizes)
-        for (const auto& [name, value] : size)
-            if (name != "n" && std::find(notSteps.begin(), notSteps.end(), name) == notSteps.end())
-                names.insert(name);
-    bool met = true;
-    for (const std::string& name : names) {
-        std::printf("  %-20s", name.c_str());
-        double worst = 0;
-        for (const auto& size : sizes) {
-            if (size.count(name) == 0) {
-                std::printf(" %10s", "-");
-                continue;
-            }
-            worst = std::max(worst, size.at(name));
-            std::printf(" %7.1f ms", size.at(name));
+    std::string text = "[{\"dev_id\":1,\"m\":{";
+    text.reserve(members * 10 + 32);
+    for (size_t k = 0; k < members; ++k) {
+        if (k > 0)
+            text += ',';
+        text += '"';
+        // The key: k in base 26 with letters, as short as it goes.
+        char key[16];
+        size_t length = 0;
+        for (size_t v = k;; v = v / 26 - 1) {
+            key[length++] = static_cast<char>('a' + v % 26);
+            if (v < 26)
+                break;
         }
-        if (sizes.size() >= 3 && sizes[1].count(name) && sizes[2].count(name) && sizes[1].at(name) > 0)
-            std::printf("   %.1f", sizes[2].at(name) / sizes[1].at(name));
-        if (worst <= goalMs)
-            std::printf("\n");
-        else
-            std::printf("   MISSED (> %.0f ms)\n", goalMs);
-        met &= worst <= goalMs;
+        text.append(std::reverse_iterator<char*>(key + length), std::reverse_iterator<char*>(key));
+        text += "\":0";
     }
-    return met;
+    return text + "}}]";
+}
+
+size_t LargestAccepted(const std::function<std::string(size_t)>& text, size_t above)
+{
+    auto accepted = [&](size_t count) {
+        const std::string t = text(count);
+        return t.size() <= Iot::kMaxRequestAnswer &&
+               Iot::JsonTopLevelElementCount(t, Iot::kMaxListElements) <= Iot::kMaxListElements &&
+               Iot::JsonTreeBytes(t, Iot::kMaxAnswerTreeBytes) <= Iot::kMaxAnswerTreeBytes;
+    };
+    size_t low = 0; // taken (or none)
+    size_t high = above; // not taken
+    while (high - low > 1) {
+        const size_t mid = low + (high - low) / 2;
+        (accepted(mid) ? low : high) = mid;
+    }
+    return low == 0 && !accepted(0) ? 0 : low;
 }
 
 } // namespace Bench

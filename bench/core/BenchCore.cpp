@@ -1,9 +1,8 @@
 // Writing and reading a large answer: our compact writer beside the
 // library's FastWriter, and reading into records beside the bare parse.
-// Goals: writer ratio <= 1.0, read ratio <= 1.5. Judge them in a release
-// build without sanitizers.
+// Goals: writer ratio <= 1.0, read ratio <= 1.5 (medians of runs taken by
+// turns). Judge them in a release build without sanitizers.
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -11,10 +10,10 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
-#include "FailedRuns.h"
 #include "IotDate.h"
 #include "IotObject.h"
 #include "JsonText.h"
+#include "Judge.h"
 
 namespace {
 
@@ -132,7 +131,7 @@ void BM_JsonWriteCompact(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(Iot::JsonWriteCompact(doc));
 }
-BENCHMARK(BM_JsonWriteCompact)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonWriteCompact)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
 
 void BM_LibraryFastWriter(benchmark::State& state)
 {
@@ -144,7 +143,7 @@ void BM_LibraryFastWriter(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(writer.write(doc));
 }
-BENCHMARK(BM_LibraryFastWriter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryFastWriter)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
 
 void BM_LibraryReaderParse(benchmark::State& state)
 {
@@ -155,7 +154,7 @@ void BM_LibraryReaderParse(benchmark::State& state)
         benchmark::DoNotOptimize(reader.parse(text, root, false));
     }
 }
-BENCHMARK(BM_LibraryReaderParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryReaderParse)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
 
 void BM_FromJsonString(benchmark::State& state)
 {
@@ -168,46 +167,19 @@ void BM_FromJsonString(benchmark::State& state)
         benchmark::DoNotOptimize(rows.data());
     }
 }
-BENCHMARK(BM_FromJsonString)->Unit(benchmark::kMillisecond);
-
-// Console output plus the real time of each benchmark, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        failed.Note(runs);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    Bench::CFailedRuns failed;
-};
-
-void PrintRatio(const RatioReporter& r, const char* ours, const char* base, double goal)
-{
-    auto a = r.times.find(ours);
-    auto b = r.times.find(base);
-    if (a == r.times.end() || b == r.times.end() || b->second <= 0)
-        return;
-    double ratio = a->second / b->second;
-    std::printf("%s / %s = %.2f (goal <= %.1f: %s)\n", ours, base, ratio, goal, ratio <= goal ? "met" : "MISSED");
-}
+BENCHMARK(BM_FromJsonString)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (!Bench::InitializeByTurns(argc, argv))
+        return 2;
     std::printf("document: %d objects of 8 fields, %zu bytes\n", kRecords, Text().size());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatio(reporter, "BM_JsonWriteCompact", "BM_LibraryFastWriter", 1.0);
-    PrintRatio(reporter, "BM_FromJsonString", "BM_LibraryReaderParse", 1.5);
-    reporter.failed.Print();
+    Bench::CJudge judge;
+    benchmark::RunSpecifiedBenchmarks(&judge);
+    judge.Ratio("BM_JsonWriteCompact / BM_LibraryFastWriter", "BM_JsonWriteCompact", "BM_LibraryFastWriter", 1.0);
+    judge.Ratio("BM_FromJsonString / BM_LibraryReaderParse", "BM_FromJsonString", "BM_LibraryReaderParse", 1.5);
     benchmark::Shutdown();
-    return 0;
+    return judge.Finish();
 }

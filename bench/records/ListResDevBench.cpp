@@ -7,7 +7,8 @@
 // every name (each read byte for byte as the library decodes it) at most
 // half the parse; writing at most as long as the library's writer. And the memory that a list holds per record, for the largest
 // record (ListUiProp) and the raw devices (ListResDevDB): at most twice the
-// size of the record's own members and texts.
+// size of the record's own members and texts. Times are the medians of
+// runs taken by turns.
 #include <benchmark/benchmark.h>
 
 #include <json/reader.h>
@@ -15,12 +16,11 @@
 #include <malloc.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
-#include "FailedRuns.h"
 #include "IotClient.h"
 #include "JsonText.h"
+#include "Judge.h"
 #include "Records.h"
 
 // The baseline is JsonCpp's classic Reader and FastWriter.
@@ -308,83 +308,54 @@ void BM_BytesPerRecord_ListResDevDB(benchmark::State& state)
     BytesPerRecord<Iot::ListResDevDB>(state, ListText());
 }
 
-BENCHMARK(BM_FromJsonString)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FromJsonStringEscaped)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FromJsonStringLibraryWay)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CountAndFromJsonString)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JsonCppReaderParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ToJsonString)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JsonCppFastWriter)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListToJsonTree)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JsonWriteCompact)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromJsonString)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromJsonStringEscaped)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromJsonStringLibraryWay)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountAndFromJsonString)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonCppReaderParse)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToJsonString)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonCppFastWriter)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListToJsonTree)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonWriteCompact)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BytesPerRecord_ListUiProp)->Iterations(1);
 BENCHMARK(BM_BytesPerRecord_ListResDevDB)->Iterations(1);
 
-// Collects the mean real time of each benchmark so that the ratios can be
-// printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-                if (run.counters.count("bytes_per_record") != 0)
-                    memory_[run.benchmark_name()] = {run.counters.at("bytes_per_record"),
-                                                     run.counters.at("members_and_texts")};
-            }
-        }
-        failed_.Note(runs);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const
-    {
-        Ratio("FromJsonString / Reader::parse", "BM_FromJsonString", "BM_JsonCppReaderParse", 0.5);
-        Ratio("escaped names / Reader::parse", "BM_FromJsonStringEscaped", "BM_JsonCppReaderParse", 0.5);
-        Ratio("bounded read, as the client / parse", "BM_CountAndFromJsonString", "BM_JsonCppReaderParse", 0.75);
-        Ratio("library way / Reader::parse", "BM_FromJsonStringLibraryWay", "BM_JsonCppReaderParse", 1.5);
-        Ratio("ToJsonString / FastWriter::write", "BM_ToJsonString", "BM_JsonCppFastWriter", 1.0);
-        std::printf("the value-tree path ToJsonString avoids:\n");
-        Ratio("  building the Json::Value tree", "BM_ListToJsonTree", "BM_JsonCppFastWriter", 0);
-        Ratio("  JsonWriteCompact", "BM_JsonWriteCompact", "BM_JsonCppFastWriter", 0);
-        for (const auto& [name, m] : memory_) {
-            // "BM_BytesPerRecord_ListUiProp/iterations:1" -> "ListUiProp"
-            const std::string list = name.substr(name.find("_List") + 1, name.find('/') - name.find("_List") - 1);
-            std::printf("%-34s %.0f bytes per record, members and texts %.0f: %.2fx (goal <= 2.00x) %s\n", list.c_str(),
-                        m.first, m.second, m.first / m.second, m.first <= 2.0 * m.second ? "met" : "MISSED");
-        }
-        failed_.Print();
-    }
+// A figure without a goal: the median of `step` against FastWriter::write's.
+void ShowAgainstWriter(const Bench::CJudge& judge, const char* label, const std::string& step)
+{
+    const double writer = judge.MedianMs("BM_JsonCppFastWriter");
+    if (judge.MedianMs(step) > 0 && writer > 0)
+        std::printf("%-34s %.2fx of FastWriter::write\n", label, judge.MedianMs(step) / writer);
+}
 
-private:
-    // goal 0: no goal, the ratio is shown against FastWriter::write.
-    void Ratio(const char* label, const std::string& ours, const std::string& theirs, double goal) const
-    {
-        auto a = times_.find(ours);
-        auto b = times_.find(theirs);
-        if (a == times_.end() || b == times_.end() || b->second <= 0)
-            return;
-        const double ratio = a->second / b->second;
-        if (goal > 0)
-            std::printf("%-34s %.2fx (goal <= %.2fx) %s\n", label, ratio, goal, ratio <= goal ? "met" : "MISSED");
-        else
-            std::printf("%-34s %.2fx of FastWriter::write\n", label, ratio);
-    }
-    std::map<std::string, double> times_;
-    std::map<std::string, std::pair<double, double>> memory_;
-    Bench::CFailedRuns failed_;
-};
+// The memory a list holds per record, held to twice its records' own size.
+void JudgePerRecord(Bench::CJudge& judge, const char* list)
+{
+    const std::string step = std::string("BM_BytesPerRecord_") + list;
+    char note[128];
+    std::snprintf(note, sizeof note, "(%.0f bytes per record, members and texts %.0f)",
+                  judge.Counter(step, "bytes_per_record"), judge.Counter(step, "members_and_texts"));
+    judge.AtMost(std::string(list) + " bytes per record / members and texts", step, "ratio", 2.0, "x", note);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    if (!Bench::InitializeByTurns(argc, argv))
+        return 2;
+    Bench::CJudge judge;
+    benchmark::RunSpecifiedBenchmarks(&judge);
+    judge.Ratio("FromJsonString / Reader::parse", "BM_FromJsonString", "BM_JsonCppReaderParse", 0.5);
+    judge.Ratio("escaped names / Reader::parse", "BM_FromJsonStringEscaped", "BM_JsonCppReaderParse", 0.5);
+    judge.Ratio("bounded read, as the client / parse", "BM_CountAndFromJsonString", "BM_JsonCppReaderParse", 0.75);
+    judge.Ratio("library way / Reader::parse", "BM_FromJsonStringLibraryWay", "BM_JsonCppReaderParse", 1.5);
+    judge.Ratio("ToJsonString / FastWriter::write", "BM_ToJsonString", "BM_JsonCppFastWriter", 1.0);
+    std::printf("the value-tree path ToJsonString avoids:\n");
+    ShowAgainstWriter(judge, "  building the Json::Value tree", "BM_ListToJsonTree");
+    ShowAgainstWriter(judge, "  JsonWriteCompact", "BM_JsonWriteCompact");
+    JudgePerRecord(judge, "ListUiProp");
+    JudgePerRecord(judge, "ListResDevDB");
     benchmark::Shutdown();
-    return 0;
+    return judge.Finish();
 }

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "BenchHost.h"
+#include "Judge.h"
 #include "FakeHost.h"
 #include "FakeUiLists.h"
 #include "GbkQt.h"
@@ -66,8 +67,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kAreas = 500;
 constexpr int kDevices = 10000;
-// The most any one step of an operator's may take, at every size.
-constexpr double kStepGoalMs = 1000;
 
 std::unique_ptr<FakeHost::CFakeHost> gHost;
 CScriptedPrompt* gPrompt = nullptr;
@@ -492,27 +491,15 @@ BENCHMARK(BM_LargeSite)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// Keeps the steps of the large sites.
-class SiteReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        failed.Note(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_name.function_name != "BM_LargeSite")
-                continue;
-            const std::string& args = run.run_name.args;
-            const int shape = std::stoi(args.substr(0, args.find('/')));
-            std::map<std::string, double> steps;
-            for (const auto& [name, counter] : run.counters)
-                steps[name] = counter.value;
-            sites[shape].push_back(steps);
-        }
-    }
-    std::map<int, std::vector<std::map<std::string, double>>> sites;
-    Bench::CFailedRuns failed;
-};
+// The steps of one site shape at its three sizes, as the judge names them.
+std::vector<std::string> SiteSteps(int shape)
+{
+    const int largest = shape == kManyDevices ? kDevicesToTheMargin : kAreasBelowTheCap;
+    std::vector<std::string> steps;
+    for (int n : {1000, 10000, largest})
+        steps.push_back("BM_LargeSite/" + std::to_string(shape) + "/" + std::to_string(n));
+    return steps;
+}
 
 } // namespace
 
@@ -531,22 +518,18 @@ int main(int argc, char** argv)
     gHost = Bench::StartFakeHost(options);
     if (!gHost)
         return 1;
-    benchmark::Initialize(&argc, argv);
-    SiteReporter reporter;
+    if (!Bench::InitializeByTurns(argc, argv))
+        return 2;
+    Bench::CJudge judge;
     gPrompt = &prompt;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks(&judge);
 
-    bool met = true;
-    if (!gFramePairs.mine.empty())
-        met &= Bench::PrintPair("application-device frame (500 areas, 10000 devices) / bare", gFramePairs, 1.5);
-    for (const auto& [shape, runs] : reporter.sites) {
-        std::printf("%s: every step <= %.0f ms, growth linear\n", ShapeName(shape), kStepGoalMs);
-        met &= Bench::PrintSteps(runs, {"nodes"}, kStepGoalMs);
-    }
-    met &= reporter.failed.Print();
-    std::printf("goals %s\n", met ? "met" : "MISSED");
+    judge.Pair("application-device frame (500 areas, 10000 devices) / bare", "BM_FrameVsBare", gFramePairs, 1.5);
+    for (int shape : {kWideAreas, kDeepAreas, kManyDevices})
+        judge.Steps(ShapeName(shape), SiteSteps(shape), {"nodes"}, Bench::kStepGoalMs);
+    const int status = judge.Finish();
     for (const QString& text : prompt.MessageTexts())
         std::printf("message: %s\n", text.toUtf8().constData());
     gHost->Stop();
-    return 0;
+    return status;
 }

@@ -26,10 +26,11 @@
 // BM_WindowPeak: the resident peak of the process as the operator runs it
 // (a fresh process of this program that logs in and opens the window, shown
 // and painted, nothing else) against a host whose raw-device answer (202)
-// is, in turn: one record of as many distinct short members as the client's
-// value-tree bound lets through within the 16 MiB answer cap (the shape that
-// costs the most memory per byte of text); and 100,000 real devices, the
-// element limit, which must be read. Goal: peak <= 256 MiB for each.
+// is, in turn: one record with a nested object of as many distinct short
+// members as the client's value-tree bound lets through within the 16 MiB
+// answer cap (an object in a member goes the library's way: the costliest
+// shape per byte of text that is still read); and 100,000 real devices,
+// the element limit. Each must be read. Goal: peak <= 256 MiB for each.
 //
 // BM_ManyModules: hosts with 1k, 10k and 100k modules (every fourth one an
 // RS232/485 module with its four ports) and 1,000 raw devices; the login
@@ -60,6 +61,7 @@
 #include <vector>
 
 #include "BenchHost.h"
+#include "Judge.h"
 #include "FakeHost.h"
 #include "FakeUiLists.h"
 #include "GbkQt.h"
@@ -83,15 +85,12 @@ using Clock = std::chrono::steady_clock;
 constexpr int kModules = 50;
 constexpr int kDevices = 10000;
 constexpr int kDevTypes = 5;
-// The most any step of the large hosts may take, opening included.
-constexpr double kStepGoalMs = 1000;
 constexpr int kIpModule = kModules; // the last module, a built-in IP module
 constexpr int kOtherModule = 2; // a module without ports, with its share of the devices
 
 std::unique_ptr<FakeHost::CFakeHost> gHost;
 CScriptedPrompt* gPrompt = nullptr;
 Bench::SPairTimes gOpenPairs;
-double gEscapedOpenMs = -1; // BM_OpenEscaped's worst open, when it ran
 
 // Module i (0-based): id and address i + 1; the last one is a built-in IP
 // module, so its devices are listed when the frame selects it.
@@ -362,7 +361,7 @@ void BM_LargeHost(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     FillHost(n, true);
     std::map<std::string, double> worst;
-    double failures = 0;
+    int failures = 0;
     auto step = [&](const char* name, const std::function<void()>& work) {
         const Clock::time_point start = Clock::now();
         work();
@@ -437,8 +436,8 @@ void BM_LargeHost(benchmark::State& state)
     for (const auto& [name, ms] : worst)
         state.counters[name] = ms;
     state.counters["n"] = n;
-    // Iterations whose selection, add or delete did not change the list.
-    state.counters["failed"] = failures;
+    if (failures > 0)
+        state.SkipWithError("choosing the module, adding or deleting the device did not change the list");
 }
 BENCHMARK(BM_LargeHost)->Arg(1000)->Arg(10000)->Arg(99999)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -502,7 +501,6 @@ void BM_OpenEscaped(benchmark::State& state)
     }
     gHost->ClearScript(202);
     state.counters["open"] = open;
-    gEscapedOpenMs = open;
 }
 BENCHMARK(BM_OpenEscaped)->Arg(99999)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -526,7 +524,7 @@ void BM_ManyModules(benchmark::State& state)
     FillModules(n);
     double open = 0;
     double close = 0;
-    double failures = 0;
+    int failures = 0;
     for (auto _ : state) {
         gPrompt->Clear();
         Clock::time_point start = Clock::now();
@@ -549,7 +547,8 @@ void BM_ManyModules(benchmark::State& state)
     state.counters["open"] = open;
     state.counters["close"] = close;
     state.counters["n"] = n;
-    state.counters["failed"] = failures; // iterations whose tree did not show every module
+    if (failures > 0)
+        state.SkipWithError("the login failed, or the tree did not show every module");
 }
 BENCHMARK(BM_ManyModules)
     ->Arg(1000)
@@ -561,7 +560,6 @@ BENCHMARK(BM_ManyModules)
 
 // ---- The process's peak while the window opens --------------------------------
 
-constexpr double kPeakGoalMiB = 256;
 const char* const kPeakChildFlag = "--window-peak";
 
 // The fresh process: logs in to `address`, opens the window, shows and
@@ -594,53 +592,10 @@ int WindowPeakChild(int argc, char** argv, const char* address)
     return 0;
 }
 
-// The text of one raw-device record with `members` distinct short members
-// ("a":0, "b":0, ... "aa":0 ...) and none that a record reads.
-std::string ManyMembersRecord(size_t members)
-{
-    std::string text = "[{";
-    text.reserve(members * 10 + 8);
-    for (size_t k = 0; k < members; ++k) {
-        if (k > 0)
-            text += ',';
-        text += '"';
-        // The key: k in base 26 with letters, as short as it goes.
-        char key[16];
-        size_t length = 0;
-        for (size_t v = k;; v = v / 26 - 1) {
-            key[length++] = static_cast<char>('a' + v % 26);
-            if (v < 26)
-                break;
-        }
-        text.append(std::reverse_iterator<char*>(key + length), std::reverse_iterator<char*>(key));
-        text += "\":0";
-    }
-    return text + "}]";
-}
-
-// The record above with as many members as the client's bound on the value
-// tree accepts, within the answer cap.
-std::string LargestAcceptedRecord()
-{
-    size_t low = 1; // accepted
-    size_t high = Iot::kMaxRequestAnswer; // more members than the cap holds
-    while (high - low > 1) {
-        const size_t mid = low + (high - low) / 2;
-        const std::string text = ManyMembersRecord(mid);
-        if (text.size() <= Iot::kMaxRequestAnswer &&
-            Iot::JsonTreeBytes(text, Iot::kMaxAnswerTreeBytes) <= Iot::kMaxAnswerTreeBytes)
-            low = mid;
-        else
-            high = mid;
-    }
-    return ManyMembersRecord(low);
-}
-
 struct SPeakCase {
     double peakMiB = -1;
     std::string outcome;
 };
-std::map<std::string, SPeakCase> gPeaks;
 std::string gSelf; // this program's path, for the fresh processes
 
 // Runs the fresh process against the shared host and reads what it printed.
@@ -674,43 +629,20 @@ SPeakCase MeasureWindowPeak()
 void BM_WindowPeak(benchmark::State& state)
 {
     const bool hostile = state.range(0) == 0;
-    const char* name = hostile ? "one record of as many short members as the bound accepts" : "100000 raw devices";
     FillHost(hostile ? 1000 : Iot::kMaxListElements, true);
     if (hostile)
-        gHost->Script(202, FakeHost::SReply::Ok(LargestAcceptedRecord()));
+        gHost->Script(202, FakeHost::SReply::Ok(Bench::NestedMembersAnswer(
+                               Bench::LargestAccepted(Bench::NestedMembersAnswer, Iot::kMaxRequestAnswer))));
     SPeakCase peak;
     for (auto _ : state)
         peak = MeasureWindowPeak();
     gHost->ClearScript(202);
-    if (!hostile && peak.outcome != "read")
-        peak.outcome = "NOT READ: " + peak.outcome;
     state.counters["peak_MiB"] = peak.peakMiB;
-    gPeaks[name] = peak;
+    // Either answer must be read: a refused one would not show its cost.
+    if (peak.peakMiB < 0 || peak.outcome != "read")
+        state.SkipWithError(("not read: " + peak.outcome).c_str());
 }
 BENCHMARK(BM_WindowPeak)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-class StepReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        failed.Note(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            std::map<std::string, double> steps;
-            for (const auto& [name, counter] : run.counters)
-                steps[name] = counter.value;
-            if (run.run_name.function_name == "BM_LargeHost")
-                sizes.push_back(steps);
-            else if (run.run_name.function_name == "BM_ManyModules")
-                modules.push_back(steps);
-        }
-    }
-    std::vector<std::map<std::string, double>> sizes;
-    std::vector<std::map<std::string, double>> modules;
-    Bench::CFailedRuns failed;
-};
 
 } // namespace
 
@@ -738,59 +670,29 @@ int main(int argc, char** argv)
     if (!gHost)
         return 1;
 
-    benchmark::Initialize(&argc, argv);
-    StepReporter reporter;
+    if (!Bench::InitializeByTurns(argc, argv))
+        return 2;
+    Bench::CJudge judge;
     gPrompt = &prompt;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks(&judge);
 
-    bool met = true;
-    if (!gOpenPairs.mine.empty())
-        met &= Bench::PrintPair(
-            "host window: login, open, show, every module's rows (50 modules, 10000 raw devices) / bare", gOpenPairs,
-            1.5);
-    if (!reporter.sizes.empty()) {
-        std::printf("large hosts (raw devices, half on one module): every step <= %.0f ms, growth linear\n",
-                    kStepGoalMs);
-        met &= Bench::PrintSteps(reporter.sizes, {"failed"}, kStepGoalMs);
-        for (const auto& size : reporter.sizes) {
-            if (size.count("failed") && size.at("failed") > 0) {
-                std::printf("  n = %.0f: choosing the module, adding or deleting the device did not change the list\n",
-                            size.at("n"));
-                met = false;
-            }
-        }
-    }
-    if (!reporter.modules.empty()) {
-        std::printf("many modules (1000 raw devices): opening and closing each <= %.0f ms, growth linear\n",
-                    kStepGoalMs);
-        for (const auto& size : reporter.modules) {
-            const bool missed = size.at("open") > kStepGoalMs || size.at("close") > kStepGoalMs;
-            std::printf("  n = %6.0f: open %8.1f ms, close %8.1f ms%s%s\n", size.at("n"), size.at("open"),
-                        size.at("close"), missed ? "   MISSED" : "", size.at("failed") > 0 ? "   tree incomplete" : "");
-            met &= !missed && size.at("failed") == 0;
-        }
-    }
-    if (gEscapedOpenMs >= 0) {
-        const bool missed = gEscapedOpenMs > kStepGoalMs;
-        std::printf("99999 raw devices, every name with escapes: open %.1f ms (goal <= %.0f ms)%s\n", gEscapedOpenMs,
-                    kStepGoalMs, missed ? "   MISSED" : "   met");
-        met &= !missed;
-    }
-    if (!gPeaks.empty()) {
-        std::printf("peak of the process that opens the window (raw-device answer as named): <= %.0f MiB\n",
-                    kPeakGoalMiB);
-        for (const auto& [name, peak] : gPeaks) {
-            const bool ok = peak.peakMiB >= 0 && peak.peakMiB <= kPeakGoalMiB && peak.outcome.rfind("NOT", 0) != 0;
-            std::printf("  %-58s %7.1f MiB%s  %s\n", name.c_str(), peak.peakMiB, ok ? "" : "   MISSED",
-                        peak.outcome.c_str());
-            met &= ok;
-        }
-    }
-    met &= reporter.failed.Print();
-    std::printf("goals %s\n", met ? "met" : "MISSED");
+    judge.Pair("host window: login, open, show, every module's rows (50 modules, 10000 raw devices) / bare",
+               "BM_OpenVsBare", gOpenPairs, 1.5);
+    judge.Steps("large hosts (raw devices, half on one module)",
+                {"BM_LargeHost/1000", "BM_LargeHost/10000", "BM_LargeHost/99999"}, {}, Bench::kStepGoalMs);
+    judge.Steps("many modules (1000 raw devices)",
+                {"BM_ManyModules/1000", "BM_ManyModules/10000", "BM_ManyModules/100000"}, {}, Bench::kStepGoalMs);
+    judge.AtMost("99999 raw devices, every name with escapes: open", "BM_OpenEscaped/99999", "open",
+                 Bench::kStepGoalMs, "ms");
+    judge.AtMost("peak of the process that opens the window, one record of a nested object of as many members as "
+                 "the bound accepts",
+                 "BM_WindowPeak/0", "peak_MiB", Bench::kPeakGoalMiB, "MiB");
+    judge.AtMost("peak of the process that opens the window, 100000 raw devices", "BM_WindowPeak/1", "peak_MiB",
+                 Bench::kPeakGoalMiB, "MiB");
+    const int status = judge.Finish();
     for (const QString& text : prompt.MessageTexts())
         std::printf("message: %s\n", text.toUtf8().constData());
     gHost->Stop();
     gHost.reset();
-    return 0;
+    return status;
 }

@@ -1,0 +1,128 @@
+// The one judge of a benchmark program's goals. Every program runs its steps
+// through it and returns what it finds:
+//
+//   BENCHMARK(BM_Mine)->Repetitions(Bench::kTurns)->UseRealTime();
+//   BENCHMARK(BM_Bare)->Repetitions(Bench::kTurns)->UseRealTime();
+//   BENCHMARK(BM_Peak)->Arg(1)->Iterations(1); // sets state.counters["peak_MiB"]
+//
+//   int main(int argc, char** argv)
+//   {
+//       if (!Bench::InitializeByTurns(argc, argv)) // the repetitions by turns
+//           return 2;
+//       Bench::CJudge judge;
+//       benchmark::RunSpecifiedBenchmarks(&judge);
+//       judge.Ratio("mine / bare", "BM_Mine", "BM_Bare", 1.15); // of the medians
+//       judge.AtMost("peak", "BM_Peak/1", "peak_MiB", Bench::kPeakGoalMiB, "MiB");
+//       return judge.Finish(); // the "goals" line; non-zero when a goal was missed
+//   }
+//
+// A step is named as Google Benchmark names its function and its arguments
+// ("BM_Peak/1", "BM_LargeSite/0/1000"). Each goal prints one line: its
+// measure and "met" or "MISSED"; "MISSED" with the error of a step that
+// stopped with one (state.SkipWithError: a step that did not do what it is
+// named for says so that way); "not run" when a step it rests on did not
+// run (the filter left it out). A failed step that no goal names is a miss
+// too. What a step measures is the median over its repetitions.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Bench {
+
+// The repetitions of a step that is held to another, taken by turns.
+constexpr int kTurns = 9;
+// The most any one step of an operator's may take, at every size.
+constexpr double kStepGoalMs = 1000;
+// The most memory a process may take to read any answer (above its size
+// before the read, or in all for a fresh process that opens a window).
+constexpr double kPeakGoalMiB = 256;
+
+double MinOf(std::vector<double> values);
+double MedianOf(std::vector<double> values);
+
+// Google Benchmark's flags from the command line, with the repetitions of
+// the steps and of the bare work they are held to taken by turns (random
+// interleaving), so that a busy moment of the machine falls on both alike.
+// False (and the reason on stderr) when an argument was not recognised.
+bool InitializeByTurns(int argc, char** argv);
+
+// The times of one pair of measurements taken by turns within one step, in
+// the same iterations (ms): the program's work and the bare work it is
+// held to.
+struct SPairTimes {
+    std::vector<double> mine;
+    std::vector<double> bare;
+};
+
+class CJudge : public benchmark::ConsoleReporter {
+public:
+    // What one step left over its repetitions.
+    struct SStep {
+        std::vector<double> realMs; // real time per iteration, each repetition
+        std::map<std::string, std::vector<double>> counters; // each repetition
+        std::string error; // of the first repetition that failed
+        bool failed = false;
+    };
+
+    void ReportRuns(const std::vector<Run>& runs) override;
+
+    // The step as it ran; null when it did not run.
+    const SStep* Step(const std::string& name) const;
+    // The median of a step's real time per iteration (ms), or of one of its
+    // counters; 0 when it has none.
+    double MedianMs(const std::string& step) const;
+    double Counter(const std::string& step, const std::string& counter) const;
+
+    // A goal: `measure` at most `limit` (in `unit`: "x" for a factor, "ms",
+    // "MiB", ...), measured on `steps`; `measure` is called only when every
+    // one of them ran without an error. `note` follows the verdict.
+    void Goal(const std::string& label, std::initializer_list<std::string> steps,
+              const std::function<double()>& measure, double limit, std::string_view unit,
+              const std::string& note = {});
+    // The median of `mine`'s real time over the median of `base`'s.
+    void Ratio(const std::string& label, const std::string& mine, const std::string& base, double limit);
+    // A figure of a step (a counter, the median over its repetitions).
+    void AtMost(const std::string& label, const std::string& step, const std::string& counter, double limit,
+                std::string_view unit, const std::string& note = {});
+    // How a figure grows from one step to a larger one: the figure at
+    // `large` over the figure at `small`.
+    void Growth(const std::string& label, const std::string& small, const std::string& large,
+                const std::string& counter, double limit);
+    // Times taken by turns within `step`: the median of the program's over
+    // the median of the bare work's; minimums shown too.
+    void Pair(const std::string& label, const std::string& step, const SPairTimes& times, double limit);
+    // The steps of a site at growing sizes, ten times apart, one column for
+    // each of `sizes` (steps whose counters are "n", each timed step's
+    // worst time in ms, and counters that are no timed steps, named in
+    // `notTimed`), the growth from the second size to the third; each timed
+    // step is a goal: at most `limitMs` at every size that ran.
+    void Steps(const std::string& title, const std::vector<std::string>& sizes,
+               std::initializer_list<std::string_view> notTimed, double limitMs);
+
+    // The failed steps that no goal named, then the "goals" line: "goals
+    // met" or "goals MISSED". What main returns: 0 when every goal that
+    // ran was met, 1 otherwise.
+    int Finish();
+
+private:
+    // Whether every one of `steps` ran without an error; otherwise prints
+    // the goal's "not run" or "MISSED" line and counts it.
+    bool Ran(const std::string& label, std::initializer_list<std::string> steps);
+    void Verdict(const std::string& label, const std::string& measure, bool met, const std::string& note = {});
+
+    std::map<std::string, SStep> steps_;
+    std::vector<std::string> order_; // step names as they were reported
+    std::map<std::string, bool> named_; // failed steps a goal has reported
+    int met_ = 0;
+    int missed_ = 0;
+    int notRun_ = 0;
+};
+
+} // namespace Bench
