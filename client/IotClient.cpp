@@ -188,8 +188,8 @@ std::atomic<TExchangeObserver> g_exchangeObserver{nullptr};
 std::mutex g_parseObserverMutex;
 TAnswerParseObserver g_parseObserver;
 
-// Parses an answer text into `out`, telling the parse observer first.
-bool ParseAnswer(IObject& out, const std::string& text)
+// Tells the parse observer that an answer text of `length` bytes is read.
+void TellParse(size_t length)
 {
     TAnswerParseObserver observer;
     {
@@ -197,8 +197,7 @@ bool ParseAnswer(IObject& out, const std::string& text)
         observer = g_parseObserver;
     }
     if (observer)
-        observer(text.size());
-    return FromJsonStringChecked(out, text);
+        observer(length);
 }
 // Tells the observer about one exchange for as long as it lives.
 class CExchangeScope {
@@ -369,16 +368,56 @@ int TransportFailure(Failure failure, const Answer& answer, const char* prefix, 
     return FailWith(error, std::string(prefix) + kReadText);
 }
 
-// Why an answer text is refused before it is parsed: a list longer than
-// any real site's, or a text whose value tree would take more than its
-// bound. Empty when it may be parsed.
+// The failure texts of an answer beyond the element or the tree bound.
+std::string TooManyElementsText()
+{
+    return std::string(kBadText) + ": " + kTooManyElements + std::to_string(kMaxListElements);
+}
+
+std::string TreeTooLargeText()
+{
+    return std::string(kBadText) + ": " + kTreeTooLarge + std::to_string(kMaxAnswerTreeBytes >> 20) + "MiB";
+}
+
+// Why an answer text is refused before the library parses it: a list longer
+// than any real site's, or a text whose value tree would take more than its
+// bound (both measured in one walk). Empty when it may be parsed.
 std::string RefusedUnparsed(const std::string& text)
 {
-    if (JsonTopLevelElementCount(text, kMaxListElements) > kMaxListElements)
-        return std::string(kBadText) + ": " + kTooManyElements + std::to_string(kMaxListElements);
-    if (JsonTreeBytes(text, kMaxAnswerTreeBytes) > kMaxAnswerTreeBytes)
-        return std::string(kBadText) + ": " + kTreeTooLarge + std::to_string(kMaxAnswerTreeBytes >> 20) + "MiB";
+    const SJsonMeasure measure = JsonMeasure(text, kMaxListElements, kMaxAnswerTreeBytes);
+    if (measure.elements > kMaxListElements)
+        return TooManyElementsText();
+    if (measure.treeBytes > kMaxAnswerTreeBytes)
+        return TreeTooLargeText();
     return {};
+}
+
+// Reads an answer text into `out`, telling the parse observer first. A
+// record list reads its usual shape in one pass that counts and bounds the
+// elements as it reads them; any other text is measured first, and parsed
+// the library's way only within the bounds. False when the text cannot be
+// read; `refused` then says why when a bound refused it.
+bool ParseAnswer(IObject& out, const std::string& text, std::string& refused)
+{
+    auto* direct = dynamic_cast<IJsonTextReader*>(&out);
+    if (direct != nullptr) {
+        TellParse(text.size());
+        switch (direct->ReadJsonText(text, {kMaxListElements, kMaxAnswerTreeBytes})) {
+        case EJsonFlatRead::Read:
+            return true;
+        case EJsonFlatRead::TooManyElements:
+            refused = TooManyElementsText();
+            return false;
+        case EJsonFlatRead::LibraryWay:
+            break;
+        }
+    }
+    refused = RefusedUnparsed(text);
+    if (!refused.empty())
+        return false;
+    if (direct == nullptr)
+        TellParse(text.size());
+    return ParseJsonText(out, text);
 }
 
 // Reads a success answer of the request service into `out`.
@@ -388,12 +427,10 @@ int ReadSuccessAnswer(const Answer& answer, IObject* out, bool needBody, CErrorM
         return needBody ? FailWith(error, std::string(kIot) + kReadText) : 0;
     if (out == nullptr)
         return 0; // without an answer record any text is dropped
-    const std::string refused = RefusedUnparsed(answer.text);
-    if (!refused.empty())
-        return FailWith(error, kIot + refused);
     // An answer record that cannot be read from the text is a failure.
-    if (!ParseAnswer(*out, answer.text))
-        return FailWith(error, std::string(kIot) + kBadText);
+    std::string refused;
+    if (!ParseAnswer(*out, answer.text, refused))
+        return FailWith(error, kIot + (refused.empty() ? std::string(kBadText) : refused));
     return 0;
 }
 
@@ -405,12 +442,11 @@ void ReadHostError(const Answer& answer, CErrorMsg& error)
 {
     CErrorRecord record;
     bool read = false;
-    if (RefusedUnparsed(answer.text).empty()) {
-        try {
-            read = ParseAnswer(record, answer.text) && record.isObject;
-        } catch (const std::exception&) {
-            read = false;
-        }
+    try {
+        std::string refused;
+        read = ParseAnswer(record, answer.text, refused) && record.isObject;
+    } catch (const std::exception&) {
+        read = false;
     }
     if (read) {
         error.SetCode(record.record.error_code);

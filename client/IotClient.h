@@ -72,7 +72,8 @@ constexpr size_t kMaxListElements = 100000;
 // top level; a text can nest or repeat small values (millions of empty
 // arrays in one element or member, a record with a million members) whose
 // tree takes some 50 times its length. A cheap walk over the text estimates
-// the tree's heap (JsonTreeBytes) and decides before anything is built, so
+// the tree's heap (JsonMeasure) and decides before anything is built (the
+// flat reader of record lists adds the same estimate up as it reads), so
 // the reader, the records and the conversion rules stay as they are; the
 // walk takes a few milliseconds for 16 MiB. The largest real answers (a
 // list of records at the cap, application-device properties the densest)
@@ -137,7 +138,8 @@ using CScopedExchangeDefaults = Tarn::CScopedSeam<&SetExchangeDefaults>;
 SRateFloor ExchangeRateFloor();
 // For tests: told the length of every answer text of the request service
 // just before it is parsed, success and error answers alike (a text that
-// the element or tree bound refuses is never parsed). Returns the previous
+// the element or tree bound refuses is never parsed; a record list is told
+// before the one pass that bounds and reads it). Returns the previous
 // observer; an empty one tells nobody.
 using TAnswerParseObserver = std::function<void(size_t length)>;
 TAnswerParseObserver SetAnswerParseObserver(TAnswerParseObserver observer);

@@ -395,8 +395,14 @@ void IObject::FromJsonString(std::string text)
 
 bool FromJsonStringChecked(IObject& object, const std::string& text)
 {
-    if (auto* direct = dynamic_cast<IJsonTextReader*>(&object); direct != nullptr && direct->ReadJsonText(text))
+    if (auto* direct = dynamic_cast<IJsonTextReader*>(&object);
+        direct != nullptr && direct->ReadJsonText(text, SJsonFlatLimits{}) == EJsonFlatRead::Read)
         return true;
+    return ParseJsonText(object, text);
+}
+
+bool ParseJsonText(IObject& object, const std::string& text)
+{
     Json::Value root;
     try {
         // Default features: comments allowed, any root. Read in place: the

@@ -10,6 +10,8 @@
 
 #include <json/value.h>
 
+#include "JsonFlatList.h"
+
 namespace Iot {
 
 // Field type codes; the member behind a registered address has the type
@@ -87,12 +89,14 @@ protected:
 // this way first.
 class IJsonTextReader {
 public:
-    // Reads the object from `text` and gives true when the text has a shape
-    // this reader takes and the read succeeds: the object then holds what
-    // FromJson of the parsed text gives. Otherwise gives false with the
-    // object as it was, and the caller reads the text the library's way
-    // (which gives every other text, and every failure, its own result).
-    virtual bool ReadJsonText(std::string_view text) = 0;
+    // Reads the object from `text` within `limits` and gives Read when the
+    // text has a shape this reader takes and the read succeeds: the object
+    // then holds what FromJson of the parsed text gives. Otherwise the
+    // object stays as it was: TooManyElements for a text past the element
+    // bound (see ReadJsonFlatArray), LibraryWay for any other, which the
+    // caller reads the library's way (which gives every other text, and
+    // every failure, its own result).
+    virtual EJsonFlatRead ReadJsonText(std::string_view text, const SJsonFlatLimits& limits) = 0;
 
 protected:
     IJsonTextReader() = default;
@@ -100,8 +104,6 @@ protected:
     IJsonTextReader& operator=(const IJsonTextReader&) = default;
     ~IJsonTextReader() = default;
 };
-
-struct SJsonFlatMember;
 
 // Writes the compact JSON text of `object` (what ToJson writes into a fresh
 // null value, through JsonWriteCompact) to `out`; directly when the object is
@@ -113,6 +115,10 @@ bool WriteObjectJsonText(IObject& object, std::string& out, bool onlyModified);
 // the object is then untouched. FromJsonString is this without the status.
 // Conversion errors of the read pass out as std::runtime_error.
 bool FromJsonStringChecked(IObject& object, const std::string& text);
+
+// FromJsonStringChecked the library's way only: through its reader and the
+// value tree, whatever the object.
+bool ParseJsonText(IObject& object, const std::string& text);
 
 class IIotObject;
 

@@ -1,14 +1,14 @@
 #include "JsonFlatList.h"
 
+#include <algorithm>
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "JsonText.h"
+#include "NumberText.h"
 
 namespace Iot {
 
@@ -41,28 +41,141 @@ const SJsonFlatMember* FindLastMember(const SJsonFlatMember* members, size_t cou
 
 namespace {
 
-bool IsDigit(char c)
+// Appends code point `cp` (at most 0x10FFFF) in UTF-8, as the library's
+// reader writes a \u escape: surrogates alone as any other point.
+void AppendUtf8(std::string& out, unsigned cp)
 {
-    return c >= '0' && c <= '9';
+    if (cp <= 0x7F) {
+        out += static_cast<char>(cp);
+    } else if (cp <= 0x7FF) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp <= 0xFFFF) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
 }
 
-// The most integer digits taken here: any such number fits a 64-bit integer.
-constexpr size_t kMaxIntegerDigits = 18;
+// Four hex digits at p (before `end`) into `value`; false when there are
+// fewer or one is no hex digit.
+bool ReadHex4(const char* p, const char* end, unsigned& value)
+{
+    if (end - p < 4)
+        return false;
+    value = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int digit = Tarn::HexDigitValue(p[k]);
+        if (digit < 0)
+            return false;
+        value = value * 16 + static_cast<unsigned>(digit);
+    }
+    return true;
+}
+
+// Decodes the bytes of a string token between its quotes, [p, end), as the
+// library's reader does; false where the reader reports an error. A \u
+// escape of a high surrogate takes the next six bytes, which must be
+// another \u escape, as its pair, whatever that one holds; any other \u
+// escape, a low surrogate alone included, stands for its own point.
+bool DecodeString(const char* p, const char* end, std::string& out)
+{
+    while (p != end) {
+        const char* slash = static_cast<const char*>(std::memchr(p, '\\', static_cast<size_t>(end - p)));
+        if (slash == nullptr) {
+            out.append(p, end);
+            return true;
+        }
+        out.append(p, slash);
+        p = slash + 1;
+        if (p == end)
+            return false;
+        switch (*p++) {
+        case '"': out += '"'; break;
+        case '/': out += '/'; break;
+        case '\\': out += '\\'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+            unsigned cp = 0;
+            if (!ReadHex4(p, end, cp))
+                return false;
+            p += 4;
+            if (cp >= 0xD800 && cp <= 0xDBFF) {
+                unsigned pair = 0;
+                if (end - p < 6 || p[0] != '\\' || p[1] != 'u' || !ReadHex4(p + 2, end, pair))
+                    return false;
+                p += 6;
+                cp = 0x10000 + ((cp & 0x3FF) << 10) + (pair & 0x3FF);
+            }
+            AppendUtf8(out, cp);
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
 
 class CFlatScanner {
 public:
-    explicit CFlatScanner(std::string_view text) : p(text.data()), end(text.data() + text.size()) { }
+    CFlatScanner(std::string_view text, const SJsonFlatLimits& limits)
+        : p(text.data()), end(text.data() + text.size()), limits(limits)
+    {
+    }
 
-    bool Read(const TJsonFlatElement& element)
+    EJsonFlatRead Read(const TJsonFlatElement& element, const TJsonFlatRoom& room)
     {
         SkipSpaces();
-        if (!Take('[') || !ReadItems(']', [&] { return ReadElement(element); }))
-            return false;
+        if (!Take('['))
+            return EJsonFlatRead::LibraryWay;
+        const char* const first = p;
+        size_t read = 0;
+        size_t nextRoom = 16; // tell the room after this many elements
+        if (!Grow(JsonTreeContainerBytes()))
+            return EJsonFlatRead::LibraryWay;
+        const bool items = ReadItems(']', [&] {
+            // An element begins here: counted as JsonMeasure counts it (a
+            // comment is no element, and no part of this shape).
+            if (p != end && *p != ']' && *p != ',' && *p != '/' && ++read > limits.maxElements) {
+                tooMany = true;
+                return false;
+            }
+            if (!ReadElement(element))
+                return false;
+            if (read == nextRoom && room) {
+                nextRoom *= 2;
+                room(MoreLikely(read, static_cast<size_t>(p - first)));
+            }
+            return true;
+        });
+        if (tooMany)
+            return EJsonFlatRead::TooManyElements;
+        if (!items)
+            return EJsonFlatRead::LibraryWay;
         SkipSpaces();
-        return p == end;
+        return p == end ? EJsonFlatRead::Read : EJsonFlatRead::LibraryWay;
     }
 
 private:
+    // The elements that the rest of the text likely holds, after `read`
+    // elements took `bytes`: at their mean size.
+    size_t MoreLikely(size_t read, size_t bytes) const
+    {
+        const double more = static_cast<double>(end - p) * static_cast<double>(read) / static_cast<double>(bytes);
+        const size_t room = limits.maxElements - std::min(read, limits.maxElements);
+        return more >= static_cast<double>(room) ? room : static_cast<size_t>(more);
+    }
+
     void SkipSpaces()
     {
         while (p != end && IsJsonSpace(*p))
@@ -107,20 +220,30 @@ private:
         return true;
     }
 
+    // Adds to the estimate of the library's tree; false once past its bound.
+    bool Grow(size_t bytes)
+    {
+        tree += bytes;
+        return tree <= limits.maxTreeBytes;
+    }
+
     bool ReadElement(const TJsonFlatElement& element)
     {
+        if (!Grow(JsonTreeElementBytes()))
+            return false;
         if (TakeWord("null")) {
             element(nullptr, 0);
             return true;
         }
-        if (!Take('{'))
+        if (!Take('{') || !Grow(JsonTreeContainerBytes()))
             return false;
         members.clear();
         scratch.clear();
         escapedTexts.clear();
         const bool read = ReadItems('}', [this] {
             SJsonFlatMember& member = members.emplace_back();
-            if (!ReadString(member.name, true))
+            size_t length = 0;
+            if (!ReadString(member.name, true, length) || !Grow(JsonTreeMemberBytes(length)))
                 return false;
             SkipSpaces();
             if (!Take(':'))
@@ -146,9 +269,11 @@ private:
         if (p == end)
             return false;
         switch (*p) {
-        case '"':
+        case '"': {
             member.type = Json::stringValue;
-            return ReadString(member.text, false);
+            size_t length = 0;
+            return ReadString(member.text, false, length) && Grow(JsonTreeStringBytes(length));
+        }
         case 't':
             member.type = Json::booleanValue;
             member.boolean = true;
@@ -165,126 +290,73 @@ private:
         }
     }
 
-    // A string token at p. Without escapes its view points into the text;
-    // with them it is decoded into the scratch buffer.
-    bool ReadString(std::string_view& view, bool isName)
+    // A string token at p; `length`: its bytes between the quotes, as
+    // written. Without escapes its view points into the text; with them it
+    // is decoded into the scratch buffer.
+    bool ReadString(std::string_view& view, bool isName, size_t& length)
     {
         if (!Take('"'))
             return false;
         const char* start = p;
-        const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
+        const char* quote = JsonStringClose(p, end);
         if (quote == nullptr)
             return false;
-        const char* slash = static_cast<const char*>(std::memchr(p, '\\', static_cast<size_t>(quote - p)));
-        if (slash == nullptr) {
-            view = std::string_view(start, static_cast<size_t>(quote - start));
-            p = quote + 1;
+        length = static_cast<size_t>(quote - start);
+        p = quote + 1;
+        if (std::memchr(start, '\\', length) == nullptr) {
+            view = std::string_view(start, length);
             return true;
         }
         const size_t offset = scratch.size();
-        scratch.append(start, slash);
-        p = slash;
-        for (;;) {
-            if (p == end)
-                return false;
-            const char c = *p++;
-            if (c == '"')
-                break;
-            if (c != '\\') {
-                scratch += c;
-                continue;
-            }
-            if (p == end)
-                return false;
-            switch (*p++) {
-            case '"': scratch += '"'; break;
-            case '/': scratch += '/'; break;
-            case '\\': scratch += '\\'; break;
-            case 'b': scratch += '\b'; break;
-            case 'f': scratch += '\f'; break;
-            case 'n': scratch += '\n'; break;
-            case 'r': scratch += '\r'; break;
-            case 't': scratch += '\t'; break;
-            default: return false; // \u and anything else: the library's way
-            }
-        }
+        if (!DecodeString(start, quote, scratch))
+            return false;
         escapedTexts.push_back({members.size() - 1, isName, offset, scratch.size() - offset});
         return true;
     }
 
-    // A number in the strict JSON form.
+    // A number in the strict JSON form, read by the one integer reader and
+    // the one real reader in their JSON forms.
     bool ReadNumber(SJsonFlatMember& member)
     {
-        const char* start = p;
-        const bool negative = Take('-');
-        const char* digits = p;
-        if (p == end || !IsDigit(*p))
+        const std::string_view rest(p, static_cast<size_t>(end - p));
+        const Tarn::SIntegerRead integer = Tarn::ReadInteger(rest, Tarn::kJsonInteger);
+        if (integer.result == Tarn::ENumberRead::NoNumber)
             return false;
-        if (*p == '0')
-            ++p;
-        else
-            while (p != end && IsDigit(*p))
-                ++p;
-        const char* integerEnd = p;
-        bool isReal = false;
-        if (Take('.')) {
-            if (!TakeDigits())
-                return false;
-            isReal = true;
-        }
-        if (Take('e') || Take('E')) {
-            if (!Take('+'))
-                Take('-');
-            if (!TakeDigits())
-                return false;
-            isReal = true;
-        }
-        if (isReal)
-            return TakeReal(member, start);
-        if (static_cast<size_t>(integerEnd - digits) > kMaxIntegerDigits)
+        const char after = integer.end < rest.size() ? rest[integer.end] : '\0';
+        if (after == '.' || after == 'e' || after == 'E')
+            return ReadReal(member, rest);
+        // Beyond 64-bit integers: the reader's own way (unsigned or real).
+        if (integer.result != Tarn::ENumberRead::Taken)
             return false;
-        Json::LargestUInt value = 0;
-        for (const char* d = digits; d != integerEnd; ++d)
-            value = value * 10 + static_cast<Json::LargestUInt>(*d - '0');
+        p += integer.end;
         // The reader's types: negative numbers and those up to the largest
         // 32-bit int are signed, larger ones unsigned.
-        if (negative) {
+        if (integer.value <= static_cast<int64_t>(Json::Value::maxInt)) {
             member.type = Json::intValue;
-            member.integer = -static_cast<Json::LargestInt>(value);
-        } else if (value <= static_cast<Json::LargestUInt>(Json::Value::maxInt)) {
-            member.type = Json::intValue;
-            member.integer = static_cast<Json::LargestInt>(value);
+            member.integer = integer.value;
         } else {
             member.type = Json::uintValue;
-            member.unsignedInteger = value;
+            member.unsignedInteger = static_cast<Json::LargestUInt>(integer.value);
         }
-        return true;
-    }
-
-    // One digit or more.
-    bool TakeDigits()
-    {
-        if (p == end || !IsDigit(*p))
-            return false;
-        while (p != end && IsDigit(*p))
-            ++p;
         return true;
     }
 
     // A real: correctly rounded, as the reader's conversion is. One that
-    // overflows or underflows is left to the reader, which has its own ways:
-    // from_chars, which reads the whole of the strict form, reports a result
-    // beyond double's range or lost to zero, and one below the normal range
-    // is refused here.
-    bool TakeReal(SJsonFlatMember& member, const char* start)
+    // overflows, underflows or falls below the normal range is left to the
+    // reader, which has its own ways with them.
+    bool ReadReal(SJsonFlatMember& member, std::string_view rest)
     {
-        double value = 0;
-        if (std::from_chars(start, p, value).ec != std::errc())
+        const Tarn::SRealRead<double> real = Tarn::ReadReal<double>(rest, Tarn::kJsonReal);
+        if (real.result != Tarn::ENumberRead::Taken)
             return false;
-        if (value != 0 && std::fabs(value) < DBL_MIN)
+        const std::string_view written = rest.substr(0, real.end);
+        if (real.value == 0 ? written.substr(0, written.find_first_of("eE")).find_first_of("123456789") !=
+                                  std::string_view::npos
+                            : std::fabs(real.value) < DBL_MIN)
             return false;
+        p += real.end;
         member.type = Json::realValue;
-        member.real = value;
+        member.real = real.value;
         return true;
     }
 
@@ -296,7 +368,10 @@ private:
     };
 
     const char* p;
-    const char* end;
+    const char* const end;
+    const SJsonFlatLimits limits;
+    size_t tree = 0; // the estimate of the library's tree so far
+    bool tooMany = false;
     std::vector<SJsonFlatMember> members;
     std::string scratch;
     std::vector<SEscaped> escapedTexts;
@@ -304,9 +379,15 @@ private:
 
 } // namespace
 
+EJsonFlatRead ReadJsonFlatArray(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatElement& element,
+                                const TJsonFlatRoom& room)
+{
+    return CFlatScanner(text, limits).Read(element, room);
+}
+
 bool ReadJsonFlatArray(std::string_view text, const TJsonFlatElement& element)
 {
-    return CFlatScanner(text).Read(element);
+    return ReadJsonFlatArray(text, SJsonFlatLimits{}, element) == EJsonFlatRead::Read;
 }
 
 } // namespace Iot

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -35,15 +36,41 @@ const SJsonFlatMember* FindLastMember(const SJsonFlatMember* members, size_t cou
 // element has none, as an empty object. The members live until it returns.
 using TJsonFlatElement = std::function<void(const SJsonFlatMember* members, size_t count)>;
 
-// Reads `text` when it is, with only blanks, tabs and line breaks between
-// its tokens and around it, an array of objects and nulls whose member
-// values are strings, numbers, true, false or null; strings with the plain
-// escapes (\" \\ \/ \b \f \n \r \t), numbers in the strict JSON form with at
-// most 18 integer digits or a finite real of normal size. Tells whether the
-// whole text had this shape. Elements before the place where the shape
-// breaks have been handed on already: a caller that gets false undoes them
-// and reads the text the library's way, which gives every other shape (and
-// every error) its own result.
+// Told, after 16 elements and each time the elements read double, how many
+// more elements the rest of the text is likely to hold (at the mean size
+// of those read so far, never beyond the element bound): a list makes room
+// for them at once.
+using TJsonFlatRoom = std::function<void(size_t more)>;
+
+// The bounds of one read: at most maxElements elements, and at most
+// maxTreeBytes for the value tree that the library's reader would build for
+// the text (JsonMeasure's estimate, added up as the text is read).
+struct SJsonFlatLimits {
+    size_t maxElements = SIZE_MAX;
+    size_t maxTreeBytes = SIZE_MAX;
+};
+
+enum class EJsonFlatRead {
+    Read, // the whole text had the shape below and was read within the bounds
+    TooManyElements, // an element began past maxElements, with the shape unbroken before it
+    // Another shape, or the estimate of the tree passed its bound: the
+    // library's way, after JsonMeasure, gives the text its result.
+    LibraryWay,
+};
+
+// Reads `text` in one pass when it is, with only blanks, tabs and line
+// breaks between its tokens and around it, an array of objects and nulls
+// whose member values are strings, numbers, true, false or null; strings
+// with any escapes that the library's reader decodes (\uXXXX and its
+// surrogate pairs included), numbers in the strict JSON form within 64-bit
+// integers or finite reals of normal size. The elements are counted and the
+// tree estimated as they are read. Elements before the place where the
+// shape breaks, or a bound is passed, have been handed on already: a caller
+// that gets anything but Read undoes them.
+EJsonFlatRead ReadJsonFlatArray(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatElement& element,
+                                const TJsonFlatRoom& room = {});
+
+// Without bounds; whether the text was read.
 bool ReadJsonFlatArray(std::string_view text, const TJsonFlatElement& element);
 
 } // namespace Iot

@@ -45,115 +45,92 @@ bool SkipJsonComment(const char*& p, const char* end)
 
 } // namespace
 
-size_t JsonTopLevelElementCount(std::string_view text, size_t stopAbove)
+const char* JsonStringClose(const char* p, const char* end)
 {
+    const char* const first = p;
+    for (;;) {
+        const char* q = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
+        if (q == nullptr)
+            return nullptr;
+        const char* b = q;
+        while (b != first && b[-1] == '\\')
+            --b;
+        if ((q - b) % 2 == 0)
+            return q;
+        p = q + 1;
+    }
+}
+
+namespace {
+
+// The walk of JsonMeasure; `count` and `tree` say which measures it takes.
+SJsonMeasure Measure(std::string_view text, bool count, size_t maxElements, bool tree, size_t maxTreeBytes)
+{
+    SJsonMeasure measure;
     const char* p = text.data();
     const char* const end = p + text.size();
-    auto skipComment = [&]() { return SkipJsonComment(p, end); };
-    for (;;) {
-        if (p != end && IsJsonSpace(*p)) {
-            ++p;
-            continue;
-        }
-        if (p != end && skipComment())
-            continue;
-        break;
-    }
-    if (p == end || *p != '[')
-        return 0;
-    ++p;
-    size_t count = 0;
-    size_t depth = 1; // of the containers open around p
-    bool expect = true; // an element may start here (after '[' or a top-level ',')
+    // The count: before the first token, within the top-level array, or
+    // done (the array closed, the text held none, or a string never ended).
+    enum class ECount { Before, Counting, Done };
+    ECount counting = count ? ECount::Before : ECount::Done;
+    size_t depth = 0; // of the containers open around p
+    bool expect = false; // an element may start here (after '[' or a top-level ',')
+    // The tree: whether each open container is an object; a key is due
+    // after '{' and after a ',' inside an object.
+    std::vector<bool> inObject;
+    bool keyDue = false;
     while (p != end) {
         const char c = *p;
         if (IsJsonSpace(c)) {
             ++p;
             continue;
         }
-        if (c == '/' && skipComment())
+        if (c == '/' && SkipJsonComment(p, end))
             continue;
-        if (depth == 1 && expect && c != ',' && c != ']') {
-            if (++count > stopAbove)
-                return count;
-            expect = false;
-        }
-        switch (c) {
-        case '"': {
-            // To the closing quote: one not preceded by an odd run of
-            // backslashes.
-            const char* q = p + 1;
-            for (;;) {
-                q = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(end - q)));
-                if (q == nullptr)
-                    return count;
-                const char* b = q;
-                while (b != p + 1 && b[-1] == '\\')
-                    --b;
-                if ((q - b) % 2 == 0)
-                    break;
-                ++q;
+        if (counting == ECount::Before)
+            counting = c == '[' ? ECount::Counting : ECount::Done;
+        if (counting == ECount::Counting) {
+            if (depth == 1 && expect && c != ',' && c != ']') {
+                if (++measure.elements > maxElements)
+                    return measure;
+                expect = false;
             }
-            p = q + 1;
+            switch (c) {
+            case '[':
+            case '{':
+                if (++depth == 1)
+                    expect = true;
+                break;
+            case ']':
+            case '}':
+                if (--depth == 0)
+                    counting = ECount::Done;
+                break;
+            case ',':
+                if (depth == 1)
+                    expect = true;
+                break;
+            default:
+                break;
+            }
+        }
+        if (!tree) {
+            if (counting == ECount::Done)
+                return measure;
+            if (c == '"') {
+                const char* q = JsonStringClose(p + 1, end);
+                if (q == nullptr)
+                    return measure;
+                p = q + 1;
+            } else {
+                ++p;
+            }
             continue;
         }
-        case '[':
-        case '{':
-            ++depth;
-            break;
-        case ']':
-        case '}':
-            if (--depth == 0)
-                return count;
-            break;
-        case ',':
-            if (depth == 1)
-                expect = true;
-            break;
-        default:
-            break;
-        }
-        ++p;
-    }
-    return count;
-}
-
-namespace {
-
-// The heap blocks of the library's value tree, rounded the way the C
-// library's allocator hands them out (16-byte steps, 32 bytes at least,
-// 8 bytes of its own).
-constexpr size_t HeapBlock(size_t bytes)
-{
-    const size_t withHead = bytes + 8;
-    const size_t rounded = (withHead + 15) / 16 * 16;
-    return rounded < 32 ? 32 : rounded;
-}
-// An element or member: a tree node holding the key and the value.
-constexpr size_t kTreeNode = HeapBlock(32 + 16 + sizeof(Json::Value));
-// The map of an array or object.
-constexpr size_t kTreeMap = HeapBlock(48);
-
-} // namespace
-
-size_t JsonTreeBytes(std::string_view text, size_t stopAbove)
-{
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    // Whether each open container is an object; a key is due after '{' and
-    // after a ',' inside an object.
-    std::vector<bool> inObject;
-    bool keyDue = false;
-    size_t bytes = 0;
-    auto skipComment = [&]() { return SkipJsonComment(p, end); };
-    while (p != end) {
-        const char c = *p;
-        if (IsJsonSpace(c) || c == ':') {
+        if (c == ':') {
             ++p;
             continue;
         }
-        if (c == '/' && skipComment())
-            continue;
         if (c == ',') {
             keyDue = !inObject.empty() && inObject.back();
             ++p;
@@ -171,31 +148,18 @@ size_t JsonTreeBytes(std::string_view text, size_t stopAbove)
         const bool isKey = keyDue;
         keyDue = false;
         if (!isKey && !inObject.empty() && !inObject.back())
-            bytes += kTreeNode;
+            measure.treeBytes += JsonTreeElementBytes();
         if (c == '"') {
-            // To the closing quote: one not preceded by an odd run of
-            // backslashes.
-            const char* q = p + 1;
-            for (;;) {
-                q = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(end - q)));
-                if (q == nullptr) {
-                    q = end;
-                    break;
-                }
-                const char* b = q;
-                while (b != p + 1 && b[-1] == '\\')
-                    --b;
-                if ((q - b) % 2 == 0)
-                    break;
-                ++q;
+            const char* q = JsonStringClose(p + 1, end);
+            if (q == nullptr) {
+                counting = ECount::Done;
+                q = end;
             }
             const size_t length = static_cast<size_t>(q - p - 1);
-            // A name is copied into its node's key, a string value with a
-            // length prefix.
-            bytes += isKey ? kTreeNode + HeapBlock(length + 1) : HeapBlock(length + 5);
+            measure.treeBytes += isKey ? JsonTreeMemberBytes(length) : JsonTreeStringBytes(length);
             p = q == end ? end : q + 1;
         } else if (c == '[' || c == '{') {
-            bytes += kTreeMap;
+            measure.treeBytes += JsonTreeContainerBytes();
             inObject.push_back(c == '{');
             keyDue = c == '{';
             ++p;
@@ -210,10 +174,27 @@ size_t JsonTreeBytes(std::string_view text, size_t stopAbove)
                 ++p;
             }
         }
-        if (bytes > stopAbove)
-            return bytes;
+        if (measure.treeBytes > maxTreeBytes && counting == ECount::Done)
+            return measure;
     }
-    return bytes;
+    return measure;
+}
+
+} // namespace
+
+SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTreeBytes)
+{
+    return Measure(text, true, maxElements, true, maxTreeBytes);
+}
+
+size_t JsonTopLevelElementCount(std::string_view text, size_t stopAbove)
+{
+    return Measure(text, true, stopAbove, false, 0).elements;
+}
+
+size_t JsonTreeBytes(std::string_view text, size_t stopAbove)
+{
+    return Measure(text, false, 0, true, stopAbove).treeBytes;
 }
 
 void AppendJsonString(std::string& out, std::string_view text)

@@ -31,22 +31,70 @@ std::string JsonValueAsString(const Json::Value& value);
 // digits (non-finite reals as null), bytes 0x80-0xFF copied unchanged.
 std::string JsonWriteCompact(const Json::Value& value);
 
-// The number of elements of the array that a JSON text holds at its top
-// level, counted the way the reader takes the text apart (white space and
-// comments skipped, strings with their escapes), without parsing it: 0 when
-// the text holds anything but an array. Counting stops past `stopAbove`
-// (the result is then stopAbove + 1). A malformed text gives the count of
-// what it looks like up to where it breaks.
+// The closing quote of a string token whose opening quote stands just
+// before `p`, found as the library's reader finds it (a backslash takes the
+// character after it along): the first quote that an odd run of
+// backslashes does not precede. Null when the text ends first.
+const char* JsonStringClose(const char* p, const char* end);
+
+// The heap that the library's reader takes for pieces of its value tree,
+// rounded the way the C library's allocator hands out blocks: a node for
+// each element of an array; a node and a copy of the name for each member;
+// a map for each array and object; a copy of each string value (`length`:
+// the bytes between its quotes, escapes as written).
+namespace detail {
+// A heap block: 8 bytes of the allocator's own, 16-byte steps, 32 at least.
+constexpr size_t HeapBlock(size_t bytes)
+{
+    const size_t rounded = (bytes + 8 + 15) / 16 * 16;
+    return rounded < 32 ? 32 : rounded;
+}
+// A tree node holds the key and the value.
+constexpr size_t kTreeNode = HeapBlock(32 + 16 + sizeof(Json::Value));
+} // namespace detail
+constexpr size_t JsonTreeElementBytes()
+{
+    return detail::kTreeNode;
+}
+constexpr size_t JsonTreeMemberBytes(size_t nameLength)
+{
+    return detail::kTreeNode + detail::HeapBlock(nameLength + 1); // the name is copied into the node's key
+}
+constexpr size_t JsonTreeContainerBytes()
+{
+    return detail::HeapBlock(48);
+}
+constexpr size_t JsonTreeStringBytes(size_t length)
+{
+    return detail::HeapBlock(length + 5); // with a length prefix
+}
+
+// Two measures of a JSON text, taken in one cheap walk over it without
+// parsing it (white space and comments skipped, strings with their
+// escapes):
+// - elements: the number of elements of the array that the text holds at
+//   its top level, counted the way the reader takes the text apart; 0 when
+//   the text holds anything but an array. The walk stops once it passes
+//   `maxElements` (the result is then maxElements + 1).
+// - treeBytes: the heap that the library's reader takes for the text's
+//   value tree, from the pieces above. However the text nests or repeats,
+//   this bounds what a parse would build. Once it passes `maxTreeBytes` it
+//   only has to be above it: the walk then stops as soon as the element
+//   count is known too.
+// A malformed text gives the measures of what it looks like up to where it
+// breaks.
+struct SJsonMeasure {
+    size_t elements = 0;
+    size_t treeBytes = 0;
+};
+SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTreeBytes);
+
+// JsonMeasure's element count alone (past `stopAbove` the result is
+// stopAbove + 1).
 size_t JsonTopLevelElementCount(std::string_view text, size_t stopAbove);
 
-// The heap that the library's reader takes for the value tree of a JSON
-// text, estimated by a cheap walk over the text (white space and comments
-// skipped, strings with their escapes) without parsing it: a map node for
-// every element and member, a key copy for every member, a map for every
-// array and object, a copy of every string. However the text nests or
-// repeats, this bounds what a parse would build. The walk stops once the
-// estimate passes `stopAbove` (and returns a value above it). A malformed
-// text gives the estimate of what it looks like.
+// JsonMeasure's tree estimate alone: the walk stops once the estimate
+// passes `stopAbove` (and returns a value above it).
 size_t JsonTreeBytes(std::string_view text, size_t stopAbove);
 
 // The six-significant-digit text of a real, independent of the locale.

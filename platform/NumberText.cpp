@@ -72,13 +72,15 @@ SIntegerRead ReadInteger(std::string_view text, const SIntegerForm& form)
     SIntegerRead read;
     std::size_t i = SkipBlanks(text, form.blanks);
     // The characters the width allows from here on.
-    const std::size_t limit = form.width > 0 ? std::min(text.size(), i + static_cast<std::size_t>(form.width))
-                                             : text.size();
+    std::size_t limit = form.width > 0 ? std::min(text.size(), i + static_cast<std::size_t>(form.width))
+                                       : text.size();
     bool negative = false;
-    if (form.sign && i < limit && (text[i] == '+' || text[i] == '-')) {
+    if (form.sign && i < limit && (text[i] == '-' || (text[i] == '+' && !form.json))) {
         negative = text[i] == '-';
         ++i;
     }
+    if (form.json && i < limit && text[i] == '0')
+        limit = i + 1;
     int base = form.base;
     bool hex = false;
     if (form.hexForms) {
@@ -162,32 +164,63 @@ SFieldsRead ReadIntegerFields(std::string_view text, std::span<const SIntegerFor
     return fields;
 }
 
-template <typename T>
-SRealRead<T> ReadReal(std::string_view text, const SRealForm& form)
-{
-    SRealRead<T> read;
-    std::size_t i = SkipBlanks(text, form.blanks);
-    const std::size_t n = text.size();
+namespace {
+
+// The parts of a real text as it is written.
+struct SRealText {
     bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
     std::string_view intDigits;
     std::string_view fracDigits;
-    const std::size_t intStart = i;
-    while (i < n && IsDigit(text[i]))
+    // The exponent after "e"/"E", held at kExponentHeld once beyond it: no
+    // text is long enough for its digits to bring such an exponent back
+    // within any type's range.
+    long long exponent = 0;
+    std::size_t end = 0; // just after the number
+};
+constexpr long long kExponentHeld = 100000000000000000;
+
+std::size_t SkipDigits(std::string_view text, std::size_t i)
+{
+    while (i < text.size() && IsDigit(text[i]))
         ++i;
-    intDigits = text.substr(intStart, i - intStart);
+    return i;
+}
+
+// The digits of an exponent from `i` on (one at least), held at
+// kExponentHeld; the index after them, or npos when there is no digit.
+std::size_t ReadExponentDigits(std::string_view text, std::size_t i, long long& exponent)
+{
+    if (i >= text.size() || !IsDigit(text[i]))
+        return std::string_view::npos;
+    for (; i < text.size() && IsDigit(text[i]); ++i)
+        exponent = std::min(exponent * 10 + (text[i] - '0'), kExponentHeld);
+    return i;
+}
+
+// The real of `form` at the start of `text`, taken apart; false when the
+// text holds none (or, where nothing may follow, has text after it).
+bool ScanReal(std::string_view text, const SRealForm& form, SRealText& real)
+{
+    const std::size_t n = text.size();
+    std::size_t i = SkipBlanks(text, form.blanks);
+    if (i < n && (text[i] == '-' || (text[i] == '+' && !form.json))) {
+        real.negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t intStart = i;
+    i = form.json && i < n && text[i] == '0' ? i + 1 : SkipDigits(text, i);
+    real.intDigits = text.substr(intStart, i - intStart);
+    if (form.json && real.intDigits.empty())
+        return false;
     if (i < n && text[i] == form.decimalSeparator) {
         const std::size_t fracStart = ++i;
-        while (i < n && IsDigit(text[i]))
-            ++i;
-        fracDigits = text.substr(fracStart, i - fracStart);
+        i = SkipDigits(text, i);
+        real.fracDigits = text.substr(fracStart, i - fracStart);
+        if (form.json && real.fracDigits.empty())
+            return false;
     }
-    if (intDigits.empty() && fracDigits.empty())
-        return read;
-    long long exponent = 0;
+    if (real.intDigits.empty() && real.fracDigits.empty())
+        return false;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
         bool negativeExponent = false;
@@ -195,57 +228,94 @@ SRealRead<T> ReadReal(std::string_view text, const SRealForm& form)
             negativeExponent = text[i] == '-';
             ++i;
         }
-        if (i >= n || !IsDigit(text[i]))
-            return read;
-        for (; i < n && IsDigit(text[i]); ++i) {
-            if (exponent < 100000)
-                exponent = exponent * 10 + (text[i] - '0');
-        }
+        i = ReadExponentDigits(text, i, real.exponent);
+        if (i == std::string_view::npos)
+            return false;
         if (negativeExponent)
-            exponent = -exponent;
+            real.exponent = -real.exponent;
     }
-    const std::size_t end = i;
+    real.end = i;
     if (!form.textAfter) {
         while (form.trailingSpaces && i < n && text[i] == ' ')
             ++i;
         if (i != n)
-            return read;
+            return false;
     }
+    return true;
+}
 
-    // The number in the one form from_chars reads, whatever the separator.
-    std::string normal = intDigits.empty() ? std::string("0") : std::string(intDigits);
-    if (!fracDigits.empty()) {
-        normal += '.';
-        normal += fracDigits;
+// A real as 0.<digits> x 10^exponent, its digits from the first
+// significant one to the last; no digits for zero.
+struct SSignificand {
+    std::string digits;
+    long long exponent = 0;
+};
+
+SSignificand Significand(const SRealText& real)
+{
+    SSignificand s;
+    const std::size_t firstInt = real.intDigits.find_first_not_of('0');
+    if (firstInt != std::string_view::npos) {
+        s.digits.assign(real.intDigits.substr(firstInt));
+        s.digits.append(real.fracDigits);
+        s.exponent = static_cast<long long>(real.intDigits.size() - firstInt);
+    } else {
+        const std::size_t firstFrac = real.fracDigits.find_first_not_of('0');
+        if (firstFrac == std::string_view::npos)
+            return s;
+        s.digits.assign(real.fracDigits.substr(firstFrac));
+        s.exponent = -static_cast<long long>(firstFrac);
     }
+    s.digits.erase(s.digits.find_last_not_of('0') + 1);
+    // Both terms lie far within kExponentHeld of zero or the exponent is
+    // held: the sum keeps the side it lies on.
+    s.exponent += real.exponent;
+    return s;
+}
+
+// The magnitude of a significand in T: Taken (zero for one too small for
+// T) or OutOfRange.
+template <typename T>
+ENumberRead ConvertSignificand(const SSignificand& s, T& number)
+{
+    // Beyond these the number is far outside T's range on either side.
+    constexpr long long kFar = 1000;
+    number = 0;
+    if (s.digits.empty() || s.exponent < -kFar)
+        return ENumberRead::Taken;
+    if (s.exponent > kFar)
+        return ENumberRead::OutOfRange;
+    std::string normal = "0.";
+    normal += s.digits;
     normal += 'e';
-    normal += std::to_string(exponent);
-    T number = 0;
+    normal += std::to_string(s.exponent);
     const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), number);
     if (result.ec == std::errc::result_out_of_range) {
-        // Beyond the type on one side or the other: the position of the
-        // first significant digit tells which.
-        const std::size_t firstInt = intDigits.find_first_not_of('0');
-        long long position = 0;
-        if (firstInt != std::string_view::npos) {
-            position = static_cast<long long>(intDigits.size() - firstInt);
-        } else {
-            const std::size_t firstFrac = fracDigits.find_first_not_of('0');
-            position = firstFrac == std::string_view::npos ? -1000000 : -static_cast<long long>(firstFrac);
-        }
-        if (position + exponent > 0) {
-            read.result = ENumberRead::OutOfRange;
-            read.value = negative ? -std::numeric_limits<T>::max() : std::numeric_limits<T>::max();
-            read.end = end;
-            return read;
-        }
+        // 0.<digits> is at least 0.1: a number beyond T lies above it when
+        // the exponent is positive, and below it otherwise.
         number = 0;
-    } else if (result.ec != std::errc() || result.ptr != normal.data() + normal.size() || !std::isfinite(number)) {
-        return read;
+        return s.exponent > 0 ? ENumberRead::OutOfRange : ENumberRead::Taken;
     }
-    read.result = ENumberRead::Taken;
-    read.value = negative ? -number : number;
-    read.end = end;
+    if (result.ec != std::errc() || !std::isfinite(number))
+        return ENumberRead::OutOfRange;
+    return ENumberRead::Taken;
+}
+
+} // namespace
+
+template <typename T>
+SRealRead<T> ReadReal(std::string_view text, const SRealForm& form)
+{
+    SRealRead<T> read;
+    SRealText real;
+    if (!ScanReal(text, form, real))
+        return read;
+    T number = 0;
+    read.result = ConvertSignificand(Significand(real), number);
+    read.end = real.end;
+    if (read.result == ENumberRead::OutOfRange)
+        number = std::numeric_limits<T>::max();
+    read.value = real.negative ? -number : number;
     return read;
 }
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -95,32 +94,39 @@ public:
         return true;
     }
 
-    // What FromJson appends for the parsed text, read without the value
-    // tree when the text is an array of objects of scalar members (a list
-    // answer's usual shape) and the records read the registry's way. Any
-    // other text, and any element the records cannot read, leaves the list
-    // as it was and gives false.
-    bool ReadJsonText(std::string_view text) override
+    // What FromJson appends for the parsed text, read in one pass without
+    // the value tree when the text is an array of objects of scalar members
+    // (a list answer's usual shape) and the records read the registry's
+    // way, the elements counted and the tree estimated within `limits` as
+    // they are read. Anything but Read leaves the list as it was: a text
+    // past the element bound, any other text, and any element the records
+    // cannot read (the library's way gives those their own result).
+    EJsonFlatRead ReadJsonText(std::string_view text, const SJsonFlatLimits& limits) override
     {
         if constexpr (!kReadsFlat) {
-            return false;
+            return EJsonFlatRead::LibraryWay;
         } else {
             const size_t before = this->size();
-            MakeRoom(JsonTopLevelElementCount(text, std::numeric_limits<size_t>::max() - 1));
+            EJsonFlatRead read = EJsonFlatRead::LibraryWay;
             try {
-                const bool read = ReadJsonFlatArray(text, [this](const SJsonFlatMember* members, size_t count) {
-                    T& record = this->emplace_back();
-                    record.FromFlatMembers(members, count);
-                });
-                if (read)
-                    return true;
+                read = ReadJsonFlatArray(
+                    text, limits,
+                    [this](const SJsonFlatMember* members, size_t count) {
+                        T& record = this->emplace_back();
+                        record.FromFlatMembers(members, count);
+                    },
+                    [this](size_t more) { MakeRoomFor(more); });
             } catch (const std::exception&) {
                 // The library's way gives the failure its own result.
             }
-            this->erase(this->begin() + static_cast<std::ptrdiff_t>(before), this->end());
-            return false;
+            if (read != EJsonFlatRead::Read)
+                this->erase(this->begin() + static_cast<std::ptrdiff_t>(before), this->end());
+            return read;
         }
     }
+
+    // ReadJsonText without bounds: whether the text was read.
+    bool ReadJsonText(std::string_view text) { return ReadJsonText(text, SJsonFlatLimits{}) == EJsonFlatRead::Read; }
 
     // Appends one record per element of an array, after the records already
     // held. Anything but an array appends nothing. An element that a record
@@ -160,6 +166,15 @@ private:
         const size_t needed = this->size() + count;
         if (this->capacity() < needed)
             this->reserve(std::max(needed, 2 * this->capacity()));
+    }
+
+    // Room for the `likely` more records that an estimate expects, and a
+    // thirty-second more for its error, when the list has less; an
+    // estimate within the room held leaves it as it is.
+    void MakeRoomFor(size_t likely)
+    {
+        if (this->capacity() - this->size() < likely)
+            this->reserve(this->size() + likely + likely / 32);
     }
 
     // Records that read an object the registry's way: the flat reader gives

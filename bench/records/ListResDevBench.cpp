@@ -2,9 +2,10 @@
 // against JsonCpp's own parser and writer on the same data. Goals, against
 // the bare library operation: reading a plain list takes at most half the
 // parse, with the element count and the tree estimate that the client takes
-// before it at most 0.75 times, the same list in a text that goes the
-// library's way at most 1.5 times; writing at most as long as the library's
-// writer. And the memory that a list holds per record, for the largest
+// in the same pass at most 0.75 times, the same list in a text that goes
+// the library's way at most 1.5 times, the same list with an escape in
+// every name (each read byte for byte as the library decodes it) at most
+// half the parse; writing at most as long as the library's writer. And the memory that a list holds per record, for the largest
 // record (ListUiProp) and the raw devices (ListResDevDB): at most twice the
 // size of the record's own members and texts. Times are the medians of
 // runs taken by turns.
@@ -74,6 +75,37 @@ void BM_FromJsonString(benchmark::State& state)
     }
 }
 
+// The same records with every name's digits written as \u escapes
+// ("\u0031\u0032" for "12"): the same records, an escape in every element.
+const std::string& EscapedListText()
+{
+    static const std::string text = [] {
+        std::string escaped;
+        const std::string& plain = ListText();
+        const std::string key = "\"device ";
+        size_t from = 0;
+        for (size_t at; (at = plain.find(key, from)) != std::string::npos; from = at) {
+            escaped.append(plain, from, at + key.size() - from);
+            for (at += key.size(); plain[at] >= '0' && plain[at] <= '9'; ++at) {
+                escaped += "\\u003";
+                escaped += plain[at];
+            }
+        }
+        return escaped.append(plain, from, std::string::npos);
+    }();
+    return text;
+}
+
+void BM_FromJsonStringEscaped(benchmark::State& state)
+{
+    const std::string& text = EscapedListText();
+    for (auto _ : state) {
+        Iot::ListResDevDB list;
+        list.FromJsonString(text);
+        benchmark::DoNotOptimize(list.data());
+    }
+}
+
 // The same records in a text of another shape (a comment in front), which
 // the list leaves to the library's reader and its value tree.
 void BM_FromJsonStringLibraryWay(benchmark::State& state)
@@ -86,17 +118,15 @@ void BM_FromJsonStringLibraryWay(benchmark::State& state)
     }
 }
 
-// What the client does with a list answer: the element count and the
-// estimate of the value tree first (both bounds are checked before anything
-// is parsed), then the reading.
+// What the client does with a list answer: one pass that counts the
+// elements and estimates the value tree within the client's bounds as it
+// reads the records.
 void BM_CountAndFromJsonString(benchmark::State& state)
 {
     const std::string& text = ListText();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Iot::JsonTopLevelElementCount(text, Iot::kMaxListElements));
-        benchmark::DoNotOptimize(Iot::JsonTreeBytes(text, Iot::kMaxAnswerTreeBytes));
         Iot::ListResDevDB list;
-        list.FromJsonString(text);
+        list.ReadJsonText(text, {Iot::kMaxListElements, Iot::kMaxAnswerTreeBytes});
         benchmark::DoNotOptimize(list.data());
     }
 }
@@ -279,6 +309,7 @@ void BM_BytesPerRecord_ListResDevDB(benchmark::State& state)
 }
 
 BENCHMARK(BM_FromJsonString)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromJsonStringEscaped)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FromJsonStringLibraryWay)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountAndFromJsonString)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonCppReaderParse)->Repetitions(Bench::kTurns)->Unit(benchmark::kMillisecond);
@@ -316,7 +347,8 @@ int main(int argc, char** argv)
     Bench::CJudge judge;
     benchmark::RunSpecifiedBenchmarks(&judge);
     judge.Ratio("FromJsonString / Reader::parse", "BM_FromJsonString", "BM_JsonCppReaderParse", 0.5);
-    judge.Ratio("scans + FromJsonString / parse", "BM_CountAndFromJsonString", "BM_JsonCppReaderParse", 0.75);
+    judge.Ratio("escaped names / Reader::parse", "BM_FromJsonStringEscaped", "BM_JsonCppReaderParse", 0.5);
+    judge.Ratio("bounded read, as the client / parse", "BM_CountAndFromJsonString", "BM_JsonCppReaderParse", 0.75);
     judge.Ratio("library way / Reader::parse", "BM_FromJsonStringLibraryWay", "BM_JsonCppReaderParse", 1.5);
     judge.Ratio("ToJsonString / FastWriter::write", "BM_ToJsonString", "BM_JsonCppFastWriter", 1.0);
     std::printf("the value-tree path ToJsonString avoids:\n");

@@ -19,6 +19,11 @@
 // <= 1 s, growth no worse than linear; closing at most 11 times slower for
 // ten times the devices.
 //
+// BM_OpenEscaped: the host of 99,999 raw devices whose answer writes every
+// device's number in \u escapes (the names read as in the plain answer):
+// the login and opening the window, shown and painted. Goal: <= 1 s, as
+// every step at the caps.
+//
 // BM_WindowPeak: the resident peak of the process as the operator runs it
 // (a fresh process of this program that logs in and opens the window, shown
 // and painted, nothing else) against a host whose raw-device answer (202)
@@ -122,6 +127,12 @@ double Ms(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// The name of raw device i (0-based) of FillHost.
+std::string FillHostDevName(int i)
+{
+    return FakeHost::Gbk("机房设备") + std::to_string(i + 1);
+}
+
 // The host's modules and `devices` raw devices. With `crowdIp`, half of
 // the devices are on the IP module (the large sites); otherwise they are
 // spread evenly over the modules.
@@ -156,7 +167,7 @@ void FillHost(int devices, bool crowdIp)
         row.dev_id = i + 1;
         row.dev_type = 32 + i % kDevTypes;
         row.mf_id = 0;
-        row.dev_name = FakeHost::Gbk("机房设备") + std::to_string(i + 1);
+        row.dev_name = FillHostDevName(i);
         row.intf_id = crowdIp && i % 2 == 0 ? kIpModule : 1 + i % kModules;
         row.intf_sub = (i / kModules) % 4;
         row.dev_addr = "192.168." + std::to_string(i / 250 % 250) + "." + std::to_string(i % 250 + 1);
@@ -433,6 +444,69 @@ void BM_LargeHost(benchmark::State& state)
 }
 BENCHMARK(BM_LargeHost)->Arg(1000)->Arg(10000)->Arg(99999)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// ---- Escaped names -------------------------------------------------------------
+
+// The raw-device answer of the host as it stands, each name's digits
+// written as \u escapes ("\u0031\u0032" for "12"): the same names, in a
+// text with an escape in every element.
+std::string EscapedDevAnswer()
+{
+    auto lock = gHost->Lock();
+    std::string text = "[";
+    bool first = true;
+    for (const FakeHost::SRawDevRow& row : gHost->State<FakeHost::SUiLists>().devs) {
+        if (!first)
+            text += ',';
+        first = false;
+        const std::string plain = FakeHost::RawDevRowJson(row);
+        const std::string key = "\"dev_name\":\"";
+        const size_t name = plain.find(key) + key.size();
+        const size_t close = plain.find('"', name);
+        text.append(plain, 0, name);
+        for (size_t i = name; i < close; ++i) {
+            if (plain[i] >= '0' && plain[i] <= '9') {
+                text += "\\u003";
+                text += plain[i];
+            } else {
+                text += plain[i];
+            }
+        }
+        text.append(plain, close, std::string::npos);
+    }
+    return text + "]";
+}
+
+void BM_OpenEscaped(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    FillHost(n, true);
+    gHost->Script(202, FakeHost::SReply::Ok(EscapedDevAnswer()));
+    double open = 0;
+    for (auto _ : state) {
+        gPrompt->Clear();
+        const Clock::time_point start = Clock::now();
+        auto* client = new Iot::CIotClient(gHost->Address());
+        Iot::CErrorMsg error;
+        client->Init("1.0.0.1", &error);
+        auto window = std::make_unique<TfrmDevMain>(nullptr, client);
+        window->show();
+        window->repaint();
+        QApplication::processEvents();
+        open = std::max(open, Ms(Clock::now() - start));
+        const Iot::ListResDevDB& devs = window->frmeIntf->DevList();
+        if (devs.size() != static_cast<size_t>(n) || devs.back().dev_name != FillHostDevName(n - 1)) {
+            state.SkipWithError("the window did not read every escaped name");
+            break;
+        }
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+    gHost->ClearScript(202);
+    state.counters["open"] = open;
+}
+BENCHMARK(BM_OpenEscaped)->Arg(99999)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // ---- Many modules ---------------------------------------------------------------
 
 // The host of FillHost(1000) with `modules` modules instead of kModules.
@@ -617,6 +691,8 @@ int main(int argc, char** argv)
                  "close", kCloseGrowthGoal);
     judge.Growth("many modules: closing, 100000 modules / 10000", "BM_ManyModules/10000", "BM_ManyModules/100000",
                  "close", kCloseGrowthGoal);
+    judge.AtMost("99999 raw devices, every name with escapes: open", "BM_OpenEscaped/99999", "open",
+                 Bench::kStepGoalMs, "ms");
     judge.AtMost("peak of the process that opens the window, one record of a nested object of as many members as "
                  "the bound accepts",
                  "BM_WindowPeak/0", "peak_MiB", Bench::kPeakGoalMiB, "MiB");

@@ -255,4 +255,37 @@ TEST(JsonTreeBytes, CountsEveryDepthAndKind)
     EXPECT_LE(stopped, 10 * map + node + map);
 }
 
+// One walk takes both measures, each as the walks of its own take it; past
+// the tree's bound the walk still counts the elements, and it stops
+// counting past their bound.
+TEST(JsonMeasure, TakesBothMeasuresInOneWalk)
+{
+    const char* const texts[] = {
+        "[]", "[1,2]", " /* [ */ [{\"a\":[1,{}]},\"x,]\\\"\",null] // ]", "{\"a\":[1,2]}", "[1,2", "[\"1,2", "\"[1]\"", "",
+        "[}", "[:1]", "[/1,/]",
+    };
+    for (const char* text : texts) {
+        const Iot::SJsonMeasure m = Iot::JsonMeasure(text, 100, SIZE_MAX);
+        EXPECT_EQ(m.elements, Iot::JsonTopLevelElementCount(text, 100)) << text;
+        EXPECT_EQ(m.treeBytes, Iot::JsonTreeBytes(text, SIZE_MAX)) << text;
+    }
+    std::string wide = "[";
+    for (int i = 0; i < 1000; ++i)
+        wide += i == 0 ? "[]" : ",[]";
+    wide += ']';
+    const size_t map = Iot::JsonTreeBytes("[]", SIZE_MAX);
+    Iot::SJsonMeasure m = Iot::JsonMeasure(wide, 5000, 10 * map);
+    EXPECT_EQ(m.elements, 1000u);
+    EXPECT_GT(m.treeBytes, 10 * map);
+    m = Iot::JsonMeasure(wide, 10, SIZE_MAX);
+    EXPECT_EQ(m.elements, 11u);
+    // The closing quote of a string: one that no odd run of backslashes
+    // precedes.
+    const std::string quoted = R"(a\"b\\"c\\\\" d)";
+    const char* close = Iot::JsonStringClose(quoted.data(), quoted.data() + quoted.size());
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close - quoted.data(), 6);
+    EXPECT_EQ(Iot::JsonStringClose(quoted.data(), quoted.data() + 6), nullptr);
+}
+
 } // namespace

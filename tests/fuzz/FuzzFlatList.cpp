@@ -1,7 +1,8 @@
 // libFuzzer target: arbitrary bytes as a list answer. When the record list
 // reads a text without the value tree, the library's reader and FromJson
 // must take the same text and leave the same records; when it does not, the
-// list must be as it was.
+// list must be as it was. Within bounds, the one pass must count the
+// elements and estimate the tree as the walk of the library's way does.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <json/reader.h>
 
 #include "IotListObject.h"
+#include "JsonText.h"
 #include "TestRecords.h"
 
 namespace {
@@ -28,12 +30,30 @@ List Held()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    const Iot::SJsonMeasure measure = Iot::JsonMeasure(text, SIZE_MAX - 1, SIZE_MAX);
     List flat = Held();
     if (!flat.ReadJsonText(text)) {
         if (flat.size() != 1 || coretest::FieldKey(flat[0]) != coretest::FieldKey(Held()[0]))
             std::abort(); // a text left to the library changed the list
+        // Within any bounds it is not read either; past the element bound
+        // only when the walk counts past it too.
+        for (size_t cap : {measure.elements, measure.elements / 2}) {
+            List bounded = Held();
+            const Iot::EJsonFlatRead read = bounded.ReadJsonText(text, {cap, SIZE_MAX});
+            if (read == Iot::EJsonFlatRead::Read || bounded.size() != 1 ||
+                (read == Iot::EJsonFlatRead::TooManyElements && measure.elements <= cap))
+                std::abort();
+        }
         return 0;
     }
+    // Read: within its own measures it is read again; one element or one
+    // byte of the tree fewer, and it is not.
+    using Iot::EJsonFlatRead;
+    const auto bounded = [&text](size_t elements, size_t tree) { return List().ReadJsonText(text, {elements, tree}); };
+    if (bounded(measure.elements, measure.treeBytes) != EJsonFlatRead::Read ||
+        (measure.elements > 0 && bounded(measure.elements - 1, measure.treeBytes) != EJsonFlatRead::TooManyElements) ||
+        bounded(measure.elements, measure.treeBytes - 1) != EJsonFlatRead::LibraryWay)
+        std::abort();
     List tree = Held();
     Json::Value root;
     Json::Reader reader;

@@ -307,6 +307,15 @@ TEST(NumberText, IntegerReaderTable)
         {"mac", macField, "@", N, 0, 0},
         {"mac", macField, "`", N, 0, 0},
         {"mac", macField, "1g", T, 1, 1},
+        {"json", Tarn::kJsonInteger, "-0,", T, 0, 2},
+        {"json", Tarn::kJsonInteger, "012", T, 0, 1},
+        {"json", Tarn::kJsonInteger, "-012", T, 0, 2},
+        {"json", Tarn::kJsonInteger, "+1", N, 0, 0},
+        {"json", Tarn::kJsonInteger, " 1", N, 0, 0},
+        {"json", Tarn::kJsonInteger, "-", N, 0, 0},
+        {"json", Tarn::kJsonInteger, "1.5", T, 1, 1},
+        {"json", Tarn::kJsonInteger, "-9223372036854775808}", T, INT64_MIN, 20},
+        {"json", Tarn::kJsonInteger, "9223372036854775808", R, INT64_MAX, 19},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " \"" + c.text + "\"");
@@ -363,6 +372,16 @@ TEST(NumberText, RealReaderTable)
         {"stream", stream, "3.5e38 ", R, FLT_MAX, T, 3.5e38, 6},
         {"stream", stream, "-0", T, -0.0f, T, -0.0, 2},
         {"stream", stream, "+.5.5", T, 0.5f, T, 0.5, 3},
+        {"json", Tarn::kJsonReal, "-2.5e+2,", T, -250.0f, T, -250.0, 7},
+        {"json", Tarn::kJsonReal, "0.5E-1}", T, 0.05f, T, 0.05, 6},
+        {"json", Tarn::kJsonReal, "-0.0", T, -0.0f, T, -0.0, 4},
+        {"json", Tarn::kJsonReal, "012.5", T, 0.0f, T, 0.0, 1},
+        {"json", Tarn::kJsonReal, "+1.5", N, 0, N, 0, 0},
+        {"json", Tarn::kJsonReal, ".5", N, 0, N, 0, 0},
+        {"json", Tarn::kJsonReal, "1.", N, 0, N, 0, 0},
+        {"json", Tarn::kJsonReal, "1.e5", N, 0, N, 0, 0},
+        {"json", Tarn::kJsonReal, "-", N, 0, N, 0, 0},
+        {"json", Tarn::kJsonReal, " 1", N, 0, N, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " \"" + c.text + "\"");
@@ -380,6 +399,49 @@ TEST(NumberText, RealReaderTable)
         if (c.doubleResult != ENumberRead::NoNumber) {
             EXPECT_EQ(wide.end, c.end);
         }
+    }
+}
+
+// Texts whose mantissa runs to millions of digits, or whose exponent does:
+// each reads as the number it writes, or out of range on the side it lies,
+// never as another number.
+TEST(NumberText, RealReaderTakesAnyLengthOfDigits)
+{
+    const std::string zeros(2000000, '0');
+    const std::string nines(2000000, '9');
+    const Tarn::SRealForm stream = Tarn::kStreamReal;
+    const struct {
+        const char* name;
+        std::string text;
+        ENumberRead singleResult;
+        float single;
+        ENumberRead doubleResult;
+        double value;
+    } cases[] = {
+        {"far fraction, far exponent", "0." + zeros + "1e1999990", T, 1e-11f, T, 1e-11},
+        {"long integer, far negative exponent", "1" + zeros + "e-99999999999", T, 0.0f, T, 0.0},
+        {"long integer, exponent to one", "-1" + zeros + "e-2000000", T, -1.0f, T, -1.0},
+        {"long integer, beyond the range", "1" + zeros + "e-1999691", R, FLT_MAX, R, DBL_MAX},
+        {"long integer, within the range", "1" + zeros + "e-1999692", R, FLT_MAX, T, 1e308},
+        {"far fraction, beyond the range", "0." + zeros + "1e2000311", R, FLT_MAX, R, DBL_MAX},
+        {"far fraction, far positive exponent", "0." + zeros + "1e99999999999", R, FLT_MAX, R, DBL_MAX},
+        {"far fraction, tiny", "0." + zeros + "1e-5", T, 0.0f, T, 0.0},
+        {"nines round up", "0." + nines + "e1", T, 10.0f, T, 10.0},
+        {"many digits past the first", "1." + zeros + "1", T, 1.0f, T, 1.0},
+        {"an exponent of 19 digits and more", "1e-" + std::string(30, '9'), T, 0.0f, T, 0.0},
+        {"zero with a far exponent", "0." + zeros + "e99999999999999999999", T, 0.0f, T, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Tarn::SRealRead<float> single = Tarn::ReadReal<float>(c.text, stream);
+        EXPECT_EQ(single.result, c.singleResult);
+        EXPECT_EQ(single.value, c.single);
+        EXPECT_EQ(single.end, c.text.size());
+        const Tarn::SRealRead<double> wide = Tarn::ReadReal<double>(c.text, stream);
+        EXPECT_EQ(wide.result, c.doubleResult);
+        EXPECT_EQ(wide.value, c.value);
+        EXPECT_EQ(std::signbit(wide.value), std::signbit(c.value));
+        EXPECT_EQ(wide.end, c.text.size());
     }
 }
 

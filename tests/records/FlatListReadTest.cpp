@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include <json/value.h>
 
 #include "JsonFlatList.h"
+#include "JsonText.h"
 #include "Records.h"
 #include "TestRecords.h"
 
@@ -122,6 +124,22 @@ const std::vector<std::string>& PlainTexts()
         R"([{"i":null,"str":null,"obj":null,"list":null}])",
         R"([{"list":5,"i":3}])",
         R"([{"i":1},{"i":2},null,{"str":"three"}])",
+        // Integers of 64 bits.
+        R"([{"i64":1234567890123456789}])",
+        R"([{"i64":-9223372036854775808},{"i64":9223372036854775807}])",
+        // Escapes of code points, decoded byte for byte as the reader does:
+        // a pair of surrogates as one point, a high surrogate with any \u
+        // after it as a pair, a low surrogate alone as a point of its own.
+        R"([{"str":"\u4e2d"}])",
+        R"([{"\u0069":6}])",
+        R"([{"str":"\ud83d\ude00 \uD83D\uDE00"}])",
+        R"([{"str":"\udbff\udfff\u0041\u00e9\u07FF\u0800\uFFFF"}])",
+        R"([{"str":"\ud800\u0041"}])",
+        R"([{"str":"\ud800\ud800"}])",
+        R"([{"str":"\udc00 alone"}])",
+        R"([{"str":"a\u0000b","i\u0000":3,"i":4}])",
+        R"([{"str":"\u005c\u0022\\u0041"}])",
+        R"([{"s\u0074r":"x","\u0022str\u0022":1}])",
     };
     return texts;
 }
@@ -160,18 +178,22 @@ const std::vector<std::string>& OtherTexts()
         R"([{"i":TRUE}])",
         R"([{"i":truex}])",
         R"([{"i":nul}])",
-        R"([{"i64":1234567890123456789}])",
         R"([{"d":123456789012345678901234567890}])",
         R"([{"i":1,"unknown":[]}])",
-        R"([{"i64":-9223372036854775808}])",
         R"([{"d":1e400}])",
         R"([{"d":-1e400}])",
         R"([{"d":1e-400}])",
         R"([{"d":4.9e-324}])",
-        R"([{"str":"\u4e2d"}])",
-        R"([{"\u0069":6}])",
-        R"([{"str":"\ud83d\ude00"}])",
         R"([{"str":"\x"}])",
+        R"([{"i64":18446744073709551615}])",
+        R"([{"str":"\u12"}])",
+        R"([{"str":"\u12g4"}])",
+        R"([{"str":"\ud800"}])",
+        R"([{"str":"\ud800 six more"}])",
+        R"([{"str":"\ud800\u00g0"}])",
+        R"([{"str":"\ud800\n\u0041"}])",
+        R"([{"str":"\ud800\u004"}])",
+        R"([{"str":"\u"}])",
         R"([{"str":"open}])",
         R"([{"str":"ends in \"}])",
         R"([{"obj":{"x":1,"y":2}}])",
@@ -272,6 +294,63 @@ TEST(FlatListRead, CutTextsAreRefusedWithinTheirBytes)
     for (size_t size = 0; size < whole.size(); ++size) {
         const std::vector<char> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
         EXPECT_FALSE(Iot::ReadJsonFlatArray(std::string_view(cut.data(), cut.size()), ignore)) << whole.substr(0, size);
+    }
+}
+
+// The bounds of one read: the elements are counted and the library's tree
+// estimated as they are read, as JsonMeasure takes them; a text past a
+// bound leaves the list as it was.
+TEST(FlatListRead, BoundsAreTakenAsTheTextIsRead)
+{
+    const std::string three = R"([{"i":1},null,{"str":"x"}])";
+    const size_t tree = Iot::JsonTreeBytes(three, SIZE_MAX);
+    using Iot::EJsonFlatRead;
+    const struct {
+        std::string text;
+        size_t maxElements;
+        size_t maxTreeBytes;
+        EJsonFlatRead result;
+    } cases[] = {
+        {three, 3, tree, EJsonFlatRead::Read},
+        {three, 2, tree, EJsonFlatRead::TooManyElements},
+        {three, 3, tree - 1, EJsonFlatRead::LibraryWay},
+        {three, 0, 0, EJsonFlatRead::LibraryWay}, // past the tree's bound first
+        {"[]", 0, 0, EJsonFlatRead::LibraryWay}, // the array's own map
+        {"[]", 0, Iot::JsonTreeBytes("[]", SIZE_MAX), EJsonFlatRead::Read},
+        // What begins past the bound counts, whatever follows it.
+        {R"([{},{},x])", 2, SIZE_MAX, EJsonFlatRead::TooManyElements},
+        {R"([{},{},{"a":[]}])", 2, SIZE_MAX, EJsonFlatRead::TooManyElements},
+        // What is no element does not count.
+        {R"([{},{},])", 2, SIZE_MAX, EJsonFlatRead::LibraryWay},
+        {R"([{},{} /* c */])", 2, SIZE_MAX, EJsonFlatRead::LibraryWay},
+        {R"([{},{}, /* c */ {}])", 2, SIZE_MAX, EJsonFlatRead::LibraryWay},
+        // Escaped strings count as they are written.
+        {R"([{"\u0069":"\u0041"}])", 1, Iot::JsonTreeBytes(R"([{"\u0069":"\u0041"}])", SIZE_MAX),
+         EJsonFlatRead::Read},
+        {R"([{"\u0069":"\u0041"}])", 1, Iot::JsonTreeBytes(R"([{"\u0069":"\u0041"}])", SIZE_MAX) - 1,
+         EJsonFlatRead::LibraryWay},
+    };
+    const SOutcome untouched = [] {
+        AllTypesList held = HeldList();
+        return OutcomeOf(held, true, "");
+    }();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " within " + std::to_string(c.maxElements) + " elements, " +
+                     std::to_string(c.maxTreeBytes) + " bytes");
+        AllTypesList list = HeldList();
+        EXPECT_EQ(list.ReadJsonText(c.text, {c.maxElements, c.maxTreeBytes}), c.result);
+        if (c.result != EJsonFlatRead::Read) {
+            EXPECT_EQ(OutcomeOf(list, true, ""), untouched);
+        }
+        // The walk that decides for the library's way agrees.
+        const Iot::SJsonMeasure measure = Iot::JsonMeasure(c.text, c.maxElements, c.maxTreeBytes);
+        if (c.result == EJsonFlatRead::TooManyElements) {
+            EXPECT_GT(measure.elements, c.maxElements);
+        }
+        if (c.result == EJsonFlatRead::Read) {
+            EXPECT_LE(measure.elements, c.maxElements);
+            EXPECT_LE(measure.treeBytes, c.maxTreeBytes);
+        }
     }
 }
 
