@@ -16,8 +16,13 @@
 // each step timed on its own: opening the window, choosing the IP module
 // (half of the devices) while another module is shown, each tab and back,
 // adding, renaming and deleting a raw device, closing. Goal: every step
-// <= 1 s, growth no worse than linear; closing at most 11 times slower for
-// ten times the devices.
+// <= 1 s, growth no worse than linear.
+//
+// BM_CloseLargeHost: closing the window of the large hosts of 10k and
+// 99,999 raw devices as it opens (the IP module chosen: half of the devices
+// listed), each time in a fresh process that opens it, nothing else timed;
+// the sizes by turns, the median of nine closes each. Goal: closing at most
+// 11 times slower for ten times the devices.
 //
 // BM_OpenEscaped: the host of 99,999 raw devices whose answer writes every
 // device's number in \u escapes (the names read as in the plain answer):
@@ -561,14 +566,17 @@ BENCHMARK(BM_ManyModules)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// ---- The process's peak while the window opens --------------------------------
+// ---- Fresh processes: the peak while the window opens, closing -----------------
 
 const char* const kPeakChildFlag = "--window-peak";
+const char* const kCloseChildFlag = "--window-close";
 
 // The fresh process: logs in to `address`, opens the window, shows and
-// paints it; prints its peak (KiB) and the number of messages shown, then
-// each message.
-int WindowPeakChild(int argc, char** argv, const char* address)
+// paints it. With kPeakChildFlag it prints its peak (KiB) and the number of
+// messages shown, then each message; with kCloseChildFlag it closes the
+// window and prints the time that took (ms) and the number of device rows
+// the window listed ("-1 0" when the login failed).
+int WindowChild(int argc, char** argv, bool close, const char* address)
 {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
@@ -580,13 +588,21 @@ int WindowPeakChild(int argc, char** argv, const char* address)
         Iot::CErrorMsg error;
         if (client->Init("1.0.0.1", &error) != 0) {
             delete client;
-            std::printf("-1 1\nthe login failed\n");
+            std::printf(close ? "-1 0\n" : "-1 1\nthe login failed\n");
             return 0;
         }
         auto window = std::make_unique<TfrmDevMain>(nullptr, client);
         window->show();
         window->repaint();
         QApplication::processEvents();
+        if (close) {
+            const int rows = window->frmeIntf->lvDev->topLevelItemCount();
+            const Clock::time_point start = Clock::now();
+            window.reset();
+            QApplication::processEvents();
+            std::printf("%.4f %d\n", Ms(Clock::now() - start), rows);
+            return 0;
+        }
     }
     const QStringList messages = prompt.MessageTexts();
     std::printf("%ld %lld\n", Bench::StatusKiB("VmHWM:"), static_cast<long long>(messages.size()));
@@ -601,12 +617,19 @@ struct SPeakCase {
 };
 std::string gSelf; // this program's path, for the fresh processes
 
+// Starts the fresh process with `flag` against the shared host; what it
+// prints is read from the stream (pclose it). Null when it did not start.
+FILE* StartChild(const char* flag)
+{
+    const std::string command = "'" + gSelf + "' " + flag + " " + gHost->Address();
+    return popen(command.c_str(), "r");
+}
+
 // Runs the fresh process against the shared host and reads what it printed.
 SPeakCase MeasureWindowPeak()
 {
     SPeakCase result;
-    const std::string command = "'" + gSelf + "' " + kPeakChildFlag + " " + gHost->Address();
-    FILE* child = popen(command.c_str(), "r");
+    FILE* child = StartChild(kPeakChildFlag);
     if (child == nullptr) {
         result.outcome = "the process did not start";
         return result;
@@ -647,6 +670,39 @@ void BM_WindowPeak(benchmark::State& state)
 }
 BENCHMARK(BM_WindowPeak)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Each closing in a fresh process, so that every size starts from the same
+// state of the allocator: within one process, a small host's window would
+// reuse the heap that a larger one left and give nothing back, while the
+// larger one gives its pages back to the system.
+void BM_CloseLargeHost(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    FillHost(n, true);
+    for (auto _ : state) {
+        double ms = -1;
+        int rows = 0;
+        if (FILE* child = StartChild(kCloseChildFlag)) {
+            if (std::fscanf(child, "%lf %d", &ms, &rows) != 2)
+                ms = -1;
+            pclose(child);
+        }
+        if (ms < 0 || rows < (n + 1) / 2) {
+            state.SkipWithError("the login failed, or the window did not list the IP module's devices");
+            break;
+        }
+        state.SetIterationTime(ms / 1e3);
+        state.counters["close"] = ms;
+    }
+    state.counters["n"] = n;
+}
+BENCHMARK(BM_CloseLargeHost)
+    ->Arg(10000)
+    ->Arg(99999)
+    ->Iterations(1)
+    ->Repetitions(Bench::kTurns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -654,7 +710,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 3 && std::strcmp(argv[1], kPeakChildFlag) == 0)
-        return WindowPeakChild(argc, argv, argv[2]);
+        return WindowChild(argc, argv, false, argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], kCloseChildFlag) == 0)
+        return WindowChild(argc, argv, true, argv[2]);
     {
         char path[4096];
         const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -687,8 +745,8 @@ int main(int argc, char** argv)
                 {"BM_ManyModules/1000", "BM_ManyModules/10000", "BM_ManyModules/100000"}, {}, Bench::kStepGoalMs);
     // Closing does work in proportion to what the window holds: ten times
     // the host, at most about ten times the time (a little for noise).
-    judge.Growth("large hosts: closing, 99999 raw devices / 10000", "BM_LargeHost/10000", "BM_LargeHost/99999",
-                 "close", kCloseGrowthGoal);
+    judge.Growth("large hosts: closing, 99999 raw devices / 10000 (medians)", "BM_CloseLargeHost/10000",
+                 "BM_CloseLargeHost/99999", "close", kCloseGrowthGoal);
     judge.Growth("many modules: closing, 100000 modules / 10000", "BM_ManyModules/10000", "BM_ManyModules/100000",
                  "close", kCloseGrowthGoal);
     judge.AtMost("99999 raw devices, every name with escapes: open", "BM_OpenEscaped/99999", "open",

@@ -63,7 +63,12 @@ TfrmeIntf::TfrmeIntf(QWidget* owner, Iot::CIotClient* client) : QFrame(owner), c
     ppmIntf = std::make_unique<CPpmHelper>(PopupMenuIntf);
 }
 
-TfrmeIntf::~TfrmeIntf() = default;
+TfrmeIntf::~TfrmeIntf()
+{
+    // The device rows read the device list: they go first.
+    delete lvDev;
+    lvDev = nullptr;
+}
 
 void TfrmeIntf::BuildLayout()
 {

@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QHash>
 #include <QString>
+#include <QVariant>
 #include <memory>
 
 #include "IotClient.h"
@@ -72,8 +73,8 @@ public:
 
     QTreeWidgetItem* RememberedNode() const { return intfNode; }
     QTreeWidgetItem* RememberedDevItem() const { return devItem; }
-    // The record of a device row, found by the dev_id the row carries in
-    // the device list, or null.
+    // The record of a device row (the row knows its place in the device
+    // list and its dev_id), or null.
     Iot::SResDevDB* RowDev(const QTreeWidgetItem* row);
     const Iot::ListResDevDB& DevList() const { return devs; }
 
@@ -129,9 +130,16 @@ private:
     // port node its position under its module (0 for COM1). False when the
     // node has no module record.
     bool ModuleAndPort(const QTreeWidgetItem* node, Iot::SResIntfDB** intf, int* port) const;
-    // Writes every cell of a device row from `dev`, shown under a module
-    // of type `intfType`.
-    void ShowDevRow(QTreeWidgetItem* row, const Iot::SResDevDB& dev, int intfType) const;
+    // A device row keeps no texts of its own: it asks the frame for each
+    // cell as it is drawn or read, so a list of half a host's devices is
+    // built and freed in two allocations per row (the item and Qt's part of
+    // it), not one for every cell's text and value.
+    class TDevRow;
+    // A cell of a device row shown under a module of type `intfType`: its
+    // text, or no value for a cell that shows nothing.
+    QVariant DevCell(const Iot::SResDevDB& dev, int intfType, int column) const;
+    // Shows the row's device again after its record changed.
+    static void ShowDevRow(QTreeWidgetItem* row);
     // The type cell of a device row: "[type] name" of the host's type list,
     // converted once per type (the list is read once per frame).
     const QString& DevTypeText(int devType) const;

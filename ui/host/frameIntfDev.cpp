@@ -18,9 +18,6 @@
 
 namespace {
 
-// A device row keeps its device's dev_id under this role.
-constexpr int kDevIdRole = Qt::UserRole + 111;
-
 // Devices are added and deleted by hand only under these module types.
 bool TakesManualDevices(int intfType)
 {
@@ -42,6 +39,49 @@ QString PortText(int intfType, const Iot::SResDevDB& dev)
 }
 
 } // namespace
+
+// A row of lvDev: the place of its device in the frame's list, the
+// device's dev_id (a row whose place no longer holds its device shows
+// nothing and has no record) and the type of the module it is shown under.
+// Its texts are the frame's, made when asked for; every other role is kept
+// as by any item.
+class TfrmeIntf::TDevRow : public QTreeWidgetItem {
+public:
+    static constexpr int kType = QTreeWidgetItem::UserType + 1;
+
+    TDevRow(TfrmeIntf* frame, size_t index, int devId, int intfType)
+        : QTreeWidgetItem(kType), frame(frame), index(index), devId(devId), intfType(intfType)
+    {
+    }
+
+    static TDevRow* Of(QTreeWidgetItem* item)
+    {
+        return item != nullptr && item->type() == kType ? static_cast<TDevRow*>(item) : nullptr;
+    }
+
+    Iot::SResDevDB* Dev() const
+    {
+        Iot::ListResDevDB& devs = frame->devs;
+        return index < devs.size() && devs[index].dev_id == devId ? &devs[index] : nullptr;
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            return QTreeWidgetItem::data(column, role);
+        const Iot::SResDevDB* dev = Dev();
+        return dev != nullptr ? frame->DevCell(*dev, intfType, column) : QVariant();
+    }
+
+    // The texts follow the record: the view is told that they changed.
+    void Changed() { emitDataChanged(); }
+
+private:
+    TfrmeIntf* frame;
+    size_t index;
+    int devId;
+    int intfType;
+};
 
 bool TfrmeIntf::LoadDevList(const QString& done)
 {
@@ -77,15 +117,13 @@ void TfrmeIntf::FillDevList()
         const int intfId = intf->intf_id;
         const int intfType = intf->intf_type;
         QList<QTreeWidgetItem*> rows;
-        for (const Iot::SResDevDB& dev : devs) {
+        for (size_t i = 0; i < devs.size(); ++i) {
+            const Iot::SResDevDB& dev = devs[i];
             if (dev.intf_id != intfId)
                 continue;
             if (intfType == Iot::IntfType::Serial && dev.intf_sub != port)
                 continue;
-            auto* row = new QTreeWidgetItem;
-            row->setData(0, kDevIdRole, dev.dev_id);
-            ShowDevRow(row, dev, intfType);
-            rows.append(row);
+            rows.append(new TDevRow(this, i, dev.dev_id, intfType));
         }
         lvDev->addTopLevelItems(rows);
     }
@@ -98,33 +136,42 @@ Iot::SResDevDB* TfrmeIntf::RowDev(const QTreeWidgetItem* row)
 {
     if (row == nullptr || row->treeWidget() != lvDev)
         return nullptr;
-    bool ok = false;
-    const int devId = row->data(0, kDevIdRole).toInt(&ok);
-    if (!ok)
-        return nullptr;
-    for (Iot::SResDevDB& dev : devs) {
-        if (dev.dev_id == devId)
-            return &dev;
-    }
-    return nullptr;
+    const TDevRow* devRow = TDevRow::Of(const_cast<QTreeWidgetItem*>(row));
+    return devRow != nullptr ? devRow->Dev() : nullptr;
 }
 
-void TfrmeIntf::ShowDevRow(QTreeWidgetItem* row, const Iot::SResDevDB& dev, int intfType) const
+QVariant TfrmeIntf::DevCell(const Iot::SResDevDB& dev, int intfType, int column) const
 {
-    row->setText(colDevId, QString::number(dev.dev_id));
-    row->setText(colDevType, DevTypeText(dev.dev_type));
-    row->setText(colDevPort, PortText(intfType, dev));
-    if (intfType == Iot::IntfType::Ip || intfType == Iot::IntfType::Serial)
-        row->setText(colDevAddr, FromGbk(dev.dev_addr));
-    row->setText(colDevName, FromGbk(dev.dev_name));
-    if (intfType == Iot::IntfType::Serial) {
-        for (const Iot::SDefDevTypeMfDB& mf : mfs) {
-            if (mf.dev_type == dev.dev_type && mf.mf_id == dev.mf_id) {
-                row->setText(colDevMf, IdItemText(mf.mf_id, FromGbk(mf.mf_name)));
-                break;
+    switch (column) {
+    case colDevId:
+        return QString::number(dev.dev_id);
+    case colDevType:
+        return DevTypeText(dev.dev_type);
+    case colDevPort:
+        return PortText(intfType, dev);
+    case colDevAddr:
+        if (intfType == Iot::IntfType::Ip || intfType == Iot::IntfType::Serial)
+            return FromGbk(dev.dev_addr);
+        return QVariant();
+    case colDevName:
+        return FromGbk(dev.dev_name);
+    case colDevMf:
+        if (intfType == Iot::IntfType::Serial) {
+            for (const Iot::SDefDevTypeMfDB& mf : mfs) {
+                if (mf.dev_type == dev.dev_type && mf.mf_id == dev.mf_id)
+                    return IdItemText(mf.mf_id, FromGbk(mf.mf_name));
             }
         }
+        return QVariant();
+    default:
+        return QVariant();
     }
+}
+
+void TfrmeIntf::ShowDevRow(QTreeWidgetItem* row)
+{
+    if (TDevRow* devRow = TDevRow::Of(row))
+        devRow->Changed();
 }
 
 const QString& TfrmeIntf::DevTypeText(int devType) const
@@ -252,8 +299,7 @@ void TfrmeIntf::popModDevClick()
         return;
     }
     *record = dev;
-    const Iot::SResIntfDB* intf = NodeModule(intfNode);
-    ShowDevRow(row, *record, intf ? intf->intf_type : 0);
+    ShowDevRow(row);
 }
 
 void TfrmeIntf::lvDevDblClick()

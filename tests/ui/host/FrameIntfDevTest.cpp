@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "HandlerGuard.h"
@@ -435,7 +436,10 @@ TEST_F(FrameIntfDevTest, Renaming)
         prompt.Clear();
         host->ClearLog();
         prompt.QueueInput(c.ok, c.answer);
+        // The view is told when the row's texts change, so that it draws them.
+        QSignalSpy changed(frame->lvDev->model(), &QAbstractItemModel::dataChanged);
         RunGuarded([&] { frame->popModDevClick(); });
+        EXPECT_EQ(changed.isEmpty(), !c.sent);
         ASSERT_GE(prompt.Records().size(), 1u);
         EXPECT_EQ(prompt.Records()[0].kind, CScriptedPrompt::Kind::InputQuery);
         EXPECT_EQ(prompt.Records()[0].caption, QStringLiteral("修改设备名称"));
