@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GbkText.h"
 #include "JsonText.h"
 #include "NumberText.h"
 
@@ -40,27 +41,6 @@ const SJsonFlatMember* FindLastMember(const SJsonFlatMember* members, size_t cou
 }
 
 namespace {
-
-// Appends code point `cp` (at most 0x10FFFF) in UTF-8, as the library's
-// reader writes a \u escape: surrogates alone as any other point.
-void AppendUtf8(std::string& out, unsigned cp)
-{
-    if (cp <= 0x7F) {
-        out += static_cast<char>(cp);
-    } else if (cp <= 0x7FF) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp <= 0xFFFF) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // Four hex digits at p (before `end`) into `value`; false when there are
 // fewer or one is no hex digit.
@@ -116,7 +96,7 @@ bool DecodeString(const char* p, const char* end, std::string& out)
                 p += 6;
                 cp = 0x10000 + ((cp & 0x3FF) << 10) + (pair & 0x3FF);
             }
-            AppendUtf8(out, cp);
+            Tarn::AppendUtf8Point(out, cp);
             break;
         }
         default:

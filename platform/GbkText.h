@@ -37,7 +37,11 @@ long GbkByteLength(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
 
-// Appends the UTF-8 form of one code point.
+// Appends the UTF-8 form of one code point; a surrogate or a point past
+// U+10FFFF becomes U+FFFD.
 void AppendUtf8(std::string& out, char32_t cp);
+// Appends the UTF-8 form of any point up to U+10FFFF, a surrogate alone
+// included (as JSON readers write a lone \u escape).
+void AppendUtf8Point(std::string& out, char32_t cp);
 
 } // namespace Tarn
