@@ -1,8 +1,13 @@
 #include "Screens.h"
 
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
 #include "JsonOut.h"
 #include "MirlClientExe.h"
 #include "Openers.h"
+#include "formAI.h"
 #include "formAddUiDev.h"
 #include "formAiTrans.h"
 #include "formAlarmCond.h"
@@ -76,3 +81,17 @@ CEveryWindow::CEveryWindow(Iot::CIotClient* client, const std::string& hostAddre
 }
 
 CEveryWindow::~CEveryWindow() = default;
+
+void ForEachLiveView(Iot::CIotClient* client, const std::function<void(std::unique_ptr<TfrmIotDev>& view)>& look)
+{
+    Iot::ListResDevUiDB devices;
+    Iot::CErrorMsg error;
+    ASSERT_EQ(client->GetUiDevList(&devices, &error), 0);
+    ASSERT_FALSE(devices.empty());
+    for (Iot::SResDevUiDB& record : devices) {
+        const int devType = client->GetUiDevTypeDevType(record.ui_dev_type);
+        std::unique_ptr<TfrmIotDev> view(CreateDevView(devType, client, &record, qApp));
+        ASSERT_NE(view, nullptr) << record.ui_dev_id;
+        look(view);
+    }
+}

@@ -13,6 +13,12 @@
 namespace Iot {
 class CIotClient;
 }
+class TfrmIotDev;
+
+// Each live view of the host that `client` is logged in to, one at a time:
+// made hidden, without a parent, for its application device; `look` may
+// take the view over.
+void ForEachLiveView(Iot::CIotClient* client, const std::function<void(std::unique_ptr<TfrmIotDev>& view)>& look);
 
 class CEveryWindow {
 public:

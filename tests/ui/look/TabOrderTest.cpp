@@ -141,15 +141,8 @@ TEST_F(TabOrder, EveryPageOfTheHostWindow)
 
 TEST_F(TabOrder, EveryLiveView)
 {
-    Iot::ListResDevUiDB devices;
-    Iot::CErrorMsg error;
-    ASSERT_EQ(client->GetUiDevList(&devices, &error), 0);
-    ASSERT_FALSE(devices.empty());
-    for (Iot::SResDevUiDB& record : devices) {
-        const int devType = client->GetUiDevTypeDevType(record.ui_dev_type);
-        std::unique_ptr<TfrmIotDev> view(CreateDevView(devType, client.get(), &record, qApp));
-        ASSERT_NE(view, nullptr) << record.ui_dev_id;
+    ForEachLiveView(client.get(), [](std::unique_ptr<TfrmIotDev>& view) {
         SCOPED_TRACE(view->metaObject()->className());
         ExpectTabFollowsTheScreen(view.get());
-    }
+    });
 }

@@ -121,14 +121,7 @@ TEST_F(Windows, HostWindowTabsAreTidy)
 
 TEST_F(Windows, LiveViewsAreTidy)
 {
-    Iot::ListResDevUiDB devices;
-    Iot::CErrorMsg error;
-    ASSERT_EQ(client->GetUiDevList(&devices, &error), 0);
-    ASSERT_FALSE(devices.empty());
-    for (Iot::SResDevUiDB& record : devices) {
-        const int devType = client->GetUiDevTypeDevType(record.ui_dev_type);
-        std::unique_ptr<TfrmIotDev> view(CreateDevView(devType, client.get(), &record, qApp));
-        ASSERT_NE(view, nullptr) << record.ui_dev_id;
+    ForEachLiveView(client.get(), [](std::unique_ptr<TfrmIotDev>& view) {
         // Docked as the application-device frame docks it.
         QWidget sheet;
         new QVBoxLayout(&sheet);
@@ -140,5 +133,5 @@ TEST_F(Windows, LiveViewsAreTidy)
         SCOPED_TRACE(name.toStdString());
         Look(&sheet, name);
         view.reset();
-    }
+    });
 }
