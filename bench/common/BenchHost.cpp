@@ -123,4 +123,47 @@ size_t LargestAccepted(const std::function<std::string(size_t)>& text, size_t ab
     return low == 0 && !accepted(0) ? 0 : low;
 }
 
+FILE* StartChild(const std::vector<std::string>& args)
+{
+    static const std::string self = [] {
+        char path[4096];
+        const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+        return std::string(path, n > 0 ? static_cast<size_t>(n) : 0);
+    }();
+    if (self.empty())
+        return nullptr;
+    // Single quotes keep every word whole; one inside a word is closed,
+    // escaped and opened again.
+    auto quoted = [](const std::string& word) {
+        std::string text = "'";
+        for (char c : word)
+            text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return text + "'";
+    };
+    std::string command = quoted(self);
+    for (const std::string& arg : args)
+        command += " " + quoted(arg);
+    return popen(command.c_str(), "r");
+}
+
+void TimeInChild(benchmark::State& state, const std::vector<std::string>& args, long long least,
+                 const char* counter, const char* error)
+{
+    for (auto _ : state) {
+        double ms = -1;
+        long long count = 0;
+        if (FILE* child = StartChild(args)) {
+            if (std::fscanf(child, "%lf %lld", &ms, &count) != 2)
+                ms = -1;
+            pclose(child);
+        }
+        if (ms < 0 || count < least) {
+            state.SkipWithError(error);
+            break;
+        }
+        state.SetIterationTime(ms / 1e3);
+        state.counters[counter] = ms;
+    }
+}
+
 } // namespace Bench

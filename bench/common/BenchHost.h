@@ -1,18 +1,22 @@
 // What the benchmarks against the fake host share: starting the host, the
 // bare socket exchange, the floor of the wire that the client's own work is
-// measured against, the process's memory figures, and the answers at the
-// edge of what the client reads. The goals are judged by Judge.h.
+// measured against, the process's memory figures, the answers at the edge
+// of what the client reads, and the fresh processes of the program itself
+// that measure what one process's heap history would blur. The goals are
+// judged by Judge.h.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FakeHost.h"
 #include "Judge.h"
@@ -55,5 +59,21 @@ std::string NestedMembersAnswer(size_t members);
 // still taken by the client's bounds: within the answer cap, the element
 // limit and the bound on the value tree; 0 when none is.
 size_t LargestAccepted(const std::function<std::string(size_t)>& text, size_t above);
+
+// This program, started again in a fresh process with `args` (a child mode
+// flag and what it needs: the fake host's address, a size); what it prints
+// is read from the stream (pclose it). Null when it did not start.
+FILE* StartChild(const std::vector<std::string>& args);
+
+// One time per turn, each in a fresh process of this program started with
+// `args`, so that every size starts from the same state of the allocator
+// (within one process, a small case would reuse the heap that a larger one
+// left and give nothing back, while the larger one gives its pages back to
+// the system). The child prints "<ms> <count>": the time of the one step it
+// measured and the number of what it held. Each iteration's manual time is
+// that step; `counter` holds it too. The step fails with `error` when the
+// child did not print both or held fewer than `least`.
+void TimeInChild(benchmark::State& state, const std::vector<std::string>& args, long long least,
+                 const char* counter, const char* error);
 
 } // namespace Bench

@@ -18,8 +18,12 @@
 // list to its limit, and a second add, refused before anything is sent, is
 // timed as its own step ("add area refused", "add device refused"). Goal:
 // every step <= 1 s, and growth no worse than linear (ten times the site,
-// at most about ten times the time); closing the wide areas at most 11
-// times slower for ten times the areas.
+// at most about ten times the time).
+//
+// BM_CloseWideAreas: closing the frame of the wide area sites of 10k and
+// 99,999 areas as it opens, each time in a fresh process that opens it,
+// nothing else timed; the sizes by turns, the median of nine closes each.
+// Goal: closing at most 11 times slower for ten times the areas.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -37,6 +41,7 @@
 #include <ctime>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -311,6 +316,19 @@ void ScriptAreasAsHeld()
     gHost->Script(310, FakeHost::SReply::Ok(std::move(answer)));
 }
 
+// The login's type lists of the large sites, in the client's caches.
+void FillSiteTypes(Iot::CIotClient& client)
+{
+    client.GetDevTypeList().clear();
+    client.GetDevTypeList().emplace_back().dev_type = 1;
+    client.GetDevTypeList().back().dev_type_name = FakeHost::Gbk("温湿度传感器");
+    client.GetUiDevTypeList().clear();
+    Iot::SDefUiDevTypeDB& type = client.GetUiDevTypeList().emplace_back();
+    type.ui_dev_type = 1;
+    type.ui_dev_type_name = FakeHost::Gbk("温湿度");
+    type.dev_type = 32;
+}
+
 // The host's tables for one site; the login's type lists go into the
 // client's caches.
 void SetSite(int shape, int n, Iot::CIotClient& client)
@@ -351,15 +369,7 @@ void SetSite(int shape, int n, Iot::CIotClient& client)
     // 16 MiB answer is not the client's to wait for.
     gHost->Script(305, FakeHost::SReply::Ok(FakeHost::UiDevListJson(lists.uiDevs)));
     gHost->Script(310, FakeHost::SReply::Ok(FakeHost::AreaListJson(lists.areas)));
-
-    client.GetDevTypeList().clear();
-    client.GetDevTypeList().emplace_back().dev_type = 1;
-    client.GetDevTypeList().back().dev_type_name = FakeHost::Gbk("温湿度传感器");
-    client.GetUiDevTypeList().clear();
-    Iot::SDefUiDevTypeDB& type = client.GetUiDevTypeList().emplace_back();
-    type.ui_dev_type = 1;
-    type.ui_dev_type_name = FakeHost::Gbk("温湿度");
-    type.dev_type = 32;
+    FillSiteTypes(client);
 }
 
 // The first device node under `area`, or null.
@@ -510,6 +520,51 @@ BENCHMARK(BM_LargeSite)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// ---- Closing in a fresh process ------------------------------------------------
+
+const char* const kCloseChildFlag = "--frame-close";
+
+// The fresh process: opens the frame against the site that the host at
+// `address` holds, as BM_LargeSite does, and closes it; prints the time
+// the close took (ms) and the number of nodes of the tree.
+int FrameCloseChild(int argc, char** argv, const char* address)
+{
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    CScriptedPrompt prompt;
+    CScopedPrompt usePrompt(prompt);
+    Iot::CIotClient client(address);
+    FillSiteTypes(client);
+    TfrmeDevUiInfo* frame = OpenFrame(&client);
+    QApplication::processEvents();
+    int nodes = 0;
+    ForEachTreeNode(frame->tvDevUi, [&](QTreeWidgetItem*) { ++nodes; });
+    const Clock::time_point start = Clock::now();
+    delete frame;
+    QApplication::processEvents();
+    std::printf("%.4f %d\n", Ms(Clock::now() - start), nodes);
+    return 0;
+}
+
+// Each closing in a fresh process (Bench::TimeInChild), so that every size
+// starts from the same state of the allocator.
+void BM_CloseWideAreas(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Iot::CIotClient client(gHost->Address());
+    SetSite(kWideAreas, n, client);
+    Bench::TimeInChild(state, {kCloseChildFlag, gHost->Address()}, n, "close",
+                       "the frame did not show every area");
+    state.counters["n"] = n;
+}
+BENCHMARK(BM_CloseWideAreas)
+    ->Arg(10000)
+    ->Arg(kAreasBelowTheCap)
+    ->Iterations(1)
+    ->Repetitions(Bench::kTurns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // The steps of one site shape at its three sizes, as the judge names them.
 std::vector<std::string> SiteSteps(int shape)
 {
@@ -526,6 +581,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && std::strcmp(argv[1], kCloseChildFlag) == 0)
+        return FrameCloseChild(argc, argv, argv[2]);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     // A failed request must not wait for a person.
@@ -548,8 +605,8 @@ int main(int argc, char** argv)
         judge.Steps(ShapeName(shape), SiteSteps(shape), {"nodes"}, Bench::kStepGoalMs);
     // Closing does work in proportion to the tree: ten times the areas, at
     // most about ten times the time (a little for noise).
-    const std::vector<std::string> wide = SiteSteps(kWideAreas);
-    judge.Growth("areas wide: closing, 99999 areas / 10000", wide[1], wide[2], "close", kCloseGrowthGoal);
+    judge.Growth("areas wide: closing, 99999 areas / 10000 (medians)", "BM_CloseWideAreas/10000",
+                 "BM_CloseWideAreas/" + std::to_string(kAreasBelowTheCap), "close", kCloseGrowthGoal);
     const int status = judge.Finish();
     for (const QString& text : prompt.MessageTexts())
         std::printf("message: %s\n", text.toUtf8().constData());

@@ -42,7 +42,12 @@
 // RS232/485 module with its four ports) and 1,000 raw devices; the login
 // and opening the window, shown and painted, timed apart from closing it.
 // Goal: opening and closing each <= 1 s at 100k modules, growth no worse
-// than linear; closing at most 11 times slower for ten times the modules.
+// than linear.
+//
+// BM_CloseManyModules: closing the window of the hosts of 10k and 100k
+// modules as it opens, each time in a fresh process that opens it, nothing
+// else timed; the sizes by turns, the median of nine closes each. Goal:
+// closing at most 11 times slower for ten times the modules.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -52,8 +57,6 @@
 
 #include <json/reader.h>
 #include <json/value.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -570,14 +573,19 @@ BENCHMARK(BM_ManyModules)
 
 const char* const kPeakChildFlag = "--window-peak";
 const char* const kCloseChildFlag = "--window-close";
+const char* const kCloseModulesChildFlag = "--window-close-modules";
+
+enum class TChild { kPeak, kCloseRows, kCloseModules };
 
 // The fresh process: logs in to `address`, opens the window, shows and
-// paints it. With kPeakChildFlag it prints its peak (KiB) and the number of
-// messages shown, then each message; with kCloseChildFlag it closes the
+// paints it. For the peak (kPeakChildFlag) it prints its peak (KiB) and the
+// number of messages shown, then each message; for a close it closes the
 // window and prints the time that took (ms) and the number of device rows
-// the window listed ("-1 0" when the login failed).
-int WindowChild(int argc, char** argv, bool close, const char* address)
+// the window listed (kCloseChildFlag) or of modules in its tree
+// (kCloseModulesChildFlag); "-1 0" when the login failed.
+int WindowChild(int argc, char** argv, TChild what, const char* address)
 {
+    const bool close = what != TChild::kPeak;
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     InstallRequestWaitCursor();
@@ -596,11 +604,12 @@ int WindowChild(int argc, char** argv, bool close, const char* address)
         window->repaint();
         QApplication::processEvents();
         if (close) {
-            const int rows = window->frmeIntf->lvDev->topLevelItemCount();
+            const int held = what == TChild::kCloseRows ? window->frmeIntf->lvDev->topLevelItemCount()
+                                                        : window->frmeIntf->tvIntf->topLevelItemCount();
             const Clock::time_point start = Clock::now();
             window.reset();
             QApplication::processEvents();
-            std::printf("%.4f %d\n", Ms(Clock::now() - start), rows);
+            std::printf("%.4f %d\n", Ms(Clock::now() - start), held);
             return 0;
         }
     }
@@ -615,21 +624,11 @@ struct SPeakCase {
     double peakMiB = -1;
     std::string outcome;
 };
-std::string gSelf; // this program's path, for the fresh processes
-
-// Starts the fresh process with `flag` against the shared host; what it
-// prints is read from the stream (pclose it). Null when it did not start.
-FILE* StartChild(const char* flag)
-{
-    const std::string command = "'" + gSelf + "' " + flag + " " + gHost->Address();
-    return popen(command.c_str(), "r");
-}
-
 // Runs the fresh process against the shared host and reads what it printed.
 SPeakCase MeasureWindowPeak()
 {
     SPeakCase result;
-    FILE* child = StartChild(kPeakChildFlag);
+    FILE* child = Bench::StartChild({kPeakChildFlag, gHost->Address()});
     if (child == nullptr) {
         result.outcome = "the process did not start";
         return result;
@@ -670,34 +669,35 @@ void BM_WindowPeak(benchmark::State& state)
 }
 BENCHMARK(BM_WindowPeak)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Each closing in a fresh process, so that every size starts from the same
-// state of the allocator: within one process, a small host's window would
-// reuse the heap that a larger one left and give nothing back, while the
-// larger one gives its pages back to the system.
+// Each closing in a fresh process (Bench::TimeInChild), so that every size
+// starts from the same state of the allocator.
 void BM_CloseLargeHost(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     FillHost(n, true);
-    for (auto _ : state) {
-        double ms = -1;
-        int rows = 0;
-        if (FILE* child = StartChild(kCloseChildFlag)) {
-            if (std::fscanf(child, "%lf %d", &ms, &rows) != 2)
-                ms = -1;
-            pclose(child);
-        }
-        if (ms < 0 || rows < (n + 1) / 2) {
-            state.SkipWithError("the login failed, or the window did not list the IP module's devices");
-            break;
-        }
-        state.SetIterationTime(ms / 1e3);
-        state.counters["close"] = ms;
-    }
+    Bench::TimeInChild(state, {kCloseChildFlag, gHost->Address()}, (n + 1) / 2, "close",
+                       "the login failed, or the window did not list the IP module's devices");
     state.counters["n"] = n;
 }
 BENCHMARK(BM_CloseLargeHost)
     ->Arg(10000)
     ->Arg(99999)
+    ->Iterations(1)
+    ->Repetitions(Bench::kTurns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CloseManyModules(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    FillModules(n);
+    Bench::TimeInChild(state, {kCloseModulesChildFlag, gHost->Address()}, n, "close",
+                       "the login failed, or the tree did not show every module");
+    state.counters["n"] = n;
+}
+BENCHMARK(BM_CloseManyModules)
+    ->Arg(10000)
+    ->Arg(100000)
     ->Iterations(1)
     ->Repetitions(Bench::kTurns)
     ->UseManualTime()
@@ -710,14 +710,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 3 && std::strcmp(argv[1], kPeakChildFlag) == 0)
-        return WindowChild(argc, argv, false, argv[2]);
+        return WindowChild(argc, argv, TChild::kPeak, argv[2]);
     if (argc == 3 && std::strcmp(argv[1], kCloseChildFlag) == 0)
-        return WindowChild(argc, argv, true, argv[2]);
-    {
-        char path[4096];
-        const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-        gSelf.assign(path, n > 0 ? static_cast<size_t>(n) : 0);
-    }
+        return WindowChild(argc, argv, TChild::kCloseRows, argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], kCloseModulesChildFlag) == 0)
+        return WindowChild(argc, argv, TChild::kCloseModules, argv[2]);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     InstallRequestWaitCursor();
@@ -747,8 +744,8 @@ int main(int argc, char** argv)
     // the host, at most about ten times the time (a little for noise).
     judge.Growth("large hosts: closing, 99999 raw devices / 10000 (medians)", "BM_CloseLargeHost/10000",
                  "BM_CloseLargeHost/99999", "close", kCloseGrowthGoal);
-    judge.Growth("many modules: closing, 100000 modules / 10000", "BM_ManyModules/10000", "BM_ManyModules/100000",
-                 "close", kCloseGrowthGoal);
+    judge.Growth("many modules: closing, 100000 modules / 10000 (medians)", "BM_CloseManyModules/10000",
+                 "BM_CloseManyModules/100000", "close", kCloseGrowthGoal);
     judge.AtMost("99999 raw devices, every name with escapes: open", "BM_OpenEscaped/99999", "open",
                  Bench::kStepGoalMs, "ms");
     judge.AtMost("peak of the process that opens the window, one record of a nested object of as many members as "
