@@ -65,7 +65,11 @@ TfrmeIntf::TfrmeIntf(QWidget* owner, Iot::CIotClient* client) : QFrame(owner), c
 
 TfrmeIntf::~TfrmeIntf()
 {
-    // The device rows read the device list: they go first.
+    // The tree's nodes and the device rows ask the frame for their texts:
+    // they go first, the tree without telling anyone of its last choice.
+    tvIntf->blockSignals(true);
+    delete tvIntf;
+    tvIntf = nullptr;
     delete lvDev;
     lvDev = nullptr;
 }
@@ -214,16 +218,72 @@ bool TfrmeIntf::ModuleAndPort(const QTreeWidgetItem* node, Iot::SResIntfDB** int
     return true;
 }
 
-QString TfrmeIntf::ModuleText(const Iot::SResIntfDB& intf) const
+QString TfrmeIntf::ModuleText(int intfAddr, int intfType) const
 {
-    return QStringLiteral("[%1] ").arg(intf.intf_addr) + FromGbk(intfTypeLookup->NameOfKey(intf.intf_type));
+    auto it = intfTypeTexts.find(intfType);
+    if (it == intfTypeTexts.end())
+        it = intfTypeTexts.insert(intfType, FromGbk(intfTypeLookup->NameOfKey(intfType)));
+    return QStringLiteral("[%1] ").arg(intfAddr) + *it;
 }
+
+// A module node (its intf_id, address and type) or one of an RS232/485
+// module's four port nodes ("COM1" to "COM4"). Its text, picture and ids
+// are made when asked for; every other role is kept as by any item.
+class TfrmeIntf::TIntfNode : public QTreeWidgetItem {
+public:
+    static constexpr int kType = QTreeWidgetItem::UserType + 2;
+
+    TIntfNode(const TfrmeIntf* frame, const Iot::SResIntfDB& intf)
+        : QTreeWidgetItem(kType), frame(frame), intfId(intf.intf_id), intfAddr(intf.intf_addr),
+          intfType(intf.intf_type)
+    {
+    }
+    TIntfNode(TIntfNode* module, int port) : QTreeWidgetItem(module, kType), frame(module->frame), port(port) { }
+
+    static TIntfNode* Of(QTreeWidgetItem* item)
+    {
+        return item != nullptr && item->type() == kType ? static_cast<TIntfNode*>(item) : nullptr;
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0) {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                return port < 0 ? frame->ModuleText(intfAddr, intfType) : QStringLiteral("COM%1").arg(port + 1);
+            case Qt::DecorationRole:
+                return SharedImageLists().ImageList20.Icon(port < 0 ? Picture20Module : Picture20Port);
+            case kIntfIdRole:
+                return port < 0 ? QVariant(intfId) : QVariant();
+            case kPortRole:
+                return port >= 0 ? QVariant(port) : QVariant();
+            default:
+                break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    // A module's new address: the view is told that its text changed.
+    void SetAddress(int address)
+    {
+        intfAddr = address;
+        emitDataChanged();
+    }
+
+private:
+    const TfrmeIntf* frame;
+    int intfId = 0;
+    int intfAddr = 0;
+    int intfType = 0;
+    int port = -1; // 0 for COM1; -1 for a module
+};
 
 // ---- Tree --------------------------------------------------------------------------
 
 void TfrmeIntf::LoadIntfTree()
 {
-    const TImageList20& images = SharedImageLists().ImageList20;
     tvIntf->setUpdatesEnabled(false);
     {
         // The selection made while building is applied once, at the end.
@@ -235,17 +295,10 @@ void TfrmeIntf::LoadIntfTree()
         QList<QTreeWidgetItem*> roots;
         roots.reserve(static_cast<qsizetype>(client->GetIntfList().size()));
         for (const Iot::SResIntfDB& intf : client->GetIntfList()) {
-            auto* root = new QTreeWidgetItem;
-            root->setText(0, ModuleText(intf));
-            root->setIcon(0, images.Icon(Picture20Module));
-            root->setData(0, kIntfIdRole, intf.intf_id);
+            auto* root = new TIntfNode(this, intf);
             if (intf.intf_type == Iot::IntfType::Serial) {
-                for (int port = 1; port <= 4; ++port) {
-                    auto* portNode = new QTreeWidgetItem(root);
-                    portNode->setText(0, QStringLiteral("COM%1").arg(port));
-                    portNode->setIcon(0, images.Icon(Picture20Port));
-                    portNode->setData(0, kPortRole, port - 1);
-                }
+                for (int port = 0; port < 4; ++port)
+                    new TIntfNode(root, port);
             }
             roots.append(root);
         }
@@ -341,8 +394,8 @@ void TfrmeIntf::btnModClick()
         return;
     }
     // The client has taken the values into its cache.
-    if (addressChanged)
-        root->setText(0, ModuleText(intf));
+    if (TIntfNode* node = TIntfNode::Of(root); node != nullptr && addressChanged)
+        node->SetAddress(intf.intf_addr);
     ShowInfo(QStringLiteral("修改模块信息完成"));
 }
 

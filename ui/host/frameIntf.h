@@ -125,7 +125,11 @@ public slots:
 private:
     void BuildLayout();
     // The module text of a tree root: "[addr] type name".
-    QString ModuleText(const Iot::SResIntfDB& intf) const;
+    QString ModuleText(int intfAddr, int intfType) const;
+    // A node of the module tree keeps no text or picture of its own: it
+    // makes them when asked, so a tree of a hundred thousand modules is
+    // built and freed in two allocations per node.
+    class TIntfNode;
     // The module and port index of a node: a module node gives port 0, a
     // port node its position under its module (0 for COM1). False when the
     // node has no module record.
@@ -152,6 +156,7 @@ private:
     std::unique_ptr<CBasicLookup<Iot::ListDefDevTypeDB>> devTypeLookup;
     Iot::ListDefDevTypeMfDB mfs; // every maker model
     mutable QHash<int, QString> devTypeTexts; // DevTypeText's
+    mutable QHash<int, QString> intfTypeTexts; // ModuleText's type names
     std::unique_ptr<CPpmHelper> ppmDev;
     std::unique_ptr<CPpmHelper> ppmIntf;
 };
