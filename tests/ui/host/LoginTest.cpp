@@ -241,18 +241,21 @@ TEST_F(LoginTest, LoginAndOpeningShareOneDeadline)
 // request comes within the exchange's deadline, but the command ends by one.
 TEST_F(LoginTest, ModuleManagementSharesOneDeadlineWithItsWorker)
 {
-    const Iot::CScopedExchangeDefaults deadlines({.requestDeadlineMs = 1000});
+    // The login's last answer leaves the search less time than its own
+    // answer takes; the first four requests keep 500 ms of room for a
+    // loaded machine.
+    const Iot::CScopedExchangeDefaults deadlines({.requestDeadlineMs = 2000});
     SReply lastOfLogin = SReply::Ok("[]");
-    lastOfLogin.delayMs = 800;
+    lastOfLogin.delayMs = 1500;
     host->Script(300, lastOfLogin, 1);
     SReply search = SReply::Ok("[]");
-    search.delayMs = 800;
+    search.delayMs = 1500;
     host->Script(102, search, 1);
     form->lvDevServer->topLevelItem(1)->setSelected(true);
     ActOnNextModal([](QWidget* widget) { static_cast<QDialog*>(widget)->reject(); }, "TfrmIntf");
     const auto start = std::chrono::steady_clock::now();
     form->tbIntf->click();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1350));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2350));
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{101, 201, 212, 103, 300, 102}));
     // The search failed at the command's deadline, waiting for its answer.
