@@ -1,10 +1,10 @@
 // What the operator waits for in the host window, against a fake host on
 // the benchmarks' loopback range (Qt's offscreen platform).
 //
-// BM_OpenVsBare: for a host with 50 modules and 10,000 raw devices, the
-// login, opening the host window (its requests, the module tree), showing
-// it with its first paint, and choosing every module in turn, so that every
-// one of the 10,000 rows is built, not only the 200 of the module shown
+// BM_OpenVsBare: for hosts with 50 modules and 1,000 and 10,000 raw
+// devices, the login, opening the host window (its requests, the module
+// tree), showing it with its first paint, and choosing every module in
+// turn, so that every row is built, not only the 200 of the module shown
 // first; by turns in the same iterations, the bare same work: the same
 // requests over plain sockets, a bare Json::Reader parse of each answer,
 // every text converted from GBK, a plain tree and a plain list filled with
@@ -92,7 +92,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kModules = 50;
-constexpr int kDevices = 10000;
 constexpr int kDevTypes = 5;
 // Closing, per tenfold of the host: linear, with room for noise.
 constexpr double kCloseGrowthGoal = 11;
@@ -101,7 +100,7 @@ constexpr int kOtherModule = 2; // a module without ports, with its share of the
 
 std::unique_ptr<FakeHost::CFakeHost> gHost;
 CScriptedPrompt* gPrompt = nullptr;
-Bench::SPairTimes gOpenPairs;
+std::map<int, Bench::SPairTimes> gOpenPairs; // by the number of raw devices
 
 // Module i (0-based): id and address i + 1; the last one is a built-in IP
 // module, so its devices are listed when the frame selects it.
@@ -319,9 +318,11 @@ int BareOnce()
 // The window and the bare work by turns (which goes first alternates).
 void BM_OpenVsBare(benchmark::State& state)
 {
-    FillHost(kDevices, false);
+    const int devices = static_cast<int>(state.range(0));
+    Bench::SPairTimes& pairs = gOpenPairs[devices];
+    FillHost(devices, false);
     gHost->ClearLog();
-    if (ProgramOnce() != kDevices) {
+    if (ProgramOnce() != devices) {
         state.SkipWithError("the window did not list every device");
         return;
     }
@@ -329,7 +330,7 @@ void BM_OpenVsBare(benchmark::State& state)
     for (const FakeHost::SRequest& request : gHost->Log(FakeHost::kRequestPort))
         gRequests.emplace_back(request.number, request.body);
     gHost->ClearLog();
-    if (BareOnce() != kDevices) {
+    if (BareOnce() != devices) {
         state.SkipWithError("the bare work did not list every device");
         return;
     }
@@ -340,12 +341,12 @@ void BM_OpenVsBare(benchmark::State& state)
         auto program = [&] {
             const Clock::time_point start = Clock::now();
             programRows = ProgramOnce();
-            gOpenPairs.mine.push_back(Ms(Clock::now() - start));
+            pairs.mine.push_back(Ms(Clock::now() - start));
         };
         auto bare = [&] {
             const Clock::time_point start = Clock::now();
             bareRows = BareOnce();
-            gOpenPairs.bare.push_back(Ms(Clock::now() - start));
+            pairs.bare.push_back(Ms(Clock::now() - start));
         };
         if (programFirst) {
             program();
@@ -356,14 +357,14 @@ void BM_OpenVsBare(benchmark::State& state)
         }
         programFirst = !programFirst;
         gHost->ClearLog();
-        if (programRows != kDevices || bareRows != kDevices) {
+        if (programRows != devices || bareRows != devices) {
             state.SkipWithError("a side did not list every device");
             break;
         }
     }
     state.counters["requests"] = static_cast<double>(gRequests.size());
 }
-BENCHMARK(BM_OpenVsBare)->Iterations(16)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenVsBare)->Arg(1000)->Arg(10000)->Iterations(16)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // ---- Large hosts ----------------------------------------------------------------
 
@@ -734,8 +735,10 @@ int main(int argc, char** argv)
     gPrompt = &prompt;
     benchmark::RunSpecifiedBenchmarks(&judge);
 
-    judge.Pair("host window: login, open, show, every module's rows (50 modules, 10000 raw devices) / bare",
-               "BM_OpenVsBare", gOpenPairs, 1.5);
+    for (const int devices : {1000, 10000})
+        judge.Pair("host window: login, open, show, every module's rows (50 modules, " + std::to_string(devices) +
+                       " raw devices) / bare",
+                   "BM_OpenVsBare/" + std::to_string(devices), gOpenPairs[devices], 1.5);
     judge.Steps("large hosts (raw devices, half on one module)",
                 {"BM_LargeHost/1000", "BM_LargeHost/10000", "BM_LargeHost/99999"}, {}, Bench::kStepGoalMs);
     judge.Steps("many modules (1000 raw devices)",
