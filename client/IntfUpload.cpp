@@ -1,6 +1,7 @@
 #include "IntfUpload.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,16 +41,21 @@ struct STransfer {
     bool replyTooLarge = false;
     std::string statusLine;
     long noDataMs = g_noDataTimeoutMs.load();
-    // The floor rate: the body from its first byte until the host has
-    // taken all of it, the reply (head and body bytes) from its first
-    // byte; and the time in which no byte moves either way.
+    // The floor rate: the body since its first byte until the host has
+    // taken all of it (and the time in which the host takes nothing of
+    // it), the reply (head and body bytes) from its first byte; and the
+    // time in which no byte moves either way.
     SRateFloor floor = ExchangeRateFloor();
-    CProgressFloor body{floor, 0};
+    int bodyStallMs = UploadStallMs();
+    CProgressFloor body = CProgressFloor::SinceStart(floor, bodyStallMs);
     CProgressFloor replyPace{floor, 0};
     CProgressFloor moved{{}, static_cast<int>(noDataMs)};
     curl_off_t replyBytes = 0;
     bool stalled = false;
+    bool bodyStalled = false;
     bool bodySlow = false;
+    // The file changed after the whole body was handed over.
+    bool disowned = false;
     bool replySlow = false;
 };
 
@@ -115,11 +121,17 @@ int KeepSocket(void* arg, curl_socket_t socket, curlsocktype)
     return CURL_SOCKOPT_OK;
 }
 
+// A body that the client disowned (its file changed) is cut off with a
+// reset: a plain close would let the system deliver what it still holds.
 int CloseSocket(void* arg, curl_socket_t socket)
 {
     auto* t = static_cast<STransfer*>(arg);
     if (t->socket == socket)
         t->socket = CURL_SOCKET_BAD;
+    if (t->disowned || (t->file != nullptr && t->file->Failed())) {
+        const linger reset{1, 0};
+        (void)setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
     return ::close(socket);
 }
 
@@ -132,9 +144,18 @@ int Progress(void* arg, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_o
     using EVerdict = CProgressFloor::EVerdict;
     const curl_off_t taken = Taken(*t, ulnow);
     const bool bodyTaken = ultotal > 0 && taken >= ultotal;
-    if (!bodyTaken && t->body.Judge(taken) != EVerdict::Kept) {
-        t->bodySlow = true;
+    // All handed over, not all taken: the file is checked while the host
+    // can still be kept from the rest.
+    if (!bodyTaken && ultotal > 0 && ulnow >= ultotal && t->file != nullptr && !t->file->Unchanged()) {
+        t->disowned = true;
         return 1;
+    }
+    if (!bodyTaken) {
+        const EVerdict verdict = t->body.Judge(taken);
+        if (verdict != EVerdict::Kept) {
+            (verdict == EVerdict::NoProgress ? t->bodyStalled : t->bodySlow) = true;
+            return 1;
+        }
     }
     if (t->replyPace.Judge(t->replyBytes) != EVerdict::Kept) {
         t->replySlow = true;
@@ -222,8 +243,10 @@ std::string ChangedFileText(const std::string& fileName)
 std::string TransferFailure(CURLcode code, const STransfer& t, const char* errorBuffer)
 {
     if (t.bodySlow)
-        return "Write timed out: the host took less than " + std::to_string(t.floor.BytesPerWindow()) + " bytes in " +
-            std::to_string(t.floor.windowMs) + " ms";
+        return "Write timed out: the host took less than " + std::to_string(t.floor.bytesPerSec) +
+            " bytes a second";
+    if (t.bodyStalled)
+        return "Write timed out: the host took nothing for " + std::to_string(t.bodyStallMs) + " ms";
     if (t.replySlow)
         return "Read timed out: less than " + std::to_string(t.floor.BytesPerWindow()) + " bytes in " +
             std::to_string(t.floor.windowMs) + " ms";
@@ -241,9 +264,7 @@ long IntfUploadDeadlineMs(int64_t fileSize)
     const long set = g_deadlineMs.load();
     if (set > 0)
         return set;
-    // The file's time on a link of 1 Mbit/s (125 bytes a millisecond),
-    // at most a day, beside the rest.
-    return kIntfUploadDeadlineMs + static_cast<long>(std::min<int64_t>(std::max<int64_t>(fileSize, 0) / 125, 86400000));
+    return static_cast<long>(std::min<long long>(UploadBoundMs(fileSize), LONG_MAX));
 }
 
 std::string IntfUploadUrl(const std::string& host, int intfAddr)
@@ -254,7 +275,7 @@ std::string IntfUploadUrl(const std::string& host, int intfAddr)
 
 CActionDeadline IntfUploadBound(const CIntfFirmwareFile& file)
 {
-    return CActionDeadline::InPlace(static_cast<int>(IntfUploadDeadlineMs(file.Size())));
+    return CActionDeadline::InPlace(static_cast<int>(std::min<long>(IntfUploadDeadlineMs(file.Size()), INT_MAX)));
 }
 
 namespace {

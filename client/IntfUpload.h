@@ -28,19 +28,21 @@ namespace Iot {
 constexpr int kIntfUploadPort = 8002;
 constexpr long kIntfUploadConnectTimeoutMs = 3000;
 // An upload ends when no byte moves in either direction for this long (the
-// host may work on the module this long before it answers).
-constexpr long kIntfUploadNoDataTimeoutMs = 120000;
+// host may work on the module this long before it answers): the uploads'
+// stall time.
+constexpr long kIntfUploadNoDataTimeoutMs = kUploadStallMs;
 // Besides, the body and the reply each keep the floor rate of the
-// exchanges (ExchangeRateFloor, in IotClient.h): the body from its first byte, the reply from its first
-// byte (the wait between them is the no-data limit's). A host that stalls
-// or trickles while it reads the body or sends its reply fails within two
-// windows (20 s). The whole upload has an overall deadline: this, plus the
-// file's time on a link of 1 Mbit/s (the no-data wait of 120 s, a reply at
-// its cap on that link in 8.4 s, and the connect, with room).
-constexpr long kIntfUploadDeadlineMs = 150000;
+// exchanges (ExchangeRateFloor, in IotClient.h): the body over the whole
+// time since its first byte was taken, and a host that takes nothing of it
+// for the uploads' stall time (UploadStallMs) fails; the reply over windows
+// from its first byte (the wait between them is the no-data limit's). A
+// host that trickles its reply fails within two windows (20 s). The whole
+// upload has an overall deadline: the upload's bound (UploadBoundMs, in
+// IotClient.h), from the file's size on the slowest link an upload is made
+// for.
 // The overall deadline of the upload of a file of `fileSize` bytes, in
-// milliseconds: kIntfUploadDeadlineMs and the file's time on a link of
-// 1 Mbit/s (or what SetIntfUploadDeadlineMs set).
+// milliseconds: UploadBoundMs of the size (or what SetIntfUploadDeadlineMs
+// set).
 long IntfUploadDeadlineMs(int64_t fileSize);
 // Reply bodies longer than this are refused.
 constexpr size_t kMaxIntfUploadReply = size_t{1} << 20;
@@ -66,7 +68,11 @@ class CIntfFirmwareFile : public Tarn::CFileSnapshot {
 //   ... run the upload on a worker (which takes the deadline with it) ...
 CActionDeadline IntfUploadBound(const CIntfFirmwareFile& file);
 
-// Posts the file as the body's one part. True when the host answered with
+// Posts the file as the body's one part. Once the whole body is handed
+// over, the file is checked again while the host still takes it: a file
+// that changed is disowned then, and a disowned body's connection is
+// closed with a reset, so that the host never gets the part still on its
+// way (and never a whole body that the client reports as failed). True when the host answered with
 // a 2xx status; `reply` then holds its body (8-bit text as it came). False
 // with the HTTP client's message in `error` for a refused or timed-out
 // connection, a broken transfer, no data for the no-data limit, a body or

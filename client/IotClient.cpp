@@ -77,11 +77,12 @@ SRateFloor FloorOf(const SExchangeDefaults& defaults)
 
 enum class Service { Request, Upgrade };
 
-// The limits of one exchange with `service` that begins now: the service's
-// times (as a test may have shortened them) and the receive time-out of
+// The limits of one exchange with `service` that begins now and sends a
+// body of `bodyBytes`: the service's times (as a test may have shortened
+// them), the upload's bound when it is longer, and the receive time-out of
 // the request; the operator action's deadline when it comes first, which
 // then bounds the connect as well.
-SExchangeLimits ExchangeLimits(Service service, int recvTimeoutMs)
+SExchangeLimits ExchangeLimits(Service service, int recvTimeoutMs, int64_t bodyBytes)
 {
     const SExchangeDefaults defaults = Defaults();
     const bool request = service == Service::Request;
@@ -91,8 +92,10 @@ SExchangeLimits ExchangeLimits(Service service, int recvTimeoutMs)
                                    : OrConstant(defaults.upgradeSendTimeoutMs, kUpgradeSendTimeoutMs);
     limits.recvTimeoutMs = recvTimeoutMs;
     limits.floor = FloorOf(defaults);
-    const int deadlineMs = request ? OrConstant(defaults.requestDeadlineMs, kRequestExchangeDeadlineMs)
-                                   : OrConstant(defaults.upgradeDeadlineMs, kUpgradeExchangeDeadlineMs);
+    const int setMs = request ? defaults.requestDeadlineMs : defaults.upgradeDeadlineMs;
+    const long long deadlineMs = setMs > 0 ? setMs
+        : std::max<long long>(request ? kRequestExchangeDeadlineMs : kUpgradeExchangeDeadlineMs,
+                              bodyBytes > 0 ? UploadBoundMs(bodyBytes) : 0);
     const auto start = Clock::now();
     limits.deadline = start + std::chrono::milliseconds(deadlineMs);
     if (t_actionDeadline && *t_actionDeadline < limits.deadline) {
@@ -235,6 +238,16 @@ SExchangeDefaults SetExchangeDefaults(SExchangeDefaults defaults)
 SRateFloor ExchangeRateFloor()
 {
     return FloorOf(Defaults());
+}
+
+int UploadStallMs()
+{
+    return OrConstant(Defaults().upgradeSendTimeoutMs, kUpgradeSendTimeoutMs);
+}
+
+long long UploadBoundMs(int64_t bytes)
+{
+    return kUploadBoundBaseMs + std::max<int64_t>(bytes, 0) * 1000 / kUploadLinkBytesPerSec;
 }
 
 TAnswerParseObserver SetAnswerParseObserver(TAnswerParseObserver observer)
@@ -471,7 +484,7 @@ int CIotClient::Exchange(int request, IObject* in, IObject* out, CErrorMsg* erro
         Answer answer;
         const Failure failure = body.size() > static_cast<size_t>(INT32_MAX)
             ? Failure::Send
-            : RawExchange(host, kRequestPort, ExchangeLimits(Service::Request, recvTimeoutMs), request, body.data(),
+            : RawExchange(host, kRequestPort, ExchangeLimits(Service::Request, recvTimeoutMs, static_cast<int64_t>(body.size())), request, body.data(),
                           static_cast<int32_t>(body.size()), kMaxRequestAnswer, answer);
         if (failure != Failure::None)
             return TransportFailure(failure, answer, kIot, host, request, *error);
@@ -503,7 +516,7 @@ int CIotClient::CallUpgrade(std::string host, const UpgradeHeader* header, const
     if (header == nullptr || (header->length > 0 && data == nullptr))
         return TransportFailure(Failure::Send, answer, "", host, command, *error);
     try {
-        const Failure failure = RawExchange(host, kUpgradePort, ExchangeLimits(Service::Upgrade, recvTimeoutMs),
+        const Failure failure = RawExchange(host, kUpgradePort, ExchangeLimits(Service::Upgrade, recvTimeoutMs, header->length),
                                             header->command, data, header->length, kMaxUpgradeAnswer, answer);
         if (failure != Failure::None)
             return TransportFailure(failure, answer, "", host, command, *error);

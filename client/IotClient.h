@@ -24,13 +24,24 @@ namespace Iot {
 constexpr int kRequestPort = 3333;
 constexpr int kUpgradePort = 5555;
 constexpr int kRequestConnectTimeoutMs = 3000;
+// A host that takes nothing at all of a body for this long fails; a host
+// that takes anything keeps the upload going as long as it keeps the floor
+// rate (kAnswerFloorBytesPerSec, judged since the body's first byte). A
+// host that writes what it receives to slow storage closes its receive
+// window and still acknowledges the system's window probes: it takes
+// nothing for seconds to tens of seconds (some 50 s at 1,300 bytes a second
+// with the system's default buffers), then much at once. So this is well
+// above that, and at most two minutes: a host that stops reading and keeps
+// the connection open fails within it.
+constexpr int kUploadStallMs = 120000;
 // The send time-outs bound how long the host may take nothing of a request
 // (a Write of the socket's stream), not the whole send: a body of any size
 // goes out as long as the host keeps taking it at the floor rate below,
-// within the deadline.
-constexpr int kRequestSendTimeoutMs = 3000;
+// within the deadline. Every body may be an upload (a host file, the SQL
+// script of request 904), so both are the uploads' stall time.
+constexpr int kRequestSendTimeoutMs = kUploadStallMs;
 constexpr int kUpgradeConnectTimeoutMs = 2000;
-constexpr int kUpgradeSendTimeoutMs = 2000;
+constexpr int kUpgradeSendTimeoutMs = kUploadStallMs;
 constexpr int kModeRecvTimeoutMs = 5000;
 constexpr int kUploadRecvTimeoutMs = 60000;
 // Answer texts longer than these are refused before anything is allocated.
@@ -42,8 +53,9 @@ constexpr size_t kMaxUpgradeAnswer = size_t{1} << 20;
 // longest wait a service has before its answer and for a whole answer at
 // its cap on a slow site link of 1 Mbit/s. Request service: connect 3 s, two
 // sends 6 s, 25 s before the answer of request 7, 16 MiB in 134 s (168 s).
-// Upgrade service: connect 2 s, an 8 MiB upload in 67 s, 60 s while the host
-// runs the upload's command, 1 MiB in 8.4 s (138 s).
+// Upgrade service: connect 2 s, 60 s while the host runs a command, 1 MiB
+// in 8.4 s. An exchange that sends a body (an upload) keeps the longer of
+// this and the upload's bound (UploadBoundMs of the body's size).
 constexpr int kRequestExchangeDeadlineMs = 180000;
 constexpr int kUpgradeExchangeDeadlineMs = 150000;
 // Floor rate of an answer, on both services: once its first byte has come,
@@ -61,6 +73,21 @@ constexpr int kUpgradeExchangeDeadlineMs = 150000;
 // for its reply.
 constexpr int kAnswerFloorBytesPerSec = 1024;
 constexpr int kAnswerFloorWindowMs = 10000;
+// The slowest link that an upload is made for: 8 kbit/s (1,000 bytes a
+// second), just below the floor rate, so that a host that keeps the floor
+// gets any file accepted within the upload's bound. Every upload's bound
+// (a module's firmware over HTTP, a host file over the upgrade service, the
+// SQL script of request 904) follows from it and the size of what is sent
+// (UploadBoundMs), in place of the exchange's own deadline when that is
+// shorter: kUploadBoundBaseMs for the connect, the host's work before it
+// answers (60 s after a host file, up to the HTTP no-data limit of 120 s)
+// and a short reply, and the body's time on this link. A largest host
+// file (8 MiB) is bound to 2 h 22 min, a 300 KB one to 7.5 min.
+constexpr int kUploadLinkBytesPerSec = 1000;
+constexpr int kUploadBoundBaseMs = 150000;
+static_assert(kUploadLinkBytesPerSec <= kAnswerFloorBytesPerSec, "a host that keeps the floor fits in the bound");
+// The bound of an upload of `bytes` bytes in milliseconds.
+long long UploadBoundMs(int64_t bytes);
 // A list answer with more elements than this is refused before its records
 // are made. A host holds a few hundred modules and some thousands of devices
 // and properties; its longest list (all application devices, the current
@@ -123,7 +150,9 @@ TExchangeObserver SetExchangeObserver(TExchangeObserver observer);
 using CScopedExchangeObserver = Tarn::CScopedSeam<&SetExchangeObserver>;
 // The times that the exchanges of each service start from, and the floor
 // rate of every answer and body (the module firmware upload's too). 0 in a
-// field: the product's constant above. Tests shorten them; the exchange
+// field: the product's constant above (a deadline set here holds whatever
+// the body's size; the upgrade send time-out is the stall time of the
+// module firmware upload's body as well). Tests shorten them; the exchange
 // reads them once when it begins. Returns the previous values.
 struct SExchangeDefaults {
     int requestDeadlineMs = 0;
@@ -136,6 +165,9 @@ SExchangeDefaults SetExchangeDefaults(SExchangeDefaults defaults);
 using CScopedExchangeDefaults = Tarn::CScopedSeam<&SetExchangeDefaults>;
 // The floor rate in force (the constants unless a test changed them).
 SRateFloor ExchangeRateFloor();
+// The uploads' stall time in force (kUploadStallMs unless a test changed
+// the upgrade send time-out).
+int UploadStallMs();
 // For tests: told the length of every answer text of the request service
 // just before it is parsed, success and error answers alike (a text that
 // the element or tree bound refuses is never parsed; a record list is told

@@ -12,6 +12,13 @@ CProgressFloor::CProgressFloor(SRateFloor floor, int noProgressMs, TClock clock)
     lastProgress = Now();
 }
 
+CProgressFloor CProgressFloor::SinceStart(SRateFloor floor, int noProgressMs, TClock clock)
+{
+    CProgressFloor progress(floor, noProgressMs, std::move(clock));
+    progress.sinceStart = true;
+    return progress;
+}
+
 CProgressFloor::TimePoint CProgressFloor::Now() const
 {
     return clock ? clock() : Clock::now();
@@ -53,6 +60,11 @@ CProgressFloor::EVerdict CProgressFloor::Judge(long long count)
     }
     if (now - windowStart < window)
         return EVerdict::Kept;
+    if (sinceStart) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - windowStart).count();
+        const long long owed = static_cast<long long>(floor.bytesPerSec) * ms / 1000;
+        return count - countAtWindowStart < owed ? EVerdict::BelowFloor : EVerdict::Kept;
+    }
     if (count - countAtWindowStart < floor.BytesPerWindow())
         return EVerdict::BelowFloor;
     windowStart = now;
@@ -63,8 +75,14 @@ CProgressFloor::EVerdict CProgressFloor::Judge(long long count)
 CProgressFloor::TimePoint CProgressFloor::NextJudgement() const
 {
     TimePoint next = TimePoint::max();
-    if (windowsStarted)
+    if (windowsStarted && sinceStart) {
+        // When the count as it stands falls below the floor.
+        const long long ahead = std::max(lastCount - countAtWindowStart, 0LL);
+        const auto behind = std::chrono::milliseconds(ahead * 1000 / floor.bytesPerSec + 1);
+        next = windowStart + std::max<Clock::duration>(window, behind);
+    } else if (windowsStarted) {
         next = windowStart + window;
+    }
     if (noProgress > Clock::duration::zero())
         next = std::min(next, lastProgress + noProgress);
     return next;

@@ -16,7 +16,9 @@ namespace Iot {
 
 // At least bytesPerSec bytes a second, judged over windows of windowMs that
 // follow each other: a window that brings fewer than BytesPerWindow() fails
-// at its end. A rate or window of 0 or less sets no floor.
+// at its end (or, for an upload's body, over the whole time since counting
+// started, from the end of the first window on: see CProgressFloor::SinceStart).
+// A rate or window of 0 or less sets no floor.
 struct SRateFloor {
     int bytesPerSec = 0;
     int windowMs = 0;
@@ -41,6 +43,14 @@ public:
     // noProgressMs <= 0: no limit on the time without progress. The count
     // starts at 0, and the time without progress from now.
     CProgressFloor(SRateFloor floor, int noProgressMs, TClock clock = {});
+    // The floor of an upload's body: the rate since counting started (the
+    // body's first byte or first wait), judged from the end of the first
+    // window on: a count that falls below bytesPerSec times the time since
+    // then fails. A host that closes its receive window while it writes
+    // what it has to slow storage takes nothing for seconds to tens of
+    // seconds and then much at once: over the whole time it keeps its
+    // pace, where a window of a few seconds would hold no reopening.
+    static CProgressFloor SinceStart(SRateFloor floor, int noProgressMs, TClock clock = {});
 
     TimePoint Now() const;
     // Counting starts now at `count` (which may be below 0): the floor's
@@ -61,6 +71,7 @@ public:
     TimePoint NextJudgement() const;
 
 private:
+    bool sinceStart = false;
     SRateFloor floor;
     Clock::duration window{};
     Clock::duration noProgress{};

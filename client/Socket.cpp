@@ -214,7 +214,9 @@ int SendAll(int socket, const char* data, int size, const SExchangeLimits& limit
 {
     if (size <= 0)
         return 0;
-    CProgressFloor progress(limits.floor, limits.sendTimeoutMs);
+    // The peer's pace since the first wait: a peer that closes its window
+    // while it writes to slow storage takes nothing for long, then much.
+    CProgressFloor progress = CProgressFloor::SinceStart(limits.floor, limits.sendTimeoutMs);
     long long handed = 0;
     // What the peer took, when it was last asked.
     long long taken = 0;
@@ -250,8 +252,8 @@ int SendAll(int socket, const char* data, int size, const SExchangeLimits& limit
             if (mayBeQueued <= kSendTailBytes)
                 return size;
         }
-        // The peer's pace decides from here: the floor's windows start with
-        // the first wait.
+        // The peer's pace decides from here: the floor counts from the
+        // first wait.
         if (!waited) {
             waited = true;
             if (!asked)

@@ -116,15 +116,16 @@ TEST_F(IntfUploadLimitsTest, ReplyKeepsTheFloorAndTheDeadline)
 }
 
 // The product's overall deadline of an upload: 150 s beside the file's
-// time on a link of 1 Mbit/s (125 bytes a millisecond), at most a day of it.
-TEST(IntfUploadDeadlineTest, GrowsWithTheFileAtOneMegabitASecond)
+// time on the slowest link an upload is made for, 8 kbit/s (a byte a
+// millisecond): 300 KB at 1,300 bytes a second (231 s) fits.
+TEST(IntfUploadDeadlineTest, GrowsWithTheFileOnTheSlowestLink)
 {
     struct Case {
         int64_t size;
         long ms;
     };
-    for (const Case c : {Case{0, 150000}, Case{124, 150000}, Case{125, 150001}, Case{8388608, 150000 + 67108},
-                         Case{20000000, 310000}, Case{int64_t{1} << 40, 150000 + 86400000}}) {
+    for (const Case c : {Case{0, 150000}, Case{1, 150001}, Case{999, 150999}, Case{307200, 457200},
+                         Case{8388608, 8538608}, Case{int64_t{1} << 40, 1099511777776}}) {
         SCOPED_TRACE(c.size);
         EXPECT_EQ(Iot::IntfUploadDeadlineMs(c.size), c.ms);
     }
@@ -160,34 +161,46 @@ TEST_F(IntfUploadLimitsTest, TheUploadKeepsTheBoundInForce)
     EXPECT_EQ(error.rfind("Operation timed out", 0), 0u) << error;
 }
 
-// A host that stops reading the file fails at the floor, long before the
-// no-data limit: a file larger than the system's buffers, and one that the
-// client's send buffer takes in at once, so that all of it is handed over
-// while the host has taken little.
-TEST_F(IntfUploadLimitsTest, HostThatStallsWhileReadingTheFileFailsAtTheFloor)
+// A host that stops reading the file fails at the uploads' stall time,
+// long before the no-data limit, and one that reads it below the floor
+// fails once the rate since the body's first byte falls below it: a file
+// larger than the system's buffers, and one that the client's send buffer
+// takes in at once, so that all of it is handed over while the host has
+// taken little.
+TEST_F(IntfUploadLimitsTest, HostThatStallsOrTricklesWhileReadingTheFileFails)
 {
     struct Case {
         const char* name;
         size_t size;
         SHttpReply reply;
+        int floorPerSec; // since the body's first byte, judged from 0.4 s on
+        int stallMs; // nothing taken for this long
+        long long atLeastMs;
+        const char* error;
     };
     SHttpReply smallBuffer = SHttpReply::StallBody(16 << 10);
     smallBuffer.receiveBuffer = 128 << 10;
     const Case cases[] = {
-        {"larger than the buffers", size_t{32} << 20, SHttpReply::StallBody(64 << 10)},
-        {"all handed over at once", size_t{512} << 10, smallBuffer},
+        {"stops, larger than the buffers", size_t{32} << 20, SHttpReply::StallBody(64 << 10), 1000, 1500, 1450,
+         "Write timed out: the host took nothing for 1500 ms"},
+        {"stops, all handed over at once", size_t{512} << 10, smallBuffer, 1000, 1500, 1450,
+         "Write timed out: the host took nothing for 1500 ms"},
+        {"trickles below the floor", size_t{4} << 20, SHttpReply::SlowReader(10000, 32 << 10), 100000, 4000, 400,
+         "Write timed out: the host took less than 100000 bytes a second"},
     };
-    const Iot::CScopedExchangeDefaults limits({.floor = {1000, 400}});
     const Iot::CScopedIntfUploadNoDataTimeout noData(5000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const Iot::CScopedExchangeDefaults limits({.upgradeSendTimeoutMs = c.stallMs, .floor = {c.floorPerSec, 400}});
         WriteFile(c.size);
         FakeHost::ScriptHttp(*host, c.reply, 1);
         std::string error;
         const auto start = Clock::now();
         EXPECT_FALSE(Post(&error));
-        EXPECT_LT(MsSince(start), 3000);
-        EXPECT_EQ(error, "Write timed out: the host took less than 400 bytes in 400 ms");
+        const long long took = MsSince(start);
+        EXPECT_GE(took, c.atLeastMs);
+        EXPECT_LT(took, 4500);
+        EXPECT_EQ(error, c.error);
     }
 }
 

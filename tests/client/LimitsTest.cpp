@@ -531,12 +531,14 @@ UpgradeFileHead Head(int32_t size)
 
 // Request bodies are judged by progress: a host that reads a large upload
 // slowly but above the floor gets all of it, though that takes longer than
-// the send time-out; one that takes less than the floor, or stops, fails
-// within about two windows with the send text, before the send time-out of
-// 2 s. Each of the send's limits is the one that ends it in one case: the
-// floor (windows of 300 ms), the send time-out (a host that takes nothing,
-// under windows far longer) and the deadline (a host that keeps above the
-// floor and never stops taking, but needs more than 1.5 s for the body).
+// the send time-out; one that takes less than the floor fails soon after
+// the first window with the send text, and one that stops (having taken
+// enough to stay above the floor for long) at the send time-out. Each of
+// the send's limits is the one that ends it in one case: the floor (the
+// rate since the first wait, judged from 300 ms on), the send time-out (a
+// host that takes nothing, or stops taking) and the deadline (a host that
+// keeps above the floor and never stops taking, but needs more than 1 s
+// for the body).
 TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
 {
     FakeHost::SHostOptions options;
@@ -559,8 +561,8 @@ TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
          SReply::SlowReader(SReply::Ok(), 3, 16 << 10), {1000, 300}, 0, 1000, false, 950, 2000},
         {"upload below the floor", Iot::kUpgradePort, SReply::SlowReader(SReply::Ok(), 100, 1 << 10), {100000, 300}, 0,
          0, false, 250, 2700},
-        {"upload to a host that stops reading", Iot::kUpgradePort, SReply::StallReading(64 << 10), {1000, 300}, 0, 0,
-         false, 250, 2700},
+        {"upload to a host that stops reading", Iot::kUpgradePort, SReply::StallReading(64 << 10), {1000, 300}, 1500, 0,
+         false, 1450, 3500},
         {"SQL script below the floor", Iot::kRequestPort, SReply::SlowReader(SReply::Ok(), 100, 1 << 10),
          {100000, 300}, 0, 0, false, 250, 2700},
         {"upload to a host that takes nothing, ended by the send time-out", Iot::kUpgradePort,

@@ -42,7 +42,7 @@ TEST_F(UpgradeTest, ModeSwitchIsEightBytes)
         const auto trace = recorder.Last();
         EXPECT_EQ(trace.connectPort, 5555);
         EXPECT_EQ(trace.connectTimeoutMs, 2000);
-        EXPECT_EQ(trace.sendTimeoutMs, 2000);
+        EXPECT_EQ(trace.sendTimeoutMs, 120000); // the uploads' stall time
         EXPECT_EQ(trace.recvTimeoutMs, 5000);
         EXPECT_EQ(trace.writes, std::vector<int>{8});
     }

@@ -282,6 +282,8 @@ bool CFakeHost::Bind(int port, bool listening, Listener& listener, std::string* 
             const int small = 16 << 10;
             setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
         }
+        if (options.linkMss > 0)
+            setsockopt(fd, IPPROTO_TCP, TCP_MAXSEG, &options.linkMss, sizeof options.linkMss);
     }
     sockaddr_in sa{};
     sa.sin_family = AF_INET;

@@ -134,6 +134,12 @@ struct SHostOptions {
     // stacks do: quick acknowledgement is off from the accept and again
     // after every receive (the system turns it back on by itself).
     bool delayedAcks = false;
+    // The largest segment that the TCP services (and the HTTP service) take,
+    // announced from the listeners on: 1460 makes the segments of a link
+    // with a 1500-byte MTU on the loopback device (whose own segments are
+    // of some 64 KiB), and with them the way a host's receive window closes
+    // and reopens on such a link. 0: the device's.
+    int linkMss = 0;
 };
 
 class CFakeHost {
@@ -156,6 +162,7 @@ public:
                                                          std::string* error = nullptr);
 
     const std::string& Address() const { return address; }
+    const Options& HostOptions() const { return options; }
 
     // ---- request service ----
     // Replaces this host's handler of one request number.

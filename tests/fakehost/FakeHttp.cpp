@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -207,6 +208,12 @@ public:
         server = std::make_unique<httplib::Server>();
         server->new_task_queue = [] { return new httplib::ThreadPool(4); };
         server->set_keep_alive_max_count(1);
+        if (const int mss = host.HostOptions().linkMss; mss > 0) {
+            server->set_socket_options([mss](socket_t sock) {
+                httplib::default_socket_options(sock);
+                setsockopt(sock, IPPROTO_TCP, TCP_MAXSEG, &mss, sizeof mss);
+            });
+        }
         server->Post("/UpdateIntf",
                      [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
                          Serve(req, res, reader);

@@ -1,0 +1,233 @@
+// Uploads to real slow hosts, on both services, with the product's limits:
+// each fake host reads the body steadily at its rate through the system's
+// default buffers, on segments of a link with a 1500-byte MTU (and one on
+// the loopback device's own), so that its receive window closes and
+// reopens as a host that writes to slow flash does and the acknowledged
+// count stands still for long. Every rate above the floor gets the whole
+// file, from 300 KB at 1,300 bytes a second to the largest file at
+// 100 kB/s; a host that stops reading, and one that trickles below the
+// floor, fail.
+//
+// Each case takes minutes of the host's reading, so all of them run side
+// by side, each with a fake host of its own on 127.0.1.x (outside the
+// suites' ranges of 127.0.0.x), and the test takes as long as its longest
+// case (some 4 minutes). A table of the figures is printed at the end.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FakeHost.h"
+#include "FakeHttp.h"
+#include "GbkText.h"
+#include "IntfUpload.h"
+#include "IotClient.h"
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+enum class EService { Upgrade, Http };
+enum class EHost { Reads, Stops };
+
+struct SCase {
+    EService service;
+    int bytesPerSec; // how fast the host reads
+    size_t size; // of the file
+    int linkMss; // 0: the loopback device's own segments
+    EHost host;
+    bool succeeds;
+};
+
+// The segments of a link with a 1500-byte MTU.
+constexpr int kMtu1500 = 1460;
+// The largest host file that the upgrade service takes (head and file
+// below 8 MiB).
+constexpr size_t kLargestHostFile = 8388608 - 260 - 1;
+
+struct SOutcome {
+    bool ok = false;
+    std::string error;
+    double seconds = 0;
+    bool hostHasAll = false;
+    size_t hostRead = 0;
+    std::string startFailure;
+};
+
+// A fake host of its own on the first free 127.0.1.x from `from` on.
+std::unique_ptr<FakeHost::CFakeHost> StartHost(int from, int linkMss, std::string* why)
+{
+    FakeHost::SHostOptions options;
+    options.linkMss = linkMss;
+    for (int n = from; n < 250; n += 20) {
+        auto host = std::make_unique<FakeHost::CFakeHost>("127.0.1." + std::to_string(n), options);
+        if (host->Start(why))
+            return host;
+    }
+    return nullptr;
+}
+
+std::string Pattern(size_t size)
+{
+    std::string data(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        data[i] = static_cast<char>((i * 131) >> 3);
+    return data;
+}
+
+SOutcome RunUpgrade(const SCase& c, int index)
+{
+    SOutcome out;
+    auto host = StartHost(10 + index, c.linkMss, &out.startFailure);
+    if (!host)
+        return out;
+    const int paceMs = 100;
+    const FakeHost::SReply reading = c.host == EHost::Stops
+        ? FakeHost::SReply::StallReading(64 << 10)
+        : FakeHost::SReply::SlowReader(FakeHost::SReply::Ok(), paceMs, static_cast<size_t>(c.bytesPerSec) * paceMs / 1000);
+    host->ScriptUpgrade(2, reading, 1);
+    const std::string file = Pattern(c.size);
+    UpgradeFileHead head{};
+    std::strncpy(head.name, "TarnServer", sizeof head.name - 1);
+    head.size = static_cast<int32_t>(file.size());
+    Iot::CErrorMsg error;
+    const auto start = Clock::now();
+    out.ok = Iot::CIotClient::UploadHostFile(host->Address(), file.data(), &head, &error) == 0;
+    out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    out.error = error.error_msg;
+    const auto uploads = host->Uploads();
+    out.hostHasAll = uploads.size() == 1 && uploads[0].data == file;
+    for (const auto& request : host->Log(Iot::kUpgradePort)) {
+        size_t bytes = 0;
+        for (size_t chunk : request.chunks)
+            bytes += chunk;
+        out.hostRead = std::max(out.hostRead, bytes);
+    }
+    host->Stop();
+    return out;
+}
+
+SOutcome RunHttp(const SCase& c, int index, const std::string& dir)
+{
+    SOutcome out;
+    auto host = StartHost(10 + index, c.linkMss, &out.startFailure);
+    if (!host)
+        return out;
+    const std::string path = dir + "/fw" + std::to_string(index) + ".bin";
+    {
+        const std::string data = Pattern(c.size);
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (f == nullptr || std::fwrite(data.data(), 1, data.size(), f) != data.size() || std::fclose(f) != 0) {
+            out.startFailure = "cannot write " + path;
+            return out;
+        }
+    }
+    FakeHost::SetHttpKeepBytes(*host, false);
+    FakeHost::ScriptHttp(*host,
+                         c.host == EHost::Stops ? FakeHost::SHttpReply::StallBody(64 << 10)
+                                                : FakeHost::SHttpReply::SlowReader(c.bytesPerSec, 0),
+                         1);
+    Iot::CIntfFirmwareFile file;
+    std::string error;
+    const auto start = Clock::now();
+    if (file.Open(path, &error)) {
+        std::string reply;
+        out.ok = Iot::PostIntfFirmware(Iot::IntfUploadUrl(host->Address(), 12), file, "fw.bin", &reply, &error);
+    }
+    out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    out.error = error;
+    file.Close();
+    host->Stop();
+    const auto uploads = FakeHost::HttpUploads(*host);
+    if (!uploads.empty()) {
+        out.hostRead = uploads[0].size;
+        out.hostHasAll = uploads[0].complete && uploads[0].size == c.size;
+    }
+    unlink(path.c_str());
+    return out;
+}
+
+const char* Name(EService s)
+{
+    return s == EService::Upgrade ? "upgrade (5555)" : "module firmware (HTTP)";
+}
+
+} // namespace
+
+TEST(SlowHostTest, HostsAboveTheFloorGetTheirFilesAndOthersFail)
+{
+    const std::vector<SCase> cases = {
+        {EService::Upgrade, 1300, 300 << 10, kMtu1500, EHost::Reads, true},
+        {EService::Upgrade, 20000, 3 << 20, kMtu1500, EHost::Reads, true},
+        {EService::Upgrade, 50000, 3 << 20, kMtu1500, EHost::Reads, true},
+        {EService::Upgrade, 100000, kLargestHostFile, kMtu1500, EHost::Reads, true},
+        {EService::Upgrade, 20000, 1 << 20, 0, EHost::Reads, true},
+        {EService::Upgrade, 0, 1 << 20, kMtu1500, EHost::Stops, false},
+        {EService::Upgrade, 400, 300 << 10, kMtu1500, EHost::Reads, false},
+        {EService::Http, 1300, 300 << 10, kMtu1500, EHost::Reads, true},
+        {EService::Http, 5000, 400 << 10, kMtu1500, EHost::Reads, true},
+        {EService::Http, 10000, 2 << 20, kMtu1500, EHost::Reads, true},
+        {EService::Http, 100000, kLargestHostFile, kMtu1500, EHost::Reads, true},
+        {EService::Http, 0, 1 << 20, kMtu1500, EHost::Stops, false},
+    };
+    char pattern[] = "/tmp/tarn-slowhost-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+
+    std::vector<SOutcome> outcomes(cases.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        threads.emplace_back([&, i] {
+            const SCase& c = cases[i];
+            outcomes[i] = c.service == EService::Upgrade ? RunUpgrade(c, static_cast<int>(i))
+                                                         : RunHttp(c, static_cast<int>(i), dir);
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    rmdir(dir.c_str());
+
+    std::printf("%-24s %9s %9s %5s  %s\n", "service", "rate B/s", "size", "MSS", "result");
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const SCase& c = cases[i];
+        const SOutcome& o = outcomes[i];
+        std::printf("%-24s %9d %9zu %5d  %s after %.1f s (host read %zu)%s%s\n", Name(c.service), c.bytesPerSec,
+                    c.size, c.linkMss, o.ok ? "succeeds" : "fails", o.seconds, o.hostRead,
+                    o.ok ? "" : ": ", o.ok ? "" : o.error.c_str());
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const SCase& c = cases[i];
+        const SOutcome& o = outcomes[i];
+        SCOPED_TRACE(std::string(Name(c.service)) + ", " + std::to_string(c.bytesPerSec) + " B/s, " +
+                     std::to_string(c.size) + " bytes, MSS " + std::to_string(c.linkMss));
+        ASSERT_TRUE(o.startFailure.empty()) << o.startFailure;
+        EXPECT_EQ(o.ok, c.succeeds) << o.error;
+        if (c.succeeds) {
+            EXPECT_TRUE(o.hostHasAll);
+            // The host really read at its pace (the pace is a floor: a
+            // busy machine only slows it).
+            EXPECT_GE(o.seconds, 0.9 * static_cast<double>(c.size) / c.bytesPerSec);
+        } else {
+            EXPECT_FALSE(o.hostHasAll);
+        }
+        if (c.host == EHost::Stops) {
+            // Not before the uploads' stall time of two minutes less the
+            // time in which the host took its first 64 KiB and the
+            // system's buffers; within it.
+            EXPECT_GE(o.seconds, 100.0);
+            EXPECT_LT(o.seconds, 150.0);
+        }
+        if (!c.succeeds && c.service == EService::Upgrade) {
+            EXPECT_EQ(o.error.rfind(Tarn::Utf8ToGbk("调用服务[2]失败，主机IP:127.0.1.").gbk, 0), 0u) << o.error;
+        }
+    }
+}
