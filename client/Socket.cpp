@@ -214,9 +214,11 @@ int SendAll(int socket, const char* data, int size, const SExchangeLimits& limit
 {
     if (size <= 0)
         return 0;
-    // The peer's pace since the first wait: a peer that closes its window
-    // while it writes to slow storage takes nothing for long, then much.
+    // The peer's pace since the send's first byte: a peer that closes its
+    // window while it writes to slow storage takes nothing for long, then
+    // much, and what its buffers took at first is part of its pace.
     CProgressFloor progress = CProgressFloor::SinceStart(limits.floor, limits.sendTimeoutMs);
+    progress.Start(0);
     long long handed = 0;
     // What the peer took, when it was last asked.
     long long taken = 0;
@@ -224,7 +226,6 @@ int SendAll(int socket, const char* data, int size, const SExchangeLimits& limit
         mayBeQueued = UnacknowledgedBytes(socket);
         taken = handed - mayBeQueued;
     };
-    bool waited = false;
     int tailSliceMs = 1;
     for (;;) {
         bool asked = false;
@@ -251,14 +252,6 @@ int SendAll(int socket, const char* data, int size, const SExchangeLimits& limit
             // answer's wait.
             if (mayBeQueued <= kSendTailBytes)
                 return size;
-        }
-        // The peer's pace decides from here: the floor counts from the
-        // first wait.
-        if (!waited) {
-            waited = true;
-            if (!asked)
-                askTaken();
-            progress.Start(taken);
         }
         const auto now = progress.Now();
         if (now >= limits.deadline)

@@ -30,9 +30,9 @@ constexpr int INVALID_SOCKET = -1;
 //   send is judged by progress, not by its total time);
 // - the floor rate: once the answer's first byte has come, the receives
 //   keep the floor over windows that follow each other from that byte;
-//   each Write keeps it over the whole time since its first wait for the
-//   peer (CProgressFloor::SinceStart), judged from the end of the first
-//   window on. Before the first byte only the time-outs and the deadline
+//   each Write keeps it over the whole time since its first byte
+//   (CProgressFloor::SinceStart), judged from the end of the first window
+//   on. Before the first byte only the time-outs and the deadline
 //   count, so a peer may think for long before it answers.
 // A time-out of 0 sets none. The connect time-out is the exchange's, for
 // ISocket::Connect.

@@ -2,6 +2,8 @@
 // the client asked of them, and a fixture with a fake host of its own.
 #pragma once
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,6 +25,8 @@ struct SocketTrace {
     int connectTimeoutMs = -1;
     int sendTimeoutMs = -1;
     int recvTimeoutMs = -1;
+    // The exchange's deadline, in milliseconds from when it was handed over.
+    long long deadlineMs = -1;
     Iot::SRateFloor floor{};
     std::vector<int> writes; // length of each Write, in order
     std::vector<int> readSizes; // size of each Read, in order
@@ -125,6 +129,9 @@ public:
         rec->Update(index, [&](SocketTrace& t) {
             t.sendTimeoutMs = limits.sendTimeoutMs;
             t.recvTimeoutMs = limits.recvTimeoutMs;
+            t.deadlineMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               limits.deadline - Iot::SExchangeLimits::Clock::now())
+                               .count();
             t.floor = limits.floor;
         });
         return inner->SetLimits(limits);

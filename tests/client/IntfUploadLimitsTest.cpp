@@ -290,6 +290,37 @@ TEST_F(IntfUploadLimitsTest, FileThatChangesWhileSentFails)
     }
 }
 
+// A file that changes once the whole body is handed over, while the host
+// still takes it, is disowned then: the connection is reset, so the host
+// never gets the rest that the system still held (a plain close would let
+// it deliver all of it, and the host would answer 200 to a body that the
+// client reports as failed).
+TEST_F(IntfUploadLimitsTest, BodyDisownedAfterItWasHandedOverIsCutOffWithAReset)
+{
+    WriteFile(size_t{512} << 10); // the client's send buffer takes it in at once
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    // Half the body read at 50 kB/s (5 s): all of it has long been handed
+    // over; the other half would take the host 5 s more.
+    SHttpReply reply = SHttpReply::SlowReader(50000);
+    reply.bodyHookAt = 256 << 10;
+    const std::string file = path;
+    reply.bodyHook = [file] {
+        const int fd = open(file.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(pwrite(fd, "c", 1, 0), 1);
+        close(fd);
+    };
+    FakeHost::ScriptHttp(*host, reply, 1);
+    std::string error;
+    EXPECT_FALSE(Post(&error));
+    EXPECT_EQ(error, "the file \"fw.bin\" changed while it was sent");
+    ASSERT_TRUE(FakeHost::WaitForHttpUploads(*host, 1, 15000));
+    const auto uploads = FakeHost::HttpUploads(*host);
+    EXPECT_FALSE(uploads[0].complete);
+    EXPECT_LT(uploads[0].size, size_t{512} << 10);
+}
+
 // The file is checked once more when the transfer has ended: a file
 // rewritten after its last read, its whole body sent and answered, still
 // fails the upload.

@@ -27,6 +27,7 @@ struct Case {
     Iot::SRateFloor floor;
     int noProgressMs;
     std::vector<Step> steps;
+    bool sinceStart = false; // CProgressFloor::SinceStart, an upload's body
 };
 
 TEST(ProgressFloorTest, Table)
@@ -80,12 +81,38 @@ TEST(ProgressFloorTest, Table)
          {1000, 400},
          300,
          {{Step::Judge, 0, 1, K, 300}, {Step::Judge, 200, 2, K, 400}, {Step::Judge, 400, 2, Slow, 400}}},
+        // An upload's body on the product's floor (1,024 bytes a second,
+        // first judged after 10 s) and stall time (2 minutes).
+        {"since the start: a host that takes nothing for long, then much, keeps the floor",
+         {1024, 10000},
+         120000,
+         {{Step::Judge, 0, 65536, K, 64001},
+          {Step::Judge, 10000, 65536, K, 64001},
+          {Step::Judge, 20000, 65536, K, 64001},
+          {Step::Judge, 60000, 131072, K, 128001}},
+         true},
+        {"since the start: a trickle fails once the rate since the start falls below the floor",
+         {1024, 10000},
+         120000,
+         {{Step::Judge, 0, 4096, K, 10000},
+          {Step::Judge, 10000, 10240, K, 10001},
+          {Step::Judge, 20000, 20479, Slow, 20000}},
+         true},
+        {"since the start: a host that takes nothing for the stall time fails, far above the floor",
+         {1024, 10000},
+         120000,
+         {{Step::Judge, 0, 1 << 20, K, 120000},
+          {Step::Judge, 119999, 1 << 20, K, 120000},
+          {Step::Judge, 120000, 1 << 20, Stuck, 120000}},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CProgressFloor::TimePoint origin{};
         CProgressFloor::TimePoint now = origin;
-        CProgressFloor progress(c.floor, c.noProgressMs, [&now] { return now; });
+        CProgressFloor progress = c.sinceStart
+            ? CProgressFloor::SinceStart(c.floor, c.noProgressMs, [&now] { return now; })
+            : CProgressFloor(c.floor, c.noProgressMs, [&now] { return now; });
         for (size_t i = 0; i < c.steps.size(); ++i) {
             const Step& step = c.steps[i];
             SCOPED_TRACE("step " + std::to_string(i) + " at " + std::to_string(step.atMs) + " ms");

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 #include "ClientTestSupport.h"
 #include "IotClient.h"
@@ -79,6 +82,74 @@ TEST_F(UpgradeTest, UploadOf1000BytesIs1268BytesOnTheWire)
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0].name, "sqlite.db");
     EXPECT_EQ(uploads[0].data, file);
+}
+
+// Every upload's bound follows from the slowest link an upload is made
+// for, 8 kbit/s (a byte a millisecond), and its body, beside 150 s for the
+// rest: an exchange that sends a body keeps the longer of that and the
+// service's own deadline (150 s upgrade, 180 s request). And a host that
+// takes nothing of a body fails after two minutes on both services.
+TEST_F(UpgradeTest, ExchangeDeadlinesGrowWithTheBodyOnTheSlowestLink)
+{
+    EXPECT_EQ(Iot::kUploadStallMs, 120000);
+    EXPECT_EQ(Iot::kUploadLinkBytesPerSec, 1000);
+    for (const auto& [bytes, ms] : std::vector<std::pair<int64_t, long long>>{
+             {0, 150000}, {1, 150001}, {307200, 457200}, {8388607, 8538607}}) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(Iot::UploadBoundMs(bytes), ms);
+    }
+    struct Case {
+        const char* name;
+        std::function<int(CErrorMsg*)> call;
+        long long deadlineMs;
+    };
+    const std::string file(1 << 20, 'f');
+    const std::string script(size_t{400} << 10, 's');
+    const std::vector<Case> cases = {
+        {"mode switch", [&](CErrorMsg* e) { return CIotClient::SwitchHostMode(Addr(), true, e); }, 150000},
+        {"host file of 1000 bytes",
+         [&](CErrorMsg* e) {
+             UpgradeFileHead head = MakeHead("sqlite.db", "", 1000);
+             return CIotClient::UploadHostFile(Addr(), file.data(), &head, e);
+         },
+         150000 + 1260},
+        {"host file of 1 MiB",
+         [&](CErrorMsg* e) {
+             UpgradeFileHead head = MakeHead("sqlite.db", "", 1 << 20);
+             return CIotClient::UploadHostFile(Addr(), file.data(), &head, e);
+         },
+         150000 + (1 << 20) + 260},
+        {"short request", [&](CErrorMsg* e) {
+             Iot::SSql sql;
+             sql.SetSqls("select 1");
+             return CIotClient(Addr()).ExecSql(&sql, e);
+         },
+         180000},
+        {"SQL script of 400 KiB", [&](CErrorMsg* e) {
+             Iot::SSql sql;
+             sql.SetSqls(script);
+             return CIotClient(Addr()).ExecSql(&sql, e);
+         },
+         -1}, // 150 s and the body's length as sent
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host->ClearLog();
+        CErrorMsg error;
+        EXPECT_EQ(c.call(&error), 0) << error.error_msg;
+        const auto trace = recorder.Last();
+        EXPECT_EQ(trace.sendTimeoutMs, 120000);
+        long long expected = c.deadlineMs;
+        if (expected < 0) {
+            const auto log = host->Log(FakeHost::kRequestPort);
+            ASSERT_EQ(log.size(), 1u);
+            ASSERT_GT(log[0].length, 400 << 10);
+            expected = 150000 + log[0].length;
+        }
+        // Handed over after the connect: a little less, never more.
+        EXPECT_LE(trace.deadlineMs, expected);
+        EXPECT_GT(trace.deadlineMs, expected - 10000);
+    }
 }
 
 TEST_F(UpgradeTest, LargestUploadPassesAndOneMoreByteIsRefused)
