@@ -66,11 +66,12 @@ constexpr int kUpgradeExchangeDeadlineMs = 150000;
 // it slows down, one window when it trickles from its first byte. The wait
 // before the first byte is not judged (request 7 takes up to 25 s), and an
 // honest slow link of 1 Mbit/s (125,000 bytes a second) is far above it.
-// A request body (a host file, an SQL script) is held to the same floor
-// from its first send, and a host that takes nothing for the send time-out
-// fails at once: the send text then comes within 20 s of a slow-down.
-// The module firmware upload over HTTP keeps the same floor for its body and
-// for its reply.
+// A request body (a host file, an SQL script) is held to the same rate
+// over the whole time since its first byte (judged from the end of the
+// first window on), and a host that takes nothing of it for the send
+// time-out (the uploads' stall time) fails then. The module firmware upload
+// over HTTP keeps the same floor for its body (since its first byte) and
+// for its reply (over windows).
 constexpr int kAnswerFloorBytesPerSec = 1024;
 constexpr int kAnswerFloorWindowMs = 10000;
 // The slowest link that an upload is made for: 8 kbit/s (1,000 bytes a

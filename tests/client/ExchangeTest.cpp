@@ -181,7 +181,7 @@ TEST_F(ExchangeTest, RecordIsSentAsHeaderThenBodyInTwoSends)
     EXPECT_EQ(trace.connectIp, Addr());
     EXPECT_EQ(trace.connectPort, 3333);
     EXPECT_EQ(trace.connectTimeoutMs, 3000);
-    EXPECT_EQ(trace.sendTimeoutMs, 3000);
+    EXPECT_EQ(trace.sendTimeoutMs, 120000); // every body may be an upload: the uploads' stall time
     EXPECT_EQ(trace.readSizes.front(), 8);
 }
 

@@ -87,8 +87,11 @@ TEST_F(UpgradeTest, UploadOf1000BytesIs1268BytesOnTheWire)
 // Every upload's bound follows from the slowest link an upload is made
 // for, 8 kbit/s (a byte a millisecond), and its body, beside 150 s for the
 // rest: an exchange that sends a body keeps the longer of that and the
-// service's own deadline (150 s upgrade, 180 s request). And a host that
-// takes nothing of a body fails after two minutes on both services.
+// service's own deadline (150 s upgrade, 180 s request). A host that
+// takes nothing of a body fails after two minutes on both services, and
+// the answer to a large body (64 KiB or more) waits longer by the body's
+// time on that link, at most two minutes: the host may still be reading
+// what its buffers took.
 TEST_F(UpgradeTest, ExchangeDeadlinesGrowWithTheBodyOnTheSlowestLink)
 {
     EXPECT_EQ(Iot::kUploadStallMs, 120000);
@@ -102,35 +105,36 @@ TEST_F(UpgradeTest, ExchangeDeadlinesGrowWithTheBodyOnTheSlowestLink)
         const char* name;
         std::function<int(CErrorMsg*)> call;
         long long deadlineMs;
+        int recvTimeoutMs;
     };
     const std::string file(1 << 20, 'f');
     const std::string script(size_t{400} << 10, 's');
     const std::vector<Case> cases = {
-        {"mode switch", [&](CErrorMsg* e) { return CIotClient::SwitchHostMode(Addr(), true, e); }, 150000},
+        {"mode switch", [&](CErrorMsg* e) { return CIotClient::SwitchHostMode(Addr(), true, e); }, 150000, 5000},
         {"host file of 1000 bytes",
          [&](CErrorMsg* e) {
              UpgradeFileHead head = MakeHead("sqlite.db", "", 1000);
              return CIotClient::UploadHostFile(Addr(), file.data(), &head, e);
          },
-         150000 + 1260},
+         150000 + 1260, 60000},
         {"host file of 1 MiB",
          [&](CErrorMsg* e) {
              UpgradeFileHead head = MakeHead("sqlite.db", "", 1 << 20);
              return CIotClient::UploadHostFile(Addr(), file.data(), &head, e);
          },
-         150000 + (1 << 20) + 260},
+         150000 + (1 << 20) + 260, 60000 + 120000},
         {"short request", [&](CErrorMsg* e) {
              Iot::SSql sql;
              sql.SetSqls("select 1");
              return CIotClient(Addr()).ExecSql(&sql, e);
          },
-         180000},
+         180000, 4000},
         {"SQL script of 400 KiB", [&](CErrorMsg* e) {
              Iot::SSql sql;
              sql.SetSqls(script);
              return CIotClient(Addr()).ExecSql(&sql, e);
          },
-         -1}, // 150 s and the body's length as sent
+         -1, 4000 + 120000}, // 150 s and the body's length as sent
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,6 +143,7 @@ TEST_F(UpgradeTest, ExchangeDeadlinesGrowWithTheBodyOnTheSlowestLink)
         EXPECT_EQ(c.call(&error), 0) << error.error_msg;
         const auto trace = recorder.Last();
         EXPECT_EQ(trace.sendTimeoutMs, 120000);
+        EXPECT_EQ(trace.recvTimeoutMs, c.recvTimeoutMs);
         long long expected = c.deadlineMs;
         if (expected < 0) {
             const auto log = host->Log(FakeHost::kRequestPort);
