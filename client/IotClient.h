@@ -29,10 +29,13 @@ constexpr int kRequestConnectTimeoutMs = 3000;
 // rate (kAnswerFloorBytesPerSec, judged since the body's first byte). A
 // host that writes what it receives to slow storage closes its receive
 // window and still acknowledges the system's window probes: it takes
-// nothing for seconds to tens of seconds (some 50 s at 1,300 bytes a second
-// with the system's default buffers), then much at once. So this is well
-// above that, and at most two minutes: a host that stops reading and keeps
-// the connection open fails within it.
+// nothing until it has read half its buffer and the next probe finds the
+// window open, then much at once. The probes back off to 51 s and then
+// 102 s apart, so a host above the floor with the system's default buffers
+// takes nothing for up to some 100 s (seen at 1,300 bytes a second, on a
+// 1500-byte MTU as on the loopback device). This is above that and at most
+// two minutes: a host that stops reading and keeps the connection open
+// fails within it.
 constexpr int kUploadStallMs = 120000;
 // The send time-outs bound how long the host may take nothing of a request
 // (a Write of the socket's stream), not the whole send: a body of any size
