@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "ErrorMsg.h"
+#include "FileReason.h"
 #include "GbkText.h"
 #include "IotClient.h"
 #include "IotObject.h"
@@ -236,7 +237,7 @@ void SetUploadOptions(CURL* c, const std::string& url, long deadlineMs, curl_sli
 
 std::string ChangedFileText(const std::string& fileName)
 {
-    return "the file \"" + Gbk(fileName.c_str()) + "\" changed while it was sent";
+    return Gbk(Tarn::ChangedWhileSentText(fileName).c_str());
 }
 
 // Why a transfer that the HTTP client ended before its end failed.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -56,12 +55,12 @@ std::string SizeFault(int fd, off_t size, bool* forSize)
     const int after = ByteAt(fd, size);
     const int last = after == 0 && size > 0 ? ByteAt(fd, size - 1) : 1;
     if (after < 0 || last < 0)
-        return std::strerror(errno);
+        return FileReasonText(TFileReason::ReadFailed);
     *forSize = true;
     if (after > 0)
         return LongerThanItsSizeText(size);
     if (size == 0)
-        return kEmptyFile;
+        return FileReasonText(TFileReason::Empty);
     if (last == 0)
         return ShorterThanItsSizeText(size);
     *forSize = false;
@@ -187,16 +186,6 @@ bool CFileSnapshot::ReadAll(char* buffer)
         got += n;
     }
     return true;
-}
-
-std::string LongerThanItsSizeText(int64_t size)
-{
-    return "the file holds more than the " + std::to_string(size) + " bytes that the system gives as its size";
-}
-
-std::string ShorterThanItsSizeText(int64_t size)
-{
-    return "the file holds fewer than the " + std::to_string(size) + " bytes that the system gives as its size";
 }
 
 TSnapshotReadHook SetSnapshotReadHook(TSnapshotReadHook hook)

@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 
+#include "FileReason.h"
 #include "ScopedSeam.h"
 
 namespace Tarn {
@@ -47,9 +48,10 @@ public:
     CFileSnapshot& operator=(const CFileSnapshot&) = delete;
 
     // Opens a regular file for reading (OpenRegularFile: never waits, no
-    // pipe or device) and takes its identity. False with the reason (UTF-8)
-    // when it cannot be: the system's, as strerror gives it, or one of the
-    // texts below for a file whose size tells nothing, which is refused
+    // pipe or device) and takes its identity. False with the reason (UTF-8,
+    // the operator's words of FileReason.h) when it cannot be: why the
+    // system refused it, or one of the size reasons for a file whose size
+    // tells nothing, which is refused
     // before anything is read from it: an empty file, and a file whose
     // content is longer or shorter than the size the system gives (a /proc
     // file that says 0 bytes and has content, a /sys file that says 4096
@@ -90,12 +92,8 @@ private:
     bool refusedForSize = false;
 };
 
-// The reasons Open gives for a file whose size tells nothing.
-inline constexpr const char* kEmptyFile = "the file is empty";
-// "the file holds more than the <size> bytes that the system gives as its size"
-std::string LongerThanItsSizeText(int64_t size);
-// "the file holds fewer than the <size> bytes that the system gives as its size"
-std::string ShorterThanItsSizeText(int64_t size);
+// The reasons Open gives for a file whose size tells nothing are kEmptyFile,
+// LongerThanItsSizeText and ShorterThanItsSizeText (FileReason.h).
 
 // For tests: called after every read of a snapshot that found the file
 // unchanged, on the reading thread (a test rewrites the file there, as a

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace Tarn {
 
@@ -17,12 +16,18 @@ bool Fail(std::string* error, const std::string& text)
     return false;
 }
 
-// A folder keeps the system's own words; every other kind is named alike.
+// The reason for a failure of the system at `path`.
+bool FailWith(std::string* error, const std::string& path, int code)
+{
+    return Fail(error, FileReasonText(FileReasonOfError(path, code)));
+}
+
+// A folder has a reason of its own; every other kind is named alike.
 bool Regular(const struct stat& st, std::string* error)
 {
     if (S_ISREG(st.st_mode))
         return true;
-    return Fail(error, S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : kNotARegularFile);
+    return Fail(error, FileReasonText(S_ISDIR(st.st_mode) ? TFileReason::Folder : TFileReason::NotRegular));
 }
 
 } // namespace
@@ -34,7 +39,7 @@ int OpenRegularFile(const std::string& path, struct stat* info, std::string* err
     struct stat st { };
     const int looked = noFollow ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
     if (looked != 0) {
-        Fail(error, std::strerror(errno));
+        FailWith(error, path, errno);
         return -1;
     }
     if (!Regular(st, error))
@@ -45,11 +50,14 @@ int OpenRegularFile(const std::string& path, struct stat* info, std::string* err
         flags |= O_NOFOLLOW;
     const int fd = ::open(path.c_str(), flags);
     if (fd < 0) {
-        Fail(error, errno == ELOOP && noFollow ? std::string(kNotARegularFile) : std::string(std::strerror(errno)));
+        if (errno == ELOOP && noFollow)
+            Fail(error, kNotARegularFile);
+        else
+            FailWith(error, path, errno);
         return -1;
     }
     if (::fstat(fd, &st) != 0) {
-        Fail(error, std::strerror(errno));
+        FailWith(error, path, errno);
         ::close(fd);
         return -1;
     }
@@ -74,7 +82,7 @@ std::FILE* OpenRegularFileStream(const std::string& path, int64_t* size, std::st
         return nullptr;
     std::FILE* file = ::fdopen(fd, "rb");
     if (file == nullptr) {
-        Fail(error, std::strerror(errno));
+        FailWith(error, path, errno);
         ::close(fd);
         return nullptr;
     }

@@ -15,20 +15,19 @@
 #include <cstdint>
 #include <string>
 
-namespace Tarn {
+#include "FileReason.h"
 
-// The reason given for anything that is not a regular file (a named pipe,
-// a device, a socket or, with noFollow, a symbolic link).
-inline constexpr const char* kNotARegularFile = "not a regular file";
+namespace Tarn {
 
 // Opens `path` for reading when it is a regular file. The type is checked
 // before the open and again on the opened descriptor (the path may be
 // swapped in between), and the open itself does not block. Returns a
 // descriptor (close-on-exec, reads block as usual) with `*info` taken from
-// it; -1 with the reason in `*error` otherwise: the system's text (a missing
-// file, no permission, a folder) or kNotARegularFile. With `noFollow` a
-// symbolic link as the last part of the path is refused, whatever it points
-// at.
+// it; -1 with the reason in `*error` otherwise, in the operator's words
+// (FileReason.h: a missing file, a dangling link, no permission, a folder,
+// kNotARegularFile for a pipe, a device or a socket). With `noFollow` a
+// symbolic link as the last part of the path is refused (kNotARegularFile),
+// whatever it points at.
 int OpenRegularFile(const std::string& path, struct stat* info, std::string* error, bool noFollow = false);
 
 // The same as a stdio stream opened "rb"; `*size` is the file's size.

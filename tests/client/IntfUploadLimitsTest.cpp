@@ -18,6 +18,7 @@
 #include "FakeHost.h"
 #include "FakeHttp.h"
 #include "FileSnapshot.h"
+#include "GbkText.h"
 #include "IntfUpload.h"
 #include "IotClient.h"
 #include "LoopbackRanges.h"
@@ -284,7 +285,7 @@ TEST_F(IntfUploadLimitsTest, FileThatChangesWhileSentFails)
         const auto start = Clock::now();
         EXPECT_FALSE(Post(&error));
         EXPECT_LT(MsSince(start), 3000);
-        EXPECT_EQ(error, "the file \"fw.bin\" changed while it was sent");
+        EXPECT_EQ(Tarn::GbkToUtf8(error), "文件\"fw.bin\"在发送时被改变");
         ASSERT_TRUE(FakeHost::WaitForHttpUploads(*host, 1, 5000));
         EXPECT_FALSE(FakeHost::HttpUploads(*host)[0].complete);
     }
@@ -343,7 +344,7 @@ TEST_F(IntfUploadLimitsTest, FileThatChangesAfterItsLastReadFails)
     std::string error;
     EXPECT_FALSE(Post(&error));
     EXPECT_TRUE(rewritten);
-    EXPECT_EQ(error, "the file \"fw.bin\" changed while it was sent");
+    EXPECT_EQ(Tarn::GbkToUtf8(error), "文件\"fw.bin\"在发送时被改变");
     ASSERT_TRUE(FakeHost::WaitForHttpUploads(*host, 1, 5000));
     EXPECT_TRUE(FakeHost::HttpUploads(*host)[0].complete);
 }

@@ -58,8 +58,8 @@ TEST_F(RegularFileTest, OnlyRegularFilesOpenAndNothingWaits)
         {Path("pipe"), true, false, Tarn::kNotARegularFile},
         {Path("zero"), false, false, Tarn::kNotARegularFile},
         {"/dev/null", false, false, Tarn::kNotARegularFile},
-        {Path("folder"), false, false, "Is a directory"},
-        {Path("missing"), false, false, "No such file or directory"},
+        {Path("folder"), false, false, "这是文件夹，不是文件"},
+        {Path("missing"), false, false, "文件不存在"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + (c.noFollow ? " (no link)" : ""));

@@ -12,18 +12,16 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 
 #include "AddressText.h"
 #include "GbkQt.h"
+#include "InputSign.h"
 #include "NumberText.h"
 
 namespace {
 
 const QString kNotAnAddress = QStringLiteral("粘贴的内容不是IP地址，也不是本段能容纳的数字");
 const QString kFieldFull = QStringLiteral("本段已满，最多3位数字");
-// How long a sign stays when nothing replaces it (as long as a tool tip).
-constexpr int kSignMs = 10000;
 
 // The number of field `field` (0..3) of a packed address.
 int Part(quint32 address, int field)
@@ -237,44 +235,25 @@ int CIpAddressEdit::FieldIndex(const QObject* watched) const
     return -1;
 }
 
+QLabel* CIpAddressEdit::Sign() const
+{
+    return sign != nullptr ? sign->Note() : nullptr;
+}
+
 void CIpAddressEdit::Refuse(int field, const QString& reason)
 {
-    QApplication::beep();
-    if (sign == nullptr) {
-        // Not a QToolTip: that one goes with any focus change, window
-        // activation, click or pointer leaving a widget anywhere in the
-        // program, so a sign given while a menu closes or the focus moves
-        // on would never be seen.
-        sign = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-        sign->setObjectName(QStringLiteral("inputSign"));
-        sign->setAttribute(Qt::WA_ShowWithoutActivating);
-        sign->setTextFormat(Qt::PlainText);
-        sign->setForegroundRole(QPalette::ToolTipText);
-        sign->setBackgroundRole(QPalette::ToolTipBase);
-        sign->setAutoFillBackground(true);
-        sign->setFrameShape(QFrame::Box);
-        sign->setMargin(2);
-        signTimer = new QTimer(this);
-        signTimer->setSingleShot(true);
-        connect(signTimer, &QTimer::timeout, this, &CIpAddressEdit::HideSign);
-    }
-    QLineEdit* edit = fields[field];
-    sign->setText(reason);
-    sign->adjustSize();
-    sign->move(edit->mapToGlobal(QPoint(0, edit->height())));
-    sign->show();
+    if (sign == nullptr)
+        sign = new CInputSign(this);
+    sign->Show(fields[field], reason);
     signField = field;
-    signTimer->start(kSignMs);
     emit inputRefused(reason);
 }
 
 void CIpAddressEdit::HideSign()
 {
     signField = -1;
-    if (sign == nullptr)
-        return;
-    signTimer->stop();
-    sign->hide();
+    if (sign != nullptr)
+        sign->Hide();
 }
 
 bool CIpAddressEdit::Paste(int field, const QString& pasted)

@@ -17,17 +17,17 @@
 // (an address with a number outside its field's range included) is
 // refused and changes nothing.
 // A refusal or a change of what was typed beeps, shows its reason in a
-// small note under the field and emits inputRefused. The note is a window
-// of its own that no focus change, closing menu or pointer movement takes
-// away: it stays for ten seconds, until the next sign, until that field
-// is edited again or until the editor is hidden (its dialog closed).
+// small note under the field (CInputSign: it moves with its dialog and
+// stays whole on the screen) and emits inputRefused. The note stays for
+// ten seconds, until the next sign, until that field is edited again or
+// until the editor is hidden (its dialog closed).
 #pragma once
 
 #include <QFrame>
 #include <QtGlobal>
 
+class CInputSign;
 class QContextMenuEvent;
-class QTimer;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -47,7 +47,7 @@ public:
     void SetFieldRange(int field, int low, int high);
     QLineEdit* Field(int index) const { return fields[index]; }
     // The note that shows the last sign (null before the first one).
-    QLabel* Sign() const { return sign; }
+    QLabel* Sign() const;
 
 signals:
     void addressChanged();
@@ -79,8 +79,7 @@ private:
 
     QLineEdit* fields[4] = {};
     QLabel* dots[3] = {};
-    QLabel* sign = nullptr;
-    QTimer* signTimer = nullptr;
+    CInputSign* sign = nullptr;
     int signField = -1;
     int low[4] = {0, 0, 0, 0};
     int high[4] = {255, 255, 255, 255};

@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
 
 #include "FileDialog.h"
 #include "IotClient.h"
@@ -47,6 +51,38 @@ void SetMessageText(QMessageBox& box, const QString& text)
 {
     box.setTextFormat(Qt::PlainText);
     box.setText(ShownText(text, kShownMessageChars));
+}
+
+// The title as a title bar shows it: the window system adds the
+// application's name after it.
+QString ShownTitle(const QWidget& box)
+{
+    const QString title = box.windowTitle();
+    const QString name = QGuiApplication::applicationDisplayName();
+    if (title.isEmpty() || name.isEmpty() || title == name)
+        return title;
+    return title + QStringLiteral(" \u2014 ") + name;
+}
+
+// A message box with a short text is narrower than its title: the title bar
+// cuts the title down to "...". The box is made as wide as the title at the
+// box's font, beside the window's icon and its close button and the frame
+// (each counted as wide as the title bar is high). Called last before the
+// box is shown: a change of the box rebuilds its layout.
+void HoldTitle(QMessageBox& box)
+{
+    box.ensurePolished();
+    const int bar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const int wanted = QFontMetrics(box.font()).horizontalAdvance(ShownTitle(box)) + 3 * bar;
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) {
+        box.setMinimumWidth(wanted);
+        return;
+    }
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(new QSpacerItem(wanted - margins.left() - margins.right(), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 QWidget* DialogParent()
@@ -130,6 +166,7 @@ int CQtPrompt::MessageBox(const QString& /*caption*/, const QString& text, TMsgD
             break;
         }
     }
+    HoldTitle(box);
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
     for (const SButtonMap& map : kButtons) {
@@ -147,6 +184,7 @@ void CQtPrompt::ShowMessage(const QString& text)
     box.setWindowTitle(QApplication::applicationDisplayName());
     SetMessageText(box, text);
     box.setStandardButtons(QMessageBox::Ok);
+    HoldTitle(box);
     box.exec();
 }
 

@@ -6,7 +6,9 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "ShownText.h"
 #include "TreeNodes.h"
@@ -18,6 +20,50 @@ const QStringList kSampleDateTime{QStringLiteral("2024-12-28 20:48:58")};
 const QStringList kSampleIp{QStringLiteral("255.255.255.255")};
 const QStringList kSamplePhone{QStringLiteral("18888888888")};
 const QStringList kSampleMac{QStringLiteral("DD:DD:DD:DD:DD:DD")};
+
+namespace {
+
+// The width of `text` on one line as a cell lays it out to decide whether
+// it must be cut (to the fraction of a pixel, the last glyph's overhang
+// included).
+qreal LaidOutWidth(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return 0;
+    }
+    line.setLineWidth(1e9);
+    layout.endLayout();
+    return line.naturalTextWidth();
+}
+
+// `sample` with each of its digits written as the widest digit of `font`:
+// the digits of a font need not be equally wide (hinting makes one of them
+// a pixel wider at some sizes), and a column sized for "18888888888" must
+// still show "13800000000" whole.
+QString WidestDigits(const QString& sample, const QFont& font)
+{
+    QChar widest = QLatin1Char('0');
+    qreal widestRun = LaidOutWidth(QString(10, widest), font);
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        const qreal run = LaidOutWidth(QString(10, QLatin1Char(digit)), font);
+        if (run > widestRun) {
+            widest = QLatin1Char(digit);
+            widestRun = run;
+        }
+    }
+    QString text = sample;
+    for (QChar& c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            c = widest;
+    }
+    return text;
+}
+
+} // namespace
 
 int ReportColumnWidth(const QTreeWidget* list, int column, const TReportColumn& colDef)
 {
@@ -44,9 +90,15 @@ int ReportColumnWidth(const QTreeWidget* list, int column, const TReportColumn& 
         option.decorationSize = icons.isValid() ? icons : QSize(side, side);
     }
     for (const QString& sample : colDef.samples) {
-        option.text = sample;
+        option.text = WidestDigits(sample, option.font);
         width =
             std::max(width, list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width());
+        // The style may measure in whole pixels; the cell cuts a text that
+        // is wider than its room by a fraction of one.
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        const int decoration = colDef.icon ? option.decorationSize.width() + 2 * margin : 0;
+        width = std::max(width, static_cast<int>(std::ceil(LaidOutWidth(option.text, option.font))) + 2 * margin +
+                                    decoration);
     }
     return width;
 }

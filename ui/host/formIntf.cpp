@@ -430,7 +430,7 @@ void TfrmIntf::tbUpdateInfClick()
     std::string error;
     if (!file->Open(nativePath, &error)) {
         ShowMessageDlg(QStringLiteral("错误"),
-                       QStringLiteral("无法打开文件 \"%1\". %2").arg(path, QString::fromLocal8Bit(error.c_str())),
+                       QStringLiteral("无法打开文件 \"%1\". %2").arg(path, QString::fromUtf8(error.c_str())),
                        mtError, mbOK, 0);
         return;
     }

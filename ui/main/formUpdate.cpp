@@ -40,9 +40,11 @@ QString SizeFaultText(const std::string& path)
     return QStringLiteral("文件") + PathText(path) + QStringLiteral("大小异常");
 }
 
-QString OpenFaultText(const std::string& path)
+// "打开文件<path>失败(<reason>)": the reason in the operator's words
+// (FileReason.h).
+QString OpenFaultText(const std::string& path, const std::string& reason)
 {
-    return QStringLiteral("打开文件") + PathText(path) + QStringLiteral("失败");
+    return QStringLiteral("打开文件") + PathText(path) + QStringLiteral("失败(%1)").arg(QString::fromUtf8(reason));
 }
 
 bool SizeAcceptable(int64_t size)
@@ -166,8 +168,7 @@ QString ReadSnapshot(const std::string& path, int64_t size, Bytes* bytes)
     Tarn::CFileSnapshot file;
     std::string reason;
     if (!file.Open(path, &reason))
-        return file.RefusedForItsSize() ? OpenFaultText(path) + QStringLiteral("(%1)").arg(QString::fromUtf8(reason))
-                                        : OpenFaultText(path);
+        return OpenFaultText(path, reason);
     if (size >= 0 && file.Size() != size)
         return SizeChangedText(path);
     bytes->resize(size_t(file.Size()));
@@ -175,7 +176,7 @@ QString ReadSnapshot(const std::string& path, int64_t size, Bytes* bytes)
         return QString();
     bytes->clear();
     if (!file.Changed())
-        return OpenFaultText(path);
+        return OpenFaultText(path, Tarn::FileReasonText(Tarn::TFileReason::ReadFailed));
     const int64_t now = GetLocalFileSize(path);
     if (now >= 0 && now != file.Size())
         return SizeChangedText(path);
@@ -193,8 +194,14 @@ bool Done(const QString& text, QString* fault)
 
 bool ReadWholeFile(const std::string& path, int64_t size, std::vector<char>* data, QString* fault)
 {
-    if (size < 0)
-        return Done(OpenFaultText(path), fault);
+    if (size < 0) {
+        // The size could not be taken: the open tells why.
+        Tarn::CFileSnapshot file;
+        std::string reason;
+        if (file.Open(path, &reason))
+            reason = Tarn::FileReasonText(Tarn::TFileReason::ReadFailed);
+        return Done(OpenFaultText(path, reason), fault);
+    }
     return Done(ReadSnapshot(path, size, data), fault);
 }
 

@@ -29,9 +29,9 @@ int64_t GetLocalFileSize(const std::string& path);
 // snapshot (Tarn::CFileSnapshot: its identity checked after every read and
 // at the end). False, with `data` empty and the reason in `fault` (when
 // given), when the file is no regular file or cannot be opened (never
-// waiting on a named pipe) or read ("打开文件<path>失败"), is empty or holds
-// more or fewer bytes than its size says ("打开文件<path>失败(<reason>)", the
-// snapshot's reason), has another size
+// waiting on a named pipe) or read, is empty or holds more or fewer bytes
+// than its size says ("打开文件<path>失败(<reason>)", the snapshot's reason
+// in the operator's words), has another size
 // than `size` or changes it while it is read ("文件<path>在读取时改变了大小，
 // 没有发送"), or changes otherwise while it is read ("文件<path>在读取时改变了，
 // 没有发送").

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -264,6 +266,50 @@ TEST(Prompt, QtMessageBoxTitleSpeaksTheLanguageOfItsButtons)
             }
         }
     }
+    EXPECT_EQ(PendingModalActions(), 0);
+}
+
+// A box with a short text is still as wide as its title in the title bar
+// (the title, the application's name after it, at the box's font, beside
+// the window's icon and its close button): never "...".
+TEST(Prompt, QtMessageBoxIsWideEnoughForItsTitle)
+{
+    const CChineseQt catalogue;
+    ASSERT_NE(catalogue.translator, nullptr) << "qtbase_zh_CN.qm not found (qt6-translations-l10n)";
+    const QString name = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("TarnClient"));
+    const struct {
+        TMsgDlgType type; // mtCustom: the plain message
+        TMsgDlgButtons buttons;
+        QString text;
+        QString title;
+    } cases[] = {
+        {mtInformation, mbOK, QStringLiteral("升级完成."), QStringLiteral("信息 \u2014 TarnClient")},
+        {mtInformation, mbOK, QStringLiteral("修改成功"), QStringLiteral("信息 \u2014 TarnClient")},
+        {mtError, mbOK, QStringLiteral("失败"), QStringLiteral("错误 \u2014 TarnClient")},
+        {mtWarning, mbOK, QStringLiteral("."), QStringLiteral("警告 \u2014 TarnClient")},
+        {mtConfirmation, mbYesNo, QStringLiteral("删除?"), QStringLiteral("确认 \u2014 TarnClient")},
+        {mtCustom, mbOK, QStringLiteral("修改成功"), QStringLiteral("TarnClient")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title.toStdString() + ": " + c.text.toStdString());
+        int width = 0;
+        int needed = 0;
+        ActOnNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            width = box->width();
+            const int bar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+            needed = QFontMetrics(box->font()).horizontalAdvance(c.title) + 2 * bar;
+            box->buttons().front()->click();
+        });
+        if (c.type == mtCustom)
+            ShowMessage(c.text);
+        else
+            ShowMessageDlg(QStringLiteral("成功"), c.text, c.type, c.buttons, 0);
+        EXPECT_GE(width, needed);
+    }
+    QGuiApplication::setApplicationDisplayName(name);
     EXPECT_EQ(PendingModalActions(), 0);
 }
 

@@ -1,13 +1,18 @@
 // The report list, the limited edits and the request wait cursor.
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <vector>
 #include <thread>
 
@@ -51,7 +56,76 @@ TEST(LimitedEdit, ShorteningALongProgramTextIsAllowedGrowingIsNot)
     EXPECT_EQ(edit.text(), QStringLiteral("x1y2z3w4"));
 }
 
-TEST(LimitedEdit, PasteKeepsWhatFits)
+enum class TPasteRoute { Keys, Menu, Drop, MiddleButton };
+
+std::string PasteRouteName(TPasteRoute route)
+{
+    switch (route) {
+    case TPasteRoute::Keys:
+        return "Ctrl+V";
+    case TPasteRoute::Menu:
+        return "context menu";
+    case TPasteRoute::Drop:
+        return "drop";
+    case TPasteRoute::MiddleButton:
+        return "middle button";
+    }
+    return {};
+}
+
+// Pastes `text` into `edit` at its end by `route`; false when the platform
+// has no such route (a selection to paste with the middle button).
+bool PasteInto(TLimitedEdit* edit, const QString& text, TPasteRoute route)
+{
+    edit->setFocus();
+    edit->end(false);
+    const QPoint end(edit->width() - 1, edit->height() / 2);
+    switch (route) {
+    case TPasteRoute::Keys:
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        return true;
+    case TPasteRoute::Menu: {
+        QApplication::clipboard()->setText(text);
+        QContextMenuEvent open(QContextMenuEvent::Mouse, end, edit->mapToGlobal(end));
+        QApplication::sendEvent(edit, &open);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_NE(menu, nullptr);
+        if (menu == nullptr)
+            return true;
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text().contains(QLatin1String("Paste")) || action->text().contains(QStringLiteral("粘贴")))
+                paste = action;
+        }
+        EXPECT_NE(paste, nullptr);
+        if (paste != nullptr)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+        return true;
+    }
+    case TPasteRoute::Drop: {
+        QMimeData data;
+        data.setText(text);
+        QDragEnterEvent enter(end, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(edit, &enter);
+        QDropEvent drop(QPointF(end), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(edit, &drop);
+        return true;
+    }
+    case TPasteRoute::MiddleButton:
+        if (!QApplication::clipboard()->supportsSelection())
+            return false;
+        QApplication::clipboard()->setText(text, QClipboard::Selection);
+        QTest::mouseClick(edit, Qt::MiddleButton, {}, end);
+        return true;
+    }
+    return false;
+}
+
+// A paste that fits is taken; one that does not fit is refused whole, with
+// a visible sign, from every route: never cut to what fits.
+TEST(LimitedEdit, PasteThatDoesNotFitIsRefusedWithASign)
 {
     const struct {
         int max;
@@ -59,23 +133,76 @@ TEST(LimitedEdit, PasteKeepsWhatFits)
         QString before;
         QString pasted;
         QString after;
+        bool refused;
     } cases[] = {
-        {5, true, QStringLiteral("1"), QStringLiteral("2a3b4c5d6"), QStringLiteral("12345")},
-        {5, false, QStringLiteral("ab"), QStringLiteral("cdefgh"), QStringLiteral("abcde")},
-        {0, true, QString(), QStringLiteral("x9y8"), QStringLiteral("98")},
-        {4, false, QStringLiteral("abcd"), QStringLiteral("z"), QStringLiteral("abcd")},
+        {5, true, QStringLiteral("1"), QStringLiteral("2a3b4c5d6"), QStringLiteral("1"), true},
+        {5, true, QStringLiteral("1"), QStringLiteral("2a3b4c5d"), QStringLiteral("12345"), false},
+        {5, false, QStringLiteral("ab"), QStringLiteral("cdefgh"), QStringLiteral("ab"), true},
+        {5, false, QStringLiteral("ab"), QStringLiteral("cde"), QStringLiteral("abcde"), false},
+        {0, true, QString(), QStringLiteral("x9y8"), QStringLiteral("98"), false},
+        {4, false, QStringLiteral("abcd"), QStringLiteral("z"), QStringLiteral("abcd"), true},
+        // A real of 5,008 characters into an 8-character field.
+        {8, false, QString(), QStringLiteral("0.") + QString(5006, QLatin1Char('0')), QString(), true},
     };
-    for (const auto& c : cases) {
-        TLimitedEdit edit;
-        edit.SetMaxLength(c.max);
-        edit.SetDigitsOnly(c.digits);
-        edit.setText(c.before);
-        edit.end(false);
-        QApplication::clipboard()->setText(c.pasted);
-        edit.setFocus();
-        QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(edit.text(), c.after) << c.pasted.toStdString();
+    QWidget window;
+    window.resize(200, 60);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const TPasteRoute route :
+         {TPasteRoute::Keys, TPasteRoute::Menu, TPasteRoute::Drop, TPasteRoute::MiddleButton}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(PasteRouteName(route) + " " + c.pasted.left(20).toStdString());
+            auto* edit = new TLimitedEdit(&window);
+            edit->setGeometry(10, 10, 120, 22);
+            edit->show();
+            edit->SetMaxLength(c.max);
+            edit->SetDigitsOnly(c.digits);
+            edit->setText(c.before);
+            QSignalSpy refusals(edit, &TLimitedEdit::inputRefused);
+            if (!PasteInto(edit, c.pasted, route)) {
+                delete edit;
+                continue;
+            }
+            EXPECT_EQ(edit->text(), c.after);
+            EXPECT_EQ(refusals.size(), c.refused ? 1 : 0);
+            if (c.refused) {
+                ASSERT_NE(edit->Sign(), nullptr);
+                EXPECT_TRUE(edit->Sign()->isVisible());
+                EXPECT_EQ(edit->Sign()->text(), QStringLiteral("粘贴的内容过长，本栏最多%1个字符").arg(c.max));
+                // The operator's next edit takes the sign away.
+                if (edit->text().isEmpty())
+                    QTest::keyClicks(edit, QStringLiteral("1"));
+                else
+                    QTest::keyClick(edit, Qt::Key_Backspace);
+                EXPECT_FALSE(edit->Sign()->isVisible());
+            } else {
+                EXPECT_TRUE(edit->Sign() == nullptr || !edit->Sign()->isVisible());
+            }
+            delete edit;
+        }
     }
+}
+
+// A character typed into a full edit is refused with the same sign.
+TEST(LimitedEdit, TypingIntoAFullEditIsSigned)
+{
+    TLimitedEdit edit;
+    edit.SetMaxLength(3);
+    edit.setText(QStringLiteral("abc"));
+    edit.show();
+    edit.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+    edit.end(false);
+    QSignalSpy refusals(&edit, &TLimitedEdit::inputRefused);
+    QTest::keyClicks(&edit, QStringLiteral("d"));
+    EXPECT_EQ(edit.text(), QStringLiteral("abc"));
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_EQ(refusals.front().front().toString(), QStringLiteral("本栏已满，最多3个字符"));
+    ASSERT_NE(edit.Sign(), nullptr);
+    EXPECT_TRUE(edit.Sign()->isVisible());
+    edit.hide();
+    EXPECT_FALSE(edit.Sign()->isVisible());
 }
 
 TEST(LimitedEdit, SelectionReplacedByTypingCountsWhatIsRemoved)

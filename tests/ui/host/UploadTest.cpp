@@ -231,7 +231,7 @@ TEST_F(UploadTest, AFileRewrittenWhileSentFailsNamingIt)
     prompt.Clear();
     prompt.QueueOpenFile(path);
     form->tbUpdateInfClick();
-    EXPECT_EQ(LastMessage(), QStringLiteral("IdHTTP Post失败(the file \"fw.bin\" changed while it was sent)"));
+    EXPECT_EQ(LastMessage(), QStringLiteral("IdHTTP Post失败(文件\"fw.bin\"在发送时被改变)"));
     ASSERT_TRUE(FakeHost::WaitForHttpUploads(*host, 1, 5000));
     EXPECT_FALSE(FakeHost::HttpUploads(*host)[0].complete);
     EXPECT_EQ(Count(102), 0);
@@ -312,7 +312,7 @@ TEST_F(UploadTest, FileThatCannotBeOpenedSendsNothing)
     prompt.QueueOpenFile(pipe);
     form->tbUpdateInfClick();
     ASSERT_EQ(prompt.MessageTexts().size(), 1);
-    EXPECT_EQ(LastMessage(), QStringLiteral("无法打开文件 \"%1\". not a regular file").arg(pipe));
+    EXPECT_EQ(LastMessage(), QStringLiteral("无法打开文件 \"%1\". 不是普通文件").arg(pipe));
     EXPECT_EQ(prompt.Records().back().type, mtError);
 
     // An empty file is refused before anything is sent, saying so.
@@ -321,7 +321,7 @@ TEST_F(UploadTest, FileThatCannotBeOpenedSendsNothing)
     prompt.QueueOpenFile(empty);
     form->tbUpdateInfClick();
     ASSERT_EQ(prompt.MessageTexts().size(), 1);
-    EXPECT_EQ(LastMessage(), QStringLiteral("无法打开文件 \"%1\". the file is empty").arg(empty));
+    EXPECT_EQ(LastMessage(), QStringLiteral("无法打开文件 \"%1\". 文件为空").arg(empty));
 
     prompt.Clear();
     prompt.QueueOpenFile(QString()); // cancelled

@@ -4,6 +4,7 @@
 // narrow, a horizontal scroll bar appears instead of cut texts.
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -23,6 +24,7 @@
 #include "formUPS.h"
 #include "formUiDevByDev.h"
 #include "formVolt.h"
+#include "formDevMain.h"
 #include "frameAlarm.h"
 #include "frameDevUiInfo.h"
 #include "frameIntf.h"
@@ -249,4 +251,78 @@ TEST(ReportColumns, StretchColumnFillsTheList)
     big.setPointSize(big.pointSize() * 2);
     list.setFont(big);
     EXPECT_GT(list.columnWidth(2), dateWidth);
+}
+
+// The current alarms show their numbers whole whatever digits they hold (a
+// font's digits need not be equally wide), on their own and in the host
+// window's tab (at that window's font): the confirmer's phone number
+// "13800000000" above all, and the other columns' numbers with every digit.
+TEST_F(ListColumns, AlarmListShowsNumbersOfEveryDigitWhole)
+{
+    for (const bool inHostWindow : {false, true}) {
+        SCOPED_TRACE(inHostWindow ? "in the host window" : "alone");
+        std::unique_ptr<QWidget> window;
+        if (inHostWindow) {
+            auto host = std::make_unique<TfrmDevMain>(nullptr, NewLoggedInClient().release());
+            host->pageMain->setCurrentIndex(host->pageMain->count() - 1);
+            window = std::move(host);
+        } else {
+            window = std::make_unique<TfrmeAlarm>(nullptr, client.get());
+        }
+        QTreeWidget* list = window->findChild<QTreeWidget*>(QStringLiteral("lvAlarm"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->columnCount(), 11);
+        ASSERT_EQ(list->headerItem()->text(6), QStringLiteral("确认人"));
+        list->clear();
+        auto* confirmer = new QTreeWidgetItem(list);
+        confirmer->setText(6, QStringLiteral("13800000000"));
+        for (char16_t d = u'0'; d <= u'9'; ++d) {
+            const QString n(1, QChar(d));
+            auto* row = new QTreeWidgetItem(list);
+            const QStringList texts{n.repeated(6),
+                                    QStringLiteral("20%1-%1%1-%1%1 %1%1:%1%1:%1%1").arg(n),
+                                    kCjkName,
+                                    kAsciiName,
+                                    QStringLiteral("-%1.%2").arg(n.repeated(5), n.repeated(2)),
+                                    QStringLiteral("短信回复"),
+                                    QStringLiteral("1") + n.repeated(10),
+                                    n.repeated(2),
+                                    n.repeated(4),
+                                    n.repeated(2),
+                                    kCjkName};
+            for (int i = 0; i < texts.size(); ++i)
+                row->setText(i, texts[i]);
+        }
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(list->isVisible());
+        ExpectWhole(list);
+        // As the style lays the text out to see whether it must elide it: to
+        // the fraction of a pixel, at the window's font and at the sizes
+        // around it.
+        const QFont font = list->font();
+        for (int pixels = 9; pixels <= 20; ++pixels) {
+            QFont sized = font;
+            sized.setPixelSize(pixels);
+            list->setFont(sized);
+            for (int r = 0; r < list->topLevelItemCount(); ++r) {
+                const QTreeWidgetItem* row = list->topLevelItem(r);
+                for (int c = 0; c < list->columnCount(); ++c) {
+                    if (row->text(c).isEmpty() || c == list->columnCount() - 1)
+                        continue;
+                    const SCellText cell = CellText(list, list->indexFromItem(row, c));
+                    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+                    QTextLayout layout(row->text(c), sized);
+                    layout.beginLayout();
+                    QTextLine line = layout.createLine();
+                    line.setLineWidth(1e6);
+                    layout.endLayout();
+                    EXPECT_LE(line.naturalTextWidth(), cell.rect.width() - 2 * margin)
+                        << pixels << " px, column " << c << " \"" << row->text(c).toStdString() << "\"";
+                }
+            }
+        }
+        list->setFont(font);
+        window->close();
+    }
 }

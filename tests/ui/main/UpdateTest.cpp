@@ -120,8 +120,46 @@ TEST(ReadWholeFile, AChangedFileIsNamedAsChanged)
     std::vector<char> data;
     QString fault;
     EXPECT_FALSE(ReadWholeFile(files.Path("missing"), 1, &data, &fault));
-    EXPECT_EQ(fault,
-              QStringLiteral("打开文件") + QString::fromStdString(files.Path("missing")) + QStringLiteral("失败"));
+    EXPECT_EQ(fault, QStringLiteral("打开文件") + QString::fromStdString(files.Path("missing")) +
+                         QStringLiteral("失败(文件不存在)"));
+}
+
+// Whatever keeps a file from being read, the window says why in the
+// operator's words, inside its own text "打开文件<path>失败(<reason>)": for
+// the SQL script and for the files uploaded alike.
+TEST(UpdateFiles, EveryRefusedFileIsToldWithItsReason)
+{
+    FileDir files;
+    const std::string fifo = files.Path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = files.Path("folder");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string dangling = files.Path("dangling");
+    ASSERT_EQ(::symlink(files.Path("gone").c_str(), dangling.c_str()), 0);
+    const struct {
+        const char* name;
+        std::string path;
+        QString reason;
+    } cases[] = {
+        {"empty file", files.Write("empty", ""), QStringLiteral("文件为空")},
+        {"named pipe", fifo, QStringLiteral("不是普通文件")},
+        {"folder", folder, QStringLiteral("这是文件夹，不是文件")},
+        {"device", "/dev/zero", QStringLiteral("不是普通文件")},
+        {"dangling link", dangling, QStringLiteral("链接指向的文件不存在")},
+        {"missing file", files.Path("missing"), QStringLiteral("文件不存在")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString expected = QStringLiteral("打开文件%1失败(%2)").arg(QString::fromStdString(c.path), c.reason);
+        std::string text;
+        QString fault;
+        EXPECT_FALSE(ReadSqlScript(c.path, &text, &fault));
+        EXPECT_EQ(fault, expected);
+        std::vector<char> data;
+        fault.clear();
+        EXPECT_FALSE(ReadWholeFile(c.path, GetLocalFileSize(c.path), &data, &fault));
+        EXPECT_EQ(fault, expected);
+    }
 }
 
 // The upgrade files and the SQL script are read whole as one snapshot: a
@@ -209,7 +247,7 @@ TEST(ReadSqlScript, LinesRunTogetherWithoutLineBreaks)
     const std::string empty = files.Write("empty.sql", "");
     QString fault;
     EXPECT_FALSE(ReadSqlScript(empty, &text, &fault));
-    EXPECT_EQ(fault, QStringLiteral("打开文件%1失败(the file is empty)").arg(QString::fromStdString(empty)));
+    EXPECT_EQ(fault, QStringLiteral("打开文件%1失败(文件为空)").arg(QString::fromStdString(empty)));
     EXPECT_FALSE(ReadSqlScript(files.Path("missing.sql"), &text));
     const std::string pipe = files.Path("pipe.sql");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -357,14 +395,16 @@ TEST_F(UpdateProcTest, FilesThatChangedSinceTheCheck)
     host->ClearLog();
     job.dbPath.clear();
     job.sqlPath = files.Path("gone.sql");
-    EXPECT_EQ(Run().text, QStringLiteral("打开文件") + QString::fromStdString(job.sqlPath) + QStringLiteral("失败"));
+    EXPECT_EQ(Run().text,
+              QStringLiteral("打开文件") + QString::fromStdString(job.sqlPath) + QStringLiteral("失败(文件不存在)"));
     EXPECT_TRUE(host->Log().empty());
 
     // A named pipe put in the script's place fails at once: it is never
     // opened for reading, which would wait for a writer for ever.
     job.sqlPath = files.Path("pipe.sql");
     ASSERT_EQ(::mkfifo(job.sqlPath.c_str(), 0600), 0);
-    EXPECT_EQ(Run().text, QStringLiteral("打开文件") + QString::fromStdString(job.sqlPath) + QStringLiteral("失败"));
+    EXPECT_EQ(Run().text,
+              QStringLiteral("打开文件") + QString::fromStdString(job.sqlPath) + QStringLiteral("失败(不是普通文件)"));
     EXPECT_TRUE(host->Log().empty());
 }
 

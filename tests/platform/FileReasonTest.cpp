@@ -1,0 +1,135 @@
+// Why a file is refused, in the operator's words: each kind of file that
+// cannot be taken has its own short Chinese reason, from open and from a
+// snapshot alike, and no reason speaks English.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "FileReason.h"
+#include "FileSnapshot.h"
+#include "RegularFile.h"
+
+namespace {
+
+class FileReasonTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/tarn-reason-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        dir = pattern;
+    }
+    void TearDown() override
+    {
+        for (const char* name : {"empty", "fifo", "dangling", "locked", "plain"})
+            std::remove(Path(name).c_str());
+        rmdir(Path("folder").c_str());
+        rmdir(dir.c_str());
+    }
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+    std::string Write(const std::string& name, const std::string& content) const
+    {
+        const std::string path = Path(name);
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(nullptr, file);
+        if (file != nullptr) {
+            std::fwrite(content.data(), 1, content.size(), file);
+            std::fclose(file);
+        }
+        return path;
+    }
+
+    std::string dir;
+};
+
+bool HasLatinLetter(const std::string& text)
+{
+    for (const char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(FileReasonTest, EachRefusedFileHasItsReasonInChinese)
+{
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {"empty file", Write("empty", ""), "文件为空"},
+        {"named pipe", Path("fifo"), "不是普通文件"},
+        {"folder", Path("folder"), "这是文件夹，不是文件"},
+        {"device", "/dev/null", "不是普通文件"},
+        {"dangling link", Path("dangling"), "链接指向的文件不存在"},
+        {"missing file", Path("missing"), "文件不存在"},
+        {"a file taken for a folder", Write("plain", "x") + "/inside", "文件不存在"},
+        {"/proc file, size 0 with content", "/proc/version", "文件内容多于系统给出的大小0字节"},
+    };
+    ASSERT_EQ(0, mkfifo(Path("fifo").c_str(), 0600));
+    ASSERT_EQ(0, mkdir(Path("folder").c_str(), 0700));
+    ASSERT_EQ(0, symlink(Path("gone").c_str(), Path("dangling").c_str()));
+    // A /sys attribute: a page by its size, a line by its content.
+    for (const char* sys : {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
+        struct stat info { };
+        if (stat(sys, &info) == 0 && info.st_size == 4096) {
+            cases.push_back({"/sys file, a page by its size", sys, "文件内容少于系统给出的大小4096字节"});
+            break;
+        }
+    }
+    // Root reads whatever the mode says.
+    if (geteuid() != 0) {
+        const std::string locked = Write("locked", "abc");
+        ASSERT_EQ(0, chmod(locked.c_str(), 0));
+        cases.push_back({"no permission", locked, "没有读取权限"});
+    } else {
+        std::cout << "run as root: the case without permission was left out\n";
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.path.rfind("/proc/", 0) == 0 && access(c.path.c_str(), R_OK) != 0)
+            continue;
+        Tarn::CFileSnapshot file;
+        std::string error;
+        EXPECT_FALSE(file.Open(c.path, &error));
+        EXPECT_EQ(c.reason, error);
+        EXPECT_FALSE(HasLatinLetter(error)) << error;
+    }
+}
+
+// A reason that only the system's failure tells is still said in Chinese,
+// and a firmware file that changed while it was sent is named.
+TEST(FileReason, EveryReasonIsInChinese)
+{
+    const struct {
+        int error;
+        std::string reason;
+    } errors[] = {
+        {ENOENT, "文件不存在"}, {ENOTDIR, "文件不存在"}, {EACCES, "没有读取权限"},   {EPERM, "没有读取权限"},
+        {EISDIR, "这是文件夹，不是文件"}, {ELOOP, "链接指向的文件不存在"}, {EIO, "读取失败"}, {EMFILE, "读取失败"},
+    };
+    for (const auto& e : errors) {
+        SCOPED_TRACE(e.error);
+        EXPECT_EQ(e.reason, Tarn::FileReasonText(Tarn::FileReasonOfError("/nonexistent/tarn-reason", e.error)));
+    }
+    EXPECT_EQ("文件\"fw.bin\"在发送时被改变", Tarn::ChangedWhileSentText("fw.bin"));
+    for (const auto reason :
+         {Tarn::TFileReason::Missing, Tarn::TFileReason::DanglingLink, Tarn::TFileReason::NoPermission,
+          Tarn::TFileReason::Folder, Tarn::TFileReason::NotRegular, Tarn::TFileReason::Empty,
+          Tarn::TFileReason::LongerThanItsSize, Tarn::TFileReason::ShorterThanItsSize,
+          Tarn::TFileReason::ReadFailed})
+        EXPECT_FALSE(HasLatinLetter(Tarn::FileReasonText(reason, 4096))) << Tarn::FileReasonText(reason, 4096);
+}
