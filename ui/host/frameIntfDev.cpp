@@ -9,6 +9,7 @@
 #include "ListRoomPrompt.h"
 #include "MessageDlg.h"
 #include "GbkQt.h"
+#include "ItemTypes.h"
 #include "ReportList.h"
 #include "ShownText.h"
 #include "TypeCodes.h"
@@ -43,41 +44,32 @@ QString PortText(int intfType, const Iot::SResDevDB& dev)
 // A row of lvDev: the place of its device in the frame's list, the
 // device's dev_id (a row whose place no longer holds its device shows
 // nothing and has no record) and the type of the module it is shown under.
-// Its texts are the frame's, made when asked for; every other role is kept
-// as by any item.
+// Its texts come from its source, made when asked for; every other role is
+// kept as by any item.
 class TfrmeIntf::TDevRow : public QTreeWidgetItem {
 public:
-    static constexpr int kType = QTreeWidgetItem::UserType + 1;
+    static constexpr TItemType kItemType = TItemType::DevRow;
 
-    TDevRow(TfrmeIntf* frame, size_t index, int devId, int intfType)
-        : QTreeWidgetItem(kType), frame(frame), index(index), devId(devId), intfType(intfType)
+    TDevRow(IDevRowSource* source, size_t index, int devId, int intfType)
+        : QTreeWidgetItem(static_cast<int>(kItemType)), source(source), index(index), devId(devId), intfType(intfType)
     {
     }
 
-    static TDevRow* Of(QTreeWidgetItem* item)
-    {
-        return item != nullptr && item->type() == kType ? static_cast<TDevRow*>(item) : nullptr;
-    }
-
-    Iot::SResDevDB* Dev() const
-    {
-        Iot::ListResDevDB& devs = frame->devs;
-        return index < devs.size() && devs[index].dev_id == devId ? &devs[index] : nullptr;
-    }
+    Iot::SResDevDB* Dev() const { return source->DevAt(index, devId); }
 
     QVariant data(int column, int role) const override
     {
         if (role != Qt::DisplayRole && role != Qt::EditRole)
             return QTreeWidgetItem::data(column, role);
         const Iot::SResDevDB* dev = Dev();
-        return dev != nullptr ? frame->DevCell(*dev, intfType, column) : QVariant();
+        return dev != nullptr ? source->DevCell(*dev, intfType, column) : QVariant();
     }
 
     // The texts follow the record: the view is told that they changed.
     void Changed() { emitDataChanged(); }
 
 private:
-    TfrmeIntf* frame;
+    IDevRowSource* source;
     size_t index;
     int devId;
     int intfType;
@@ -136,8 +128,13 @@ Iot::SResDevDB* TfrmeIntf::RowDev(const QTreeWidgetItem* row)
 {
     if (row == nullptr || row->treeWidget() != lvDev)
         return nullptr;
-    const TDevRow* devRow = TDevRow::Of(const_cast<QTreeWidgetItem*>(row));
+    const TDevRow* devRow = ItemCast<TDevRow>(row);
     return devRow != nullptr ? devRow->Dev() : nullptr;
+}
+
+Iot::SResDevDB* TfrmeIntf::DevAt(size_t index, int devId)
+{
+    return index < devs.size() && devs[index].dev_id == devId ? &devs[index] : nullptr;
 }
 
 QVariant TfrmeIntf::DevCell(const Iot::SResDevDB& dev, int intfType, int column) const
@@ -170,7 +167,7 @@ QVariant TfrmeIntf::DevCell(const Iot::SResDevDB& dev, int intfType, int column)
 
 void TfrmeIntf::ShowDevRow(QTreeWidgetItem* row)
 {
-    if (TDevRow* devRow = TDevRow::Of(row))
+    if (TDevRow* devRow = ItemCast<TDevRow>(row))
         devRow->Changed();
 }
 
