@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "HandlerGuard.h"
+#include "IdItemText.h"
 #include "ListRoomPrompt.h"
 #include "MessageDlg.h"
 #include "NumberConvert.h"
@@ -224,7 +225,7 @@ QString TfrmeIntf::ModuleText(int intfAddr, int intfType) const
     auto it = intfTypeTexts.find(intfType);
     if (it == intfTypeTexts.end())
         it = intfTypeTexts.insert(intfType, FromGbk(intfTypeLookup->NameOfKey(intfType)));
-    return QStringLiteral("[%1] ").arg(intfAddr) + *it;
+    return IdItemText(intfAddr, *it);
 }
 
 // A module node (its intf_id, address and type) or one of an RS232/485
