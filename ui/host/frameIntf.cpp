@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -176,9 +175,7 @@ void TfrmeIntf::BuildLayout()
         lvDevContextPopup();
         PopupMenuDev->popup(lvDev->viewport()->mapToGlobal(pos));
     });
-    ConnectGuarded(lvDev, &QTreeWidget::itemDoubleClicked, this, &TfrmeIntf::lvDevDblClick);
-    // From the keyboard, Return (or Enter) on a row opens it as a double-click does.
-    ConnectGuarded(RowOpenKeys(lvDev), &QShortcut::activated, this, &TfrmeIntf::lvDevDblClick);
+    ConnectRowOpen(lvDev, this, &TfrmeIntf::lvDevDblClick);
     ConnectGuarded(popAddDev, &QAction::triggered, this, &TfrmeIntf::popAddDevClick);
     ConnectGuarded(popDelDev, &QAction::triggered, this, &TfrmeIntf::popDelDevClick);
     ConnectGuarded(popModDev, &QAction::triggered, this, &TfrmeIntf::popModDevClick);
