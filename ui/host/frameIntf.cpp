@@ -413,7 +413,7 @@ void TfrmeIntf::popAddIntfClick()
     // The client appended the module to its cache, which may have moved
     // every cached record: the tree is rebuilt before any node is used.
     LoadIntfTree();
-    LoadDevList(QStringLiteral("添加模块完成"));
+    LoadDevList(TListRead::AfterChange(QStringLiteral("添加模块完成")));
 }
 
 void TfrmeIntf::popDelIntfClick()

@@ -19,6 +19,7 @@
 
 #include "IotClient.h"
 #include "Lookup.h"
+#include "MessageDlg.h"
 
 class QAction;
 class QGroupBox;
@@ -82,10 +83,10 @@ public:
     // ---- Device side -------------------------------------------------------
     // Request 202 (every raw device of the host), then FillDevList; a failed
     // request shows its text and changes nothing, and false comes back.
-    // After a change that succeeded, `done` names it ("添加设备完成"): a
+    // After a change that succeeded, `read` names it ("添加设备完成"): a
     // failed reload then says that the change succeeded and the list could
     // not be read.
-    bool LoadDevList(const QString& done = QString());
+    bool LoadDevList(const TListRead& read = TListRead());
     // Refills lvDev with the devices of the remembered module or port.
     void FillDevList();
 

@@ -75,7 +75,7 @@ private:
     int intfType;
 };
 
-bool TfrmeIntf::LoadDevList(const QString& done)
+bool TfrmeIntf::LoadDevList(const TListRead& read)
 {
     Iot::SGetDevParam param;
     param.SetIntfId(0); // every module's devices
@@ -83,10 +83,7 @@ bool TfrmeIntf::LoadDevList(const QString& done)
     Iot::ListResDevDB answer;
     Iot::CErrorMsg error;
     if (client->GetDevList(&param, &answer, &error) != 0) {
-        if (done.isEmpty())
-            ShowError(error);
-        else
-            ShowDoneButListUnread(done, QStringLiteral("设备"), error);
+        read.ShowFailure(QStringLiteral("设备"), error);
         return false;
     }
     // The rows point into the list: they go before it is replaced.
@@ -232,7 +229,7 @@ void TfrmeIntf::popAddDevClick()
         ShowError(error);
         return;
     }
-    if (LoadDevList(QStringLiteral("添加设备完成")))
+    if (LoadDevList(TListRead::AfterChange(QStringLiteral("添加设备完成"))))
         ShowInfo(QStringLiteral("添加设备完成."));
 }
 
@@ -261,7 +258,7 @@ void TfrmeIntf::popDelDevClick()
     // the list can be read again.
     std::erase_if(devs, [&](const Iot::SResDevDB& each) { return each.dev_id == deleted; });
     FillDevList();
-    if (LoadDevList(QStringLiteral("删除设备完成")))
+    if (LoadDevList(TListRead::AfterChange(QStringLiteral("删除设备完成"))))
         ShowInfo(QStringLiteral("删除设备完成."));
 }
 
