@@ -14,6 +14,7 @@
 #include "DateTimePickers.h"
 #include "DialogPlace.h"
 #include "HandlerGuard.h"
+#include "IdItemText.h"
 #include "MessageDlg.h"
 #include "GbkQt.h"
 #include "Prompt.h"
@@ -78,8 +79,7 @@ TfrmPlace::TfrmPlace(QWidget* owner, Iot::CIotClient* client, int uiDevId)
     lvDay->setSelectionBehavior(QAbstractItemView::SelectRows);
     // The seven days are always there, whatever the host answers.
     for (int day = 0; day < 7; ++day) {
-        auto* item = new QListWidgetItem(
-            QStringLiteral("[%1] %2").arg(FromGbk(IntToString(day)), QString::fromUtf16(kDayNames[day])), lvDay);
+        auto* item = new QListWidgetItem(IdItemText(day, QString::fromUtf16(kDayNames[day])), lvDay);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }

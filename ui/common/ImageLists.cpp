@@ -10,7 +10,6 @@
 #include <QRectF>
 
 #include <algorithm>
-#include <iterator>
 
 #include "Assets.h"
 
@@ -35,23 +34,19 @@ void Tile(QPainter& p, int size, QColor colour)
     p.drawRoundedRect(QRectF(m, m, size - 2 * m, size - 2 * m), size * 0.18, size * 0.18);
 }
 
-// The picture of the main tool bar's value `index` (0 .. 11).
-QIcon ToolIcon(int index)
+// The picture of a button of the main tool bar: a sign on a tile of
+// `colour`.
+QIcon ToolIcon(TToolPicture picture, QColor colour)
 {
     const int s = 48;
     QPixmap pm = Blank(s);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    static const QColor colours[] = {
-        QColor(40, 110, 200), QColor(40, 150, 90),  QColor(30, 120, 170), QColor(110, 90, 180),
-        QColor(200, 120, 30), QColor(30, 140, 140), QColor(120, 120, 40), QColor(170, 60, 60),
-        QColor(190, 60, 40),  QColor(60, 100, 160), QColor(50, 130, 60),  QColor(90, 90, 90),
-    };
-    Tile(p, s, colours[index % 12]);
+    Tile(p, s, colour);
     QPen white(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(white);
     p.setBrush(Qt::NoBrush);
-    switch (index) {
+    switch (picture) {
     case ToolSearch: // a magnifier
         p.drawEllipse(QPointF(21, 21), 9, 9);
         p.drawLine(QPointF(28, 28), QPointF(36, 36));
@@ -73,7 +68,7 @@ QIcon ToolIcon(int index)
         p.drawEllipse(QPointF(24, 24), 12, 12);
         p.drawLine(QPointF(24, 24), QPointF(24, 16));
         p.drawLine(QPointF(24, 24), QPointF(30, 27));
-        if (index == ToolHwClock) {
+        if (picture == ToolHwClock) {
             p.drawLine(QPointF(14, 40), QPointF(34, 40));
         }
         break;
@@ -107,9 +102,6 @@ QIcon ToolIcon(int index)
         p.drawLine(QPointF(24, 36), QPointF(24, 12));
         p.drawLine(QPointF(15, 21), QPointF(24, 12));
         p.drawLine(QPointF(33, 21), QPointF(24, 12));
-        break;
-    default:
-        p.drawRect(QRectF(16, 16, 16, 16));
         break;
     }
     return QIcon(pm);
@@ -229,55 +221,41 @@ TImageLists BuildImageLists()
 {
     TImageLists lists;
     lists.ImageListTool.size = QSize(48, 48);
-    for (int i = 0; i <= 11; ++i)
-        lists.ImageListTool.Append(ToolIcon(i));
-
-    // Lettered tiles, of which the host's is drawn as a picture; the rule
-    // picture comes last.
-    lists.ImageList20.size = QSize(20, 20);
     static const struct {
+        TToolPicture picture;
         QColor colour;
-        const char* glyph;
-    } small[] = {
-        {QColor(40, 110, 200), "H"}, {QColor(40, 110, 200), "M"}, {QColor(30, 120, 170), "I"},
-        {QColor(200, 120, 30), "L"}, {QColor(110, 90, 180), "S"}, {QColor(60, 100, 160), "R"},
-        {QColor(90, 90, 90), "T"},   {QColor(40, 150, 90), "C"},
+    } kTools[] = {
+        {ToolSearch, QColor(40, 110, 200)},     {ToolAddHost, QColor(40, 150, 90)},
+        {ToolIpSettings, QColor(30, 120, 170)}, {ToolHwClock, QColor(200, 120, 30)},
+        {ToolLogin, QColor(30, 140, 140)},      {ToolModules, QColor(120, 120, 40)},
+        {ToolMac, QColor(170, 60, 60)},         {ToolResetDriver, QColor(190, 60, 40)},
+        {ToolTime, QColor(60, 100, 160)},       {ToolUpgrade, QColor(50, 130, 60)},
     };
-    static_assert(std::size(small) == Picture20Rule);
-    for (int i = 0; i < static_cast<int>(std::size(small)); ++i)
-        lists.ImageList20.Append(i == Picture20Host ? HostIcon(20)
-                                                    : SmallIcon(20, small[i].colour, QString::fromLatin1(small[i].glyph)));
-    lists.ImageList20.Append(LinkIcon(20)); // Picture20Rule
+    for (const auto& tool : kTools)
+        lists.ImageListTool.Add(tool.picture, ToolIcon(tool.picture, tool.colour));
+
+    lists.ImageList20.size = QSize(20, 20);
+    lists.ImageList20.Add(Picture20Host, HostIcon(20));
+    lists.ImageList20.Add(Picture20Module, SmallIcon(20, QColor(30, 120, 170), QStringLiteral("I")));
+    lists.ImageList20.Add(Picture20Port, SmallIcon(20, QColor(40, 150, 90), QStringLiteral("C")));
+    lists.ImageList20.Add(Picture20Rule, LinkIcon(20));
 
     lists.ImageListPop.size = QSize(16, 16);
     for (int picture = PopAdd; picture <= PopConfirm; ++picture)
-        lists.ImageListPop.Append(PopIcon(static_cast<TPopPicture>(picture)));
+        lists.ImageListPop.Add(static_cast<TPopPicture>(picture), PopIcon(static_cast<TPopPicture>(picture)));
 
     lists.ImageListPageMain.size = QSize(24, 24);
-    for (int i = 0; i <= PageAlarms; ++i) {
-        switch (i) {
-        case PageRawDevices:
-            lists.ImageListPageMain.Append(SmallIcon(24, QColor(40, 110, 200), QStringLiteral("R")));
-            break;
-        case PageAppDevices:
-            lists.ImageListPageMain.Append(SmallIcon(24, QColor(40, 150, 90), QStringLiteral("A")));
-            break;
-        case PageAlarms:
-            lists.ImageListPageMain.Append(SmallIcon(24, QColor(190, 60, 40), QStringLiteral("!")));
-            break;
-        default:
-            lists.ImageListPageMain.Append(SmallIcon(24, QColor(120, 130, 150), QString()));
-            break;
-        }
-    }
+    lists.ImageListPageMain.Add(PageRawDevices, SmallIcon(24, QColor(40, 110, 200), QStringLiteral("R")));
+    lists.ImageListPageMain.Add(PageAppDevices, SmallIcon(24, QColor(40, 150, 90), QStringLiteral("A")));
+    lists.ImageListPageMain.Add(PageAlarms, SmallIcon(24, QColor(190, 60, 40), QStringLiteral("!")));
 
     lists.ImageListArea.size = QSize(20, 20);
-    lists.ImageListArea.Append(AreaTreeIcon(AreaPictureArea));
-    lists.ImageListArea.Append(AreaTreeIcon(AreaPictureDevice));
+    lists.ImageListArea.Add(AreaPictureArea, AreaTreeIcon(AreaPictureArea));
+    lists.ImageListArea.Add(AreaPictureDevice, AreaTreeIcon(AreaPictureDevice));
 
     lists.ImageListSts.size = QSize(24, 24);
-    lists.ImageListSts.Append(SmallIcon(24, QColor(60, 170, 80), QString())); // StsGreen
-    lists.ImageListSts.Append(SmallIcon(24, QColor(190, 60, 40), QString())); // StsRed
+    lists.ImageListSts.Add(StsGreen, SmallIcon(24, QColor(60, 170, 80), QString()));
+    lists.ImageListSts.Add(StsRed, SmallIcon(24, QColor(190, 60, 40), QString()));
     return lists;
 }
 

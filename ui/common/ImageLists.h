@@ -15,15 +15,16 @@
 
 #include <QColor>
 #include <QIcon>
-#include <QList>
 #include <QSize>
 #include <QString>
+#include <utility>
+#include <vector>
 
 #include "Assets.h"
 
 // Pictures of one size, picked by the names of `Picture` only; a name
-// without a picture gives a null icon. Whoever builds the list appends the
-// pictures in the order of their names' values.
+// without a picture gives a null icon. A list holds the pictures that
+// whoever builds it gives a name, and no others.
 template <typename Picture>
 class TImageList {
 public:
@@ -31,40 +32,42 @@ public:
 
     QIcon Icon(Picture picture) const
     {
-        const auto index = static_cast<qsizetype>(picture);
-        return index >= 0 && index < icons.size() ? icons[index] : QIcon();
+        for (const auto& [name, icon] : icons) {
+            if (name == picture)
+                return icon;
+        }
+        return QIcon();
     }
     int Count() const { return static_cast<int>(icons.size()); }
-    // Appends the picture of the next value.
-    void Append(const QIcon& icon) { icons.append(icon); }
+    // Gives `picture` (a name without a picture yet) its picture.
+    void Add(Picture picture, const QIcon& icon) { icons.emplace_back(picture, icon); }
 
 private:
-    QList<QIcon> icons;
+    // A dozen at most: looked up in turn.
+    std::vector<std::pair<Picture, QIcon>> icons;
 };
 
 // The pictures of ImageListTool (the main tool bar), by the command of the
-// button that shows each. Values 3 and 11 hold pictures that no button
-// shows.
+// button that shows each.
 enum TToolPicture : int {
-    ToolSearch = 0, // a magnifier
-    ToolAddHost = 1, // a plus
-    ToolIpSettings = 2, // three linked nodes
-    ToolHwClock = 4, // a clock with a chip foot
-    ToolLogin = 5, // an arrow into a door
-    ToolModules = 6, // a chip
-    ToolMac = 7, // "MAC"
-    ToolResetDriver = 8, // a circular arrow
-    ToolTime = 9, // a clock
-    ToolUpgrade = 10, // an arrow up
+    ToolSearch, // a magnifier
+    ToolAddHost, // a plus
+    ToolIpSettings, // three linked nodes
+    ToolHwClock, // a clock with a chip foot
+    ToolLogin, // an arrow into a door
+    ToolModules, // a chip
+    ToolMac, // "MAC"
+    ToolResetDriver, // a circular arrow
+    ToolTime, // a clock
+    ToolUpgrade, // an arrow up
 };
 
-// The pictures of ImageList20 that the windows show. Values 1 and 3 to 6
-// hold pictures that nothing shows.
+// The pictures of ImageList20 that the windows show.
 enum TPicture20 : int {
-    Picture20Host = 0, // a server box on sky blue
-    Picture20Module = 2, // "I" on a blue tile
-    Picture20Port = 7, // "C" on a green tile
-    Picture20Rule = 8, // two linked rings on sky blue
+    Picture20Host, // a server box on sky blue
+    Picture20Module, // "I" on a blue tile
+    Picture20Port, // "C" on a green tile
+    Picture20Rule, // two linked rings on sky blue
 };
 
 // The pictures of ImageListPop. Every menu item and button that takes one
@@ -86,11 +89,10 @@ enum TPopPicture : int {
 };
 
 // The pictures of ImageListPageMain that the host window's tabs show.
-// The other values up to 10 hold plain grey tiles that nothing shows.
 enum TPagePicture : int {
-    PageRawDevices = 2, // "R" on blue
-    PageAppDevices = 8, // "A" on green
-    PageAlarms = 10, // "!" on red
+    PageRawDevices, // "R" on blue
+    PageAppDevices, // "A" on green
+    PageAlarms, // "!" on red
 };
 
 // The pictures of ImageListSts.

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "GbkQt.h"
+#include "IdItemText.h"
 #include "NumberText.h"
 #include "ShownText.h"
 
@@ -67,7 +68,7 @@ public:
 
     // Appends one item per record (the items already there stay in front),
     // its text as FormatItem cuts it and its key, all 64 bits, as the item's
-    // id (AddComboItem), then selects item 0 when the combo holds any item.
+    // id (AddComboItemText), then selects item 0 when the combo holds any item.
     // Emits no change signal. Null: nothing.
     virtual void FillComboBox(QComboBox* combo) = 0;
     // Appends one item per record; the selection is not touched.
@@ -96,12 +97,11 @@ public:
     {
     }
 
-    // "[%Ld] %s" into the item buffer, at most 127 bytes; empty for a null name.
+    // "[key] name" (IdItemBytes) into the item buffer, at most 127 bytes;
+    // empty for a null name.
     const char* FormatItem(int64_t key, const char* name)
     {
-        std::memset(itemBuffer, 0, sizeof itemBuffer);
-        if (name != nullptr)
-            std::snprintf(itemBuffer, sizeof itemBuffer, "[%lld] %s", static_cast<long long>(key), name);
+        IdItemBytes(key, name, itemBuffer, sizeof itemBuffer);
         return itemBuffer;
     }
 
@@ -122,7 +122,7 @@ public:
         for (const auto& record : this->list) {
             const std::string name = (record.*nameGetter)();
             const int64_t key = Key(record);
-            AddComboItem(combo, key, FromGbk(ItemName(key, name.c_str())));
+            AddComboItemText(combo, key, FromGbk(FormatItem(key, name.c_str())));
         }
         if (combo->count() > 0)
             combo->setCurrentIndex(0);
@@ -196,15 +196,6 @@ private:
     int64_t Key(const Record& record) const
     {
         return static_cast<int64_t>((record.*keyGetter)());
-    }
-
-    // What FormatItem keeps of `name` after "[key] ".
-    const char* ItemName(int64_t key, const char* name)
-    {
-        const char* item = FormatItem(key, name);
-        const int prefix = std::snprintf(nullptr, 0, "[%lld] ", static_cast<long long>(key));
-        const size_t length = std::strlen(item);
-        return item + (static_cast<size_t>(prefix) < length ? static_cast<size_t>(prefix) : length);
     }
 
     KeyGetter keyGetter;

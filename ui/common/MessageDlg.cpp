@@ -27,10 +27,21 @@ void ShowError(const Iot::CErrorMsg& error)
     ShowMessageDlg(QStringLiteral("错误"), error.GetMsg(), mtInformation, mbOK, 0);
 }
 
-void ShowDoneButListUnread(const QString& done, const QString& list, const Iot::CErrorMsg& error)
+TListRead TListRead::AfterChange(const QString& done)
 {
+    TListRead read;
+    read.done = done;
+    return read;
+}
+
+void TListRead::ShowFailure(const QString& list, const Iot::CErrorMsg& error) const
+{
+    if (!done) {
+        ShowError(error);
+        return;
+    }
     ShowMessageDlg(QStringLiteral("错误"),
-                   done + QStringLiteral("，但") + list + QStringLiteral("列表读取失败：") + FromGbk(error.GetMsg()),
+                   *done + QStringLiteral("，但") + list + QStringLiteral("列表读取失败：") + FromGbk(error.GetMsg()),
                    mtInformation, mbOK, 0);
 }
 

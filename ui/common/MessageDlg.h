@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <string>
 
 #include "Prompt.h"
@@ -32,10 +33,25 @@ void ShowInfo(const QString& text);
 // ShowMessageDlg("错误", the text of a failed request) with the
 // information icon and OK.
 void ShowError(const Iot::CErrorMsg& error);
-// After a change that the host took, the list that shows it could not be
-// read again: one box says both, "<done>，但<list>列表读取失败：<error>"
+// Why a list is read, which decides what a failed read says: a read on its
+// own shows the request's error (ShowError); a read after a change that the
+// host took says both, "<done>，但<list>列表读取失败：<error>"
 // ("添加设备完成", "设备"), under the caption "错误".
-void ShowDoneButListUnread(const QString& done, const QString& list, const Iot::CErrorMsg& error);
+//   bool LoadDevList(const TListRead& read = TListRead());
+//   LoadDevList(TListRead::AfterChange(QStringLiteral("添加设备完成")));
+class TListRead {
+public:
+    // A read on its own.
+    TListRead() = default;
+    // A read after the change that `done` names.
+    static TListRead AfterChange(const QString& done);
+
+    // Shows that reading `list` failed with `error`, as the read's cause says.
+    void ShowFailure(const QString& list, const Iot::CErrorMsg& error) const;
+
+private:
+    std::optional<QString> done;
+};
 // The question before data on a host is removed or wiped: a confirmation
 // box with Yes and No whose default is No, so one Return keeps the data.
 // True on Yes.

@@ -31,6 +31,7 @@
 // delegate is a CShownTextDelegate, or one derived from it.
 #pragma once
 
+#include <QShortcut>
 #include <QString>
 #include <QStringList>
 #include <QTreeWidget>
@@ -39,7 +40,8 @@
 #include <utility>
 #include <vector>
 
-class QShortcut;
+#include "HandlerGuard.h"
+
 class QTreeWidgetItem;
 
 // A column width that means "takes the remaining width".
@@ -86,9 +88,16 @@ QTreeWidgetItem* SelectedItem(const QTreeWidget* list);
 // event loop turns.
 void SelectItem(QTreeWidget* list, QTreeWidgetItem* item);
 
-// Return and Enter on `list` while it has the focus: connect the
-// shortcut's activated to what a double-click on a row does, so that every
-// list that opens its rows from the mouse opens them from the keyboard.
+// Opens a row of `list` by `handler` (a member of `receiver` or any
+// callable, guarded as every handler: ConnectGuarded) on a double-click on a
+// row and on Return or Enter while the list has the focus, so that every
+// list that opens its rows from the mouse opens them from the keyboard too.
+// Every list that opens its rows is wired this way.
+//   ConnectRowOpen(lvDev, this, &TfrmeIntf::lvDevDblClick);
+template <typename Receiver, typename Handler>
+void ConnectRowOpen(QTreeWidget* list, Receiver* receiver, Handler handler);
+
+// Return and Enter on `list` while it has the focus (ConnectRowOpen's keys).
 QShortcut* RowOpenKeys(QTreeWidget* list);
 
 // The index into its window's list that a row carries; -1 when none (or
@@ -149,3 +158,10 @@ private:
     bool fitting = false;
     bool measuring = false;
 };
+
+template <typename Receiver, typename Handler>
+void ConnectRowOpen(QTreeWidget* list, Receiver* receiver, Handler handler)
+{
+    ConnectGuarded(list, &QTreeWidget::itemDoubleClicked, receiver, handler);
+    ConnectGuarded(RowOpenKeys(list), &QShortcut::activated, receiver, handler);
+}

@@ -30,14 +30,14 @@ void SetShownText(QLabel* label, const QString& text)
     label->setText(ShownText(text));
 }
 
-QString IdItemText(qint64 id, const QString& name)
-{
-    return QLatin1Char('[') + QString::number(id) + QLatin1String("] ") + name;
-}
-
 void AddComboItem(QComboBox* combo, qint64 id, const QString& name)
 {
-    combo->addItem(ShownText(IdItemText(id, name)), QVariant::fromValue(id));
+    AddComboItemText(combo, id, IdItemText(id, name));
+}
+
+void AddComboItemText(QComboBox* combo, qint64 id, const QString& itemText)
+{
+    combo->addItem(ShownText(itemText), QVariant::fromValue(id));
 }
 
 qint64 ComboId(const QComboBox* combo)

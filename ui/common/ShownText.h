@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStyledItemDelegate>
 
+#include "IdItemText.h"
+
 class QComboBox;
 class QLabel;
 
@@ -29,14 +31,15 @@ QLabel* PlainLabel(QLabel* label);
 // Shows `text` on `label` as plain text, cut to kShownFieldChars.
 void SetShownText(QLabel* label, const QString& text);
 
-// The text that offers a thing by its id: "[id] name".
-QString IdItemText(qint64 id, const QString& name);
 // Appends an item to a combo box that offers things by id: IdItemText as
 // shown, cut to kShownFieldChars like a list cell, and `id` (all 64 bits)
 // as the item's data (Qt::UserRole), from which ComboId reads it back
 // whatever the name holds. Every combo item of the windows is added this
 // way.
 void AddComboItem(QComboBox* combo, qint64 id, const QString& name);
+// The same for an item text already built ("[id] name", cut where its
+// list cuts it).
+void AddComboItemText(QComboBox* combo, qint64 id, const QString& itemText);
 // The id of the current item of such a combo; 0 when the combo is empty.
 qint64 ComboId(const QComboBox* combo);
 // Makes the item that carries `id` current; false, and the selection

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "Assets.h"
+#include "ItemTypes.h"
 #include "ShownText.h"
 
 constexpr int kNodeIndexRole = Qt::UserRole + 100;
@@ -19,15 +20,15 @@ constexpr int kNodeImageRole = Qt::UserRole + 101;
 int NodeIndex(const QTreeWidgetItem* node);
 void SetNodeIndex(QTreeWidgetItem* node, int index);
 
-// A node that owns a copy of its record. Its item type (kNodeType) tells
-// it from other nodes, so that RecordOfNode finds the record of a node of
-// this kind and nothing for any other node.
-template <class Record, int kType>
+// A node that owns a copy of its record. Its item type (kItemType) and
+// its class tell it from other nodes, so that RecordOfNode finds the record
+// of a node of this kind and nothing for any other node.
+template <class Record, TItemType kType>
 class TRecordNode : public QTreeWidgetItem {
 public:
-    static constexpr int kNodeType = QTreeWidgetItem::UserType + kType;
+    static constexpr TItemType kItemType = kType;
 
-    explicit TRecordNode(const Record& record) : QTreeWidgetItem(kNodeType), record(record) { }
+    explicit TRecordNode(const Record& record) : QTreeWidgetItem(static_cast<int>(kItemType)), record(record) { }
 
     Record record;
 };
@@ -37,9 +38,8 @@ template <class Node>
 auto* RecordOfNode(const QTreeWidgetItem* node)
 {
     using Record = decltype(Node::record);
-    if (node == nullptr || node->type() != Node::kNodeType)
-        return static_cast<Record*>(nullptr);
-    return &static_cast<Node*>(const_cast<QTreeWidgetItem*>(node))->record;
+    Node* recordNode = ItemCast<Node>(const_cast<QTreeWidgetItem*>(node));
+    return recordNode != nullptr ? &recordNode->record : static_cast<Record*>(nullptr);
 }
 
 // The image index of a node (AreaPictureArea when never set). Setting it

@@ -55,8 +55,8 @@ struct SAreaTreeCut {
 void ShowAreaTreeCut(const SAreaTreeCut& cut);
 
 // The nodes of an area tree: an area, an application device.
-using TAreaNode = TRecordNode<Iot::SResAreaDB, 1>;
-using TUiDevNode = TRecordNode<Iot::SResDevUiDB, 2>;
+using TAreaNode = TRecordNode<Iot::SResAreaDB, TItemType::AreaNode>;
+using TUiDevNode = TRecordNode<Iot::SResDevUiDB, TItemType::UiDevNode>;
 // The record of an area node / of an application-device node; null for
 // null and for any other node.
 inline Iot::SResAreaDB* NodeArea(const QTreeWidgetItem* node)

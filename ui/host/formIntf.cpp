@@ -10,7 +10,6 @@
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
-#include <iterator>
 #include <string>
 
 #include "AccessPrompt.h"
@@ -67,19 +66,18 @@ Iot::SResIntfDB DialogModule(const Iot::SIntfSearch& found)
 TImageList<TIntfToolPicture> ToolPictures()
 {
     static const struct {
+        TIntfToolPicture picture;
         QColor colour;
         const char16_t* glyph;
     } kPictures[] = {
-        {QColor(40, 110, 200), u"搜"}, {QColor(40, 150, 90), u"址"},  {QColor(90, 90, 90), u""},
-        {QColor(30, 120, 170), u"波"}, {QColor(110, 90, 180), u"序"}, {QColor(200, 120, 30), u"时"},
-        {QColor(90, 90, 90), u""},     {QColor(90, 90, 90), u""},     {QColor(90, 90, 90), u""},
-        {QColor(170, 60, 60), u"升"},
+        {IntfToolSearch, QColor(40, 110, 200), u"搜"},  {IntfToolAddress, QColor(40, 150, 90), u"址"},
+        {IntfToolBitRate, QColor(30, 120, 170), u"波"}, {IntfToolSerial, QColor(110, 90, 180), u"序"},
+        {IntfToolClock, QColor(200, 120, 30), u"时"},   {IntfToolUpgrade, QColor(170, 60, 60), u"升"},
     };
-    static_assert(std::size(kPictures) == IntfToolUpgrade + 1);
     TImageList<TIntfToolPicture> list;
     list.size = QSize(48, 48);
     for (const auto& picture : kPictures)
-        list.Append(SmallIcon(48, picture.colour, QString::fromUtf16(picture.glyph)));
+        list.Add(picture.picture, SmallIcon(48, picture.colour, QString::fromUtf16(picture.glyph)));
     return list;
 }
 

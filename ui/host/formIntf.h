@@ -28,15 +28,14 @@ class CIntfFirmwareFile;
 }
 
 // The pictures of the module dialog's own tool bar, by the command of the
-// button that shows each. Values 2 and 6 to 8 hold plain grey tiles that no
-// button shows.
+// button that shows each.
 enum TIntfToolPicture : int {
-    IntfToolSearch = 0, // "搜" on blue
-    IntfToolAddress = 1, // "址" on green
-    IntfToolBitRate = 3, // "波"
-    IntfToolSerial = 4, // "序"
-    IntfToolClock = 5, // "时"
-    IntfToolUpgrade = 9, // "升" on red
+    IntfToolSearch, // "搜" on blue
+    IntfToolAddress, // "址" on green
+    IntfToolBitRate, // "波"
+    IntfToolSerial, // "序"
+    IntfToolClock, // "时"
+    IntfToolUpgrade, // "升" on red
 };
 
 class TfrmIntf : public QDialog {

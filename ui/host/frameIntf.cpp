@@ -7,17 +7,18 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "HandlerGuard.h"
+#include "IdItemText.h"
 #include "ListRoomPrompt.h"
 #include "MessageDlg.h"
 #include "NumberConvert.h"
 #include "GbkQt.h"
 #include "ImageLists.h"
+#include "ItemTypes.h"
 #include "LimitedEdit.h"
 #include "PpmHelper.h"
 #include "ReportList.h"
@@ -174,9 +175,7 @@ void TfrmeIntf::BuildLayout()
         lvDevContextPopup();
         PopupMenuDev->popup(lvDev->viewport()->mapToGlobal(pos));
     });
-    ConnectGuarded(lvDev, &QTreeWidget::itemDoubleClicked, this, &TfrmeIntf::lvDevDblClick);
-    // From the keyboard, Return (or Enter) on a row opens it as a double-click does.
-    ConnectGuarded(RowOpenKeys(lvDev), &QShortcut::activated, this, &TfrmeIntf::lvDevDblClick);
+    ConnectRowOpen(lvDev, this, &TfrmeIntf::lvDevDblClick);
     ConnectGuarded(popAddDev, &QAction::triggered, this, &TfrmeIntf::popAddDevClick);
     ConnectGuarded(popDelDev, &QAction::triggered, this, &TfrmeIntf::popDelDevClick);
     ConnectGuarded(popModDev, &QAction::triggered, this, &TfrmeIntf::popModDevClick);
@@ -223,26 +222,25 @@ QString TfrmeIntf::ModuleText(int intfAddr, int intfType) const
     auto it = intfTypeTexts.find(intfType);
     if (it == intfTypeTexts.end())
         it = intfTypeTexts.insert(intfType, FromGbk(intfTypeLookup->NameOfKey(intfType)));
-    return QStringLiteral("[%1] ").arg(intfAddr) + *it;
+    return IdItemText(intfAddr, *it);
 }
 
 // A module node (its intf_id, address and type) or one of an RS232/485
 // module's four port nodes ("COM1" to "COM4"). Its text, picture and ids
-// are made when asked for; every other role is kept as by any item.
+// are made when asked for (a module's text by its source); every other role
+// is kept as by any item.
 class TfrmeIntf::TIntfNode : public QTreeWidgetItem {
 public:
-    static constexpr int kType = QTreeWidgetItem::UserType + 2;
+    static constexpr TItemType kItemType = TItemType::IntfNode;
 
-    TIntfNode(const TfrmeIntf* frame, const Iot::SResIntfDB& intf)
-        : QTreeWidgetItem(kType), frame(frame), intfId(intf.intf_id), intfAddr(intf.intf_addr),
+    TIntfNode(const IModuleNodeSource* source, const Iot::SResIntfDB& intf)
+        : QTreeWidgetItem(static_cast<int>(kItemType)), source(source), intfId(intf.intf_id), intfAddr(intf.intf_addr),
           intfType(intf.intf_type)
     {
     }
-    TIntfNode(TIntfNode* module, int port) : QTreeWidgetItem(module, kType), frame(module->frame), port(port) { }
-
-    static TIntfNode* Of(QTreeWidgetItem* item)
+    TIntfNode(TIntfNode* module, int port)
+        : QTreeWidgetItem(module, static_cast<int>(kItemType)), source(module->source), port(port)
     {
-        return item != nullptr && item->type() == kType ? static_cast<TIntfNode*>(item) : nullptr;
     }
 
     QVariant data(int column, int role) const override
@@ -251,7 +249,7 @@ public:
             switch (role) {
             case Qt::DisplayRole:
             case Qt::EditRole:
-                return port < 0 ? frame->ModuleText(intfAddr, intfType) : QStringLiteral("COM%1").arg(port + 1);
+                return port < 0 ? source->ModuleText(intfAddr, intfType) : QStringLiteral("COM%1").arg(port + 1);
             case Qt::DecorationRole:
                 return SharedImageLists().ImageList20.Icon(port < 0 ? Picture20Module : Picture20Port);
             case kIntfIdRole:
@@ -273,7 +271,7 @@ public:
     }
 
 private:
-    const TfrmeIntf* frame;
+    const IModuleNodeSource* source;
     int intfId = 0;
     int intfAddr = 0;
     int intfType = 0;
@@ -394,7 +392,7 @@ void TfrmeIntf::btnModClick()
         return;
     }
     // The client has taken the values into its cache.
-    if (TIntfNode* node = TIntfNode::Of(root); node != nullptr && addressChanged)
+    if (TIntfNode* node = ItemCast<TIntfNode>(root); node != nullptr && addressChanged)
         node->SetAddress(intf.intf_addr);
     ShowInfo(QStringLiteral("修改模块信息完成"));
 }
@@ -415,7 +413,7 @@ void TfrmeIntf::popAddIntfClick()
     // The client appended the module to its cache, which may have moved
     // every cached record: the tree is rebuilt before any node is used.
     LoadIntfTree();
-    LoadDevList(QStringLiteral("添加模块完成"));
+    LoadDevList(TListRead::AfterChange(QStringLiteral("添加模块完成")));
 }
 
 void TfrmeIntf::popDelIntfClick()

@@ -19,6 +19,7 @@
 
 #include "IotClient.h"
 #include "Lookup.h"
+#include "MessageDlg.h"
 
 class QAction;
 class QGroupBox;
@@ -30,7 +31,33 @@ class CPpmHelper;
 class TLabeledEdit;
 class TReportList;
 
-class TfrmeIntf : public QFrame {
+// What a device row of the module frame reads: its device, by the place in
+// the device list and the dev_id it was made for, and the texts of its
+// cells. A row reaches its record only through it.
+class IDevRowSource {
+public:
+    // The device at `index` of the list while it still is `devId`; null
+    // once the place holds another device or none.
+    virtual Iot::SResDevDB* DevAt(size_t index, int devId) = 0;
+    // A cell of a row shown under a module of type `intfType`: its text, or
+    // no value for a cell that shows nothing.
+    virtual QVariant DevCell(const Iot::SResDevDB& dev, int intfType, int column) const = 0;
+
+protected:
+    ~IDevRowSource() = default;
+};
+
+// What a module node of the module tree reads: the text of its module.
+class IModuleNodeSource {
+public:
+    // "[addr] type name".
+    virtual QString ModuleText(int intfAddr, int intfType) const = 0;
+
+protected:
+    ~IModuleNodeSource() = default;
+};
+
+class TfrmeIntf : public QFrame, private IDevRowSource, private IModuleNodeSource {
     Q_OBJECT
 public:
     // Columns of the device list.
@@ -56,10 +83,10 @@ public:
     // ---- Device side -------------------------------------------------------
     // Request 202 (every raw device of the host), then FillDevList; a failed
     // request shows its text and changes nothing, and false comes back.
-    // After a change that succeeded, `done` names it ("添加设备完成"): a
+    // After a change that succeeded, `read` names it ("添加设备完成"): a
     // failed reload then says that the change succeeded and the list could
     // not be read.
-    bool LoadDevList(const QString& done = QString());
+    bool LoadDevList(const TListRead& read = TListRead());
     // Refills lvDev with the devices of the remembered module or port.
     void FillDevList();
 
@@ -125,7 +152,7 @@ public slots:
 private:
     void BuildLayout();
     // The module text of a tree root: "[addr] type name".
-    QString ModuleText(int intfAddr, int intfType) const;
+    QString ModuleText(int intfAddr, int intfType) const override;
     // A node of the module tree keeps no text or picture of its own: it
     // makes them when asked, so a tree of a hundred thousand modules is
     // built and freed in two allocations per node.
@@ -134,14 +161,15 @@ private:
     // port node its position under its module (0 for COM1). False when the
     // node has no module record.
     bool ModuleAndPort(const QTreeWidgetItem* node, Iot::SResIntfDB** intf, int* port) const;
-    // A device row keeps no texts of its own: it asks the frame for each
-    // cell as it is drawn or read, so a list of half a host's devices is
-    // built and freed in two allocations per row (the item and Qt's part of
-    // it), not one for every cell's text and value.
+    // A device row keeps no texts of its own: it asks its source (this
+    // frame as an IDevRowSource) for each cell as it is drawn or read, so a
+    // list of half a host's devices is built and freed in two allocations
+    // per row (the item and Qt's part of it), not one for every cell's text
+    // and value.
     class TDevRow;
-    // A cell of a device row shown under a module of type `intfType`: its
-    // text, or no value for a cell that shows nothing.
-    QVariant DevCell(const Iot::SResDevDB& dev, int intfType, int column) const;
+    // IDevRowSource, over `devs`.
+    Iot::SResDevDB* DevAt(size_t index, int devId) override;
+    QVariant DevCell(const Iot::SResDevDB& dev, int intfType, int column) const override;
     // Shows the row's device again after its record changed.
     static void ShowDevRow(QTreeWidgetItem* row);
     // The type cell of a device row: "[type] name" of the host's type list,

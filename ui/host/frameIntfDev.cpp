@@ -9,6 +9,7 @@
 #include "ListRoomPrompt.h"
 #include "MessageDlg.h"
 #include "GbkQt.h"
+#include "ItemTypes.h"
 #include "ReportList.h"
 #include "ShownText.h"
 #include "TypeCodes.h"
@@ -43,47 +44,38 @@ QString PortText(int intfType, const Iot::SResDevDB& dev)
 // A row of lvDev: the place of its device in the frame's list, the
 // device's dev_id (a row whose place no longer holds its device shows
 // nothing and has no record) and the type of the module it is shown under.
-// Its texts are the frame's, made when asked for; every other role is kept
-// as by any item.
+// Its texts come from its source, made when asked for; every other role is
+// kept as by any item.
 class TfrmeIntf::TDevRow : public QTreeWidgetItem {
 public:
-    static constexpr int kType = QTreeWidgetItem::UserType + 1;
+    static constexpr TItemType kItemType = TItemType::DevRow;
 
-    TDevRow(TfrmeIntf* frame, size_t index, int devId, int intfType)
-        : QTreeWidgetItem(kType), frame(frame), index(index), devId(devId), intfType(intfType)
+    TDevRow(IDevRowSource* source, size_t index, int devId, int intfType)
+        : QTreeWidgetItem(static_cast<int>(kItemType)), source(source), index(index), devId(devId), intfType(intfType)
     {
     }
 
-    static TDevRow* Of(QTreeWidgetItem* item)
-    {
-        return item != nullptr && item->type() == kType ? static_cast<TDevRow*>(item) : nullptr;
-    }
-
-    Iot::SResDevDB* Dev() const
-    {
-        Iot::ListResDevDB& devs = frame->devs;
-        return index < devs.size() && devs[index].dev_id == devId ? &devs[index] : nullptr;
-    }
+    Iot::SResDevDB* Dev() const { return source->DevAt(index, devId); }
 
     QVariant data(int column, int role) const override
     {
         if (role != Qt::DisplayRole && role != Qt::EditRole)
             return QTreeWidgetItem::data(column, role);
         const Iot::SResDevDB* dev = Dev();
-        return dev != nullptr ? frame->DevCell(*dev, intfType, column) : QVariant();
+        return dev != nullptr ? source->DevCell(*dev, intfType, column) : QVariant();
     }
 
     // The texts follow the record: the view is told that they changed.
     void Changed() { emitDataChanged(); }
 
 private:
-    TfrmeIntf* frame;
+    IDevRowSource* source;
     size_t index;
     int devId;
     int intfType;
 };
 
-bool TfrmeIntf::LoadDevList(const QString& done)
+bool TfrmeIntf::LoadDevList(const TListRead& read)
 {
     Iot::SGetDevParam param;
     param.SetIntfId(0); // every module's devices
@@ -91,10 +83,7 @@ bool TfrmeIntf::LoadDevList(const QString& done)
     Iot::ListResDevDB answer;
     Iot::CErrorMsg error;
     if (client->GetDevList(&param, &answer, &error) != 0) {
-        if (done.isEmpty())
-            ShowError(error);
-        else
-            ShowDoneButListUnread(done, QStringLiteral("设备"), error);
+        read.ShowFailure(QStringLiteral("设备"), error);
         return false;
     }
     // The rows point into the list: they go before it is replaced.
@@ -136,8 +125,13 @@ Iot::SResDevDB* TfrmeIntf::RowDev(const QTreeWidgetItem* row)
 {
     if (row == nullptr || row->treeWidget() != lvDev)
         return nullptr;
-    const TDevRow* devRow = TDevRow::Of(const_cast<QTreeWidgetItem*>(row));
+    const TDevRow* devRow = ItemCast<TDevRow>(row);
     return devRow != nullptr ? devRow->Dev() : nullptr;
+}
+
+Iot::SResDevDB* TfrmeIntf::DevAt(size_t index, int devId)
+{
+    return index < devs.size() && devs[index].dev_id == devId ? &devs[index] : nullptr;
 }
 
 QVariant TfrmeIntf::DevCell(const Iot::SResDevDB& dev, int intfType, int column) const
@@ -170,7 +164,7 @@ QVariant TfrmeIntf::DevCell(const Iot::SResDevDB& dev, int intfType, int column)
 
 void TfrmeIntf::ShowDevRow(QTreeWidgetItem* row)
 {
-    if (TDevRow* devRow = TDevRow::Of(row))
+    if (TDevRow* devRow = ItemCast<TDevRow>(row))
         devRow->Changed();
 }
 
@@ -235,7 +229,7 @@ void TfrmeIntf::popAddDevClick()
         ShowError(error);
         return;
     }
-    if (LoadDevList(QStringLiteral("添加设备完成")))
+    if (LoadDevList(TListRead::AfterChange(QStringLiteral("添加设备完成"))))
         ShowInfo(QStringLiteral("添加设备完成."));
 }
 
@@ -264,7 +258,7 @@ void TfrmeIntf::popDelDevClick()
     // the list can be read again.
     std::erase_if(devs, [&](const Iot::SResDevDB& each) { return each.dev_id == deleted; });
     FillDevList();
-    if (LoadDevList(QStringLiteral("删除设备完成")))
+    if (LoadDevList(TListRead::AfterChange(QStringLiteral("删除设备完成"))))
         ShowInfo(QStringLiteral("删除设备完成."));
 }
 

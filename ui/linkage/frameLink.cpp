@@ -186,7 +186,7 @@ void TfrmeLink::ReloadLinkList()
     LoadLinkList(PropRowId(selectedProp));
 }
 
-void TfrmeLink::LoadLinkList(int uiPropId, const QString& done)
+void TfrmeLink::LoadLinkList(int uiPropId, const TListRead& read)
 {
     Iot::ListViewUiLinkDB links;
     Iot::CErrorMsg error;
@@ -195,10 +195,7 @@ void TfrmeLink::LoadLinkList(int uiPropId, const QString& done)
         request.SetUiDevId(device->ui_dev_id);
         request.SetUiPropId(uiPropId);
         if (client->GetLinkList(&request, &links, &error) != 0) {
-            if (done.isEmpty())
-                ShowError(error);
-            else
-                ShowDoneButListUnread(done, QStringLiteral("联动"), error);
+            read.ShowFailure(QStringLiteral("联动"), error);
             links.clear();
         }
     }
@@ -241,7 +238,7 @@ void TfrmeLink::popAddLinkClick()
     const int result = dialog->ShowModal();
     dialog.reset();
     if (result == mrOk)
-        LoadLinkList(uiPropId, QStringLiteral("添加联动完成"));
+        LoadLinkList(uiPropId, TListRead::AfterChange(QStringLiteral("添加联动完成")));
 }
 
 void TfrmeLink::popDelLinkClick()

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "IotClient.h"
+#include "MessageDlg.h"
 
 class CPpmHelper;
 class QAction;
@@ -50,10 +51,10 @@ public slots:
 private:
     void LoadPropList();
     // Reads the rules of the property (request 320) into lvLink; a failure
-    // tells why and empties the list. After a change that succeeded, `done`
+    // tells why and empties the list. After a change that succeeded, `read`
     // names it: a failed read then says that the change succeeded and the
     // list could not be read.
-    void LoadLinkList(int uiPropId, const QString& done = QString());
+    void LoadLinkList(int uiPropId, const TListRead& read = TListRead());
     void ReloadLinkList();
     void ClearLinkList();
 

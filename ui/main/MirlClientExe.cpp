@@ -9,7 +9,6 @@
 #include <QLayout>
 #include <QLocale>
 #include <QMenu>
-#include <QShortcut>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
@@ -228,8 +227,7 @@ void TfrmMain::BuildLayout()
     SetGridLines(lvDevServer);
     lvDevServer->setContextMenuPolicy(Qt::CustomContextMenu);
     panel3Layout->addWidget(lvDevServer);
-    ConnectGuarded(lvDevServer, &QTreeWidget::itemDoubleClicked, this, [this] { lvDevServerDblClick(); });
-    ConnectGuarded(RowOpenKeys(lvDevServer), &QShortcut::activated, this, [this] { lvDevServerDblClick(); });
+    ConnectRowOpen(lvDevServer, this, [this] { lvDevServerDblClick(); });
 
     StatusBar1 = new TStatusBar(Panel2);
     StatusBar1->AddPanel(400)->setText(QStringLiteral("准备就绪"));

@@ -180,15 +180,12 @@ void TfrmeAlarm::btnRefreshClick()
     LoadCurrentAlarms();
 }
 
-bool TfrmeAlarm::LoadCurrentAlarms(const QString& done)
+bool TfrmeAlarm::LoadCurrentAlarms(const TListRead& read)
 {
     Iot::ListCurrentAlarm alarms;
     Iot::CErrorMsg error;
     if (client->GetCurrentAlarmList(&alarms, &error) != 0) {
-        if (done.isEmpty())
-            ShowError(error);
-        else
-            ShowDoneButListUnread(done, QStringLiteral("告警"), error);
+        read.ShowFailure(QStringLiteral("告警"), error);
         return false;
     }
     lvAlarm->setUpdatesEnabled(false);
@@ -233,7 +230,7 @@ void TfrmeAlarm::popConfirmAlarmClick()
         ShowError(error);
         return;
     }
-    if (LoadCurrentAlarms(QStringLiteral("确认告警完成")))
+    if (LoadCurrentAlarms(TListRead::AfterChange(QStringLiteral("确认告警完成"))))
         ShowInfo(QStringLiteral("确认告警完成."));
 }
 

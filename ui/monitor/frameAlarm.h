@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "IotClient.h"
+#include "MessageDlg.h"
 
 class CPpmHelper;
 class QAction;
@@ -25,9 +26,9 @@ public:
 
     // Loads the current alarms into lvAlarm (request 519); a failure keeps
     // the rows shown, tells why and gives false. After a change that
-    // succeeded, `done` names it ("确认告警完成"): a failed reload then says
+    // succeeded, `read` names it ("确认告警完成"): a failed reload then says
     // that the change succeeded and the list could not be read.
-    bool LoadCurrentAlarms(const QString& done = QString());
+    bool LoadCurrentAlarms(const TListRead& read = TListRead());
 
     QGroupBox* GroupBox1 = nullptr;
     TReportList* lvAlarm = nullptr;

@@ -14,6 +14,7 @@
 #include "ModalAction.h"
 #include "ReportList.h"
 #include "formSearchIntf.h"
+#include "frameDevUi.h"
 #include "frameIntf.h"
 
 using FakeHost::SReply;
@@ -442,6 +443,33 @@ public:
 private:
     bool failed = false;
 };
+
+// The frame's own rows and nodes keep their records and refuse to pass for
+// the area tree's nodes (they once shared its item numbers).
+TEST_F(FrameIntfTest, ItsRowsAndNodesAreNoAreaTreeNodes)
+{
+    Open();
+    QTreeWidgetItem* serial = nullptr;
+    for (int i = 0; i < Tree()->topLevelItemCount() && serial == nullptr; ++i) {
+        if (Root(i)->childCount() > 0)
+            serial = Root(i);
+    }
+    ASSERT_NE(serial, nullptr);
+    QTreeWidgetItem* port = serial->child(2);
+    Select(port);
+    ASSERT_GT(frame->lvDev->topLevelItemCount(), 0);
+    QTreeWidgetItem* row = frame->lvDev->topLevelItem(0);
+
+    const Iot::SResDevDB* dev = frame->RowDev(row);
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(row->text(TfrmeIntf::colDevId), QString::number(dev->dev_id));
+    EXPECT_NE(frame->NodeModule(port), nullptr);
+    for (QTreeWidgetItem* item : {row, serial, port}) {
+        EXPECT_EQ(NodeArea(item), nullptr);
+        EXPECT_EQ(NodeUiDev(item), nullptr);
+    }
+    EXPECT_EQ(frame->RowDev(serial), nullptr);
+}
 
 } // namespace
 

@@ -90,9 +90,10 @@ TEST_F(Pictures, NamedPicturesAreDistinctAndShownWhereNamed)
     distinct(lists.ImageListPageMain, {PageRawDevices, PageAppDevices, PageAlarms}, PageRawDevices);
     distinct(lists.ImageListArea, {AreaPictureArea, AreaPictureDevice}, AreaPictureArea);
     distinct(lists.ImageListSts, {StsGreen, StsRed}, StsGreen);
-    EXPECT_EQ(lists.ImageListTool.Count(), 12);
-    EXPECT_EQ(lists.ImageList20.Count(), 9);
-    EXPECT_EQ(lists.ImageListPageMain.Count(), 11);
+    // Only the named pictures are built.
+    EXPECT_EQ(lists.ImageListTool.Count(), 10);
+    EXPECT_EQ(lists.ImageList20.Count(), 4);
+    EXPECT_EQ(lists.ImageListPageMain.Count(), 3);
     EXPECT_EQ(image(lists.ImageListArea.Icon(AreaPictureDevice), QSize(20, 20)),
               image(AreaTreeIcon(AreaPictureDevice), QSize(20, 20)));
 
