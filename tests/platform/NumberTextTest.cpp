@@ -469,4 +469,36 @@ TEST(NumberText, RealReaderTakesAnyLengthOfDigits)
     }
 }
 
+// A number that is not zero but lies below the normal range of its type is
+// told, whether it reads as zero or as a subnormal; zero itself, however it
+// is written, and the smallest normal number are not.
+TEST(NumberText, RealReaderTellsANumberBelowTheNormalRange)
+{
+    const struct {
+        const char* text;
+        bool single; // below the normal range of float
+        bool wide; // below the normal range of double
+    } cases[] = {
+        {"1e-50", true, false},
+        {"1.1754943508222875e-38", false, false}, // FLT_MIN
+        {"1.1754942e-38", true, false},
+        {"2.2250738585072014e-308", true, false}, // DBL_MIN
+        {"2.2250738585072e-308", true, true},
+        {"-4.9e-324", true, true}, // the smallest subnormal double
+        {"1e-400", true, true}, // reads as zero
+        {"-0.0001e-99999", true, true},
+        {"0.000000000000000000000000000000001e-300", true, true},
+        {"0", false, false},
+        {"-0.000e-999", false, false},
+        {"000.000", false, false},
+        {"1e308", false, false},
+        {"1e400", false, false}, // beyond the range, not below it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Tarn::ReadReal<float>(c.text, Tarn::kStreamReal).belowNormal, c.single);
+        EXPECT_EQ(Tarn::ReadReal<double>(c.text, Tarn::kStreamReal).belowNormal, c.wide);
+    }
+}
+
 } // namespace
