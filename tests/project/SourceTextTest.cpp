@@ -6,8 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
-#include <sstream>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -19,24 +18,64 @@ namespace fs = std::filesystem;
 const char* const kProductFolders[] = {"app", "client", "core", "platform", "records", "ui"};
 const char kWireTexts[] = "client/WireTexts.h";
 
+bool IsHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool IsOctal(char c)
+{
+    return c >= '0' && c <= '7';
+}
+
+// An escape of a byte 0x80-0xFF at text[i] (just past a backslash):
+// \x80-\xFF or \200-\377.
+bool HighByteEscape(std::string_view text, size_t i)
+{
+    if (i + 2 < text.size() && text[i] == 'x')
+        return IsHex(text[i + 1]) && IsHex(text[i + 2]) && !(text[i + 1] >= '0' && text[i + 1] <= '7');
+    return i + 2 < text.size() && (text[i] == '2' || text[i] == '3') && IsOctal(text[i + 1]) && IsOctal(text[i + 2]);
+}
+
+// A readable literal with a character beyond ASCII handed, where it is
+// used, to a converter to GBK: Gbk("..."), Utf8ToGbk("...").
+bool ConvertedLiteral(std::string_view line)
+{
+    for (size_t at = line.find("Gbk("); at != std::string_view::npos; at = line.find("Gbk(", at + 1)) {
+        size_t i = at + 4;
+        while (i < line.size() && line[i] == ' ')
+            ++i;
+        if (line.substr(i, 2) == "u8")
+            i += 2;
+        if (i >= line.size() || line[i] != '"')
+            continue;
+        for (++i; i < line.size() && line[i] != '"'; ++i) {
+            if (line[i] == '\\')
+                ++i;
+            else if (static_cast<unsigned char>(line[i]) >= 0x80)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The lines of `text` that hold a GBK text: a byte of 0x80-0xFF written as
 // an escape (\xD5, \325), or a readable literal handed to a converter to
 // GBK where it is used (Gbk("正常"), Utf8ToGbk("正常")).
-std::vector<int> GbkTextLines(const std::string& text)
+std::vector<int> GbkTextLines(std::string_view text)
 {
-    static const std::regex escape(R"(\\(x[89a-fA-F][0-9a-fA-F]|[23][0-7][0-7]))");
-    static const std::regex converted(R"((Gbk|Utf8ToGbk|WireText)\(\s*(u8)?"([^"\\]|\\.)*")");
     std::vector<int> lines;
-    std::istringstream in(text);
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        bool found = std::regex_search(line, escape);
-        for (std::sregex_iterator it(line.begin(), line.end(), converted), end; !found && it != end; ++it) {
-            for (char c : it->str())
-                found = found || static_cast<unsigned char>(c) >= 0x80;
-        }
+    int number = 0;
+    while (!text.empty()) {
+        ++number;
+        const size_t eol = text.find('\n');
+        const std::string_view line = text.substr(0, eol);
+        bool found = ConvertedLiteral(line);
+        for (size_t i = line.find('\\'); !found && i != std::string_view::npos; i = line.find('\\', i + 2))
+            found = HighByteEscape(line, i + 1);
         if (found)
             lines.push_back(number);
+        text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
     }
     return lines;
 }
