@@ -19,6 +19,7 @@
 #include "IotClient.h"
 #include "IotObject.h"
 #include "Socket.h"
+#include "WireTexts.h"
 
 namespace Iot {
 
@@ -363,7 +364,7 @@ bool JudgeIntfUploadReply(const std::string& reply, std::string* message)
 
 std::string IntfPostFailureText(const std::string& clientMessage)
 {
-    const std::string prefix = Gbk("IdHTTP Post失败(");
+    const std::string prefix = Detail::kHttpPostFailed;
     const std::string suffix = ")";
     const size_t room = kIntfUploadTextBuffer - 1 - prefix.size() - suffix.size();
     return prefix + CutGbk(clientMessage, room) + suffix;

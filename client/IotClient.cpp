@@ -565,12 +565,12 @@ int CIotClient::UploadHostFile(std::string host, const char* fileData, UpgradeFi
         return -1;
     }
     if (head->size < 0) {
-        error->FormatMsg("%s%d", kBadSize.c_str(), head->size);
+        error->FormatMsg("%s%d", kBadSize, head->size);
         return -1;
     }
     const int64_t total = int64_t{head->size} + kUploadHeadSize;
     if (total >= kMaxUploadTotal) {
-        error->FormatMsg("%s%lld", kTooBig.c_str(), static_cast<long long>(total));
+        error->FormatMsg("%s%lld", kTooBig, static_cast<long long>(total));
         return -1;
     }
     if (fileData == nullptr) {
@@ -580,7 +580,7 @@ int CIotClient::UploadHostFile(std::string host, const char* fileData, UpgradeFi
     // Every byte is written below: the buffer is not cleared first.
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<size_t>(total)]);
     if (!buffer) {
-        error->FormatMsg("%s%lld", kNoMemory.c_str(), static_cast<long long>(total));
+        error->FormatMsg("%s%lld", kNoMemory, static_cast<long long>(total));
         return -1;
     }
     std::memcpy(buffer.get(), head->name, sizeof head->name);

@@ -54,12 +54,12 @@ public:
     {
         fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         if (fd_ < 0) {
-            err->FormatMsg("%s", kTextCreateSocket.c_str());
+            err->FormatMsg("%s", kTextCreateSocket);
             return false;
         }
         int on = 1;
         if (::setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
-            err->FormatMsg("%s", kTextSetBroadcast.c_str());
+            err->FormatMsg("%s", kTextSetBroadcast);
             return false;
         }
         HoldAnswers(options.maxAnswers);
@@ -80,7 +80,7 @@ public:
             } while (sent < 0 && errno == EINTR);
         }
         if (sent != static_cast<ssize_t>(size)) {
-            err->FormatMsg("%s%d", kTextSendFailed.c_str(), static_cast<int>(size));
+            err->FormatMsg("%s%d", kTextSendFailed, static_cast<int>(size));
             return false;
         }
         return true;
@@ -204,7 +204,7 @@ int SetHostIp(SSearchInfo* packet, Iot::CErrorMsg* err, const SLanOptions& optio
         return size == sizeof kSetIpAck && std::memcmp(data, kSetIpAck, 4) == 0;
     });
     if (!acked) {
-        err->FormatMsg("%s", kTextNoAck.c_str());
+        err->FormatMsg("%s", kTextNoAck);
         return -1;
     }
     Tarn::FlushArpCache();

@@ -1,56 +1,65 @@
-// The client's own texts that end up in the errors of its exchanges with the
-// hosts and in what the LAN functions report. Each is written once, in its
-// readable form; its bytes in the hosts' code page (GBK) are made from it
-// once, when the program starts. Texts that take a number hold none of its
-// printf directive: the caller's format adds it, so the compiler checks it.
+// Every text of the client in the hosts' code page (GBK): the client's own
+// texts that end up in the errors of its exchanges with the hosts and in
+// what the LAN functions report, and the texts of the hosts' answers that
+// the client looks for. Each is a constant of its GBK bytes, so nothing is
+// converted while the program starts or when a text is used; the row
+// beside it holds the text as it reads (UTF-8), and the table test converts
+// that and compares it with the bytes. A GBK text belongs here and nowhere
+// else: the project's source check refuses GBK bytes written anywhere else.
+// Texts that take a number hold none of its printf directive: the
+// caller's format adds it, so the compiler checks it.
 #pragma once
-
-#include <stdexcept>
-#include <string>
-#include <string_view>
-
-#include "GbkText.h"
 
 namespace Iot::Detail {
 
-// The GBK bytes of one of these texts. A character that GBK cannot hold is a
-// fault of the program's text: it stops the program at once.
-inline std::string WireText(std::string_view utf8)
-{
-    Tarn::SGbkEncoded encoded = Tarn::Utf8ToGbk(utf8);
-    if (!encoded.ok)
-        throw std::logic_error("a wire text holds a character that GBK cannot hold: " + std::string(utf8));
-    return std::move(encoded.gbk);
-}
+// X(name, GBK bytes, readable text): one row for each text.
 
-// The exchange with a host (CIotClient).
+// The exchange with a host (CIotClient) and the uploads. kTooBig, kBadSize
+// and kNoMemory are followed by a size; kHttpPostFailed by the transfer's
+// own message and ")".
+#define TARN_EXCHANGE_WIRE_TEXTS(X) \
+    X(kConnectOpen, "\xc1\xac\xbd\xd3\xd6\xf7\xbb\xfa[", "连接主机[") \
+    X(kConnectClose, "]\xca\xa7\xb0\xdc\xa3\xac\xc7\xeb\xbc\xec\xb2\xe9\xcd\xf8\xc2\xe7.", "]失败，请检查网络.") \
+    X(kCallOpen, "\xb5\xf7\xd3\xc3\xb7\xfe\xce\xf1[", "调用服务[") \
+    X(kCallClose, "]\xca\xa7\xb0\xdc\xa3\xac\xd6\xf7\xbb\xfaIP:", "]失败，主机IP:") \
+    X(kReadHead, "\xb6\xc1\xc8\xa1\xb4\xa6\xc0\xed\xbd\xe1\xb9\xfb\xca\xa7\xb0\xdc", "读取处理结果失败") \
+    X(kReadText, "\xb6\xc1\xc8\xa1\xb4\xa6\xc0\xed\xbd\xe1\xb9\xfb\xd0\xc5\xcf\xa2\xca\xa7\xb0\xdc", "读取处理结果信息失败") \
+    X(kBadText, "\xbd\xe2\xce\xf6\xb4\xa6\xc0\xed\xbd\xe1\xb9\xfb\xd0\xc5\xcf\xa2\xca\xa7\xb0\xdc", "解析处理结果信息失败") \
+    X(kTooBig, "\xce\xc4\xbc\xfe\xcc\xab\xb4\xf3", "文件太大") \
+    X(kBadSize, "\xce\xc4\xbc\xfe\xb4\xf3\xd0\xa1\xb4\xed\xce\xf3", "文件大小错误") \
+    X(kNoMemory, "\xc9\xea\xc7\xeb\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc", "申请内存失败") \
+    X(kBadUpload, "\xc9\xcf\xb4\xab\xce\xc4\xbc\xfe\xb2\xce\xca\xfd\xb4\xed\xce\xf3", "上传文件参数错误") \
+    X(kTooManyElements, "\xc1\xd0\xb1\xed\xd4\xaa\xcb\xd8\xb8\xf6\xca\xfd\xb3\xac\xb9\xfd\xc9\xcf\xcf\xde", "列表元素个数超过上限") \
+    X(kTreeTooLarge, "\xd3\xa6\xb4\xf0\xca\xfd\xbe\xdd\xd5\xb9\xbf\xaa\xcb\xf9\xd0\xe8\xc4\xda\xb4\xe6\xb3\xac\xb9\xfd\xc9\xcf\xcf\xde", "应答数据展开所需内存超过上限") \
+    X(kNoIntfId, "\xd3\xa6\xb4\xf0\xd6\xd0\xc3\xbb\xd3\xd0\xd0\xc2\xc4\xa3\xbf\xe9\xb5\xc4\xb1\xe0\xba\xc5(intf_id)", "应答中没有新模块的编号(intf_id)") \
+    X(kHttpPostFailed, "IdHTTP Post\xca\xa7\xb0\xdc(", "IdHTTP Post失败(")
+
+// The LAN functions (search, set IP, set MAC, work mode). kTextSendFailed is
+// followed by a size.
+#define TARN_LAN_WIRE_TEXTS(X) \
+    X(kTextCreateSocket, "\xb4\xb4\xbd\xa8socket\xca\xa7\xb0\xdc", "创建socket失败") \
+    X(kTextSetBroadcast, "\xc9\xe8\xd6\xc3UDP\xb2\xce\xca\xfdSO_BROADCAST\xca\xa7\xb0\xdc", "设置UDP参数SO_BROADCAST失败") \
+    X(kTextSendFailed, "\xb7\xa2\xcb\xcdUDP\xb0\xfc\xca\xa7\xb0\xdc\xa3\xac\xb4\xf3\xd0\xa1\xa3\xba", "发送UDP包失败，大小：") \
+    X(kTextNoAck, "\xc9\xe8\xd6\xc3\xca\xa7\xb0\xdc\xa3\xac\xb5\xc8\xb4\xfd\xbb\xd8\xd3\xa6\xb0\xfc\xb3\xac\xca\xb1.", "设置失败，等待回应包超时.") \
+    X(kTextNormalMode, "\xd5\xfd\xb3\xa3\xc4\xa3\xca\xbd", "正常模式") \
+    X(kTextUpgradeMode, "\xc9\xfd\xbc\xb6\xc4\xa3\xca\xbd", "升级模式") \
+    X(kTextBadIp, "IP\xb5\xd8\xd6\xb7\xb2\xbb\xba\xcf\xb7\xa8", "IP地址不合法") \
+    X(kTextBadGateway, "\xcd\xf8\xb9\xd8\xb5\xd8\xd6\xb7\xb2\xbb\xba\xcf\xb7\xa8", "网关地址不合法") \
+    X(kTextBadHostPart, "IP\xba\xcd\xd7\xd3\xcd\xf8\xd1\xda\xc2\xeb\xb5\xc4\xd7\xe9\xba\xcf\xb2\xbb\xb7\xfb\xba\xcf\xb9\xe6\xb7\xb6", "IP和子网掩码的组合不符合规范") \
+    X(kTextOtherSegment, "IP\xba\xcd\xcd\xf8\xb9\xd8\xd0\xe8\xd4\xda\xcd\xac\xd2\xbb\xcd\xf8\xb6\xce\xc9\xcf", "IP和网关需在同一网段上") \
+    X(kTextIpIsGateway, "IP\xb5\xd8\xd6\xb7\xb2\xbb\xc4\xdc\xb5\xc8\xd3\xda\xcd\xf8\xb9\xd8", "IP地址不能等于网关")
+
+// What a host's answer holds: the UPS's battery that is fine.
+#define TARN_ANSWER_WIRE_TEXTS(X) \
+    X(kTextNormal, "\xd5\xfd\xb3\xa3", "正常")
+
+#define TARN_WIRE_TEXTS(X) TARN_EXCHANGE_WIRE_TEXTS(X) TARN_LAN_WIRE_TEXTS(X) TARN_ANSWER_WIRE_TEXTS(X)
+
+#define TARN_WIRE_TEXT_CONSTANT(name, gbk, readable) inline constexpr char name[] = gbk;
+TARN_WIRE_TEXTS(TARN_WIRE_TEXT_CONSTANT)
+#undef TARN_WIRE_TEXT_CONSTANT
+
+// The mark of the client's exchange errors (ASCII).
 inline constexpr char kIot[] = "<IOT>";
-inline const std::string kConnectOpen = WireText("连接主机[");
-inline const std::string kConnectClose = WireText("]失败，请检查网络.");
-inline const std::string kCallOpen = WireText("调用服务[");
-inline const std::string kCallClose = WireText("]失败，主机IP:");
-inline const std::string kReadHead = WireText("读取处理结果失败");
-inline const std::string kReadText = WireText("读取处理结果信息失败");
-inline const std::string kBadText = WireText("解析处理结果信息失败");
-inline const std::string kTooBig = WireText("文件太大"); // and the size
-inline const std::string kBadSize = WireText("文件大小错误"); // and the size
-inline const std::string kNoMemory = WireText("申请内存失败"); // and the size
-inline const std::string kBadUpload = WireText("上传文件参数错误");
-inline const std::string kTooManyElements = WireText("列表元素个数超过上限");
-inline const std::string kTreeTooLarge = WireText("应答数据展开所需内存超过上限");
-inline const std::string kNoIntfId = WireText("应答中没有新模块的编号(intf_id)");
-
-// The LAN functions (search, set IP, set MAC, work mode).
-inline const std::string kTextCreateSocket = WireText("创建socket失败");
-inline const std::string kTextSetBroadcast = WireText("设置UDP参数SO_BROADCAST失败");
-inline const std::string kTextSendFailed = WireText("发送UDP包失败，大小："); // and the size
-inline const std::string kTextNoAck = WireText("设置失败，等待回应包超时.");
-inline const std::string kTextNormalMode = WireText("正常模式");
-inline const std::string kTextUpgradeMode = WireText("升级模式");
-inline const std::string kTextBadIp = WireText("IP地址不合法");
-inline const std::string kTextBadGateway = WireText("网关地址不合法");
-inline const std::string kTextBadHostPart = WireText("IP和子网掩码的组合不符合规范");
-inline const std::string kTextOtherSegment = WireText("IP和网关需在同一网段上");
-inline const std::string kTextIpIsGateway = WireText("IP地址不能等于网关");
 
 } // namespace Iot::Detail

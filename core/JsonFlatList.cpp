@@ -1,8 +1,6 @@
 #include "JsonFlatList.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -121,7 +119,7 @@ public:
         const char* const first = p;
         size_t read = 0;
         size_t nextRoom = 16; // tell the room after this many elements
-        if (!Grow(JsonTreeContainerBytes()))
+        if (!Grow(JsonValueTreeBytes(false, '[')))
             return EJsonFlatRead::LibraryWay;
         const bool items = ReadItems(']', [&] {
             // An element begins here: counted as JsonMeasure counts it (a
@@ -209,13 +207,13 @@ private:
 
     bool ReadElement(const TJsonFlatElement& element)
     {
-        if (!Grow(JsonTreeElementBytes()))
+        if (p == end || !Grow(JsonValueTreeBytes(true, *p)))
             return false;
         if (TakeWord("null")) {
             element(nullptr, 0);
             return true;
         }
-        if (!Take('{') || !Grow(JsonTreeContainerBytes()))
+        if (!Take('{'))
             return false;
         members.clear();
         scratch.clear();
@@ -248,12 +246,18 @@ private:
     {
         if (p == end)
             return false;
+        const char first = *p;
+        size_t length = 0;
+        return ReadScalar(member, length) && Grow(JsonValueTreeBytes(false, first, length));
+    }
+
+    // `length`: a string's bytes between its quotes, as written.
+    bool ReadScalar(SJsonFlatMember& member, size_t& length)
+    {
         switch (*p) {
-        case '"': {
+        case '"':
             member.type = Json::stringValue;
-            size_t length = 0;
-            return ReadString(member.text, false, length) && Grow(JsonTreeStringBytes(length));
-        }
+            return ReadString(member.text, false, length);
         case 't':
             member.type = Json::booleanValue;
             member.boolean = true;
@@ -322,17 +326,12 @@ private:
     }
 
     // A real: correctly rounded, as the reader's conversion is. One that
-    // overflows, underflows or falls below the normal range is left to the
-    // reader, which has its own ways with them.
+    // overflows, or that is not zero but lies below the normal range, is
+    // left to the reader, which has its own ways with them.
     bool ReadReal(SJsonFlatMember& member, std::string_view rest)
     {
         const Tarn::SRealRead<double> real = Tarn::ReadReal<double>(rest, Tarn::kJsonReal);
-        if (real.result != Tarn::ENumberRead::Taken)
-            return false;
-        const std::string_view written = rest.substr(0, real.end);
-        if (real.value == 0 ? written.substr(0, written.find_first_of("eE")).find_first_of("123456789") !=
-                                  std::string_view::npos
-                            : std::fabs(real.value) < DBL_MIN)
+        if (real.result != Tarn::ENumberRead::Taken || real.belowNormal)
             return false;
         p += real.end;
         member.type = Json::realValue;

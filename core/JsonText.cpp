@@ -61,10 +61,7 @@ const char* JsonStringClose(const char* p, const char* end)
     }
 }
 
-namespace {
-
-// The walk of JsonMeasure; `count` and `tree` say which measures it takes.
-SJsonMeasure Measure(std::string_view text, bool count, size_t maxElements, bool tree, size_t maxTreeBytes)
+SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTreeBytes)
 {
     SJsonMeasure measure;
     const char* p = text.data();
@@ -72,13 +69,12 @@ SJsonMeasure Measure(std::string_view text, bool count, size_t maxElements, bool
     // The count: before the first token, within the top-level array, or
     // done (the array closed, the text held none, or a string never ended).
     enum class ECount { Before, Counting, Done };
-    ECount counting = count ? ECount::Before : ECount::Done;
-    size_t depth = 0; // of the containers open around p
-    bool expect = false; // an element may start here (after '[' or a top-level ',')
-    // The tree: whether each open container is an object; a key is due
-    // after '{' and after a ',' inside an object.
+    ECount counting = ECount::Before;
+    bool expect = false; // an element of the top-level array may start here
+    // The containers open around p, innermost last: whether each is an
+    // object. A member's name is due after '{' and after a ',' in an object.
     std::vector<bool> inObject;
-    bool keyDue = false;
+    bool nameDue = false;
     while (p != end) {
         const char c = *p;
         if (IsJsonSpace(c)) {
@@ -89,66 +85,31 @@ SJsonMeasure Measure(std::string_view text, bool count, size_t maxElements, bool
             continue;
         if (counting == ECount::Before)
             counting = c == '[' ? ECount::Counting : ECount::Done;
-        if (counting == ECount::Counting) {
-            if (depth == 1 && expect && c != ',' && c != ']') {
-                if (++measure.elements > maxElements)
-                    return measure;
-                expect = false;
-            }
-            switch (c) {
-            case '[':
-            case '{':
-                if (++depth == 1)
-                    expect = true;
-                break;
-            case ']':
-            case '}':
-                if (--depth == 0)
-                    counting = ECount::Done;
-                break;
-            case ',':
-                if (depth == 1)
-                    expect = true;
-                break;
-            default:
-                break;
-            }
-        }
-        if (!tree) {
-            if (counting == ECount::Done)
+        // Whatever token begins an element of the top-level array counts.
+        if (counting == ECount::Counting && inObject.size() == 1 && expect && c != ',' && c != ']') {
+            if (++measure.elements > maxElements)
                 return measure;
-            if (c == '"') {
-                const char* q = JsonStringClose(p + 1, end);
-                if (q == nullptr)
-                    return measure;
-                p = q + 1;
-            } else {
-                ++p;
+            expect = false;
+        }
+        if (c == ':' || c == ',' || c == ']' || c == '}') {
+            if (c == ',') {
+                nameDue = !inObject.empty() && inObject.back();
+                expect = expect || inObject.size() == 1;
+            } else if (c != ':') {
+                if (!inObject.empty())
+                    inObject.pop_back();
+                if (counting == ECount::Counting && inObject.empty())
+                    counting = ECount::Done;
+                nameDue = false;
             }
-            continue;
-        }
-        if (c == ':') {
             ++p;
             continue;
         }
-        if (c == ',') {
-            keyDue = !inObject.empty() && inObject.back();
-            ++p;
-            continue;
-        }
-        if (c == ']' || c == '}') {
-            if (!inObject.empty())
-                inObject.pop_back();
-            keyDue = false;
-            ++p;
-            continue;
-        }
-        // A value or a member's name. Every one but the root sits in a node
-        // of its container; a member's node comes with its name.
-        const bool isKey = keyDue;
-        keyDue = false;
-        if (!isKey && !inObject.empty() && !inObject.back())
-            measure.treeBytes += JsonTreeElementBytes();
+        // A value or a member's name (whatever token stands where a name is
+        // due is taken as one).
+        const bool isName = nameDue;
+        nameDue = false;
+        const bool element = !isName && !inObject.empty() && !inObject.back();
         if (c == '"') {
             const char* q = JsonStringClose(p + 1, end);
             if (q == nullptr) {
@@ -156,45 +117,27 @@ SJsonMeasure Measure(std::string_view text, bool count, size_t maxElements, bool
                 q = end;
             }
             const size_t length = static_cast<size_t>(q - p - 1);
-            measure.treeBytes += isKey ? JsonTreeMemberBytes(length) : JsonTreeStringBytes(length);
+            measure.treeBytes += isName ? JsonTreeMemberBytes(length) : JsonValueTreeBytes(element, c, length);
             p = q == end ? end : q + 1;
-        } else if (c == '[' || c == '{') {
-            measure.treeBytes += JsonTreeContainerBytes();
-            inObject.push_back(c == '{');
-            keyDue = c == '{';
-            ++p;
         } else {
-            // A number or a literal: to the next delimiter.
-            ++p;
-            while (p != end) {
-                const char d = *p;
-                if (IsJsonSpace(d) || d == ',' || d == ':' || d == ']' || d == '}' || d == '[' || d == '{' || d == '"' ||
-                    d == '/')
-                    break;
+            measure.treeBytes += JsonValueTreeBytes(element, c);
+            if (c == '[' || c == '{') {
+                inObject.push_back(c == '{');
+                nameDue = c == '{';
+                expect = expect || inObject.size() == 1;
                 ++p;
+            } else {
+                // A number or a literal: to the next delimiter.
+                ++p;
+                while (p != end && !IsJsonSpace(*p) && *p != ',' && *p != ':' && *p != ']' && *p != '}' &&
+                       *p != '[' && *p != '{' && *p != '"' && *p != '/')
+                    ++p;
             }
         }
         if (measure.treeBytes > maxTreeBytes && counting == ECount::Done)
             return measure;
     }
     return measure;
-}
-
-} // namespace
-
-SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTreeBytes)
-{
-    return Measure(text, true, maxElements, true, maxTreeBytes);
-}
-
-size_t JsonTopLevelElementCount(std::string_view text, size_t stopAbove)
-{
-    return Measure(text, true, stopAbove, false, 0).elements;
-}
-
-size_t JsonTreeBytes(std::string_view text, size_t stopAbove)
-{
-    return Measure(text, false, 0, true, stopAbove).treeBytes;
 }
 
 void AppendJsonString(std::string& out, std::string_view text)

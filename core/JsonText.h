@@ -1,4 +1,14 @@
-// The system's own text of a JSON value and its compact JSON writer.
+// JSON text as the system reads and writes it, beside the library's reader:
+// - the text of a scalar value (JsonValueAsString) and the compact writer
+//   (JsonWriteCompact), with its pieces for writers that build no value;
+// - the lexical rules that every walk over a text shares: the white space
+//   between tokens and the end of a string token;
+// - the heap model: what the library's reader takes on the heap for each
+//   value of the tree it builds (JsonValueTreeBytes, JsonTreeMemberBytes);
+// - the walker (JsonMeasure) that measures an answer before it is parsed:
+//   the elements of its top-level array and the estimate of its value tree,
+//   by which the client bounds an answer. The flat list reader
+//   (JsonFlatList.h) adds up the same estimate, value by value, as it reads.
 #pragma once
 
 #include <cstddef>
@@ -37,11 +47,8 @@ std::string JsonWriteCompact(const Json::Value& value);
 // backslashes does not precede. Null when the text ends first.
 const char* JsonStringClose(const char* p, const char* end);
 
-// The heap that the library's reader takes for pieces of its value tree,
-// rounded the way the C library's allocator hands out blocks: a node for
-// each element of an array; a node and a copy of the name for each member;
-// a map for each array and object; a copy of each string value (`length`:
-// the bytes between its quotes, escapes as written).
+// The heap that the library's reader takes for its value tree, rounded the
+// way the C library's allocator hands out blocks.
 namespace detail {
 // A heap block: 8 bytes of the allocator's own, 16-byte steps, 32 at least.
 constexpr size_t HeapBlock(size_t bytes)
@@ -52,21 +59,28 @@ constexpr size_t HeapBlock(size_t bytes)
 // A tree node holds the key and the value.
 constexpr size_t kTreeNode = HeapBlock(32 + 16 + sizeof(Json::Value));
 } // namespace detail
-constexpr size_t JsonTreeElementBytes()
+
+// The heap of one value of the tree, without the values it holds: a node
+// when it is an element of an array (`element`), a map when it is an array
+// or an object, a copy when it is a string (`stringLength`: the bytes
+// between its quotes, escapes as written); a number or a literal takes
+// nothing of its own. `first` is the value's first character. The value of
+// an object's member lives in the member's node (JsonTreeMemberBytes).
+constexpr size_t JsonValueTreeBytes(bool element, char first, size_t stringLength = 0)
 {
-    return detail::kTreeNode;
+    size_t bytes = element ? detail::kTreeNode : 0;
+    if (first == '"')
+        bytes += detail::HeapBlock(stringLength + 5); // with a length prefix
+    else if (first == '[' || first == '{')
+        bytes += detail::HeapBlock(48);
+    return bytes;
 }
+
+// The heap of one member of an object, besides its value's own: a node and
+// a copy of the name (`nameLength` bytes as written) in the node's key.
 constexpr size_t JsonTreeMemberBytes(size_t nameLength)
 {
-    return detail::kTreeNode + detail::HeapBlock(nameLength + 1); // the name is copied into the node's key
-}
-constexpr size_t JsonTreeContainerBytes()
-{
-    return detail::HeapBlock(48);
-}
-constexpr size_t JsonTreeStringBytes(size_t length)
-{
-    return detail::HeapBlock(length + 5); // with a length prefix
+    return detail::kTreeNode + detail::HeapBlock(nameLength + 1);
 }
 
 // Two measures of a JSON text, taken in one cheap walk over it without
@@ -77,10 +91,10 @@ constexpr size_t JsonTreeStringBytes(size_t length)
 //   the text holds anything but an array. The walk stops once it passes
 //   `maxElements` (the result is then maxElements + 1).
 // - treeBytes: the heap that the library's reader takes for the text's
-//   value tree, from the pieces above. However the text nests or repeats,
-//   this bounds what a parse would build. Once it passes `maxTreeBytes` it
-//   only has to be above it: the walk then stops as soon as the element
-//   count is known too.
+//   value tree, the sum of the pieces above. However the text nests or
+//   repeats, this bounds what a parse would build. Once it passes
+//   `maxTreeBytes` it only has to be above it: the walk then stops as soon
+//   as the element count is known too.
 // A malformed text gives the measures of what it looks like up to where it
 // breaks.
 struct SJsonMeasure {
@@ -88,14 +102,6 @@ struct SJsonMeasure {
     size_t treeBytes = 0;
 };
 SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTreeBytes);
-
-// JsonMeasure's element count alone (past `stopAbove` the result is
-// stopAbove + 1).
-size_t JsonTopLevelElementCount(std::string_view text, size_t stopAbove);
-
-// JsonMeasure's tree estimate alone: the walk stops once the estimate
-// passes `stopAbove` (and returns a value above it).
-size_t JsonTreeBytes(std::string_view text, size_t stopAbove);
 
 // The six-significant-digit text of a real, independent of the locale.
 std::string RealText(double value);

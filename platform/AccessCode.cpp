@@ -50,7 +50,7 @@ AccessResult ReadStoredHash(std::string* hash)
         }
         return S_ISREG(look.st_mode) ? AccessResult::Unreadable : AccessResult::NotRegular;
     }
-    AccessResult found = AccessResult::Ok;
+    AccessResult found = AccessResult::Checkable;
     if (st.st_uid != AccessCodeOwner())
         found = AccessResult::WrongOwner;
     else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
@@ -58,7 +58,7 @@ AccessResult ReadStoredHash(std::string* hash)
     else if (st.st_size > static_cast<off_t>(kMaxAccessCodeFileBytes))
         found = AccessResult::TooLarge;
     std::string text;
-    if (found == AccessResult::Ok) {
+    if (found == AccessResult::Checkable) {
         // One byte more than allowed tells a file that grew since fstat.
         text.resize(kMaxAccessCodeFileBytes + 1);
         std::size_t got = 0;
@@ -79,10 +79,10 @@ AccessResult ReadStoredHash(std::string* hash)
         text.resize(got);
     }
     ::close(fd);
-    if (found != AccessResult::Ok)
+    if (found != AccessResult::Checkable)
         return found;
     *hash = TrimLine(text.substr(0, text.find('\n')));
-    return hash->empty() ? AccessResult::Empty : AccessResult::Ok;
+    return hash->empty() ? AccessResult::Empty : AccessResult::Checkable;
 }
 
 // True when crypt(3) took `stored` as a hash it can check: what it made
@@ -161,7 +161,7 @@ AccessResult CheckSetting(const std::string* typed)
 {
     std::string stored;
     const AccessResult file = ReadStoredHash(&stored);
-    if (file != AccessResult::Ok)
+    if (file != AccessResult::Checkable)
         return file;
     // A stored line that is not a crypt(3) hash cannot be checked.
     if (stored[0] != '$')
@@ -173,10 +173,10 @@ AccessResult CheckSetting(const std::string* typed)
     if (!UsableHash(hashed, stored))
         return AccessResult::UnusableHash;
     if (!typed)
-        return AccessResult::Ok;
+        return AccessResult::Checkable;
     if (!typable)
         return AccessResult::Wrong;
-    return SameText(hashed, stored) ? AccessResult::Ok : AccessResult::Wrong;
+    return SameText(hashed, stored) ? AccessResult::Matches : AccessResult::Wrong;
 }
 
 } // namespace

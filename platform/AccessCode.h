@@ -20,11 +20,13 @@
 namespace Tarn {
 
 // What the installation's setting gives: whether a code can be checked at
-// all and, for a typed code, whether it is the code. Every value but Ok and
-// Wrong refuses every guarded command, whatever is typed.
+// all and, for a typed code, whether it is the code. Every value but
+// Checkable, Matches and Wrong refuses every guarded command, whatever is
+// typed.
 enum class AccessResult {
-    Ok, // the typed code matches (for AccessCodeSetting: a code can be checked)
-    Wrong, // a code can be checked and the typed one differs
+    Checkable, // (AccessCodeSetting) a typed code can be checked against the setting
+    Matches, // (CheckAccessCode) the typed code is the code
+    Wrong, // (CheckAccessCode) a code can be checked and the typed one differs
     // No usable setting (a trusted file, or none):
     Missing, // there is no file (or no folder)
     Empty, // the file holds no line, or a blank one
@@ -60,7 +62,7 @@ uid_t AccessCodeOwner();
 long long SetAccessCodeOwner(long long uid);
 using CScopedAccessCodeOwner = Tarn::CScopedSeam<&SetAccessCodeOwner>;
 
-// The state of the setting, before anybody is asked for a code: Ok when
+// The state of the setting, before anybody is asked for a code: Checkable when
 // the current file holds a hash that a typed code can be checked against,
 // otherwise why every code is refused (never Wrong). The file is opened
 // without following a symbolic link and without waiting, checked on the
@@ -68,8 +70,8 @@ using CScopedAccessCodeOwner = Tarn::CScopedSeam<&SetAccessCodeOwner>;
 AccessResult AccessCodeSetting();
 
 // Compares the typed code (case-sensitive, its bytes as given) with the
-// stored hash of the current file, read as AccessCodeSetting reads it: Ok,
-// Wrong (an empty code included), or why no code can be checked.
+// stored hash of the current file, read as AccessCodeSetting reads it:
+// Matches, Wrong (an empty code included), or why no code can be checked.
 AccessResult CheckAccessCode(const std::string& typed);
 
 // Makes the file's line for a code: a fresh random salt and its hash.

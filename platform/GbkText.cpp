@@ -137,7 +137,7 @@ std::string GbkToUtf8(std::string_view gbk)
         if (errno == E2BIG)
             break; // cannot happen with the bound above
         // EILSEQ or EINVAL: one byte that starts no valid character.
-        static const char kFffd[] = "\xEF\xBF\xBD";
+        static const char kFffd[] = "\uFFFD"; // its three bytes of UTF-8
         if (outLeft < 3)
             break;
         for (int i = 0; i < 3; ++i)

@@ -311,10 +311,13 @@ SRealRead<T> ReadReal(std::string_view text, const SRealForm& form)
     if (!ScanReal(text, form, real))
         return read;
     T number = 0;
-    read.result = ConvertSignificand(Significand(real), number);
+    const SSignificand significand = Significand(real);
+    read.result = ConvertSignificand(significand, number);
     read.end = real.end;
     if (read.result == ENumberRead::OutOfRange)
         number = std::numeric_limits<T>::max();
+    else
+        read.belowNormal = !significand.digits.empty() && number < std::numeric_limits<T>::min();
     read.value = real.negative ? -number : number;
     return read;
 }

@@ -138,6 +138,10 @@ struct SRealRead {
     T value = 0;
     // Taken or OutOfRange: the index just after the number.
     std::size_t end = 0;
+    // Taken: the number is not zero but lies below T's normal range, so it
+    // reads as zero or as a subnormal T (a reader that takes only normal
+    // numbers leaves it to another).
+    bool belowNormal = false;
 };
 
 // Reads the real of `form` at the start of `text` into float or double

@@ -388,7 +388,7 @@ int main(int argc, char** argv)
     for (const SCase& shape : cases) {
         const std::string text = shape.text();
         std::printf("%-58s %8zu bytes, tree estimate %7.1f MiB (bound %zu MiB)\n", shape.label, text.size(),
-                    static_cast<double>(Iot::JsonTreeBytes(text, SIZE_MAX)) / 1048576.0, Iot::kMaxAnswerTreeBytes >> 20);
+                    static_cast<double>(Iot::JsonMeasure(text, SIZE_MAX, SIZE_MAX).treeBytes) / 1048576.0, Iot::kMaxAnswerTreeBytes >> 20);
     }
     // Every shape is held to the same goal: read (or refused with a clear
     // text where the shape may be), with the peak at most 256 MiB above the

@@ -110,9 +110,10 @@ size_t LargestAccepted(const std::function<std::string(size_t)>& text, size_t ab
 {
     auto accepted = [&](size_t count) {
         const std::string t = text(count);
-        return t.size() <= Iot::kMaxRequestAnswer &&
-               Iot::JsonTopLevelElementCount(t, Iot::kMaxListElements) <= Iot::kMaxListElements &&
-               Iot::JsonTreeBytes(t, Iot::kMaxAnswerTreeBytes) <= Iot::kMaxAnswerTreeBytes;
+        if (t.size() > Iot::kMaxRequestAnswer)
+            return false;
+        const Iot::SJsonMeasure measure = Iot::JsonMeasure(t, Iot::kMaxListElements, Iot::kMaxAnswerTreeBytes);
+        return measure.elements <= Iot::kMaxListElements && measure.treeBytes <= Iot::kMaxAnswerTreeBytes;
     };
     size_t low = 0; // taken (or none)
     size_t high = above; // not taken

@@ -22,8 +22,11 @@
 void PrintTo(Tarn::AccessResult result, std::ostream* out)
 {
     switch (result) {
-    case Tarn::AccessResult::Ok:
-        *out << "Ok";
+    case Tarn::AccessResult::Checkable:
+        *out << "Checkable";
+        return;
+    case Tarn::AccessResult::Matches:
+        *out << "Matches";
         return;
     case Tarn::AccessResult::Wrong:
         *out << "Wrong";
@@ -167,7 +170,7 @@ TEST_F(AccessCodeTest, MissingEmptyOrUnusableSettingRefusesEverything)
     std::string error;
     ASSERT_TRUE(Tarn::WriteAccessCodeFile(path_, "secret", &error)) << error;
     const std::string line = ReadRaw().substr(0, ReadRaw().find('\n'));
-    EXPECT_EQ(Tarn::AccessResult::Ok, Tarn::AccessCodeSetting());
+    EXPECT_EQ(Tarn::AccessResult::Checkable, Tarn::AccessCodeSetting());
     EXPECT_EQ(Tarn::AccessResult::Wrong, Tarn::CheckAccessCode(""));
     WriteRaw(line + "0\n");
     EXPECT_EQ(Tarn::AccessResult::UnusableHash, Tarn::CheckAccessCode("secret"));
@@ -188,7 +191,7 @@ TEST_F(AccessCodeTest, EmptyOrCutTypedCodeNeverPasses)
     EXPECT_EQ(Tarn::AccessResult::Wrong, Tarn::CheckAccessCode(std::string("\0", 1)));
     std::string error;
     ASSERT_TRUE(Tarn::WriteAccessCodeFile(path_, "abc", &error)) << error;
-    EXPECT_EQ(Tarn::AccessResult::Ok, Tarn::CheckAccessCode("abc"));
+    EXPECT_EQ(Tarn::AccessResult::Matches, Tarn::CheckAccessCode("abc"));
     EXPECT_EQ(Tarn::AccessResult::Wrong, Tarn::CheckAccessCode(std::string("abc\0def", 7)));
 }
 
@@ -201,7 +204,7 @@ TEST_F(AccessCodeTest, StoredHashChecksTheTypedCodeCaseSensitively)
         Tarn::AccessResult expected;
     };
     const Case cases[] = {
-        {"Mirl-2024", Tarn::AccessResult::Ok},    {"mirl-2024", Tarn::AccessResult::Wrong},
+        {"Mirl-2024", Tarn::AccessResult::Matches},    {"mirl-2024", Tarn::AccessResult::Wrong},
         {"MIRL-2024", Tarn::AccessResult::Wrong}, {"Mirl-2024 ", Tarn::AccessResult::Wrong},
         {"Mirl-202", Tarn::AccessResult::Wrong},  {"", Tarn::AccessResult::Wrong},
     };
@@ -233,7 +236,7 @@ TEST_F(AccessCodeTest, ChineseCodeBytesCompareExactly)
 {
     std::string error;
     ASSERT_TRUE(Tarn::WriteAccessCodeFile(path_, "认证码1", &error)) << error;
-    EXPECT_EQ(Tarn::AccessResult::Ok, Tarn::CheckAccessCode("认证码1"));
+    EXPECT_EQ(Tarn::AccessResult::Matches, Tarn::CheckAccessCode("认证码1"));
     EXPECT_EQ(Tarn::AccessResult::Wrong, Tarn::CheckAccessCode("认证码"));
 }
 
@@ -254,12 +257,12 @@ TEST_F(AccessCodeTest, OnlyASmallRegularFileOfTheOwnerWritableByItAloneIsTrusted
         void (*make)(const std::string& path, const std::string& good, const std::string& line);
     };
     const Case cases[] = {
-        {"mode 0644", Tarn::AccessResult::Ok,
+        {"mode 0644", Tarn::AccessResult::Matches,
          [](const std::string& p, const std::string&, const std::string& l) {
              std::ofstream(p) << l << "\n";
              chmod(p.c_str(), 0644);
          }},
-        {"mode 0400", Tarn::AccessResult::Ok,
+        {"mode 0400", Tarn::AccessResult::Matches,
          [](const std::string& p, const std::string&, const std::string& l) {
              std::ofstream(p) << l << "\n";
              chmod(p.c_str(), 0400);
@@ -287,7 +290,7 @@ TEST_F(AccessCodeTest, OnlyASmallRegularFileOfTheOwnerWritableByItAloneIsTrusted
          [](const std::string& p, const std::string& g, const std::string&) { (void)!symlink(g.c_str(), p.c_str()); }},
         {"folder", Tarn::AccessResult::NotRegular,
          [](const std::string& p, const std::string&, const std::string&) { mkdir(p.c_str(), 0755); }},
-        {"exactly the bound", Tarn::AccessResult::Ok,
+        {"exactly the bound", Tarn::AccessResult::Matches,
          [](const std::string& p, const std::string&, const std::string& l) {
              std::ofstream(p) << l << "\n" << std::string(Tarn::kMaxAccessCodeFileBytes - l.size() - 1, '#');
              chmod(p.c_str(), 0644);
@@ -304,9 +307,10 @@ TEST_F(AccessCodeTest, OnlyASmallRegularFileOfTheOwnerWritableByItAloneIsTrusted
         EXPECT_EQ(c.expected, Tarn::CheckAccessCode("Tarn-42"));
         // An untrusted file refuses every code, also without one, and is
         // told before anybody is asked.
-        EXPECT_EQ(c.expected == Tarn::AccessResult::Ok ? Tarn::AccessResult::Wrong : c.expected,
+        EXPECT_EQ(c.expected == Tarn::AccessResult::Matches ? Tarn::AccessResult::Wrong : c.expected,
                   Tarn::CheckAccessCode(""));
-        EXPECT_EQ(c.expected, Tarn::AccessCodeSetting());
+        EXPECT_EQ(c.expected == Tarn::AccessResult::Matches ? Tarn::AccessResult::Checkable : c.expected,
+                  Tarn::AccessCodeSetting());
         std::remove(path_.c_str());
     }
 }
@@ -315,7 +319,7 @@ TEST_F(AccessCodeTest, FileOfAnotherOwnerIsRefused)
 {
     std::string error;
     ASSERT_TRUE(Tarn::WriteAccessCodeFile(path_, "Tarn-42", &error)) << error;
-    ASSERT_EQ(Tarn::AccessResult::Ok, Tarn::CheckAccessCode("Tarn-42"));
+    ASSERT_EQ(Tarn::AccessResult::Matches, Tarn::CheckAccessCode("Tarn-42"));
     // The file belongs to the running user; expect another one.
     Tarn::CScopedAccessCodeOwner other(static_cast<long long>(geteuid()) + 1000);
     EXPECT_EQ(Tarn::AccessResult::WrongOwner, Tarn::CheckAccessCode("Tarn-42"));
@@ -346,7 +350,7 @@ TEST_F(AccessCodeTest, WriterNeverWritesThroughAPlantedLink)
         struct stat st { };
         ASSERT_EQ(0, lstat(path_.c_str(), &st));
         EXPECT_TRUE(S_ISREG(st.st_mode));
-        EXPECT_EQ(Tarn::AccessResult::Ok, Tarn::CheckAccessCode("Tarn-42"));
+        EXPECT_EQ(Tarn::AccessResult::Matches, Tarn::CheckAccessCode("Tarn-42"));
         std::remove(c.link.c_str());
     }
     // No temporary file is left behind.
@@ -364,7 +368,7 @@ TEST_F(AccessCodeTest, WrittenFileHasMode0644WhateverTheUmask)
         struct stat st { };
         ASSERT_EQ(0, stat(path_.c_str(), &st));
         EXPECT_EQ(0644u, st.st_mode & 07777) << "umask " << mask;
-        EXPECT_EQ(Tarn::AccessResult::Ok, Tarn::CheckAccessCode("Tarn-42"));
+        EXPECT_EQ(Tarn::AccessResult::Matches, Tarn::CheckAccessCode("Tarn-42"));
     }
     // A folder in the way is reported, nothing else is touched.
     std::remove(path_.c_str());
@@ -380,7 +384,7 @@ TEST_F(AccessCodeTest, InstallerToolSetsTheCode)
 {
     std::string cmd = std::string("printf 'Abc123\\n' | ") + TARN_SET_ACCESS_CODE_EXE + " --file " + path_;
     ASSERT_EQ(0, std::system(cmd.c_str()));
-    EXPECT_EQ(Tarn::AccessResult::Ok, Tarn::CheckAccessCode("Abc123"));
+    EXPECT_EQ(Tarn::AccessResult::Matches, Tarn::CheckAccessCode("Abc123"));
     EXPECT_EQ(Tarn::AccessResult::Wrong, Tarn::CheckAccessCode("abc123"));
     // An empty code is refused and the file stays as it was.
     std::string before = ReadRaw();
@@ -394,7 +398,7 @@ TEST_F(AccessCodeTest, InstallerToolSetsTheCode)
     ASSERT_EQ(0, symlink(victim.c_str(), path_.c_str()));
     cmd = std::string("printf 'Abc123\\n' | ") + TARN_SET_ACCESS_CODE_EXE + " --file " + path_ + " 2>/dev/null";
     ASSERT_EQ(0, std::system(cmd.c_str()));
-    EXPECT_EQ(Tarn::AccessResult::Ok, Tarn::CheckAccessCode("Abc123"));
+    EXPECT_EQ(Tarn::AccessResult::Matches, Tarn::CheckAccessCode("Abc123"));
     EXPECT_EQ("precious\n", ReadRaw(victim));
 }
 
@@ -491,7 +495,7 @@ TEST_F(AccessCodeTest, InstallerToolCreatesTheFolderOnAFreshMachine)
         ASSERT_EQ(0, stat(folder.c_str(), &st));
         EXPECT_TRUE(S_ISDIR(st.st_mode));
         EXPECT_EQ(0755u, st.st_mode & 07777);
-        EXPECT_EQ(Tarn::AccessResult::Ok, Tarn::CheckAccessCode("Abc123"));
+        EXPECT_EQ(Tarn::AccessResult::Matches, Tarn::CheckAccessCode("Abc123"));
         ASSERT_EQ(0, std::remove((folder + "/access-code").c_str()));
         ASSERT_EQ(0, rmdir(folder.c_str()));
     }

@@ -1,7 +1,8 @@
-// The client's own wire texts: the bytes each sends, byte for byte, next to
-// the text an operator reads.
+// The client's GBK texts: the bytes of each, next to the text an operator
+// reads, converted here by the system's converter.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "GbkText.h"
@@ -9,78 +10,39 @@
 
 namespace {
 
-using namespace Iot::Detail;
-
-struct SWireTextCase {
+struct SWireTextRow {
     const char* name;
-    const std::string* text;
-    std::string gbk; // the bytes that go to the operator, as GBK
+    std::string bytes; // the constant, as the program uses it
     const char* readable; // the same text in UTF-8
 };
 
-// Literal bytes, so that a change of a readable text or of its conversion
-// shows here.
-const SWireTextCase kWireTexts[] = {
-    {"kConnectOpen", &kConnectOpen, "\xc1\xac\xbd\xd3\xd6\xf7\xbb\xfa\x5b", "连接主机["},
-    {"kConnectClose", &kConnectClose, "\x5d\xca\xa7\xb0\xdc\xa3\xac\xc7\xeb\xbc\xec\xb2\xe9\xcd\xf8\xc2\xe7\x2e",
-     "]失败，请检查网络."},
-    {"kCallOpen", &kCallOpen, "\xb5\xf7\xd3\xc3\xb7\xfe\xce\xf1\x5b", "调用服务["},
-    {"kCallClose", &kCallClose, "\x5d\xca\xa7\xb0\xdc\xa3\xac\xd6\xf7\xbb\xfa\x49\x50\x3a", "]失败，主机IP:"},
-    {"kReadHead", &kReadHead, "\xb6\xc1\xc8\xa1\xb4\xa6\xc0\xed\xbd\xe1\xb9\xfb\xca\xa7\xb0\xdc", "读取处理结果失败"},
-    {"kReadText", &kReadText, "\xb6\xc1\xc8\xa1\xb4\xa6\xc0\xed\xbd\xe1\xb9\xfb\xd0\xc5\xcf\xa2\xca\xa7\xb0\xdc",
-     "读取处理结果信息失败"},
-    {"kBadText", &kBadText, "\xbd\xe2\xce\xf6\xb4\xa6\xc0\xed\xbd\xe1\xb9\xfb\xd0\xc5\xcf\xa2\xca\xa7\xb0\xdc",
-     "解析处理结果信息失败"},
-    {"kTooBig", &kTooBig, "\xce\xc4\xbc\xfe\xcc\xab\xb4\xf3", "文件太大"},
-    {"kBadSize", &kBadSize, "\xce\xc4\xbc\xfe\xb4\xf3\xd0\xa1\xb4\xed\xce\xf3", "文件大小错误"},
-    {"kNoMemory", &kNoMemory, "\xc9\xea\xc7\xeb\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc", "申请内存失败"},
-    {"kBadUpload", &kBadUpload, "\xc9\xcf\xb4\xab\xce\xc4\xbc\xfe\xb2\xce\xca\xfd\xb4\xed\xce\xf3", "上传文件参数错误"},
-    {"kTooManyElements", &kTooManyElements,
-     "\xc1\xd0\xb1\xed\xd4\xaa\xcb\xd8\xb8\xf6\xca\xfd\xb3\xac\xb9\xfd\xc9\xcf\xcf\xde", "列表元素个数超过上限"},
-    {"kTreeTooLarge", &kTreeTooLarge,
-     "\xd3\xa6\xb4\xf0\xca\xfd\xbe\xdd\xd5\xb9\xbf\xaa\xcb\xf9\xd0\xe8\xc4\xda\xb4\xe6\xb3\xac\xb9\xfd\xc9\xcf\xcf\xde",
-     "应答数据展开所需内存超过上限"},
-    {"kNoIntfId", &kNoIntfId,
-     "\xd3\xa6\xb4\xf0\xd6\xd0\xc3\xbb\xd3\xd0\xd0\xc2\xc4\xa3\xbf\xe9\xb5\xc4\xb1\xe0\xba\xc5\x28\x69\x6e\x74\x66\x5f"
-     "\x69\x64\x29",
-     "应答中没有新模块的编号(intf_id)"},
-    {"kTextCreateSocket", &kTextCreateSocket, "\xb4\xb4\xbd\xa8\x73\x6f\x63\x6b\x65\x74\xca\xa7\xb0\xdc",
-     "创建socket失败"},
-    {"kTextSetBroadcast", &kTextSetBroadcast,
-     "\xc9\xe8\xd6\xc3\x55\x44\x50\xb2\xce\xca\xfd\x53\x4f\x5f\x42\x52\x4f\x41\x44\x43\x41\x53\x54\xca\xa7\xb0\xdc",
-     "设置UDP参数SO_BROADCAST失败"},
-    {"kTextSendFailed", &kTextSendFailed,
-     "\xb7\xa2\xcb\xcd\x55\x44\x50\xb0\xfc\xca\xa7\xb0\xdc\xa3\xac\xb4\xf3\xd0\xa1\xa3\xba", "发送UDP包失败，大小："},
-    {"kTextNoAck", &kTextNoAck,
-     "\xc9\xe8\xd6\xc3\xca\xa7\xb0\xdc\xa3\xac\xb5\xc8\xb4\xfd\xbb\xd8\xd3\xa6\xb0\xfc\xb3\xac\xca\xb1\x2e",
-     "设置失败，等待回应包超时."},
-    {"kTextNormalMode", &kTextNormalMode, "\xd5\xfd\xb3\xa3\xc4\xa3\xca\xbd", "正常模式"},
-    {"kTextUpgradeMode", &kTextUpgradeMode, "\xc9\xfd\xbc\xb6\xc4\xa3\xca\xbd", "升级模式"},
-    {"kTextBadIp", &kTextBadIp, "\x49\x50\xb5\xd8\xd6\xb7\xb2\xbb\xba\xcf\xb7\xa8", "IP地址不合法"},
-    {"kTextBadGateway", &kTextBadGateway, "\xcd\xf8\xb9\xd8\xb5\xd8\xd6\xb7\xb2\xbb\xba\xcf\xb7\xa8", "网关地址不合法"},
-    {"kTextBadHostPart", &kTextBadHostPart,
-     "\x49\x50\xba\xcd\xd7\xd3\xcd\xf8\xd1\xda\xc2\xeb\xb5\xc4\xd7\xe9\xba\xcf\xb2\xbb\xb7\xfb\xba\xcf\xb9\xe6\xb7\xb6",
-     "IP和子网掩码的组合不符合规范"},
-    {"kTextOtherSegment", &kTextOtherSegment,
-     "\x49\x50\xba\xcd\xcd\xf8\xb9\xd8\xd0\xe8\xd4\xda\xcd\xac\xd2\xbb\xcd\xf8\xb6\xce\xc9\xcf",
-     "IP和网关需在同一网段上"},
-    {"kTextIpIsGateway", &kTextIpIsGateway, "\x49\x50\xb5\xd8\xd6\xb7\xb2\xbb\xc4\xdc\xb5\xc8\xd3\xda\xcd\xf8\xb9\xd8",
-     "IP地址不能等于网关"},
-};
+#define TARN_WIRE_TEXT_ROW(name, gbk, readable) {#name, std::string(Iot::Detail::name, sizeof Iot::Detail::name - 1), readable},
+const SWireTextRow kRows[] = {TARN_WIRE_TEXTS(TARN_WIRE_TEXT_ROW)};
+#undef TARN_WIRE_TEXT_ROW
 
-TEST(WireTextsTest, EachTextHasItsBytesAndReadsAsWritten)
+TEST(WireTextsTest, EachTextsBytesAreItsReadableTextInGbk)
 {
-    for (const SWireTextCase& c : kWireTexts) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.gbk, *c.text);
-        EXPECT_EQ(c.readable, Tarn::GbkToUtf8(c.gbk));
+    for (const SWireTextRow& row : kRows) {
+        SCOPED_TRACE(row.name);
+        const Tarn::SGbkEncoded encoded = Tarn::Utf8ToGbk(row.readable);
+        ASSERT_TRUE(encoded.ok);
+        EXPECT_EQ(encoded.gbk, row.bytes);
+        EXPECT_EQ(Tarn::GbkToUtf8(row.bytes), row.readable);
+        EXPECT_EQ(std::strlen(row.bytes.c_str()), row.bytes.size()); // no zero byte cuts it short
     }
 }
 
-TEST(WireTextsTest, TextThatGbkCannotHoldIsRefused)
+// A few constants against literal bytes of their own, so that the table
+// and the constants cannot drift apart unseen (the row of "正常" is what a
+// host's answer holds, byte for byte).
+TEST(WireTextsTest, ConstantsHoldTheirBytes)
 {
-    EXPECT_THROW(WireText("\U0001F600"), std::logic_error);
-    EXPECT_EQ(std::string("\xc3\xfb"), WireText("名"));
+    EXPECT_EQ(std::string(Iot::Detail::kTextNormal), "\xd5\xfd\xb3\xa3");
+    EXPECT_EQ(std::string(Iot::Detail::kConnectOpen), "\xc1\xac\xbd\xd3\xd6\xf7\xbb\xfa\x5b");
+    EXPECT_EQ(std::string(Iot::Detail::kTextSetBroadcast),
+              "\xc9\xe8\xd6\xc3\x55\x44\x50\xb2\xce\xca\xfd\x53\x4f\x5f\x42\x52\x4f\x41\x44\x43\x41\x53\x54\xca\xa7\xb0\xdc");
+    EXPECT_EQ(std::string(Iot::Detail::kHttpPostFailed), "IdHTTP Post\xca\xa7\xb0\xdc(");
+    EXPECT_EQ(std::string(Iot::Detail::kIot), "<IOT>");
 }
 
 } // namespace

@@ -158,10 +158,21 @@ TEST(JsonText, KeyIsCutAtItsFirstZeroByte)
     EXPECT_EQ(JsonWriteCompact(obj), "{\"a\":3,\"b\":1,\"ba\":2}");
 }
 
+// The two measures of a text, each without a bound of the other.
+size_t Elements(std::string_view text, size_t maxElements = 100)
+{
+    return Iot::JsonMeasure(text, maxElements, SIZE_MAX).elements;
+}
+
+size_t Tree(std::string_view text)
+{
+    return Iot::JsonMeasure(text, SIZE_MAX, SIZE_MAX).treeBytes;
+}
+
 // The element count of a top-level array, taken without parsing: strings,
 // escapes, nesting and comments must not fool it. Every text that the
 // reader takes gives the reader's own count.
-TEST(JsonText, TopLevelElementCount)
+TEST(JsonMeasure, TopLevelElementCount)
 {
     struct Case {
         const char* text;
@@ -190,7 +201,7 @@ TEST(JsonText, TopLevelElementCount)
         {"\"[1,2]\"", 0},
     };
     for (const Case& c : parsed) {
-        EXPECT_EQ(Iot::JsonTopLevelElementCount(c.text, 100), c.count) << c.text;
+        EXPECT_EQ(Elements(c.text), c.count) << c.text;
         Json::Value root;
         Json::Reader reader;
         ASSERT_TRUE(reader.parse(c.text, root, false)) << c.text;
@@ -199,81 +210,96 @@ TEST(JsonText, TopLevelElementCount)
     // Texts that the reader refuses: a count of what they look like.
     const Case broken[] = {{"", 0}, {"[1,2", 2}, {"[\"1,2", 1}, {"[1 /* ,2]", 1}, {"/* never ends", 0}};
     for (const Case& c : broken)
-        EXPECT_EQ(Iot::JsonTopLevelElementCount(c.text, 100), c.count) << c.text;
+        EXPECT_EQ(Elements(c.text), c.count) << c.text;
     // Counting stops once past the bound.
-    EXPECT_EQ(Iot::JsonTopLevelElementCount("[1,2,3,4,5]", 2), 3u);
-    EXPECT_EQ(Iot::JsonTopLevelElementCount("[1,2]", 2), 2u);
+    EXPECT_EQ(Elements("[1,2,3,4,5]", 2), 3u);
+    EXPECT_EQ(Elements("[1,2]", 2), 2u);
 }
 
 // The estimate of a value tree grows by one node for every element, by a
 // node and a key copy for every member, by a map for every array and object
 // and by a copy for every string; white space, comments and what strings
 // hold do not count.
-TEST(JsonTreeBytes, CountsEveryDepthAndKind)
+TEST(JsonMeasure, TreeCountsEveryDepthAndKind)
 {
-    auto t = [](std::string_view text) { return Iot::JsonTreeBytes(text, SIZE_MAX); };
-    const size_t map = t("[]");
+    const size_t map = Tree("[]");
     ASSERT_GT(map, 0u);
-    EXPECT_EQ(t("{}"), map);
-    const size_t node = t("[0]") - map;
+    EXPECT_EQ(Tree("{}"), map);
+    const size_t node = Tree("[0]") - map;
     ASSERT_GT(node, 0u);
-    EXPECT_EQ(t("[1,-2.5e3,true,null]"), map + 4 * node);
-    EXPECT_EQ(t("[[]]"), 2 * map + node);
-    EXPECT_EQ(t("[[],[],[]]"), 4 * map + 3 * node);
-    EXPECT_EQ(t("[[[[]]]]"), 4 * map + 3 * node);
+    EXPECT_EQ(Tree("[1,-2.5e3,true,null]"), map + 4 * node);
+    EXPECT_EQ(Tree("[[]]"), 2 * map + node);
+    EXPECT_EQ(Tree("[[],[],[]]"), 4 * map + 3 * node);
+    EXPECT_EQ(Tree("[[[[]]]]"), 4 * map + 3 * node);
     // A member: a node with a copy of its name; its value lives in the node.
-    const size_t member = t(R"({"a":0})") - map;
+    const size_t member = Tree(R"({"a":0})") - map;
     EXPECT_GT(member, node);
-    EXPECT_EQ(t(R"({"a":0,"b":1,"c":true})"), map + 3 * member);
-    EXPECT_EQ(t(R"({"a":[]})"), 2 * map + member);
-    EXPECT_EQ(t(R"({"a":[0,0]})"), 2 * map + member + 2 * node);
-    EXPECT_EQ(t(R"([{"a":0},{"a":0}])"), 3 * map + 2 * node + 2 * member);
+    EXPECT_EQ(Tree(R"({"a":0,"b":1,"c":true})"), map + 3 * member);
+    EXPECT_EQ(Tree(R"({"a":[]})"), 2 * map + member);
+    EXPECT_EQ(Tree(R"({"a":[0,0]})"), 2 * map + member + 2 * node);
+    EXPECT_EQ(Tree(R"([{"a":0},{"a":0}])"), 3 * map + 2 * node + 2 * member);
     // A string value costs a copy of its own.
-    const size_t shortString = t(R"([""])") - map - node;
+    const size_t shortString = Tree(R"([""])") - map - node;
     EXPECT_GT(shortString, 0u);
-    EXPECT_EQ(t(R"({"a":""})"), map + member + shortString);
-    EXPECT_GT(t("[\"" + std::string(1000, 'x') + "\"]"), map + node + 1000);
+    EXPECT_EQ(Tree(R"({"a":""})"), map + member + shortString);
+    EXPECT_GT(Tree("[\"" + std::string(1000, 'x') + "\"]"), map + node + 1000);
     // Structure inside strings, white space and comments count nothing.
-    EXPECT_EQ(t(R"(["],[{"])"), t(R"(["abcd"])"));
-    EXPECT_EQ(t(R"(["\"],["])"), t(R"(["abcde"])"));
-    EXPECT_EQ(t(" [ 1 , /* [[[ {{ */ 2 ] // [[[\n"), t("[1,2]"));
-    EXPECT_EQ(t("{ \"a\" : 1 ,\r\n\t\"b\" : 2 }"), t(R"({"a":1,"b":2})"));
+    EXPECT_EQ(Tree(R"(["],[{"])"), Tree(R"(["abcd"])"));
+    EXPECT_EQ(Tree(R"(["\"],["])"), Tree(R"(["abcde"])"));
+    EXPECT_EQ(Tree(" [ 1 , /* [[[ {{ */ 2 ] // [[[\n"), Tree("[1,2]"));
+    EXPECT_EQ(Tree("{ \"a\" : 1 ,\r\n\t\"b\" : 2 }"), Tree(R"({"a":1,"b":2})"));
     // A member after a nested object is a member again.
-    EXPECT_EQ(t(R"({"a":{"b":0},"c":0})"), 2 * map + 3 * member);
+    EXPECT_EQ(Tree(R"({"a":{"b":0},"c":0})"), 2 * map + 3 * member);
     // Broken texts: what they look like.
-    EXPECT_EQ(t(""), 0u);
-    EXPECT_EQ(t("[[[[["), 5 * map + 4 * node);
-    EXPECT_EQ(t(R"(["abc)"), map + node + shortString);
-    // The walk stops once past the bound.
-    std::string wide = "[";
+    EXPECT_EQ(Tree(""), 0u);
+    EXPECT_EQ(Tree("[[[[["), 5 * map + 4 * node);
+    EXPECT_EQ(Tree(R"(["abc)"), map + node + shortString);
+    // A text that holds no array: the walk stops once past the tree's bound.
+    std::string wide = R"({"a":[)";
     for (int i = 0; i < 1000; ++i)
         wide += i == 0 ? "[]" : ",[]";
-    wide += ']';
-    EXPECT_EQ(t(wide), map + 1000 * (node + map));
-    const size_t stopped = Iot::JsonTreeBytes(wide, 10 * map);
+    wide += "]}";
+    EXPECT_EQ(Tree(wide), 2 * map + member + 1000 * (node + map));
+    const size_t stopped = Iot::JsonMeasure(wide, SIZE_MAX, 10 * map).treeBytes;
     EXPECT_GT(stopped, 10 * map);
     EXPECT_LE(stopped, 10 * map + node + map);
 }
 
-// One walk takes both measures, each as the walks of its own take it; past
-// the tree's bound the walk still counts the elements, and it stops
-// counting past their bound.
+// Both measures of texts whose pieces are of every kind, broken ones and
+// ones that the reader refuses included; past the tree's bound the walk
+// still counts the elements, and it stops counting past their bound.
 TEST(JsonMeasure, TakesBothMeasuresInOneWalk)
 {
-    const char* const texts[] = {
-        "[]", "[1,2]", " /* [ */ [{\"a\":[1,{}]},\"x,]\\\"\",null] // ]", "{\"a\":[1,2]}", "[1,2", "[\"1,2", "\"[1]\"", "",
-        "[}", "[:1]", "[/1,/]",
+    const size_t map = Tree("[]");
+    const size_t node = Tree("[0]") - map;
+    const size_t member = Tree(R"({"a":0})") - map;
+    auto string = [&](size_t length) { return Tree("\"" + std::string(length, 'x') + "\""); };
+    const struct {
+        const char* text;
+        size_t elements;
+        size_t treeBytes;
+    } cases[] = {
+        {"[]", 0, map},
+        {"[1,2]", 2, map + 2 * node},
+        {" /* [ */ [{\"a\":[1,{}]},\"x,]\\\"\",null] // ]", 3, 4 * map + 5 * node + member + string(5)},
+        {"{\"a\":[1,2]}", 0, 2 * map + member + 2 * node},
+        {"[1,2", 2, map + 2 * node},
+        {"[\"1,2", 1, map + node + string(3)},
+        {"\"[1]\"", 0, string(3)},
+        {"", 0, 0},
+        {"[}", 1, map},
+        {"[:1]", 1, map + node},
+        {"[/1,/]", 2, map + 2 * node},
     };
-    for (const char* text : texts) {
-        const Iot::SJsonMeasure m = Iot::JsonMeasure(text, 100, SIZE_MAX);
-        EXPECT_EQ(m.elements, Iot::JsonTopLevelElementCount(text, 100)) << text;
-        EXPECT_EQ(m.treeBytes, Iot::JsonTreeBytes(text, SIZE_MAX)) << text;
+    for (const auto& c : cases) {
+        const Iot::SJsonMeasure m = Iot::JsonMeasure(c.text, 100, SIZE_MAX);
+        EXPECT_EQ(m.elements, c.elements) << c.text;
+        EXPECT_EQ(m.treeBytes, c.treeBytes) << c.text;
     }
     std::string wide = "[";
     for (int i = 0; i < 1000; ++i)
         wide += i == 0 ? "[]" : ",[]";
     wide += ']';
-    const size_t map = Iot::JsonTreeBytes("[]", SIZE_MAX);
     Iot::SJsonMeasure m = Iot::JsonMeasure(wide, 5000, 10 * map);
     EXPECT_EQ(m.elements, 1000u);
     EXPECT_GT(m.treeBytes, 10 * map);

@@ -173,6 +173,14 @@ TEST(NumberText, SingleTableInBothSeparators)
         {"1e500", std::nullopt, std::nullopt},
         {"0.100000001490116", 0.1f, std::nullopt},
         {"12abc", std::nullopt, std::nullopt},
+        // Leading zeros of the integer part are no digits of the number.
+        {"007.5", 7.5f, std::nullopt},
+        {"007,5", std::nullopt, 7.5f},
+        {"-007.25", -7.25f, std::nullopt},
+        {"00", 0.0f, 0.0f},
+        {"000123e2", 12300.0f, 12300.0f},
+        {"0.5", 0.5f, std::nullopt},
+        {"00.05", 0.05f, std::nullopt},
         // Just above the midpoint of 1 and the next float: read once from the
         // text it rounds up (read through a double first, it would round to
         // the midpoint and from there to 1).
@@ -364,7 +372,17 @@ TEST(NumberText, RealReaderTable)
         {"point", point, "0e99999999", T, 0.0f, T, 0.0, 10},
         {"point", point, "1.000000059604644775390625000001", T, 1.00000011920928955078125f, T,
          1.000000059604644775390625, 32},
+        {"point", point, "007.5", T, 7.5f, T, 7.5, 5},
+        {"point", point, "-007.25 ", T, -7.25f, T, -7.25, 7},
+        {"point", point, "+0012.5e-1", T, 1.25f, T, 1.25, 10},
+        {"point", point, "00", T, 0.0f, T, 0.0, 2},
+        {"point", point, "-00.0", T, -0.0f, T, -0.0, 5},
+        {"point", point, "000123e2", T, 12300.0f, T, 12300.0, 8},
+        {"point", point, "0.5", T, 0.5f, T, 0.5, 3},
+        {"point", point, "000.0625", T, 0.0625f, T, 0.0625, 8},
+        {"point", point, "0010", T, 10.0f, T, 10.0, 4},
         {"comma", comma, "1,5", T, 1.5f, T, 1.5, 3},
+        {"comma", comma, "007,5", T, 7.5f, T, 7.5, 5},
         {"comma", comma, "1.5", N, 0, N, 0, 0},
         {"stream", stream, "\t\n1.5e3abc", T, 1500.0f, T, 1500.0, 7},
         {"stream", stream, "1e+", N, 0, N, 0, 0},
@@ -372,6 +390,12 @@ TEST(NumberText, RealReaderTable)
         {"stream", stream, "3.5e38 ", R, FLT_MAX, T, 3.5e38, 6},
         {"stream", stream, "-0", T, -0.0f, T, -0.0, 2},
         {"stream", stream, "+.5.5", T, 0.5f, T, 0.5, 3},
+        {"stream", stream, " 007.5;", T, 7.5f, T, 7.5, 6},
+        {"stream", stream, "-0007.25e1x", T, -72.5f, T, -72.5, 10},
+        {"stream", stream, "000123e2", T, 12300.0f, T, 12300.0, 8},
+        {"json", Tarn::kJsonReal, "0.5,", T, 0.5f, T, 0.5, 3},
+        {"json", Tarn::kJsonReal, "00.5", T, 0.0f, T, 0.0, 1},
+        {"json", Tarn::kJsonReal, "-007.25", T, -0.0f, T, -0.0, 2},
         {"json", Tarn::kJsonReal, "-2.5e+2,", T, -250.0f, T, -250.0, 7},
         {"json", Tarn::kJsonReal, "0.5E-1}", T, 0.05f, T, 0.05, 6},
         {"json", Tarn::kJsonReal, "-0.0", T, -0.0f, T, -0.0, 4},
@@ -442,6 +466,38 @@ TEST(NumberText, RealReaderTakesAnyLengthOfDigits)
         EXPECT_EQ(wide.value, c.value);
         EXPECT_EQ(std::signbit(wide.value), std::signbit(c.value));
         EXPECT_EQ(wide.end, c.text.size());
+    }
+}
+
+// A number that is not zero but lies below the normal range of its type is
+// told, whether it reads as zero or as a subnormal; zero itself, however it
+// is written, and the smallest normal number are not.
+TEST(NumberText, RealReaderTellsANumberBelowTheNormalRange)
+{
+    const struct {
+        const char* text;
+        bool single; // below the normal range of float
+        bool wide; // below the normal range of double
+    } cases[] = {
+        {"1e-50", true, false},
+        {"1.1754943508222875e-38", false, false}, // FLT_MIN
+        {"1.1754942e-38", true, false},
+        {"2.2250738585072014e-308", true, false}, // DBL_MIN
+        {"2.2250738585072e-308", true, true},
+        {"-4.9e-324", true, true}, // the smallest subnormal double
+        {"1e-400", true, true}, // reads as zero
+        {"-0.0001e-99999", true, true},
+        {"0.000000000000000000000000000000001e-300", true, true},
+        {"0", false, false},
+        {"-0.000e-999", false, false},
+        {"000.000", false, false},
+        {"1e308", false, false},
+        {"1e400", false, false}, // beyond the range, not below it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Tarn::ReadReal<float>(c.text, Tarn::kStreamReal).belowNormal, c.single);
+        EXPECT_EQ(Tarn::ReadReal<double>(c.text, Tarn::kStreamReal).belowNormal, c.wide);
     }
 }
 

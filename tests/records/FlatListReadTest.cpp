@@ -302,8 +302,9 @@ TEST(FlatListRead, CutTextsAreRefusedWithinTheirBytes)
 // bound leaves the list as it was.
 TEST(FlatListRead, BoundsAreTakenAsTheTextIsRead)
 {
+    auto treeOf = [](std::string_view text) { return Iot::JsonMeasure(text, SIZE_MAX, SIZE_MAX).treeBytes; };
     const std::string three = R"([{"i":1},null,{"str":"x"}])";
-    const size_t tree = Iot::JsonTreeBytes(three, SIZE_MAX);
+    const size_t tree = treeOf(three);
     using Iot::EJsonFlatRead;
     const struct {
         std::string text;
@@ -316,7 +317,7 @@ TEST(FlatListRead, BoundsAreTakenAsTheTextIsRead)
         {three, 3, tree - 1, EJsonFlatRead::LibraryWay},
         {three, 0, 0, EJsonFlatRead::LibraryWay}, // past the tree's bound first
         {"[]", 0, 0, EJsonFlatRead::LibraryWay}, // the array's own map
-        {"[]", 0, Iot::JsonTreeBytes("[]", SIZE_MAX), EJsonFlatRead::Read},
+        {"[]", 0, treeOf("[]"), EJsonFlatRead::Read},
         // What begins past the bound counts, whatever follows it.
         {R"([{},{},x])", 2, SIZE_MAX, EJsonFlatRead::TooManyElements},
         {R"([{},{},{"a":[]}])", 2, SIZE_MAX, EJsonFlatRead::TooManyElements},
@@ -325,9 +326,9 @@ TEST(FlatListRead, BoundsAreTakenAsTheTextIsRead)
         {R"([{},{} /* c */])", 2, SIZE_MAX, EJsonFlatRead::LibraryWay},
         {R"([{},{}, /* c */ {}])", 2, SIZE_MAX, EJsonFlatRead::LibraryWay},
         // Escaped strings count as they are written.
-        {R"([{"\u0069":"\u0041"}])", 1, Iot::JsonTreeBytes(R"([{"\u0069":"\u0041"}])", SIZE_MAX),
+        {R"([{"\u0069":"\u0041"}])", 1, treeOf(R"([{"\u0069":"\u0041"}])"),
          EJsonFlatRead::Read},
-        {R"([{"\u0069":"\u0041"}])", 1, Iot::JsonTreeBytes(R"([{"\u0069":"\u0041"}])", SIZE_MAX) - 1,
+        {R"([{"\u0069":"\u0041"}])", 1, treeOf(R"([{"\u0069":"\u0041"}])") - 1,
          EJsonFlatRead::LibraryWay},
     };
     const SOutcome untouched = [] {

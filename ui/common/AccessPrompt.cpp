@@ -28,13 +28,15 @@ void ShowUntrusted(const QString& file, const QString& why)
     ShowInfo(QStringLiteral("认证码文件 %1 %2，不可信任，此操作不可用. %3").arg(file, why, HowToFix(true)));
 }
 
-// Tells why a code cannot be checked (which file, and how the installer
-// mends it); false when a code can be checked (Ok) or was checked (Wrong).
-bool RefusedByTheSetting(Tarn::AccessResult result)
+// When the setting refuses every code, shows why (which file, and how the
+// installer mends it) and returns true; returns false, showing nothing, when
+// a code can be checked (Checkable) or was checked (Matches, Wrong).
+bool ShowRefusalBySetting(Tarn::AccessResult result)
 {
     const QString file = AccessFileName();
     switch (result) {
-    case Tarn::AccessResult::Ok:
+    case Tarn::AccessResult::Checkable:
+    case Tarn::AccessResult::Matches:
     case Tarn::AccessResult::Wrong:
         return false;
     case Tarn::AccessResult::Missing:
@@ -84,16 +86,16 @@ bool PromptAccessCode()
 {
     // A setting that is missing, empty, unusable or untrusted never lets
     // anything through: say so before asking.
-    if (RefusedByTheSetting(Tarn::AccessCodeSetting()))
+    if (ShowRefusalBySetting(Tarn::AccessCodeSetting()))
         return false;
     QString typed;
     if (!InputQuery(QStringLiteral("认证"), QStringLiteral("请输入认证码"), typed, true))
         return false;
     // The setting is read again with the code: it may have changed meanwhile.
     const Tarn::AccessResult result = Tarn::CheckAccessCode(typed.toUtf8().toStdString());
-    if (result == Tarn::AccessResult::Ok)
+    if (result == Tarn::AccessResult::Matches)
         return true;
-    if (!RefusedByTheSetting(result))
+    if (!ShowRefusalBySetting(result))
         ShowInfo(QStringLiteral("对不起，认证失败."));
     return false;
 }

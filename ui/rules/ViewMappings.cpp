@@ -1,11 +1,10 @@
 #include "ViewMappings.h"
 
+#include "WireTexts.h"
+
 namespace Rules {
 
 namespace {
-
-// "正常" in GBK: the UPS reports a healthy battery with exactly these bytes.
-const char kNormalGbk[] = "\xD5\xFD\xB3\xA3";
 
 std::string ValueText(const Iot::ListUiPropValue& values, int position)
 {
@@ -30,7 +29,7 @@ std::optional<SUpsTexts> MapUpsValues(const Iot::ListUiPropValue& values)
         {1, 3, ValueText(values, 11)},
     };
     texts.hp = ValueText(values, 13);
-    texts.lowBatteryLamp = values[14].prop_value == kNormalGbk ? 0 : 1;
+    texts.lowBatteryLamp = values[14].prop_value == Iot::Detail::kTextNormal ? 0 : 1;
     texts.sideSts = ValueText(values, 15);
     texts.upsSts = ValueText(values, 16);
     return texts;

@@ -73,6 +73,8 @@ TEST(CheckPropParams, Cases)
         {{{"float", "3.3", "", ""}}, "3.30", true, 0, ""},
         {{{"float", "3.3", "", ""}}, "3.31", false, 2, "第0个参数的值3.310000，超过最大值3.300000"},
         {{{"float", "", "0", ""}}, "-1", false, 2, "第0个参数的值-1.000000，小于最小值0.000000"},
+        {{{"float", "8", "", ""}}, "007.5", true, 0, ""},
+        {{{"float", "7", "", ""}}, "007.5", false, 2, "第0个参数的值7.500000，超过最大值7.000000"},
         // enum
         {{{"enum", "", "", "0:off|1:on"}}, "0", true, 0, ""},
         {{{"enum", "", "", "0:off|1:on"}}, "1", true, 0, ""},
@@ -153,6 +155,7 @@ TEST(CheckPropParams, StringToDouble)
     };
     const SCase cases[] = {
         {"3.3", 3.3f}, {" -2.5e1x", -25.0f}, {"abc", 0.0f}, {"", 0.0f}, {"7", 7.0f}, {".5", 0.5f},
+        {"007.5", 7.5f}, {"-007.25", -7.25f}, {"00", 0.0f}, {"000123e2", 12300.0f},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(static_cast<float>(StringToDouble(c.text)), c.value) << c.text;

@@ -65,10 +65,13 @@ function(tarn_find_qt_link root out)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
-# tarn_check_no_qt(<root>): stops the configuration when <root> uses Qt.
-function(tarn_check_no_qt root)
-  tarn_find_qt_link(${root} found)
-  if(found)
-    message(FATAL_ERROR "${root} must not use Qt, but ${found}")
-  endif()
+# tarn_check_no_qt(<root>...): stops the configuration when one of the roots
+# uses Qt.
+function(tarn_check_no_qt)
+  foreach(root IN LISTS ARGV)
+    tarn_find_qt_link(${root} found)
+    if(found)
+      message(FATAL_ERROR "${root} must not use Qt, but ${found}")
+    endif()
+  endforeach()
 endfunction()
