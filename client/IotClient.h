@@ -1,6 +1,6 @@
 // The protocol client of one monitoring host: the request service on TCP
-// port 3333 (one method per request number, the login sequence and the cached
-// definition lists) and the upgrade service on TCP port 5555 (static calls).
+// port 3333 (one method per request of RequestTable.h, the login sequence and
+// the cached definition lists) and the upgrade service on TCP port 5555 (static calls).
 #pragma once
 
 #include <chrono>

@@ -1,6 +1,6 @@
-// The login sequence, the cached definition lists and one method per
-// request number of the request service; the exchange itself is in
-// IotClient.cpp.
+// The login sequence, the cached definition lists, the lists' figures and
+// one method per request of the request service (RequestTable.h); the
+// exchange itself is in IotClient.cpp.
 #include "IotClient.h"
 
 #include <cstddef>
