@@ -10,9 +10,10 @@
 #include <new>
 #include <utility>
 
-#include "ExchangeTexts.h"
 #include "JsonText.h"
+#include "ListChange.h"
 #include "Socket.h"
+#include "WireTexts.h"
 
 namespace Iot {
 
@@ -349,9 +350,9 @@ std::optional<Clock::time_point> CActionDeadline::Current()
     return t_actionDeadline;
 }
 
-int CIotClient::Call(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs)
+int CIotClient::CallForTest(const SRequestInfo& request, IObject* in, IObject* out, CErrorMsg* error)
 {
-    return Exchange(request, in, out, error, recvTimeoutMs, false);
+    return Exchange(request, in, ListChangeOf(request, in), out, error);
 }
 
 namespace {
@@ -445,10 +446,10 @@ bool ParseAnswer(IObject& out, const std::string& text, std::string& refused)
 }
 
 // Reads a success answer of the request service into `out`.
-int ReadSuccessAnswer(const Answer& answer, IObject* out, bool needBody, CErrorMsg& error)
+int ReadSuccessAnswer(const Answer& answer, IObject* out, EAnswer needed, CErrorMsg& error)
 {
     if (answer.length <= 0)
-        return needBody ? FailWith(error, std::string(kIot) + kReadText) : 0;
+        return needed == EAnswer::Required ? FailWith(error, std::string(kIot) + kReadText) : 0;
     if (out == nullptr)
         return 0; // without an answer record any text is dropped
     // An answer record that cannot be read from the text is a failure.
@@ -483,8 +484,8 @@ void ReadHostError(const Answer& answer, CErrorMsg& error)
 
 } // namespace
 
-int CIotClient::Exchange(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs, bool needBody,
-                         size_t* answerBytes)
+int CIotClient::Exchange(const SRequestInfo& request, IObject* in, const SListChange& change, IObject* out,
+                         CErrorMsg* error, size_t* answerBytes)
 {
     const CExchangeScope scope;
     CErrorMsg scratch;
@@ -495,15 +496,16 @@ int CIotClient::Exchange(int request, IObject* in, IObject* out, CErrorMsg* erro
         Answer answer;
         const Failure failure = body.size() > static_cast<size_t>(INT32_MAX)
             ? Failure::Send
-            : RawExchange(host, kRequestPort, ExchangeLimits(Service::Request, recvTimeoutMs, static_cast<int64_t>(body.size())), request, body.data(),
-                          static_cast<int32_t>(body.size()), kMaxRequestAnswer, answer);
+            : RawExchange(host, kRequestPort,
+                          ExchangeLimits(Service::Request, request.recvTimeoutMs, static_cast<int64_t>(body.size())),
+                          request.Number(), body.data(), static_cast<int32_t>(body.size()), kMaxRequestAnswer, answer);
         if (failure != Failure::None)
-            return TransportFailure(failure, answer, kIot, host, request, *error);
+            return TransportFailure(failure, answer, kIot, host, request.Number(), *error);
         if (answerBytes != nullptr)
             *answerBytes = answer.length > 0 ? static_cast<size_t>(answer.length) : 0;
         if (answer.result == 0) {
-            CountListChange(request, in);
-            return ReadSuccessAnswer(answer, out, needBody, *error);
+            CountListChange(change);
+            return ReadSuccessAnswer(answer, out, request.answer, *error);
         }
         if (answer.length > 0)
             ReadHostError(answer, *error);

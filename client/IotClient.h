@@ -1,6 +1,6 @@
 // The protocol client of one monitoring host: the request service on TCP
-// port 3333 (one method per request number, the login sequence and the cached
-// definition lists) and the upgrade service on TCP port 5555 (static calls).
+// port 3333 (one method per request of RequestTable.h, the login sequence and
+// the cached definition lists) and the upgrade service on TCP port 5555 (static calls).
 #pragma once
 
 #include <chrono>
@@ -55,7 +55,7 @@ constexpr size_t kMaxUpgradeAnswer = size_t{1} << 20;
 // answer fails with the read text once it passes. Each leaves room for the
 // longest wait a service has before its answer and for a whole answer at
 // its cap on a slow site link of 1 Mbit/s. Request service: connect 3 s, two
-// sends 6 s, 25 s before the answer of request 7, 16 MiB in 134 s (168 s).
+// sends 6 s, 25 s before the answer of EnableHwClock, 16 MiB in 134 s (168 s).
 // Upgrade service: connect 2 s, 60 s while the host runs a command, 1 MiB
 // in 8.4 s. An exchange that sends a body (an upload) keeps the longer of
 // this and the upload's bound (UploadBoundMs of the body's size).
@@ -67,7 +67,7 @@ constexpr int kUpgradeExchangeDeadlineMs = 150000;
 // of that window (windows follow each other from the first byte). So a host
 // that trickles its answer holds a call for at most two windows (20 s) after
 // it slows down, one window when it trickles from its first byte. The wait
-// before the first byte is not judged (request 7 takes up to 25 s), and an
+// before the first byte is not judged (EnableHwClock takes up to 25 s), and an
 // honest slow link of 1 Mbit/s (125,000 bytes a second) is far above it.
 // A request body (a host file, an SQL script) is held to the same rate
 // over the whole time since its first byte (judged from the end of the
@@ -237,7 +237,7 @@ private:
 };
 
 // One list of the host. The linkage rules are a list of each source
-// property (request 320 reads the rules of one property); each other kind
+// property (GetLinkList reads the rules of one property); each other kind
 // is one list of the host (the raw devices: every module's, in use or not).
 struct SHostList {
     EHostList kind = EHostList::RawDevices;
@@ -293,6 +293,18 @@ static_assert(sizeof(UpgradeFileHead) == 260, "the host expects a 260-byte head"
 
 namespace Iot {
 
+// What a request does to the figures of the lists once the host has
+// accepted it, as its descriptor and its body tell (ListChangeOf): `records`
+// more (> 0) or fewer (< 0) in `list`; or, when they do not tell which list
+// of `kind` or how many records, every list of `kind` is read whole again
+// before the next add to it. No kind: no list changes.
+struct SListChange {
+    std::optional<EHostList> kind;
+    std::optional<SHostList> list;
+    long records = 0;
+    bool operator==(const SListChange&) const = default;
+};
+
 class CIotClient {
 public:
     explicit CIotClient(std::string host);
@@ -300,13 +312,17 @@ public:
     CIotClient(const CIotClient&) = delete;
     CIotClient& operator=(const CIotClient&) = delete;
 
-    // One exchange with the request service. Returns -1 for a failure of the
-    // transport (error: code -1001, an "<IOT>" text), else the host's result.
-    int Call(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs);
+    // For tests and the fuzz target: one exchange with the request service,
+    // as `request` describes it (a table's descriptor, or a copy with another
+    // time-out), the answer read straight into `out`. Returns -1 for a
+    // failure of the transport (error: code -1001, an "<IOT>" text), else
+    // the host's result. The product sends through the request methods.
+    int CallForTest(const SRequestInfo& request, IObject* in, IObject* out, CErrorMsg* error);
 
-    // The login sequence: requests 101, 201, 212, 103, 300; 0 or -1 at the
-    // first failure (the lists of the requests before it stay filled). The
-    // five share the deadline of the action that runs it.
+    // The login sequence: InitIntfTypes, InitDevTypes, InitDevTypeMfs,
+    // InitIntfs, InitUiDevTypes; 0 or -1 at the first failure (the lists of
+    // the requests before it stay filled). The five share the deadline of
+    // the action that runs it.
     int Init(std::string ver, CErrorMsg* error);
 
     // Before an add to `list`: whether the host's list takes one record
@@ -333,68 +349,69 @@ public:
     // dev_type of the first cached application-device type, 0 when none.
     int GetUiDevTypeDevType(int uiDevType) const;
 
-    // Request methods: 0 on success, -1 on any failure (error as the
-    // exchange left it). On failure the caller's answer objects are as before.
-    int GetHostIpInfo(SIpInfo* info, CErrorMsg* error); // 1
-    int GetHostTime(SDateTimeUi* time, CErrorMsg* error); // 3
-    int SetHostTime(SDateTimeUi* time, CErrorMsg* error); // 4
-    int GetHostVerInfo(SVerInfo* info, CErrorMsg* error); // 5
-    int EnableHwClock(CErrorMsg* error); // 7
-    int SetHostType(int hostType, CErrorMsg* error); // 8
-    int RebootHost(CErrorMsg* error); // 10
-    int SetLogLevel(SLogLevel* level, CErrorMsg* error); // 11
-    int SearchIntf(SType* type, ListIntfSearch* found, CErrorMsg* error); // 102
-    int AddIntf(SResIntfDB* intf, CErrorMsg* error); // 104
-    int SetIntfAddr(SIntfSearch* intf, CErrorMsg* error); // 105
-    int SetIntfSn(SIntfSearch* intf, CErrorMsg* error); // 106
-    int ModIntf(SResIntfDB* intf, CErrorMsg* error); // 107
-    int DelIntf(SResIntfDB* intf, CErrorMsg* error); // 108
-    int SetIntfTime(SIntfTimeUi* time, CErrorMsg* error); // 109
-    int GetIntfTime(SIntfTimeUi* time, CErrorMsg* error); // 110
-    int SetBitRate(SBitRateUi* rate, CErrorMsg* error); // 111
-    int GetBitRate(SBitRateUi* rate, CErrorMsg* error); // 112
-    int SwitchIntfMode(SIntfSearch* intf, CErrorMsg* error); // 118
-    int GetDevList(SGetDevParam* param, ListResDevDB* devs, CErrorMsg* error); // 202
-    int AddDev(SResDevDB* dev, CErrorMsg* error); // 203
-    int ModDev(SResDevDB* dev, CErrorMsg* error); // 204
-    int DelDev(SResDevDB* dev, CErrorMsg* error); // 205
-    int GetDevPropList(int devId, ListDefPropDB* props, CErrorMsg* error); // 206
-    int GetPropParamList(int devId, int propId, ListDefPropParamDB* params, CErrorMsg* error); // 207
-    int ReadDevProp(SReadProp* prop, SPropValue* value, CErrorMsg* error); // 208
-    int WriteDevProp(SWriteProp* prop, CErrorMsg* error); // 209
-    int EnablePolling(SEnable* enable, CErrorMsg* error); // 213
-    int AddUiDev(SAddUiDev* add, SResDevUiDB* dev, CErrorMsg* error); // 301
-    int GetUiDevTypeListByDev(SResDevDB* dev, ListDefUiDevTypeDB* types, CErrorMsg* error); // 302
-    int ModUiDev(SResDevUiDB* dev, CErrorMsg* error); // 303
-    int DelUiDev(SResDevUiDB* dev, CErrorMsg* error); // 304
-    int GetUiDevList(ListResDevUiDB* devs, CErrorMsg* error); // 305
-    int GetUiPropList(SResDevUiDB* dev, ListUiProp* props, CErrorMsg* error); // 306
-    int AddArea(SResAreaDB* area, CErrorMsg* error); // 307
-    int ModArea(SResAreaDB* area, CErrorMsg* error); // 308
-    int DelArea(SResAreaDB* area, CErrorMsg* error); // 309
-    int GetAreaList(ListResAreaDB* areas, CErrorMsg* error); // 310
-    int GetUiPropParamList(SResDevUiPropDB* prop, ListDefPropParamDB* params, CErrorMsg* error); // 311
-    int ReadUiProp(SReadUiProp* prop, SPropValue* value, CErrorMsg* error); // 312
-    int WriteUiProp(SWriteUiProp* prop, CErrorMsg* error); // 313
-    int GetUiPropValueList(SResDevUiDB* dev, ListUiPropValue* values, CErrorMsg* error); // 314
-    int GetLinkList(SResDevUiPropDB* prop, ListViewUiLinkDB* links, CErrorMsg* error); // 320
-    int AddLink(SAddLinkUi* link, CErrorMsg* error); // 321
-    int DelLink(SResLinkDB* link, CErrorMsg* error); // 323
-    int ModUiProp(SResDevUiPropDB* prop, CErrorMsg* error); // 325
-    int GetUiDevByDev(SResDevDB* dev, ListUiDevByDevRet* devs, CErrorMsg* error); // 327
-    int GetAiTrans(SResDevUiDB* dev, SResAiTransDB* trans, CErrorMsg* error); // 328
-    int SetAiTrans(SResAiTransDB* trans, CErrorMsg* error); // 329
-    int GetDiTrans(SResDevUiDB* dev, SResDiTransDB* trans, CErrorMsg* error); // 330
-    int SetDiTrans(SResDiTransDB* trans, CErrorMsg* error); // 331
-    int SetPlace(SPlaceUi* place, CErrorMsg* error); // 501
-    int GetPlace(SPlaceUi* request, SPlaceUi* place, CErrorMsg* error); // 502
-    int GetPhoneList(ListResPhoneDB* phones, CErrorMsg* error); // 517
-    int OpPhone(SOpPhoneParam* param, CErrorMsg* error); // 518
-    int GetCurrentAlarmList(ListCurrentAlarm* alarms, CErrorMsg* error); // 519
-    int ConfirmAlarm(SConfirmAlarmParam* param, CErrorMsg* error); // 520
-    int GetDbVersion(std::string* version, CErrorMsg* error); // 522
-    int ResetDriverService(CErrorMsg* error); // 903
-    int ExecSql(SSql* sql, CErrorMsg* error); // 904
+    // Request methods, each the table's request of its name: 0 on success,
+    // -1 on any failure (error as the exchange left it). On failure the
+    // caller's answer objects are as before.
+    int GetHostIpInfo(SIpInfo* info, CErrorMsg* error);
+    int GetHostTime(SDateTimeUi* time, CErrorMsg* error);
+    int SetHostTime(SDateTimeUi* time, CErrorMsg* error);
+    int GetHostVerInfo(SVerInfo* info, CErrorMsg* error);
+    int EnableHwClock(CErrorMsg* error);
+    int SetHostType(int hostType, CErrorMsg* error);
+    int RebootHost(CErrorMsg* error);
+    int SetLogLevel(SLogLevel* level, CErrorMsg* error);
+    int SearchIntf(SType* type, ListIntfSearch* found, CErrorMsg* error);
+    int AddIntf(SResIntfDB* intf, CErrorMsg* error);
+    int SetIntfAddr(SIntfSearch* intf, CErrorMsg* error);
+    int SetIntfSn(SIntfSearch* intf, CErrorMsg* error);
+    int ModIntf(SResIntfDB* intf, CErrorMsg* error);
+    int DelIntf(SResIntfDB* intf, CErrorMsg* error);
+    int SetIntfTime(SIntfTimeUi* time, CErrorMsg* error);
+    int GetIntfTime(SIntfTimeUi* time, CErrorMsg* error);
+    int SetBitRate(SBitRateUi* rate, CErrorMsg* error);
+    int GetBitRate(SBitRateUi* rate, CErrorMsg* error);
+    int SwitchIntfMode(SIntfSearch* intf, CErrorMsg* error);
+    int GetDevList(SGetDevParam* param, ListResDevDB* devs, CErrorMsg* error);
+    int AddDev(SResDevDB* dev, CErrorMsg* error);
+    int ModDev(SResDevDB* dev, CErrorMsg* error);
+    int DelDev(SResDevDB* dev, CErrorMsg* error);
+    int GetDevPropList(int devId, ListDefPropDB* props, CErrorMsg* error);
+    int GetPropParamList(int devId, int propId, ListDefPropParamDB* params, CErrorMsg* error);
+    int ReadDevProp(SReadProp* prop, SPropValue* value, CErrorMsg* error);
+    int WriteDevProp(SWriteProp* prop, CErrorMsg* error);
+    int EnablePolling(SEnable* enable, CErrorMsg* error);
+    int AddUiDev(SAddUiDev* add, SResDevUiDB* dev, CErrorMsg* error);
+    int GetUiDevTypeListByDev(SResDevDB* dev, ListDefUiDevTypeDB* types, CErrorMsg* error);
+    int ModUiDev(SResDevUiDB* dev, CErrorMsg* error);
+    int DelUiDev(SResDevUiDB* dev, CErrorMsg* error);
+    int GetUiDevList(ListResDevUiDB* devs, CErrorMsg* error);
+    int GetUiPropList(SResDevUiDB* dev, ListUiProp* props, CErrorMsg* error);
+    int AddArea(SResAreaDB* area, CErrorMsg* error);
+    int ModArea(SResAreaDB* area, CErrorMsg* error);
+    int DelArea(SResAreaDB* area, CErrorMsg* error);
+    int GetAreaList(ListResAreaDB* areas, CErrorMsg* error);
+    int GetUiPropParamList(SResDevUiPropDB* prop, ListDefPropParamDB* params, CErrorMsg* error);
+    int ReadUiProp(SReadUiProp* prop, SPropValue* value, CErrorMsg* error);
+    int WriteUiProp(SWriteUiProp* prop, CErrorMsg* error);
+    int GetUiPropValueList(SResDevUiDB* dev, ListUiPropValue* values, CErrorMsg* error);
+    int GetLinkList(SResDevUiPropDB* prop, ListViewUiLinkDB* links, CErrorMsg* error);
+    int AddLink(SAddLinkUi* link, CErrorMsg* error);
+    int DelLink(SResLinkDB* link, CErrorMsg* error);
+    int ModUiProp(SResDevUiPropDB* prop, CErrorMsg* error);
+    int GetUiDevByDev(SResDevDB* dev, ListUiDevByDevRet* devs, CErrorMsg* error);
+    int GetAiTrans(SResDevUiDB* dev, SResAiTransDB* trans, CErrorMsg* error);
+    int SetAiTrans(SResAiTransDB* trans, CErrorMsg* error);
+    int GetDiTrans(SResDevUiDB* dev, SResDiTransDB* trans, CErrorMsg* error);
+    int SetDiTrans(SResDiTransDB* trans, CErrorMsg* error);
+    int SetPlace(SPlaceUi* place, CErrorMsg* error);
+    int GetPlace(SPlaceUi* request, SPlaceUi* place, CErrorMsg* error);
+    int GetPhoneList(ListResPhoneDB* phones, CErrorMsg* error);
+    int OpPhone(SOpPhoneParam* param, CErrorMsg* error);
+    int GetCurrentAlarmList(ListCurrentAlarm* alarms, CErrorMsg* error);
+    int ConfirmAlarm(SConfirmAlarmParam* param, CErrorMsg* error);
+    int GetDbVersion(std::string* version, CErrorMsg* error);
+    int ResetDriverService(CErrorMsg* error);
+    int ExecSql(SSql* sql, CErrorMsg* error);
 
     // Upgrade service (TCP 5555). -1 for a transport failure (code -1001, a
     // text without the "<IOT>" prefix), else the host's result; a host's
@@ -407,22 +424,30 @@ public:
     static int UploadHostFile(std::string host, const char* fileData, UpgradeFileHead* head, CErrorMsg* error);
 
 private:
-    // Call, where `needBody` makes a result-0 answer without text a failure.
-    // `answerBytes` (when given) takes the length of an answer text that was
-    // read whole, as the host sent it. A request that the host accepted
-    // changes the figures of the list that its descriptor names.
-    int Exchange(int request, IObject* in, IObject* out, CErrorMsg* error, int recvTimeoutMs, bool needBody,
-                 size_t* answerBytes = nullptr);
-    // Reads the answer into a copy and hands it over only on success, so a
-    // failure leaves the caller's object as it was.
+    // One exchange of `request` with the body `in`, as its descriptor says
+    // (number, receive time-out, answer). `answerBytes` (when given) takes
+    // the length of an answer text that was read whole, as the host sent
+    // it. Once the host accepted the request, `change` is counted.
+    int Exchange(const SRequestInfo& request, IObject* in, const SListChange& change, IObject* out,
+                 CErrorMsg* error, size_t* answerBytes = nullptr);
+    // Exchange with an answer object (a pointer, or nullptr for none): a
+    // failure leaves the caller's object as it was. A conversion error of
+    // the answer fails with code -1001 and the "<IOT>" text.
+    template <class Out>
+    int Request(const SRequestInfo& request, IObject* in, const SListChange& change, Out out, CErrorMsg* error,
+                size_t* answerBytes = nullptr);
+    // Reads the answer into a copy of a record and hands it over only on
+    // success; a list's records are appended and taken away on failure.
     template <class T>
-    int Request(const SRequestInfo& info, IObject* in, T* out, CErrorMsg* error, size_t* answerBytes = nullptr);
-    // One request method: the request as its descriptor says, with an
-    // answer object or without.
-    template <ERequest R, class T>
-    int Send(IObject* in, T* out, CErrorMsg* error);
-    template <ERequest R>
-    int Send(IObject* in, CErrorMsg* error);
+    int ReadAnswer(const SRequestInfo& request, IObject* in, const SListChange& change, T& out, CErrorMsg* error,
+                   size_t* answerBytes);
+    // One request method: the request as its descriptor says, with a body
+    // (a record, or nullptr) and an answer object or without. What the
+    // request does to its list is read from the body's own type.
+    template <ERequest R, class In, class Out>
+    int Send(In in, Out out, CErrorMsg* error);
+    template <ERequest R, class In>
+    int Send(In in, CErrorMsg* error);
 
     // A list method: reads `list` whole into `out` (appended), with the
     // request that the table names for it, and keeps the figures of that
@@ -433,9 +458,9 @@ private:
     // Reads `list` again, as the windows read it: `whole`, or only its
     // answer's length (see ReadHostList).
     int ReadHostListAgain(const SHostList& list, bool whole, CErrorMsg* error);
-    // After the host accepted `request` with the record `in`: the figures
-    // of the list that it changed, as its descriptor says.
-    void CountListChange(int request, const IObject* in);
+    // After the host accepted a request: the figures of the list that it
+    // changed.
+    void CountListChange(const SListChange& change);
 
     std::string host;
     ListDefIntfTypeDB intfTypes;

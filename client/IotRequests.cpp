@@ -1,63 +1,94 @@
-// The login sequence, the cached definition lists and one method per
-// request number of the request service; the exchange itself is in
-// IotClient.cpp.
+// The login sequence, the cached definition lists, the lists' figures and
+// one method per request of the request service (RequestTable.h); the
+// exchange itself is in IotClient.cpp.
 #include "IotClient.h"
 
+#include <cstddef>
 #include <exception>
 #include <string>
+#include <type_traits>
 
-#include "ExchangeTexts.h"
+#include "ListChange.h"
+#include "WireTexts.h"
 
 namespace Iot {
 
 using namespace Detail;
 
-template <class T>
-int CIotClient::Request(const SRequestInfo& info, IObject* in, T* out, CErrorMsg* error, size_t* answerBytes)
+namespace {
+
+// A conversion error of an answer, or one that says nothing was done:
+// code -1001 and the "<IOT>" text with `why`.
+int FailedReading(CErrorMsg* error, const std::string& why)
 {
-    const int request = info.Number();
-    const int recvTimeoutMs = info.recvTimeoutMs;
-    if (out == nullptr)
-        return Exchange(request, in, nullptr, error, recvTimeoutMs, false, answerBytes) == 0 ? 0 : -1;
+    if (error != nullptr) {
+        error->SetCode(kTransportError);
+        error->SetMsg(std::string(kIot) + kBadText + ": " + why);
+    }
+    return -1;
+}
+
+// Runs `step`, which reads an answer or takes it over; an exception (a
+// conversion error, memory) fails as FailedReading.
+template <class Step>
+int Guarded(CErrorMsg* error, Step&& step)
+{
     try {
-        if constexpr (IsList<T>::value) {
-            // The records are read straight into the caller's list; a
-            // failure takes away what it appended.
-            const size_t before = out->size();
-            if (Exchange(request, in, out, error, recvTimeoutMs, false, answerBytes) != 0) {
-                out->erase(out->begin() + static_cast<std::ptrdiff_t>(before), out->end());
-                return -1;
-            }
-        } else {
-            // A record is read into a copy (the members that the answer
-            // lacks keep the caller's values) and moved over on success.
-            T answer(*out);
-            if (Exchange(request, in, &answer, error, recvTimeoutMs, false, answerBytes) != 0)
-                return -1;
-            *out = std::move(answer);
-        }
+        return step();
     } catch (const std::exception& e) {
-        if (error != nullptr) {
-            error->SetCode(kTransportError);
-            error->SetMsg(std::string(kIot) + kBadText + ": " + e.what());
+        return FailedReading(error, e.what());
+    }
+}
+
+} // namespace
+
+template <class Out>
+int CIotClient::Request(const SRequestInfo& request, IObject* in, const SListChange& change, Out out,
+                        CErrorMsg* error, size_t* answerBytes)
+{
+    if constexpr (!std::is_null_pointer_v<Out>) {
+        if (out != nullptr)
+            return Guarded(error, [&] { return ReadAnswer(request, in, change, *out, error, answerBytes); });
+    }
+    return Exchange(request, in, change, nullptr, error, answerBytes) == 0 ? 0 : -1;
+}
+
+template <class T>
+int CIotClient::ReadAnswer(const SRequestInfo& request, IObject* in, const SListChange& change, T& out,
+                           CErrorMsg* error, size_t* answerBytes)
+{
+    if constexpr (kIsRecordList<T>) {
+        // The records are read straight into the caller's list; a failure
+        // takes away what it appended.
+        const size_t before = out.size();
+        if (Exchange(request, in, change, &out, error, answerBytes) != 0) {
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
+            return -1;
         }
-        return -1;
+    } else {
+        // A record is read into a copy (the members that the answer lacks
+        // keep the caller's values) and moved over on success.
+        T answer(out);
+        if (Exchange(request, in, change, &answer, error, answerBytes) != 0)
+            return -1;
+        out = std::move(answer);
     }
     return 0;
 }
 
-template <ERequest R, class T>
-int CIotClient::Send(IObject* in, T* out, CErrorMsg* error)
+template <ERequest R, class In, class Out>
+int CIotClient::Send(In in, Out out, CErrorMsg* error)
 {
-    static constexpr const SRequestInfo& info = RequestInfo(R);
-    return Request(info, in, out, error);
+    static constexpr const SRequestInfo& request = RequestInfo(R);
+    static_assert(TellsItsChange<std::remove_cv_t<std::remove_pointer_t<In>>>(request),
+                  "the body of this request does not tell what it does to its list");
+    return Request(request, in, ListChangeOf(request, in), out, error);
 }
 
-template <ERequest R>
-int CIotClient::Send(IObject* in, CErrorMsg* error)
+template <ERequest R, class In>
+int CIotClient::Send(In in, CErrorMsg* error)
 {
-    static constexpr const SRequestInfo& info = RequestInfo(R);
-    return Exchange(info.Number(), in, nullptr, error, info.recvTimeoutMs, false) == 0 ? 0 : -1;
+    return Send<R>(in, nullptr, error);
 }
 
 // ---- the lists' figures ---------------------------------------------------------
@@ -104,69 +135,29 @@ bool NearTheByteMargin(const SListFigures& figures)
     return figures.bytes + kListNearBytes > kMaxRequestAnswer - kListAnswerReserve;
 }
 
-// The list of `kind` that a change request's record names; none when it
-// names none (a linkage rule's list is its source property's).
-std::optional<SHostList> ListNamedBy(EHostList kind, const IObject* in)
-{
-    if (kind != EHostList::LinkRules)
-        return SHostList{kind};
-    if (const auto* rule = dynamic_cast<const SAddLinkUi*>(in))
-        return LinkRulesOf(rule->ui_dev_id, rule->ui_prop_id);
-    return std::nullopt;
-}
-
-// The records that an accepted change adds (> 0) or deletes (< 0); none
-// when the request does not tell how many.
-std::optional<long> RecordsChanged(EListUse use, const IObject* in)
-{
-    switch (use) {
-    case EListUse::AddsOne:
-        return 1;
-    case EListUse::DeletesOne:
-        return -1;
-    case EListUse::AddsOrDeletes:
-        if (const auto* op = dynamic_cast<const SOpPhoneParam*>(in)) {
-            const auto count = static_cast<long>(op->phones.size());
-            if (op->op_type == 0)
-                return count;
-            if (op->op_type == 1)
-                return -count;
-        }
-        return std::nullopt;
-    case EListUse::None:
-    case EListUse::Reads:
-    case EListUse::Forgets:
-        break;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
-void CIotClient::CountListChange(int request, const IObject* in)
+void CIotClient::CountListChange(const SListChange& change)
 {
-    const SRequestInfo* info = FindRequest(request);
-    if (info == nullptr || !info->list || info->use == EListUse::None || info->use == EListUse::Reads)
+    if (!change.kind)
         return;
-    const std::optional<SHostList> list = ListNamedBy(*info->list, in);
-    const std::optional<long> records = RecordsChanged(info->use, in);
     const std::lock_guard<std::mutex> lock(listsLock);
-    if (!list || !records) {
+    if (!change.list) {
         // Lists that the change may have touched are read whole before
         // the next add to them.
-        std::erase_if(lists, [&](const auto& entry) { return entry.first.kind == *info->list; });
+        std::erase_if(lists, [&](const auto& entry) { return entry.first.kind == *change.kind; });
         return;
     }
-    const auto it = lists.find(*list);
+    const auto it = lists.find(*change.list);
     if (it == lists.end())
         return; // read whole before the next add
     SListFigures& figures = it->second;
     figures.changed = true;
-    if (*records >= 0) {
-        figures.records += static_cast<size_t>(*records);
-        figures.bytes += static_cast<size_t>(*records) * kMaxAddedRecordBytes;
+    if (change.records >= 0) {
+        figures.records += static_cast<size_t>(change.records);
+        figures.bytes += static_cast<size_t>(change.records) * kMaxAddedRecordBytes;
     } else {
-        const auto gone = static_cast<size_t>(-*records);
+        const auto gone = static_cast<size_t>(-change.records);
         figures.records = figures.records > gone ? figures.records - gone : 0;
     }
 }
@@ -174,11 +165,11 @@ void CIotClient::CountListChange(int request, const IObject* in)
 template <class T>
 int CIotClient::ReadHostList(const SHostList& list, IObject* in, T* out, CErrorMsg* error)
 {
-    static_assert(IsList<T>::value);
+    static_assert(kIsRecordList<T>);
     const SRequestInfo& reader = ListReader(list.kind);
     size_t bytes = 0;
     const size_t before = out != nullptr ? out->size() : 0;
-    if (Request(reader, in, out, error, &bytes) != 0)
+    if (Request(reader, in, ListChangeOf(reader, in), out, error, &bytes) != 0)
         return -1;
     const std::lock_guard<std::mutex> lock(listsLock);
     if (out != nullptr) {
@@ -331,30 +322,18 @@ int CIotClient::AddIntf(SResIntfDB* intf, CErrorMsg* error)
     // The host answers the module as it stored it (with its new intf_id);
     // without a readable answer nothing is taken over or cached.
     SResIntfDB answer;
-    try {
-        constexpr const SRequestInfo& info = RequestInfo(ERequest::AddIntf);
-        if (Exchange(info.Number(), intf, &answer, error, info.recvTimeoutMs, true) != 0)
-            return -1;
-        // An answer that does not carry the id the host gave the new module
-        // ({} or null among them) says nothing was stored.
-        if (!answer.IsModified("intf_id") || answer.intf_id == 0) {
-            if (error != nullptr) {
-                error->SetCode(kTransportError);
-                error->SetMsg(std::string(kIot) + kBadText + ": " + kNoIntfId);
-            }
-            return -1;
-        }
+    if (Send<ERequest::AddIntf>(intf, &answer, error) != 0)
+        return -1;
+    // An answer that does not carry the id the host gave the new module
+    // ({} or null among them) says nothing was stored.
+    if (!answer.IsModified("intf_id") || answer.intf_id == 0)
+        return FailedReading(error, kNoIntfId);
+    return Guarded(error, [&] {
         intfs.push_back(answer);
         if (intf != nullptr)
             *intf = std::move(answer);
-    } catch (const std::exception& e) {
-        if (error != nullptr) {
-            error->SetCode(kTransportError);
-            error->SetMsg(std::string(kIot) + kBadText + ": " + e.what());
-        }
-        return -1;
-    }
-    return 0;
+        return 0;
+    });
 }
 
 int CIotClient::SetIntfAddr(SIntfSearch* intf, CErrorMsg* error)

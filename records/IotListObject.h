@@ -184,4 +184,11 @@ private:
         std::is_same_v<decltype(&T::FromJson), void (IIotObject::*)(const Json::Value&)>;
 };
 
+// Whether T is a list of records (its answer is read into the list, after
+// what the list holds).
+template <class T>
+inline constexpr bool kIsRecordList = false;
+template <class T>
+inline constexpr bool kIsRecordList<IotListObject<T>> = true;
+
 } // namespace Iot

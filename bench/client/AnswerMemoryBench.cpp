@@ -41,25 +41,26 @@ namespace {
 
 constexpr size_t kCap = Iot::kMaxRequestAnswer;
 
-// Request numbers of the answers: each is scripted on the fake host.
-enum : int {
-    kEmptyObjectsUiProp = 306, // GetUiPropList
-    kEmptyObjectsDevs = 202, // GetDevList
-    kRealUiProps = 314, // read through Call into a ListUiProp
-    kRealDevs = 305, // read through Call into a ListResDevDB
-    kManyMembers = 320, // read through Call into a ListResDevDB
-    kNestedInElement = 310, // read through Call into a ListResAreaDB
-    kNestedInMember = 502, // read through Call into an SPlaceUi
-    kMillionMembers = 5, // read through Call into an SVerInfo
-    kHugeString = 1, // read through Call into an SVerInfo
-    // The shapes at the edge of what the bounds take.
-    kEmptyObjectsAtTheLimit = 311, // read through Call into a ListUiProp
-    kManyMembersAtTheBound = 312, // read through Call into a ListResDevDB
-    kNestedInElementAtTheBound = 313, // read through Call into a ListResAreaDB
-    kNestedInMemberAtTheBound = 315, // read through Call into an SPlaceUi
-    kMembersAtTheBound = 316, // read through Call into an SVerInfo
-    kNestedObjectAtTheBound = 317, // read through Call into a ListResDevDB
-};
+// The requests of the answers, one a shape: each is scripted on the fake
+// host. The first two are read by their request methods, the others through
+// CallForTest into the record type that their case names.
+using Iot::ERequest;
+constexpr ERequest kEmptyObjectsUiProp = ERequest::GetUiPropList;
+constexpr ERequest kEmptyObjectsDevs = ERequest::GetDevList;
+constexpr ERequest kRealUiProps = ERequest::GetUiPropValueList;
+constexpr ERequest kRealDevs = ERequest::GetUiDevList;
+constexpr ERequest kManyMembers = ERequest::GetLinkList;
+constexpr ERequest kNestedInElement = ERequest::GetAreaList;
+constexpr ERequest kNestedInMember = ERequest::GetPlace;
+constexpr ERequest kMillionMembers = ERequest::GetHostVerInfo;
+constexpr ERequest kHugeString = ERequest::GetHostIpInfo;
+// The shapes at the edge of what the bounds take.
+constexpr ERequest kEmptyObjectsAtTheLimit = ERequest::GetUiPropParamList;
+constexpr ERequest kManyMembersAtTheBound = ERequest::ReadUiProp;
+constexpr ERequest kNestedInElementAtTheBound = ERequest::WriteUiProp;
+constexpr ERequest kNestedInMemberAtTheBound = ERequest::GetAiTrans;
+constexpr ERequest kMembersAtTheBound = ERequest::GetDiTrans;
+constexpr ERequest kNestedObjectAtTheBound = ERequest::GetUiDevByDev;
 
 // `piece` repeated, comma-separated, between `head` and `tail`, up to the cap
 // or `count` times.
@@ -188,7 +189,7 @@ struct ElementOf<Iot::IotListObject<R>> {
 // child process of its own: the allocator's cache of an earlier read then
 // neither hides nor adds to this one's peak.
 template <class List>
-SPeak ReadInChild(int request)
+SPeak ReadInChild(ERequest request)
 {
     SPeak result;
     int pipeFds[2];
@@ -217,7 +218,9 @@ SPeak ReadInChild(int request)
                     if constexpr (std::is_same_v<List, Iot::ListResDevDB>)
                         r = client.GetDevList(&param, &list, &error);
                 } else {
-                    r = client.Call(request, nullptr, &list, &error, 60000);
+                    Iot::SRequestInfo described = Iot::RequestInfo(request);
+                    described.recvTimeoutMs = 60000;
+                    r = client.CallForTest(described, nullptr, &list, &error);
                 }
                 peak.peakMiB = static_cast<double>(Bench::StatusKiB("VmHWM:") - before) / 1024.0;
                 size_t count = 1;
@@ -249,8 +252,8 @@ SPeak ReadInChild(int request)
 struct SCase {
     const char* step;
     const char* label;
-    int request;
-    SPeak (*read)(int request);
+    ERequest request;
+    SPeak (*read)(ERequest request);
     bool mustRead;
     std::function<std::string()> text;
 };
@@ -330,7 +333,7 @@ void PeakOfRead(benchmark::State& state, const SCase* shape)
     if (!host)
         _exit(1);
     for (const SCase& shape : cases)
-        host->Script(shape.request, FakeHost::SReply::Ok(shape.text()));
+        host->Script(Iot::RequestInfo(shape.request).Number(), FakeHost::SReply::Ok(shape.text()));
     std::string address = host->Address();
     address.push_back('\n');
     (void)!write(ready, address.data(), address.size());

@@ -14,6 +14,7 @@
 #include "FakeHost.h"
 #include "JsonOut.h"
 #include "LoopbackRanges.h"
+#include "RequestTable.h"
 #include "Socket.h"
 
 namespace ClientTest {
@@ -182,6 +183,16 @@ inline std::string EmptyObjects(size_t count)
     for (size_t i = 0; i < count; ++i)
         text += i == 0 ? "{}" : ",{}";
     return text + "]";
+}
+
+// The table's descriptor of `request`, its answer waited for `recvTimeoutMs`
+// (a test's own time-out) when one is given.
+inline Iot::SRequestInfo Described(Iot::ERequest request, int recvTimeoutMs = 0)
+{
+    Iot::SRequestInfo info = Iot::RequestInfo(request);
+    if (recvTimeoutMs > 0)
+        info.recvTimeoutMs = recvTimeoutMs;
+    return info;
 }
 
 // The GBK bytes that the client puts into its texts.

@@ -138,7 +138,8 @@ TEST_F(ExchangeTest, AnswerTable)
         error.SetMsg(untouched);
         Iot::SVerInfo answer;
         answer.SetVer("before");
-        const int r = client.Call(5, nullptr, c.withAnswer ? &answer : nullptr, &error, c.recvTimeoutMs);
+        const int r = client.CallForTest(Described(Iot::ERequest::GetHostVerInfo, c.recvTimeoutMs), nullptr,
+                                          c.withAnswer ? &answer : nullptr, &error);
         EXPECT_EQ(r, c.expectReturn);
         EXPECT_EQ(error.error_code, c.expectCode);
         if (c.expectMsg.empty())
@@ -314,7 +315,7 @@ TEST_F(ExchangeTest, AnswerLengthIsBoundedBeforeReading)
         host->Script(1, SReply::HugeLength(c.length));
         Iot::CIotClient client(Addr());
         Iot::CErrorMsg error;
-        EXPECT_EQ(client.Call(1, nullptr, nullptr, &error, 200), -1);
+        EXPECT_EQ(client.CallForTest(Described(Iot::ERequest::GetHostIpInfo, 200), nullptr, nullptr, &error), -1);
         EXPECT_EQ(error.error_msg, kReadText);
         const auto reads = recorder.Last().readSizes;
         const bool attempted = reads.size() > 1;
@@ -337,7 +338,7 @@ TEST_F(ExchangeTest, RefusedPortFailsAtOnceWithConnectText)
     Iot::CIotClient client(refusing->Address());
     Iot::CErrorMsg error;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(client.Call(5, nullptr, nullptr, &error, 4000), -1);
+    EXPECT_EQ(client.CallForTest(Described(Iot::ERequest::GetHostVerInfo), nullptr, nullptr, &error), -1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
     EXPECT_EQ(error.error_code, -1001);
     EXPECT_EQ(error.error_msg, "<IOT>" + G("连接主机[") + refusing->Address() + G("]失败，请检查网络."));
@@ -351,7 +352,7 @@ TEST_F(ExchangeTest, ResetDuringSendFailsWithoutKillingTheProcess)
     // A body far larger than the socket buffers: the host resets as soon as
     // the header is in, while the client is still sending.
     RawObject big("{\"sqls\":\"" + std::string(32 << 20, 'x') + "\"}");
-    EXPECT_EQ(client.Call(904, &big, nullptr, &error, 1000), -1);
+    EXPECT_EQ(client.CallForTest(Described(Iot::ERequest::ExecSql, 1000), &big, nullptr, &error), -1);
     EXPECT_EQ(error.error_code, -1001);
     EXPECT_EQ(error.error_msg, "<IOT>" + G("调用服务[") + "904" + G("]失败，主机IP:") + Addr());
     // The body was cut short: the host saw the header and part of the body.

@@ -257,7 +257,7 @@ TEST(ClientConnectTest, FullQueueFailsAfterTheConnectTimeOutOrTheAction)
         Iot::CIotClient client(address);
         Iot::CErrorMsg error;
         const auto start = Clock::now();
-        EXPECT_EQ(client.Call(5, nullptr, nullptr, &error, 4000), -1);
+        EXPECT_EQ(client.CallForTest(Described(Iot::ERequest::GetHostVerInfo), nullptr, nullptr, &error), -1);
         const long long took = MsSince(start);
         EXPECT_GE(took, c.takesMs - 50);
         EXPECT_LT(took, c.takesMs + 1000);

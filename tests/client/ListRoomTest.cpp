@@ -568,13 +568,12 @@ TEST_F(ListRoomTest, TheRequestTableNamesTheListOfEveryRequestThatTouchesOne)
         SCOPED_TRACE(entry.name);
         EXPECT_TRUE(numbers.insert(entry.Number()).second);
         EXPECT_TRUE(names.insert(entry.name).second);
-        EXPECT_EQ(Iot::FindRequest(entry.Number()), &entry);
+        EXPECT_EQ(&Iot::RequestInfo(entry.request), &entry);
         EXPECT_GT(entry.recvTimeoutMs, 0);
         EXPECT_EQ(entry.use != Iot::EListUse::None, entry.list.has_value());
         if (entry.use == Iot::EListUse::Reads)
             readers[*entry.list] += 1;
     }
-    EXPECT_EQ(Iot::FindRequest(2), nullptr);
     for (const SListCase& c : Lists()) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(readers[c.list.kind], 1);

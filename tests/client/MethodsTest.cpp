@@ -20,13 +20,6 @@ using Iot::CIotClient;
 namespace {
 
 template <class T>
-struct IsList : std::false_type {
-};
-template <class R>
-struct IsList<Iot::IotListObject<R>> : std::true_type {
-};
-
-template <class T>
 std::vector<std::string> KeysOf()
 {
     T record;
@@ -66,7 +59,7 @@ std::string Marker()
 template <class T>
 std::string AnswerText()
 {
-    if constexpr (IsList<T>::value)
+    if constexpr (Iot::kIsRecordList<T>)
         return "[{" + Marker<typename T::value_type>() + "}]";
     else
         return "{" + Marker<T>() + "}";
@@ -76,13 +69,13 @@ std::string AnswerText()
 template <class T>
 void Prepare(T& out)
 {
-    if constexpr (IsList<T>::value)
+    if constexpr (Iot::kIsRecordList<T>)
         out.emplace_back();
 }
 template <class T>
 bool Landed(T& out)
 {
-    if constexpr (IsList<T>::value)
+    if constexpr (Iot::kIsRecordList<T>)
         return out.size() == 2 &&
             out[1].ToJsonString(false).find(Marker<typename T::value_type>()) != std::string::npos;
     else
@@ -343,7 +336,7 @@ TEST_F(MethodsTest, TheRequestTableDescribesEveryMethod)
         SCOPED_TRACE(entry.name);
         const auto it = rows.find(entry.name);
         if (it == rows.end()) {
-            EXPECT_EQ(std::string(entry.name).rfind("Init: ", 0), 0u);
+            EXPECT_EQ(std::string(entry.name).rfind("Init", 0), 0u);
             continue;
         }
         ++described;

@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // As an answer of the request service (no exception may leave the client).
     ListResIntfDB modules;
-    client.Call(103, nullptr, &modules, &error, 4000);
+    client.CallForTest(RequestInfo(ERequest::InitIntfs), nullptr, &modules, &error);
     SVerInfo info;
     client.GetHostVerInfo(&info, &error);
     ListCurrentAlarm alarms;
