@@ -232,7 +232,8 @@ void TfrmeIntf::popAddDevClick()
 
     Iot::CErrorMsg error;
     if (client->AddDev(&dev, &error) != 0) {
-        ShowError(error);
+        if (!ShowIfNoRoom(error, Iot::EHostList::RawDevices))
+            ShowError(error);
         return;
     }
     if (LoadDevList(QStringLiteral("添加设备完成")))
