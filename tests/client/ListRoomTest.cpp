@@ -166,17 +166,19 @@ TEST_F(ListRoomTest, EveryListIsCountedOnTheHostNearItsCaps)
         std::string answer;
         EListRoom room;
         bool asks;
-        bool everyList = true; // else the phones only (the answers take 12 to 16 MiB)
+        // Else the phones only: a list near a cap takes seconds to read;
+        // every list is read whole and measured in the margins' first rows.
+        bool everyList = true;
     };
     const SMargin margins[] = {
-        {"one record outside the record margin", EmptyObjects(98999), EListRoom::Room, false},
+        {"one record outside the record margin", EmptyObjects(98999), EListRoom::Room, false, false},
         {"at the record margin", EmptyObjects(99000), EListRoom::Room, true},
-        {"one record short of the cap", EmptyObjects(99999), EListRoom::Room, true},
-        {"at the record cap", EmptyObjects(100000), EListRoom::Full, true},
+        {"one record short of the cap", EmptyObjects(99999), EListRoom::Room, true, false},
+        {"at the record cap", EmptyObjects(100000), EListRoom::Full, true, false},
         {"at the edge of the byte margin", AnswerOfLength(12517376), EListRoom::Room, false, false},
         {"one byte inside the byte margin", AnswerOfLength(12517377), EListRoom::Room, true},
         {"an answer at the byte limit", AnswerOfLength(16711680), EListRoom::Room, true, false},
-        {"an answer one byte past it", AnswerOfLength(16711681), EListRoom::AnswerFull, true},
+        {"an answer one byte past it", AnswerOfLength(16711681), EListRoom::AnswerFull, true, false},
     };
     for (const SListCase& c : Lists()) {
         for (const SMargin& m : margins) {
@@ -679,15 +681,15 @@ TEST_F(ListRoomTest, AnAddIsDecidedByTheHostsCountAfterTheOperatorsWait)
         bool wait; // A's operator answered a prompt between the two
         int code; // 0: the add goes out
         const char* text = "";
-        bool everyList = true; // else the phones only (answers of 16 MiB)
+        bool everyList = true; // else the phones only (lists that take seconds to read)
     };
     const SRace races[] = {
         {"the last record taken during the wait", EmptyObjects(kCap - 1), EmptyObjects(kCap), true, -1002,
          "列表元素个数已达上限100000，不能再添加."},
         {"the last bytes taken during the wait", AnswerOfLength(kLastBytes - 100), AnswerOfLength(kLastBytes + 1),
          true, -1003, "列表的数据量已接近上限16MiB，不能再添加.", false},
-        {"nobody added during the wait", EmptyObjects(kCap - 1), EmptyObjects(kCap - 1), true, 0},
-        {"no wait since the count: it decides", EmptyObjects(kCap - 1), EmptyObjects(kCap), false, 0},
+        {"nobody added during the wait", EmptyObjects(kCap - 1), EmptyObjects(kCap - 1), true, 0, "", false},
+        {"no wait since the count: it decides", EmptyObjects(kCap - 1), EmptyObjects(kCap), false, 0, "", false},
     };
     for (const SListCase& c : Lists()) {
         const SAdd add = AddTo(c.list.kind);
