@@ -58,6 +58,15 @@ thread_local std::optional<Clock::time_point> t_actionDeadline;
 // (CActionDeadline::OperatorWait): a time on the thread's action clock is
 // the steady clock's less this.
 thread_local Clock::duration t_operatorTime{};
+// The number of the operator's action on this thread (CActionDeadline),
+// and the last number given on any thread.
+thread_local std::optional<uint64_t> t_actionNumber;
+std::atomic<uint64_t> g_lastActionNumber{0};
+
+uint64_t NewActionNumber()
+{
+    return g_lastActionNumber.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 std::mutex g_defaultsMutex;
 SExchangeDefaults g_defaults;
@@ -318,8 +327,12 @@ CActionDeadline CActionDeadline::OperatorWait()
 }
 
 CActionDeadline::CActionDeadline(Kind kind, std::optional<Clock::time_point> deadline)
-    : kind(kind), previous(OnActionClock(t_actionDeadline))
+    : kind(kind), previous(OnActionClock(t_actionDeadline)), previousNumber(t_actionNumber)
 {
+    if (kind == Kind::OperatorWait)
+        t_actionNumber.reset();
+    else if (!t_actionNumber)
+        t_actionNumber = NewActionNumber();
     switch (kind) {
     case Kind::Nested:
         if (deadline && (!t_actionDeadline || *deadline < *t_actionDeadline))
@@ -343,11 +356,22 @@ CActionDeadline::~CActionDeadline()
     if (kind == Kind::OperatorWait)
         t_operatorTime += (Clock::now() - t_operatorTime) - turnStart;
     t_actionDeadline = OnSteadyClock(previous);
+    // The action goes on after a wait under a new number; an inner scope
+    // leaves the number in force (a new one if a wait ended within it).
+    if (!previousNumber)
+        t_actionNumber.reset();
+    else if (kind == Kind::OperatorWait)
+        t_actionNumber = NewActionNumber();
 }
 
 std::optional<Clock::time_point> CActionDeadline::Current()
 {
     return t_actionDeadline;
+}
+
+std::optional<uint64_t> CActionDeadline::ActionNumber()
+{
+    return t_actionNumber;
 }
 
 int CIotClient::CallForTest(const SRequestInfo& request, IObject* in, IObject* out, CErrorMsg* error)
@@ -492,6 +516,8 @@ int CIotClient::Exchange(const SRequestInfo& request, IObject* in, const SListCh
     if (error == nullptr)
         error = &scratch;
     try {
+        if (!RoomForChange(change, *error))
+            return -1;
         const std::string body = in != nullptr ? in->ToJsonString(false) : std::string();
         Answer answer;
         const Failure failure = body.size() > static_cast<size_t>(INT32_MAX)

@@ -130,13 +130,19 @@ constexpr size_t kMaxAddedRecordBytes = size_t{4} << 10;
 // hand between this client's read and its add: one record a dialog, so a
 // thousand covers a busy day of a site's installers, and costs a site far
 // from the caps nothing. In bytes it is that many records at their largest
-// (kMaxAddedRecordBytes), 4 MiB. Counting again reads the list as the
-// windows do: the records near the record cap, only the answer's length
-// near the byte margin.
+// (kMaxAddedRecordBytes), rounded up to 4 MiB. Counting again reads the
+// list as the windows do: the records near the record cap, only the
+// answer's length near the byte margin.
 constexpr size_t kListNearRecords = 1000;
-constexpr size_t kListNearBytes = kListNearRecords * kMaxAddedRecordBytes;
+constexpr size_t kListNearBytes = size_t{4} << 20;
+static_assert(kListNearBytes >= kListNearRecords * kMaxAddedRecordBytes);
 // Code of every failure of the client's own transport.
 constexpr int kTransportError = -1001;
+// Codes of an add that the client refused before its request, its list
+// having no room for it (CIotClient::ListRoom): EListRoom::Full and
+// EListRoom::AnswerFull.
+constexpr int kListFullError = -1002;
+constexpr int kListAnswerFullError = -1003;
 
 // Commands of the upgrade service.
 constexpr int kUpgradeCmdToUpgradeMode = 1;
@@ -203,6 +209,15 @@ using CScopedAnswerParseObserver = Tarn::CScopedSeam<&SetAnswerParseObserver>;
 // action is in force on the thread, so a handler run meanwhile is an action
 // of its own; afterwards the action's deadline has moved on by the time the
 // operator took.
+//
+// Each action has a number (ActionNumber): what the client learnt of a host
+// under one number is what the host held during that stretch of the
+// operator's work. An operator's wait ends it: the action goes on after the
+// wait under a new number, as other installers may have changed the host
+// meanwhile. An outermost scope starts a new number, an inner one keeps
+// the number in force; none is in force outside every scope and during a
+// wait. Numbers are never given twice, on any thread (a worker's scope
+// starts one of its own).
 class CActionDeadline {
 public:
     using Clock = std::chrono::steady_clock;
@@ -223,6 +238,8 @@ public:
 
     // The deadline in force on the calling thread, if any.
     static std::optional<Clock::time_point> Current();
+    // The number of the action in force on the calling thread, if any.
+    static std::optional<uint64_t> ActionNumber();
 
 private:
     enum class Kind { Nested, Replacing, OperatorWait };
@@ -234,6 +251,8 @@ private:
     // operator answers), so that a turn within this scope moves them on.
     std::optional<Clock::time_point> previous;
     Clock::time_point turnStart{};
+    // The action number in force before this scope.
+    std::optional<uint64_t> previousNumber;
 };
 
 // One list of the host. The linkage rules are a list of each source
@@ -256,14 +275,15 @@ inline SHostList LinkRulesOf(int32_t uiDevId, int32_t uiPropId)
 // added or deleted records since (`changed`), counted on from there: an add
 // one record more and kMaxAddedRecordBytes, a delete one record less and
 // the bytes as they were. The records stay exact; the bytes never fall
-// below the host's. `readInAction` is the deadline of the operator action
-// in which the host's answer came (none outside an action): within that
-// same action, and with no change since, the figures are the host's own.
+// below the host's. `readInAction` is the number of the operator action in
+// which the host's answer came (CActionDeadline::ActionNumber; none
+// outside an action): within that same action, with no wait of the
+// operator and no change since, the figures are the host's own.
 struct SListFigures {
     size_t records = 0;
     size_t bytes = 0;
     bool changed = false;
-    std::optional<CActionDeadline::Clock::time_point> readInAction;
+    std::optional<uint64_t> readInAction;
 };
 
 // Whether a list takes one record more.
@@ -333,7 +353,16 @@ public:
     // answer, counted on by this client's own adds and deletes) come near
     // a cap (kListNearRecords, kListNearBytes) is counted on the host
     // again, so that the records and bytes that decide there, and those of
-    // every refusal, are what the host holds now. Sends nothing else.
+    // every refusal, are what the host holds now: once in one action (see
+    // CActionDeadline), again after every wait of the operator. Sends
+    // nothing else.
+    //
+    // Every request that adds to a list asks this itself right before it
+    // is sent (whichever method sends it), so the count that decides an add
+    // is taken after the operator's last input; an add without room fails
+    // unsent, with kListFullError or kListAnswerFullError (or the read's
+    // error). A window asks it before its prompt or dialog as well, so
+    // that nobody fills one in for nothing.
     EListRoom ListRoom(const SHostList& list, CErrorMsg* error);
     // The figures of `list`; none before the list was first read whole.
     std::optional<SListFigures> ListFigures(const SHostList& list) const;
@@ -461,6 +490,9 @@ private:
     // After the host accepted a request: the figures of the list that it
     // changed.
     void CountListChange(const SListChange& change);
+    // Before a request that makes `change` is sent: false (error set) when
+    // it adds to a list that has no room for it (ListRoom).
+    bool RoomForChange(const SListChange& change, CErrorMsg& error);
 
     std::string host;
     ListDefIntfTypeDB intfTypes;

@@ -162,6 +162,27 @@ void CIotClient::CountListChange(const SListChange& change)
     }
 }
 
+bool CIotClient::RoomForChange(const SListChange& change, CErrorMsg& error)
+{
+    if (!change.list || change.records <= 0)
+        return true;
+    switch (ListRoom(*change.list, &error)) {
+    case EListRoom::Room:
+        return true;
+    case EListRoom::Full:
+        error.SetCode(kListFullError);
+        error.FormatMsg("%s%zu%s", kListFull, kMaxListElements, kNoMoreAdds);
+        return false;
+    case EListRoom::AnswerFull:
+        error.SetCode(kListAnswerFullError);
+        error.FormatMsg("%s%zuMiB%s", kListAnswerFull, kMaxRequestAnswer >> 20, kNoMoreAdds);
+        return false;
+    case EListRoom::ReadFailed:
+        break;
+    }
+    return false;
+}
+
 template <class T>
 int CIotClient::ReadHostList(const SHostList& list, IObject* in, T* out, CErrorMsg* error)
 {
@@ -173,11 +194,11 @@ int CIotClient::ReadHostList(const SHostList& list, IObject* in, T* out, CErrorM
         return -1;
     const std::lock_guard<std::mutex> lock(listsLock);
     if (out != nullptr) {
-        lists[list] = SListFigures{out->size() - before, bytes, false, CActionDeadline::Current()};
+        lists[list] = SListFigures{out->size() - before, bytes, false, CActionDeadline::ActionNumber()};
     } else if (const auto it = lists.find(list); it != lists.end()) {
         it->second.bytes = bytes;
         it->second.changed = false;
-        it->second.readInAction = CActionDeadline::Current();
+        it->second.readInAction = CActionDeadline::ActionNumber();
     }
     return 0;
 }
@@ -223,11 +244,12 @@ EListRoom CIotClient::ListRoom(const SHostList& list, CErrorMsg* error)
 {
     // A list not read yet, or near the record cap, is read whole; near the
     // byte margin only its answer's length is measured. Either way once:
-    // a list that the host sent in this same action, unchanged since (the
-    // window read it for this add), is not read twice.
+    // a list that the host sent in this same action, with no wait of the
+    // operator and no change since (the window read it for this add), is
+    // not read twice.
     const std::optional<SListFigures> known = ListFigures(list);
     const bool readNow = known && !known->changed && known->readInAction &&
-                         known->readInAction == CActionDeadline::Current();
+                         known->readInAction == CActionDeadline::ActionNumber();
     const bool whole = !known || NearTheRecordCap(*known);
     if (!readNow && (whole || NearTheByteMargin(*known))) {
         if (ReadHostListAgain(list, whole, error) != 0)

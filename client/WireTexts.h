@@ -16,7 +16,9 @@ namespace Iot::Detail {
 
 // The exchange with a host (CIotClient) and the uploads. kTooBig, kBadSize
 // and kNoMemory are followed by a size; kHttpPostFailed by the transfer's
-// own message and ")".
+// own message and ")"; kListFull by the cap, kListAnswerFull by the cap in
+// MiB, each then by kNoMoreAdds (an add that the client refused, its list
+// having no room).
 #define TARN_EXCHANGE_WIRE_TEXTS(X) \
     X(kConnectOpen, "\xc1\xac\xbd\xd3\xd6\xf7\xbb\xfa[", "连接主机[") \
     X(kConnectClose, "]\xca\xa7\xb0\xdc\xa3\xac\xc7\xeb\xbc\xec\xb2\xe9\xcd\xf8\xc2\xe7.", "]失败，请检查网络.") \
@@ -32,7 +34,10 @@ namespace Iot::Detail {
     X(kTooManyElements, "\xc1\xd0\xb1\xed\xd4\xaa\xcb\xd8\xb8\xf6\xca\xfd\xb3\xac\xb9\xfd\xc9\xcf\xcf\xde", "列表元素个数超过上限") \
     X(kTreeTooLarge, "\xd3\xa6\xb4\xf0\xca\xfd\xbe\xdd\xd5\xb9\xbf\xaa\xcb\xf9\xd0\xe8\xc4\xda\xb4\xe6\xb3\xac\xb9\xfd\xc9\xcf\xcf\xde", "应答数据展开所需内存超过上限") \
     X(kNoIntfId, "\xd3\xa6\xb4\xf0\xd6\xd0\xc3\xbb\xd3\xd0\xd0\xc2\xc4\xa3\xbf\xe9\xb5\xc4\xb1\xe0\xba\xc5(intf_id)", "应答中没有新模块的编号(intf_id)") \
-    X(kHttpPostFailed, "IdHTTP Post\xca\xa7\xb0\xdc(", "IdHTTP Post失败(")
+    X(kHttpPostFailed, "IdHTTP Post\xca\xa7\xb0\xdc(", "IdHTTP Post失败(") \
+    X(kListFull, "\xc1\xd0\xb1\xed\xd4\xaa\xcb\xd8\xb8\xf6\xca\xfd\xd2\xd1\xb4\xef\xc9\xcf\xcf\xde", "列表元素个数已达上限") \
+    X(kListAnswerFull, "\xc1\xd0\xb1\xed\xb5\xc4\xca\xfd\xbe\xdd\xc1\xbf\xd2\xd1\xbd\xd3\xbd\xfc\xc9\xcf\xcf\xde", "列表的数据量已接近上限") \
+    X(kNoMoreAdds, "\xa3\xac\xb2\xbb\xc4\xdc\xd4\xd9\xcc\xed\xbc\xd3.", "，不能再添加.")
 
 // The LAN functions (search, set IP, set MAC, work mode). kTextSendFailed is
 // followed by a size.

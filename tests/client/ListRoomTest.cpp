@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "ClientTestSupport.h"
 #include "FakeAlarms.h"
 #include "IotClient.h"
+#include "PatientSocket.h"
 #include "Records.h"
 
 using namespace ClientTest;
@@ -28,7 +30,18 @@ using Iot::SListFigures;
 
 namespace {
 
-class ListRoomTest : public HostFixture { };
+class ListRoomTest : public HostFixture {
+protected:
+    // Lists at their caps: answers of megabytes (PatientSocket.h).
+    Iot::CScopedSocketFactory patient{PatientSockets()};
+};
+
+// The figures that the caps and the record margin name, written out: the
+// record cap, the last answer length that still takes an add (16 MiB less
+// 64 KiB), and 1,000 records (the byte margin, 4 MiB, is in the rows).
+constexpr size_t kCap = 100000;
+constexpr size_t kLastBytes = 16777216 - 65536;
+constexpr size_t kNearRecords = 1000;
 
 // One list: how a window reads it, and what the client sends to read it.
 struct SListCase {
@@ -148,26 +161,24 @@ TEST_F(ListRoomTest, AnotherListOfTheSameRequestLeavesTheFiguresAlone)
 // one record or one byte inside the cap leaves room, at the limit it does not.
 TEST_F(ListRoomTest, EveryListIsCountedOnTheHostNearItsCaps)
 {
-    const size_t lastBytes = Iot::kMaxRequestAnswer - Iot::kListAnswerReserve;
     struct SMargin {
         const char* name;
         std::string answer;
         EListRoom room;
         bool asks;
-        bool everyList = true; // else the phones only (the answers take 12 to 16 MiB)
+        // Else the phones only: a list near a cap takes seconds to read;
+        // every list is read whole and measured in the margins' first rows.
+        bool everyList = true;
     };
     const SMargin margins[] = {
-        {"one record outside the record margin", EmptyObjects(Iot::kMaxListElements - Iot::kListNearRecords - 1),
-         EListRoom::Room, false},
-        {"at the record margin", EmptyObjects(Iot::kMaxListElements - Iot::kListNearRecords), EListRoom::Room, true},
-        {"one record short of the cap", EmptyObjects(Iot::kMaxListElements - 1), EListRoom::Room, true},
-        {"at the record cap", EmptyObjects(Iot::kMaxListElements), EListRoom::Full, true},
-        {"at the edge of the byte margin", AnswerOfLength(lastBytes - Iot::kListNearBytes), EListRoom::Room, false,
-         false},
-        {"one byte inside the byte margin", AnswerOfLength(lastBytes - Iot::kListNearBytes + 1), EListRoom::Room,
-         true},
-        {"an answer at the byte limit", AnswerOfLength(lastBytes), EListRoom::Room, true, false},
-        {"an answer one byte past it", AnswerOfLength(lastBytes + 1), EListRoom::AnswerFull, true},
+        {"one record outside the record margin", EmptyObjects(98999), EListRoom::Room, false, false},
+        {"at the record margin", EmptyObjects(99000), EListRoom::Room, true},
+        {"one record short of the cap", EmptyObjects(99999), EListRoom::Room, true, false},
+        {"at the record cap", EmptyObjects(100000), EListRoom::Full, true, false},
+        {"at the edge of the byte margin", AnswerOfLength(12517376), EListRoom::Room, false, false},
+        {"one byte inside the byte margin", AnswerOfLength(12517377), EListRoom::Room, true},
+        {"an answer at the byte limit", AnswerOfLength(16711680), EListRoom::Room, true, false},
+        {"an answer one byte past it", AnswerOfLength(16711681), EListRoom::AnswerFull, true, false},
     };
     for (const SListCase& c : Lists()) {
         for (const SMargin& m : margins) {
@@ -203,8 +214,7 @@ TEST_F(ListRoomTest, AListNotReadYetIsReadFirst)
         EListRoom room;
         size_t askedAgain;
     };
-    const SCase cases[] = {{EmptyObjects(3), EListRoom::Room, 0},
-                           {EmptyObjects(Iot::kMaxListElements), EListRoom::Full, 1}};
+    const SCase cases[] = {{EmptyObjects(3), EListRoom::Room, 0}, {EmptyObjects(kCap), EListRoom::Full, 1}};
     for (const SListCase& c : Lists()) {
         for (const SCase& k : cases) {
             SCOPED_TRACE(std::string(c.name) + ", asked again " + std::to_string(k.askedAgain));
@@ -256,7 +266,7 @@ TEST_F(ListRoomTest, AddsAndDeletesCountOnFromTheHostsAnswer)
         param.SetPhones(numbers);
         return client.OpPhone(&param, &error);
     };
-    const size_t outside = Iot::kMaxListElements - Iot::kListNearRecords - 1;
+    const size_t outside = kCap - kNearRecords - 1;
     const std::string answer = EmptyObjects(outside);
     host->Script(517, SReply::Ok(answer));
     ASSERT_EQ(client.ListRoom({EHostList::Phones}, &error), EListRoom::Room);
@@ -305,7 +315,7 @@ TEST_F(ListRoomTest, ADeletedRuleHasItsListReadAgain)
 // host's answer decides, either way, and only its length is taken.
 TEST_F(ListRoomTest, AnAddNearTheByteMarginAsksTheHost)
 {
-    const size_t lastBytes = Iot::kMaxRequestAnswer - Iot::kListAnswerReserve;
+    const size_t lastBytes = kLastBytes;
     struct SCase {
         size_t hostBytes; // the host's answer after the add
         EListRoom room;
@@ -593,4 +603,176 @@ TEST_F(ListRoomTest, TheRequestTableNamesTheListOfEveryRequestThatTouchesOne)
         host->ClearScript(reader);
     }
     EXPECT_EQ(readers.size(), Lists().size());
+}
+
+namespace {
+
+// One add to a list of Lists() (the rules: to kRule): its request, an
+// answer that the host gives when it takes it, and the call.
+struct SAdd {
+    int request;
+    std::string answer;
+    std::function<int(CIotClient&, CErrorMsg&)> call;
+};
+
+SAdd AddTo(EHostList kind)
+{
+    switch (kind) {
+    case EHostList::RawDevices:
+        return {203, "", [](CIotClient& c, CErrorMsg& e) {
+                    Iot::SResDevDB dev;
+                    return c.AddDev(&dev, &e);
+                }};
+    case EHostList::Modules:
+        return {104, R"({"intf_id":100})", [](CIotClient& c, CErrorMsg& e) {
+                    Iot::SResIntfDB intf;
+                    return c.AddIntf(&intf, &e);
+                }};
+    case EHostList::Areas:
+        return {307, "", [](CIotClient& c, CErrorMsg& e) {
+                    Iot::SResAreaDB area;
+                    return c.AddArea(&area, &e);
+                }};
+    case EHostList::AppDevices:
+        return {301, "", [](CIotClient& c, CErrorMsg& e) {
+                    Iot::SAddUiDev add;
+                    Iot::SResDevUiDB dev;
+                    return c.AddUiDev(&add, &dev, &e);
+                }};
+    case EHostList::LinkRules:
+        return {321, "", [](CIotClient& c, CErrorMsg& e) {
+                    Iot::SAddLinkUi rule;
+                    rule.SetUiDevId(kRule.uiDevId);
+                    rule.SetUiPropId(kRule.uiPropId);
+                    return c.AddLink(&rule, &e);
+                }};
+    case EHostList::Phones:
+        return {518, "", [](CIotClient& c, CErrorMsg& e) {
+                    Iot::SOpPhoneParam param;
+                    param.SetOpType(0);
+                    Iot::SResPhoneDB phone;
+                    phone.SetPhone("13900000000");
+                    Iot::ListResPhoneDB numbers;
+                    numbers.push_back(phone);
+                    param.SetPhones(numbers);
+                    return c.OpPhone(&param, &e);
+                }};
+    }
+    return {};
+}
+
+} // namespace
+
+// Two installers near a cap. Installer A asks for room before the operator
+// fills in the add (the window's early check); while A's operator types,
+// another installer may take the last place. A's add request counts the
+// host's list again right before it goes, as the operator's wait ended the
+// action: with the list at its cap it is refused unsent, with the limit
+// in its text and a code by which the windows name the list. Without a
+// wait since the count, the count stands; with a wait and nobody adding,
+// the add goes out after the count.
+TEST_F(ListRoomTest, AnAddIsDecidedByTheHostsCountAfterTheOperatorsWait)
+{
+    struct SRace {
+        const char* name;
+        std::string before; // the host's list when A asks
+        std::string after; // the list when A's operator confirms
+        bool wait; // A's operator answered a prompt between the two
+        int code; // 0: the add goes out
+        const char* text = "";
+        bool everyList = true; // else the phones only (lists that take seconds to read)
+    };
+    const SRace races[] = {
+        {"the last record taken during the wait", EmptyObjects(kCap - 1), EmptyObjects(kCap), true, -1002,
+         "列表元素个数已达上限100000，不能再添加."},
+        {"the last bytes taken during the wait", AnswerOfLength(kLastBytes - 100), AnswerOfLength(kLastBytes + 1),
+         true, -1003, "列表的数据量已接近上限16MiB，不能再添加.", false},
+        {"nobody added during the wait", EmptyObjects(kCap - 1), EmptyObjects(kCap - 1), true, 0, "", false},
+        {"no wait since the count: it decides", EmptyObjects(kCap - 1), EmptyObjects(kCap), false, 0, "", false},
+    };
+    for (const SListCase& c : Lists()) {
+        const SAdd add = AddTo(c.list.kind);
+        for (const SRace& r : races) {
+            if (!r.everyList && c.list.kind != EHostList::Phones)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + ": " + r.name);
+            host->Script(c.request, SReply::Ok(r.before));
+            host->Script(add.request, SReply::Ok(add.answer));
+            CIotClient client(Addr());
+            CErrorMsg error;
+            const Iot::CActionDeadline action; // A presses the add
+            ASSERT_EQ(client.ListRoom(c.list, &error), EListRoom::Room);
+            if (r.wait) {
+                const auto typing = Iot::CActionDeadline::OperatorWait();
+                host->Script(c.request, SReply::Ok(r.after)); // another installer adds
+            } else {
+                host->Script(c.request, SReply::Ok(r.after));
+            }
+            host->ClearLog();
+            const int result = add.call(client, error);
+            std::vector<int32_t> sent;
+            if (r.wait)
+                sent.push_back(c.request);
+            if (r.code == 0) {
+                EXPECT_EQ(result, 0) << error.error_msg;
+                sent.push_back(add.request);
+            } else {
+                EXPECT_EQ(result, -1);
+                EXPECT_EQ(error.error_code, r.code);
+                EXPECT_EQ(error.error_msg, G(r.text));
+            }
+            EXPECT_EQ(host->Numbers(), sent);
+            host->ClearScript(c.request);
+            host->ClearScript(add.request);
+        }
+    }
+}
+
+// "The same operator action" never spans a wait of the operator, nor two
+// actions that happen to share a deadline: a list read before is counted
+// again near a cap, once for each stretch of work between waits.
+TEST_F(ListRoomTest, AnActionEndsAtEveryWaitOfTheOperator)
+{
+    using Clock = Iot::CActionDeadline::Clock;
+    host->Script(517, SReply::Ok(EmptyObjects(kCap - 1)));
+    CIotClient client(Addr());
+    CErrorMsg error;
+    auto reads = [&] { return host->Numbers().size(); };
+    auto room = [&] { EXPECT_EQ(client.ListRoom({EHostList::Phones}, &error), EListRoom::Room); };
+    {
+        const Iot::CActionDeadline action;
+        room(); // not read yet
+        room();
+        EXPECT_EQ(reads(), 1u);
+        {
+            const auto prompt = Iot::CActionDeadline::OperatorWait();
+            EXPECT_FALSE(Iot::CActionDeadline::ActionNumber());
+        }
+        room();
+        room();
+        EXPECT_EQ(reads(), 2u);
+        {
+            // A scope within the action (an upload's, say) holding a wait:
+            // the rest of the action is a stretch of its own.
+            const auto inner = Iot::CActionDeadline::InPlace(60000);
+            room();
+            EXPECT_EQ(reads(), 2u);
+            const auto prompt = Iot::CActionDeadline::OperatorWait();
+        }
+        room();
+        room();
+        EXPECT_EQ(reads(), 3u);
+    }
+    // Two actions handed the same deadline are two actions.
+    const Clock::time_point at = Clock::now() + std::chrono::seconds(60);
+    {
+        const Iot::CActionDeadline first(at);
+        room();
+        EXPECT_EQ(reads(), 4u);
+    }
+    {
+        const Iot::CActionDeadline second(at);
+        room();
+        EXPECT_EQ(reads(), 5u);
+    }
 }

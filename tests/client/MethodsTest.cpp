@@ -284,6 +284,17 @@ std::vector<std::string> BodyKeys(const std::string& body)
 
 class MethodsTest : public HostFixture { };
 
+// The windows ask for room before every add (ListRoom), so an add goes to a
+// list that the client has counted; that count is not this test's.
+void CountTheListAddedTo(CIotClient& client, int request)
+{
+    const Iot::SRequestInfo* info = Iot::FindRequest(request);
+    if (info == nullptr || info->use != Iot::EListUse::AddsOne)
+        return;
+    CErrorMsg error;
+    ASSERT_EQ(client.ListRoom({*info->list}, &error), Iot::EListRoom::Room) << error.error_msg;
+}
+
 TEST_F(MethodsTest, EveryRequestMethod)
 {
     const auto rows = AllMethods();
@@ -291,10 +302,11 @@ TEST_F(MethodsTest, EveryRequestMethod)
     EXPECT_EQ(rows.size(), 60u);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        CIotClient client(Addr());
+        CountTheListAddedTo(client, row.number);
         host->ClearLog();
         recorder.Clear();
         host->Script(row.number, SReply::Ok(row.answer), 1);
-        CIotClient client(Addr());
         CErrorMsg error;
         int result = -2;
         const bool landed = row.call(client, error, result);

@@ -90,7 +90,8 @@ void TfrmeDevUiInfo::popAddAreaClick()
     area.SetAreaName(name);
     Iot::CErrorMsg error;
     if (client->AddArea(&area, &error) != 0) {
-        ShowFailure(error);
+        if (!ShowIfNoRoom(error, Iot::EHostList::Areas))
+            ShowFailure(error);
         return;
     }
     // The new area is known to the host only by the id of the answer.
@@ -182,7 +183,8 @@ void TfrmeDevUiInfo::popAddDevUiClick()
     Iot::SResDevUiDB device;
     Iot::CErrorMsg error;
     if (client->AddUiDev(&add, &device, &error) != 0) {
-        ShowFailure(error);
+        if (!ShowIfNoRoom(error, Iot::EHostList::AppDevices))
+            ShowFailure(error);
         return;
     }
     // The new device is known to the host only by the id of the answer.

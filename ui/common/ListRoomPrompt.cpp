@@ -28,6 +28,18 @@ QString ListName(Iot::EHostList list)
     return QString();
 }
 
+void ShowFull(Iot::EHostList list)
+{
+    ShowInfo(QStringLiteral("%1个数已达上限%2，不能再添加.").arg(ListName(list)).arg(Iot::kMaxListElements));
+}
+
+void ShowAnswerFull(Iot::EHostList list)
+{
+    ShowInfo(QStringLiteral("%1列表的数据量已接近上限%2MiB，不能再添加.")
+                 .arg(ListName(list))
+                 .arg(Iot::kMaxRequestAnswer >> 20));
+}
+
 } // namespace
 
 bool ListHasRoom(Iot::CIotClient& client, const Iot::SHostList& list)
@@ -37,16 +49,27 @@ bool ListHasRoom(Iot::CIotClient& client, const Iot::SHostList& list)
     case Iot::EListRoom::Room:
         return true;
     case Iot::EListRoom::Full:
-        ShowInfo(QStringLiteral("%1个数已达上限%2，不能再添加.").arg(ListName(list.kind)).arg(Iot::kMaxListElements));
+        ShowFull(list.kind);
         return false;
     case Iot::EListRoom::AnswerFull:
-        ShowInfo(QStringLiteral("%1列表的数据量已接近上限%2MiB，不能再添加.")
-                     .arg(ListName(list.kind))
-                     .arg(Iot::kMaxRequestAnswer >> 20));
+        ShowAnswerFull(list.kind);
         return false;
     case Iot::EListRoom::ReadFailed:
         ShowError(error);
         return false;
+    }
+    return false;
+}
+
+bool ShowIfNoRoom(const Iot::CErrorMsg& error, Iot::EHostList list)
+{
+    if (error.error_code == Iot::kListFullError) {
+        ShowFull(list);
+        return true;
+    }
+    if (error.error_code == Iot::kListAnswerFullError) {
+        ShowAnswerFull(list);
+        return true;
     }
     return false;
 }

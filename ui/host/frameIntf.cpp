@@ -407,7 +407,8 @@ void TfrmeIntf::popAddIntfClick()
     Iot::SResIntfDB intf(dialog->Intf);
     Iot::CErrorMsg error;
     if (client->AddIntf(&intf, &error) != 0) {
-        ShowError(error);
+        if (!ShowIfNoRoom(error, Iot::EHostList::Modules))
+            ShowError(error);
         return;
     }
     // The client appended the module to its cache, which may have moved

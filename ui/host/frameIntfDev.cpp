@@ -226,7 +226,8 @@ void TfrmeIntf::popAddDevClick()
 
     Iot::CErrorMsg error;
     if (client->AddDev(&dev, &error) != 0) {
-        ShowError(error);
+        if (!ShowIfNoRoom(error, Iot::EHostList::RawDevices))
+            ShowError(error);
         return;
     }
     if (LoadDevList(TListRead::AfterChange(QStringLiteral("添加设备完成"))))

@@ -18,6 +18,7 @@
 #include "NumberConvert.h"
 #include "GbkQt.h"
 #include "LimitedEdit.h"
+#include "ListRoomPrompt.h"
 #include "PropRows.h"
 #include "PropRules.h"
 #include "Prompt.h"
@@ -393,7 +394,8 @@ void TfrmSelectAtion::btnOkClick()
 
     Iot::CErrorMsg error;
     if (client->AddLink(&link, &error) != 0) {
-        ShowError(error);
+        if (!ShowIfNoRoom(error, Iot::EHostList::LinkRules))
+            ShowError(error);
         return;
     }
     done(mrOk);

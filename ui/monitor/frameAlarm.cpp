@@ -56,7 +56,8 @@ bool SendPhone(Iot::CIotClient* client, int opType, const std::string& gbkPhone)
     param.SetPhones(phones);
     Iot::CErrorMsg error;
     if (client->OpPhone(&param, &error) != 0) {
-        ShowError(error);
+        if (!ShowIfNoRoom(error, Iot::EHostList::Phones))
+            ShowError(error);
         return false;
     }
     return true;

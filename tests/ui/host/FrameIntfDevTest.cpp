@@ -17,6 +17,7 @@
 #include "LimitedEdit.h"
 #include "ListTexts.h"
 #include "ModalAction.h"
+#include "PatientSocket.h"
 #include "ReportList.h"
 #include "formDevInfo.h"
 #include "formInstallDev.h"
@@ -67,11 +68,15 @@ protected:
         RunGuarded([&] { frame->popAddDevClick(); });
         EXPECT_EQ(PendingModalActions(), 0);
     }
-    // The dialog of the next add: as AddThroughDialog.
-    void FillNextDialog(const QString& typeItem, const QString& mfItem, const QString& address, const QString& name)
+    // The dialog of the next add: as AddThroughDialog. `meanwhile` runs
+    // first, while the dialog is open.
+    void FillNextDialog(const QString& typeItem, const QString& mfItem, const QString& address, const QString& name,
+                        std::function<void()> meanwhile = {})
     {
         ActOnNextModal(
             [=](QWidget* widget) {
+                if (meanwhile)
+                    meanwhile();
                 auto* dialog = static_cast<TfrmInstallDev*>(widget);
                 const int type = dialog->cmbDevType->findText(typeItem, Qt::MatchStartsWith);
                 if (type < 0) {
@@ -309,6 +314,60 @@ TEST_F(FrameIntfDevTest, AnAddAtTheListCapIsRefusedBeforeTheDialog)
     EXPECT_FALSE(opened);
     EXPECT_EQ(Count(203), 0);
     EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("设备个数已达上限100000，不能再添加.")});
+}
+
+// Two installers at a host with one raw device short of the cap. A opens
+// "添加设备"; while A's dialog is open, B adds a device; then A confirms.
+// The host's list is counted again when A confirms: A's device is refused
+// with the limit, and the host holds as many devices as a window reads.
+TEST_F(FrameIntfDevTest, TheCountThatDecidesAnAddIsTakenWhenTheDialogIsConfirmed)
+{
+    const Iot::CScopedSocketFactory patient(PatientSockets()); // lists of megabytes
+    frame.reset();
+    // The host's answers made before they are asked (see above), before
+    // and after B's add.
+    std::vector<std::string> rows;
+    FakeHost::SRawDevRow row;
+    {
+        auto lock = host->Lock();
+        row = Lists().devs.front();
+        for (const FakeHost::SRawDevRow& dev : Lists().devs)
+            rows.push_back(FakeHost::RawDevRowJson(dev));
+    }
+    row.intf_sub = 3; // on COM4: the list of COM3 stays short
+    for (int id = 100000; rows.size() < 99999; ++id) {
+        row.dev_id = id;
+        row.dev_addr = std::to_string(id);
+        rows.push_back(FakeHost::RawDevRowJson(row));
+    }
+    const std::string before = FakeHost::JsonArray(rows);
+    row.dev_id = 300000;
+    row.dev_addr = "300000";
+    rows.push_back(FakeHost::RawDevRowJson(row));
+    const std::string after = FakeHost::JsonArray(rows);
+    rows.clear();
+    host->Script(202, SReply::Ok(before));
+    frame = std::make_unique<TfrmeIntf>(nullptr, client.get());
+    ASSERT_EQ(frame->DevList().size(), 99999u);
+    const std::unique_ptr<Iot::CIotClient> other = Login();
+    host->ClearLog();
+    prompt.Clear();
+    Select(Port(1, 2));
+    FillNextDialog("[32]", "[12]", "5", QStringLiteral("新设备"), [&] {
+        Iot::SResDevDB dev;
+        dev.SetIntfId(2);
+        dev.SetIntfSub(3);
+        dev.SetDevType(32);
+        dev.SetDevAddr("300000");
+        Iot::CErrorMsg error;
+        EXPECT_EQ(other->AddDev(&dev, &error), 0) << error.error_msg; // B's add
+        host->Script(202, SReply::Ok(after)); // the host's list as B left it
+    });
+    RunGuarded([&] { frame->popAddDevClick(); });
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(Count(203), 1); // B's
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("设备个数已达上限100000，不能再添加.")});
+    host->ClearScript(202);
 }
 
 TEST_F(FrameIntfDevTest, DuplicatesAreRefusedBeforeSending)

@@ -12,6 +12,7 @@
 #include "LimitedEdit.h"
 #include "LinkFixture.h"
 #include "ModalAction.h"
+#include "PatientSocket.h"
 #include "ReportList.h"
 #include "formSelectAction.h"
 #include "frameLink.h"
@@ -303,6 +304,76 @@ TEST_F(FrameLink, AnAddNearTheAnswerCapIsRefusedBeforeTheDialog)
     CancelModalActions();
     EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("联动列表的数据量已接近上限16MiB，不能再添加.")});
     EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{320}));
+    host->ClearScript(320);
+}
+
+// Two installers at a property whose rules' answer still takes one rule
+// more. A opens the new-rule dialog; while it is open, B adds a rule that
+// takes the answer past the margin; then A confirms. The host's answer is
+// measured again inside the dialog, when A confirms: A's rule is refused
+// with the limit and nothing is added; the dialog stays as A filled it.
+TEST_F(FrameLink, TheCountThatDecidesAnAddIsTakenWhenTheDialogIsConfirmed)
+{
+    const Iot::CScopedSocketFactory patient(PatientSockets()); // answers of megabytes
+    auto rule = [](int id, size_t valueBytes) {
+        return FakeHost::JsonObject()
+            .Int("link_id", id)
+            .Int("ui_dev_id", kHtDev)
+            .Str("ui_dev_name", "")
+            .Int("ui_prop_id", 2)
+            .Str("ui_prop_name", "")
+            .Int("prop_cond", 1)
+            .Str("prop_value1", std::string(valueBytes, 'v'))
+            .Str("prop_value2", "")
+            .Int("des_ui_dev_id", kUpsDev)
+            .Str("des_ui_dev_name", "UPS")
+            .Int("des_ui_prop_id", 5)
+            .Str("des_ui_prop_name", "")
+            .Str("des_prop_value", "1")
+            .Text();
+    };
+    // 2,000 bytes short of the last answer that takes an add (16 MiB less
+    // 64 KiB) before B's rule, past it after.
+    const size_t target = 16711680 - 2000;
+    std::vector<std::string> rows;
+    size_t bytes = 1;
+    for (int id = 1; bytes + 2 * 4400 < target; ++id) {
+        rows.push_back(rule(id, 4000));
+        bytes += rows.back().size() + 1;
+    }
+    rows.push_back(rule(static_cast<int>(rows.size()) + 1, 4000));
+    const size_t missing = target - FakeHost::JsonArray(rows).size();
+    rows.back() = rule(static_cast<int>(rows.size()), 4000 + missing);
+    const std::string before = FakeHost::JsonArray(rows);
+    ASSERT_EQ(before.size(), target);
+    rows.push_back(rule(static_cast<int>(rows.size()) + 1, 4000));
+    const std::string after = FakeHost::JsonArray(rows);
+    host->Script(320, SReply::Ok(before));
+    frame->SetUiDev(device.get());
+    SelectProp(1);
+    ASSERT_EQ(frame->lvLink->topLevelItemCount(), static_cast<int>(rows.size()) - 1);
+    host->ClearLog();
+    prompt.Clear();
+    bool stayedOpen = false;
+    ActOnNextModal(
+        [&](QWidget* widget) {
+            host->Script(320, SReply::Ok(after)); // B's rule
+            auto* dialog = static_cast<TfrmSelectAtion*>(widget);
+            dialog->frmeDevUi1->tvDevUi->setCurrentItem(RowWithText(dialog->frmeDevUi1->tvDevUi, "UPS"));
+            SelectItem(dialog->lvProp, RowWithText(dialog->lvProp, QStringLiteral("[5] 开关")));
+            dialog->lbPropValue1->setText(QStringLiteral("30"));
+            dialog->btnOk->click();
+            stayedOpen = dialog->isVisible() && dialog->lbPropValue1->text() == QStringLiteral("30");
+            dialog->reject();
+        },
+        "TfrmSelectAtion");
+    frame->popAddLink->trigger();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("联动列表的数据量已接近上限16MiB，不能再添加.")});
+    // Measured before the dialog and again when A confirmed; nothing added.
+    EXPECT_EQ(Count(320), 2);
+    EXPECT_EQ(Count(321), 0);
     host->ClearScript(320);
 }
 

@@ -9,8 +9,10 @@
 #include <QTreeWidget>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FakeAlarms.h"
@@ -20,6 +22,7 @@
 #include "IotClient.h"
 #include "JsonOut.h"
 #include "ListTexts.h"
+#include "PatientSocket.h"
 #include "Prompt.h"
 #include "ReportList.h"
 #include "frameAlarm.h"
@@ -30,11 +33,20 @@ using FakeHost::SReply;
 namespace {
 
 // A scripted prompt that also notes what the alarm list showed when each
-// message box opened.
+// message box opened, and can run what happens elsewhere while the next
+// number is asked (once, before that prompt's answer).
 class CSnapshotPrompt : public CScriptedPrompt {
 public:
     std::function<QString()> snapshot;
     std::vector<QString> shots;
+    std::function<void()> whileAsked;
+
+    bool InputQuery(const QString& caption, const QString& text, QString& value, bool masked) override
+    {
+        if (const std::function<void()> run = std::exchange(whileAsked, nullptr))
+            run();
+        return CScriptedPrompt::InputQuery(caption, text, value, masked);
+    }
 
     int MessageBox(const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                    TMsgDlgButtons defaultButton) override
@@ -411,8 +423,39 @@ TEST_F(AlarmFrame, AddBeforeReadingCountsTheHostsListFirst)
     host->ClearLog();
     prompt.QueueInput(true, QStringLiteral("13900000000"));
     other->popAddPhone->trigger();
-    EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{517, 518}));
+    // Once the number is typed, the host's list is counted again before it goes.
+    EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{517, 517, 518}));
     EXPECT_TRUE(prompt.MessageTexts().isEmpty());
+}
+
+// Two installers at a host that holds one number short of the cap. A
+// presses "增加"; while A's prompt is open, B adds a number and confirms;
+// then A confirms. The host's list is counted again after A's input: A's
+// number is refused with the limit, and the host holds as many numbers as
+// a window reads, B's the last.
+TEST_F(AlarmFrame, TheCountThatDecidesAnAddIsTakenAfterTheNumberIsTyped)
+{
+    const Iot::CScopedSocketFactory patient(PatientSockets()); // lists of megabytes
+    std::vector<std::string> numbers;
+    for (int i = 0; i < 99999; ++i)
+        numbers.push_back(std::to_string(13000000000 + i));
+    SetPhones(numbers);
+    const std::unique_ptr<Iot::CIotClient> otherClient = NewClient();
+    auto other = std::make_unique<TfrmeAlarm>(nullptr, otherClient.get());
+    prompt.whileAsked = [&] { other->popAddPhone->trigger(); };
+    prompt.QueueInput(true, QStringLiteral("13911111111")); // B's
+    prompt.QueueInput(true, QStringLiteral("13922222222")); // A's
+    frame->popAddPhone->trigger();
+
+    EXPECT_EQ(prompt.Records().size(), 3u); // two numbers asked, one refusal
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("手机号码个数已达上限100000，不能再添加.")});
+    EXPECT_EQ(Count(518), 1);
+    EXPECT_EQ(FakeHost::LastBody(*host, 518), R"({"op_type":0,"phones":[{"phone":"13911111111"}]})");
+    const std::vector<std::string> held = HostPhones();
+    EXPECT_EQ(held.size(), 100000u);
+    EXPECT_EQ(held.back(), "13911111111");
+    EXPECT_EQ(frame->lvPhone->topLevelItemCount(), 0);
+    EXPECT_EQ(other->lvPhone->topLevelItemCount(), 100000);
 }
 
 // "增加" before "读取": the list read for the count is what the window then
