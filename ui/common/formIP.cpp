@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ButtonKeys.h"
 #include "DialogPlace.h"
 #include "HandlerGuard.h"
 #include "IpAddressEdit.h"
@@ -23,12 +24,12 @@ TfrmIP::TfrmIP(QWidget* owner, quint32 ipValue, quint32 maskValue, quint32 gatew
     btnOk = new QPushButton(QStringLiteral("确定"), this);
     btnOk->setGeometry(34, 145, 75, 25);
     // Neither button is a default button: Return in an address field
-    // presses nothing.
-    btnOk->setAutoDefault(false);
+    // presses nothing; a focused button takes Return as it takes Space.
+    SetNoDefaultButton(btnOk);
     ConnectGuarded(btnOk, &QPushButton::clicked, this, &TfrmIP::btnOKClick);
     btnCancel = new QPushButton(QStringLiteral("取消"), this);
     btnCancel->setGeometry(149, 145, 75, 25);
-    btnCancel->setAutoDefault(false);
+    SetNoDefaultButton(btnCancel);
     ConnectGuarded(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
     CreateIpControls();

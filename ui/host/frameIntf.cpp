@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "ButtonKeys.h"
 #include "HandlerGuard.h"
 #include "ListRoomPrompt.h"
 #include "MessageDlg.h"
@@ -125,7 +126,7 @@ void TfrmeIntf::BuildLayout()
     btnMod = new QPushButton(QStringLiteral("修改"), grpIntfInfo);
     btnMod->setObjectName(QStringLiteral("btnMod"));
     btnMod->setGeometry(650, 24, 75, 25);
-    btnMod->setAutoDefault(false);
+    SetNoDefaultButton(btnMod);
 
     grpDev = new QGroupBox(QStringLiteral("设备安装信息"), pnRight);
     grpDev->setObjectName(QStringLiteral("grpDev"));

@@ -1,4 +1,5 @@
 #include "formUpdate.h"
+#include "ButtonKeys.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -283,7 +284,7 @@ TfrmUpdate::TfrmUpdate(QWidget* owner, std::string host) : QDialog(owner)
     btnUpdate->setObjectName(QStringLiteral("btnUpdate"));
     btnUpdate->setGeometry(231, 180, 75, 25);
     // Not a default button: Return in a path box must not start the upgrade.
-    btnUpdate->setAutoDefault(false);
+    SetNoDefaultButton(btnUpdate);
 
     ConnectGuarded(btnUpdate, &QPushButton::clicked, this, &TfrmUpdate::btnUpdateClick);
     ConnectGuarded(sbtnSql, &QToolButton::clicked, this, &TfrmUpdate::sbtnSqlClick);

@@ -1,4 +1,5 @@
 #include "frameAlarm.h"
+#include "ButtonKeys.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -100,7 +101,7 @@ TfrmeAlarm::TfrmeAlarm(QWidget* owner, Iot::CIotClient* client) : QFrame(owner),
     lvAlarm->setContextMenuPolicy(Qt::CustomContextMenu);
     btnRefresh = new QPushButton(QStringLiteral("刷新告警"), GroupBox1);
     btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
-    btnRefresh->setAutoDefault(false);
+    SetNoDefaultButton(btnRefresh);
     btnRefresh->setIcon(images.ImageListPop.Icon(PopRead));
 
     GroupBox2 = new QGroupBox(QStringLiteral("手机号码管理"), this);
@@ -110,7 +111,7 @@ TfrmeAlarm::TfrmeAlarm(QWidget* owner, Iot::CIotClient* client) : QFrame(owner),
     lvPhone->setContextMenuPolicy(Qt::CustomContextMenu);
     btnGetPhoneList = new QPushButton(QStringLiteral("读取"), GroupBox2);
     btnGetPhoneList->setObjectName(QStringLiteral("btnGetPhoneList"));
-    btnGetPhoneList->setAutoDefault(false);
+    SetNoDefaultButton(btnGetPhoneList);
     btnGetPhoneList->setIcon(images.ImageListPop.Icon(PopRead));
 
     setTabOrder(lvAlarm, btnRefresh);
