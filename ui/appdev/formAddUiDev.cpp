@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "ButtonKeys.h"
 #include "DialogPlace.h"
 #include "FormFields.h"
 #include "HandlerGuard.h"
@@ -53,8 +54,7 @@ TfrmAddUiDev::TfrmAddUiDev(QWidget* owner, Iot::CIotClient* client) : QDialog(ow
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setGeometry(112, 18, 75, 25);
     btnOk->setIcon(SmallIcon(16, QColor(40, 150, 90), QStringLiteral("√")));
-    btnOk->setAutoDefault(false);
-    btnOk->setDefault(false);
+    SetNoDefaultButton(btnOk);
     ConnectGuarded(btnOk, &QPushButton::clicked, this, &TfrmAddUiDev::btnOKClick);
 
     frmeDev1->LoadTree(client);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "ButtonKeys.h"
 #include "DialogEdits.h"
 #include "DialogPlace.h"
 #include "HandlerGuard.h"
@@ -39,7 +40,7 @@ TfrmAiTrans::TfrmAiTrans(QWidget* owner, Iot::CIotClient* client, int uiDevId)
     btnSet = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("设置"), this);
     btnSet->setObjectName(QStringLiteral("btnSet"));
     btnSet->setGeometry(224, 195, 75, 25);
-    btnSet->setAutoDefault(false);
+    SetNoDefaultButton(btnSet);
     ConnectGuarded(btnSet, &QPushButton::clicked, this, &TfrmAiTrans::btnSetClick);
 
     // Tab follows the screen (the order of creation); the first edit on

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "ButtonKeys.h"
 #include "DialogEdits.h"
 #include "DialogPlace.h"
 #include "FormFields.h"
@@ -74,7 +75,7 @@ TfrmAlarmCond::TfrmAlarmCond(QWidget* owner, Iot::CIotClient* client, const Iot:
     btnOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确定"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setGeometry(173, 193, 75, 25);
-    btnOk->setAutoDefault(false);
+    SetNoDefaultButton(btnOk);
     ConnectGuarded(btnOk, &QPushButton::clicked, this, &TfrmAlarmCond::btnOkClick);
 
     if (prop != nullptr)

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "ButtonKeys.h"
 #include "DialogEdits.h"
 #include "DialogPlace.h"
 #include "FormFields.h"
@@ -26,7 +27,7 @@ TfrmDiTrans::TfrmDiTrans(QWidget* owner, Iot::CIotClient* client, int uiDevId)
     btnSet = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("设置"), this);
     btnSet->setObjectName(QStringLiteral("btnSet"));
     btnSet->setGeometry(94, 94, 75, 25);
-    btnSet->setAutoDefault(false);
+    SetNoDefaultButton(btnSet);
     ConnectGuarded(btnSet, &QPushButton::clicked, this, &TfrmDiTrans::btnSetClick);
 
     setTabOrder(ledZeroValue, ledOneValue);

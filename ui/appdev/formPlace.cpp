@@ -11,6 +11,7 @@
 #include <locale>
 #include <sstream>
 
+#include "ButtonKeys.h"
 #include "DateTimePickers.h"
 #include "DialogPlace.h"
 #include "HandlerGuard.h"
@@ -101,7 +102,7 @@ TfrmPlace::TfrmPlace(QWidget* owner, Iot::CIotClient* client, int uiDevId)
     btnSet = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("设置"), this);
     btnSet->setObjectName(QStringLiteral("btnSet"));
     btnSet->setGeometry(83, 329, 75, 25);
-    btnSet->setAutoDefault(false);
+    SetNoDefaultButton(btnSet);
     ConnectGuarded(btnSet, &QPushButton::clicked, this, &TfrmPlace::btnSetClick);
 
     Iot::SPlaceUi request;

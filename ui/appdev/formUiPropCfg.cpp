@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "ButtonKeys.h"
 #include "DialogEdits.h"
 #include "DialogPlace.h"
 #include "FormFields.h"
@@ -38,7 +39,7 @@ TfrmUiPropCfg::TfrmUiPropCfg(QWidget* owner, const Iot::SUiProp* prop) : QDialog
     btnOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确定"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setGeometry(117, 173, 75, 25);
-    btnOk->setAutoDefault(false);
+    SetNoDefaultButton(btnOk);
     ConnectGuarded(btnOk, &QPushButton::clicked, this, &TfrmUiPropCfg::btnOkClick);
 
     ledUiPropName->setFocus();

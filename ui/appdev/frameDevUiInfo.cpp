@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "ButtonKeys.h"
 #include "HandlerGuard.h"
 #include "MessageDlg.h"
 #include "NumberConvert.h"
@@ -164,7 +165,7 @@ void TfrmeDevUiInfo::BuildLayout()
     btnRead = new QPushButton(QStringLiteral("读取"), grpUiDevInfo);
     btnRead->setObjectName(QStringLiteral("btnRead"));
     btnRead->setFixedSize(75, 25);
-    btnRead->setAutoDefault(false);
+    SetNoDefaultButton(btnRead);
     listLayout->addWidget(btnRead, 0, Qt::AlignLeft);
     listLayout->addStretch(1);
 

@@ -8,6 +8,7 @@
 #include <QTextCharFormat>
 #include <QTimeEdit>
 
+#include "ButtonKeys.h"
 #include "Prompt.h"
 #include "TextColours.h"
 
@@ -118,7 +119,7 @@ std::tuple<QLabel*, QLabel*, QDateEdit*, QTimeEdit*, QPushButton*, QPushButton*>
         auto* made = new QPushButton(caption, dialog);
         made->setObjectName(QLatin1String(name));
         made->setGeometry(left, buttonTop, 75, 25);
-        made->setAutoDefault(false);
+        SetNoDefaultButton(made);
         return made;
     };
     QPushButton* read = button("btnReadTime", QStringLiteral("读取"), 30);

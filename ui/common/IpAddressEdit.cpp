@@ -76,6 +76,7 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
         fields[i] = field;
         connect(field, &QLineEdit::textEdited, this, [this, i](const QString& text) {
             dotSkips = -1;
+            changed = false;
             // The operator is mending what the sign was about.
             if (signField == i)
                 HideSign();
@@ -89,7 +90,14 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
             }
             emit addressChanged();
         });
-        connect(field, &QLineEdit::editingFinished, this, [this, i] { FixField(i); });
+        connect(field, &QLineEdit::editingFinished, this, [this, i] {
+            // Left (or Return): the control that has the focus now is the
+            // one the operator went to.
+            if (FixField(i)) {
+                changed = true;
+                changedFor = QApplication::focusWidget();
+            }
+        });
     }
     setFocusProxy(fields[0]);
     FitFont();
@@ -162,19 +170,31 @@ void CIpAddressEdit::hideEvent(QHideEvent* event)
     QFrame::hideEvent(event);
 }
 
-void CIpAddressEdit::FixField(int field)
+bool CIpAddressEdit::FixField(int field)
 {
     const QString text = fields[field]->text();
     if (text.isEmpty())
-        return;
+        return false;
     int value = 0;
     if (!Tarn::StrToIntStrict(text.toStdString(), value))
-        return;
+        return false;
     const int held = Clamp(field, value);
     if (held != value || text != QString::number(value))
         fields[field]->setText(QString::number(held));
-    if (held != value)
-        Refuse(field, RangeText(field, low[field], high[field]));
+    if (held == value)
+        return false;
+    Refuse(field, RangeText(field, low[field], high[field]));
+    return true;
+}
+
+bool CIpAddressEdit::ChangedAsConfirming(const QWidget* confirming)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    const bool unseen = changed && changedFor != nullptr && changedFor == focus &&
+        (focus == confirming || FieldIndex(focus) >= 0);
+    changed = false;
+    changedFor = nullptr;
+    return unseen;
 }
 
 quint32 CIpAddressEdit::Address() const

@@ -21,9 +21,13 @@
 // stays whole on the screen) and emits inputRefused. The note stays for
 // ten seconds, until the next sign, until that field is edited again or
 // until the editor is hidden (its dialog closed).
+// A number pulled into its range as the focus leaves its field is also
+// remembered with the control that took the focus: a dialog asks
+// ChangedAsConfirming before it takes the address (see there).
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 #include <QtGlobal>
 
 class CInputSign;
@@ -48,6 +52,13 @@ public:
     QLineEdit* Field(int index) const { return fields[index]; }
     // The note that shows the last sign (null before the first one).
     QLabel* Sign() const;
+    // True when a number was changed as the operator confirmed with
+    // `confirming`: as the focus went to it (a click, or Tab onto it), and
+    // it still has the focus, or while the focus stayed in this editor
+    // (Return in a field). The operator has not confirmed what he saw: the
+    // dialog stays open with the sign. The answer is given once; the next
+    // confirm takes the address as shown.
+    bool ChangedAsConfirming(const QWidget* confirming);
 
 signals:
     void addressChanged();
@@ -63,8 +74,9 @@ protected:
 private:
     int FieldIndex(const QObject* watched) const;
     int Clamp(int field, int value) const;
-    // Pulls the field's number into its range; a change is signed.
-    void FixField(int field);
+    // Pulls the field's number into its range; a change is signed and
+    // gives true.
+    bool FixField(int field);
     void MoveTo(int field);
     bool TypedIntoFullField(int field, const QKeyEvent* key);
     bool KeyPressed(int field, const QKeyEvent* key);
@@ -86,4 +98,8 @@ private:
     // The field the focus moved to when the one before it was full: a dot
     // typed right after that belongs to the full field and is swallowed.
     int dotSkips = -1;
+    // The control that had the focus when a number was last changed as
+    // its field was left (null after the operator's next edit).
+    QPointer<QWidget> changedFor;
+    bool changed = false;
 };

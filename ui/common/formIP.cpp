@@ -3,9 +3,14 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <string>
+
+#include "ButtonKeys.h"
 #include "DialogPlace.h"
 #include "HandlerGuard.h"
 #include "IpAddressEdit.h"
+#include "Lan.h"
+#include "MessageDlg.h"
 #include "Prompt.h"
 
 TfrmIP::TfrmIP(QWidget* owner, quint32 ipValue, quint32 maskValue, quint32 gatewayValue)
@@ -23,12 +28,12 @@ TfrmIP::TfrmIP(QWidget* owner, quint32 ipValue, quint32 maskValue, quint32 gatew
     btnOk = new QPushButton(QStringLiteral("确定"), this);
     btnOk->setGeometry(34, 145, 75, 25);
     // Neither button is a default button: Return in an address field
-    // presses nothing.
-    btnOk->setAutoDefault(false);
+    // presses nothing; a focused button takes Return as it takes Space.
+    SetNoDefaultButton(btnOk);
     ConnectGuarded(btnOk, &QPushButton::clicked, this, &TfrmIP::btnOKClick);
     btnCancel = new QPushButton(QStringLiteral("取消"), this);
     btnCancel->setGeometry(149, 145, 75, 25);
-    btnCancel->setAutoDefault(false);
+    SetNoDefaultButton(btnCancel);
     ConnectGuarded(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
     CreateIpControls();
@@ -66,11 +71,25 @@ int TfrmIP::ShowModal()
 
 void TfrmIP::btnOKClick()
 {
+    // A number that an editor pulled into its range as this click or key
+    // took the focus was never seen: the dialog stays open with its sign.
+    bool unseen = false;
+    for (CIpAddressEdit* edit : {edIP, edMask, edGateway})
+        unseen = edit->ChangedAsConfirming(btnOk) || unseen;
+    if (unseen)
+        return;
     const quint32 newIp = edIP->Address();
     const quint32 newGateway = edGateway->Address();
     const quint32 newMask = edMask->Address();
     if (newIp == ip && newMask == mask && newGateway == gateway) {
         done(mrCancel);
+        return;
+    }
+    // An address the host cannot take keeps the dialog open with what was
+    // typed.
+    std::string fault;
+    if (!Iot::CheckIpConfig(newIp, newMask, newGateway, &fault)) {
+        ShowMessageDlg(QStringLiteral("错误"), fault, mtInformation, mbOK, 0);
         return;
     }
     ip = newIp;

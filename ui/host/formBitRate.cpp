@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "ButtonKeys.h"
 #include "DialogPlace.h"
 #include "HandlerGuard.h"
 #include "NumberConvert.h"
@@ -34,7 +35,7 @@ TfrmBitRate::TfrmBitRate(QWidget* owner, Iot::CIotClient* client, Iot::SResIntfD
     btnSet->setObjectName(QStringLiteral("btnSet"));
     btnSet->setGeometry(98, 60, 75, 25);
     btnSet->setIcon(SharedImageLists().ImageListPop.Icon(PopBitRate));
-    btnSet->setAutoDefault(false);
+    SetNoDefaultButton(btnSet);
 
     ConnectGuarded(btnSet, &QPushButton::clicked, this, &TfrmBitRate::btnSetClick);
 }

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ButtonKeys.h"
 #include "DialogPlace.h"
 #include "FormFields.h"
 #include "HandlerGuard.h"
@@ -90,11 +91,11 @@ TfrmDevInfo::TfrmDevInfo(QWidget* owner, Iot::CIotClient* client, const Iot::SRe
     btnRead = new QPushButton(QStringLiteral("读属性"), grpParams);
     btnRead->setObjectName(QStringLiteral("btnRead"));
     btnRead->setGeometry(50, 210, 80, 27);
-    btnRead->setAutoDefault(false);
+    SetNoDefaultButton(btnRead);
     btnWrite = new QPushButton(QStringLiteral("写属性"), grpParams);
     btnWrite->setObjectName(QStringLiteral("btnWrite"));
     btnWrite->setGeometry(155, 210, 80, 27);
-    btnWrite->setAutoDefault(false);
+    SetNoDefaultButton(btnWrite);
 
     ConnectGuarded(lvProp, &QTreeWidget::itemSelectionChanged, this, &TfrmDevInfo::lvPropChange);
     ConnectGuarded(lvProp, &QTreeWidget::itemClicked, this, &TfrmDevInfo::lvPropClick);

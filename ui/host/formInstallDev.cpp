@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ButtonKeys.h"
 #include "DialogPlace.h"
 #include "HandlerGuard.h"
 #include "Prompt.h"
@@ -55,7 +56,7 @@ TfrmInstallDev::TfrmInstallDev(QWidget* owner, Iot::CIotClient* client, int intf
     btnOK = new QPushButton(QStringLiteral("确定"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setGeometry(88, 184, 75, 25);
-    btnOK->setAutoDefault(false);
+    SetNoDefaultButton(btnOK);
 
     // The device types that fit the module.
     const bool serial = intfType == Iot::IntfType::Serial;

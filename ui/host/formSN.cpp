@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "ButtonKeys.h"
 #include "DialogPlace.h"
 #include "FormFields.h"
 #include "HandlerGuard.h"
@@ -33,7 +34,7 @@ TfrmSN::TfrmSN(QWidget* owner) : QDialog(owner)
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setGeometry(97, 90, 75, 25);
     btnOK->setIcon(SharedImageLists().ImageListPop.Icon(PopWrite));
-    btnOK->setAutoDefault(false);
+    SetNoDefaultButton(btnOK);
 
     ConnectGuarded(btnOK, &QPushButton::clicked, this, &TfrmSN::btnOKClick);
 }

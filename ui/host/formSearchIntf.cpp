@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTreeWidgetItem>
 
+#include "ButtonKeys.h"
 #include "DialogPlace.h"
 #include "HandlerGuard.h"
 #include "MessageDlg.h"
@@ -48,7 +49,7 @@ TfrmSearchIntf::TfrmSearchIntf(QWidget* owner, Iot::CIotClient* client) : QDialo
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
     btnAdd->setGeometry(311, 20, 75, 25);
     btnAdd->setIcon(SharedImageLists().ImageListPop.Icon(PopAdd));
-    btnAdd->setAutoDefault(false);
+    SetNoDefaultButton(btnAdd);
 
     GroupBox1 = new QGroupBox(QStringLiteral("搜索结果"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));

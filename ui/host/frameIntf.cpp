@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "ButtonKeys.h"
 #include "HandlerGuard.h"
 #include "IdItemText.h"
 #include "ListRoomPrompt.h"
@@ -126,7 +127,7 @@ void TfrmeIntf::BuildLayout()
     btnMod = new QPushButton(QStringLiteral("修改"), grpIntfInfo);
     btnMod->setObjectName(QStringLiteral("btnMod"));
     btnMod->setGeometry(650, 24, 75, 25);
-    btnMod->setAutoDefault(false);
+    SetNoDefaultButton(btnMod);
 
     grpDev = new QGroupBox(QStringLiteral("设备安装信息"), pnRight);
     grpDev->setObjectName(QStringLiteral("grpDev"));

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "ButtonKeys.h"
 #include "CheckPropParams.h"
 #include "DialogPlace.h"
 #include "FormFields.h"
@@ -108,8 +109,7 @@ void TfrmSelectAtion::CreateControls()
     btnOk = new QPushButton(QStringLiteral("确定"), grpOp);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setGeometry(0, 20, 75, 25);
-    btnOk->setAutoDefault(false);
-    btnOk->setDefault(false);
+    SetNoDefaultButton(btnOk);
 
     // Left: the area tree, where the target device is picked.
     const int middleTop = kCondHeight;

@@ -394,22 +394,15 @@ void TfrmMain::tbSetIPClick()
         ShowMessageDlg(QStringLiteral("错误"), QStringLiteral("该主机的MAC地址未知."), mtInformation, mbOK, 0);
         return;
     }
+    // The dialog gives mrOk only for an address that the host can take.
     TfrmIP dialog(this, host->ip, host->mask, host->gateway);
     if (dialog.ShowModal() != mrOk)
         return;
-    uint32_t ip = dialog.ip;
-    uint32_t mask = dialog.mask;
-    uint32_t gateway = dialog.gateway;
-    std::string msg;
-    if (!Iot::CheckIpConfig(ip, mask, gateway, &msg)) {
-        ShowMessageDlg(QStringLiteral("错误"), msg, mtInformation, mbOK, 0);
-        return;
-    }
     Iot::SSearchInfo packet;
     std::memset(&packet, 0, sizeof packet);
-    packet.ip = ip;
-    packet.mask = mask;
-    packet.gateway = gateway;
+    packet.ip = dialog.ip;
+    packet.mask = dialog.mask;
+    packet.gateway = dialog.gateway;
     std::memcpy(packet.mac, host->mac, 6);
     Iot::CErrorMsg err;
     if (Iot::SetHostIp(&packet, &err) != 0) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 
+#include "ButtonKeys.h"
 #include "DialogPlace.h"
 #include "ErrorMsg.h"
 #include "FileSnapshot.h"
@@ -66,17 +67,62 @@ void Post(TfrmWait* window, int code, const QString& text)
         PostWaitEvent(window, code, text);
 }
 
+// A file of the upgrade, read whole before the first request.
+struct SLoadedFile {
+    const UploadItem* item;
+    std::vector<char> data;
+};
+
+// Reads the file of `item` whole into `loaded`; false with the reason in
+// `fault`.
+bool LoadUploadFile(const UploadItem& item, SLoadedFile* loaded, QString* fault)
+{
+    const std::string& path = *item.path;
+    const int64_t size = GetLocalFileSize(path);
+    if (!SizeAcceptable(size)) {
+        *fault = SizeFaultText(path);
+        return false;
+    }
+    loaded->item = &item;
+    try {
+        loaded->data.reserve(size_t(size));
+    } catch (const std::bad_alloc&) {
+        *fault = QStringLiteral("申请内存失败");
+        return false;
+    }
+    // Only a file read whole, unchanged, is sent: a short read sends
+    // nothing.
+    return ReadWholeFile(path, size, &loaded->data, fault);
+}
+
 // The steps of the upgrade; returns false with the failure text in `fault`.
 bool RunUpgrade(TfrmWait* window, const SHostUpgrade& job, QString* fault)
 {
     Iot::CErrorMsg err;
     const std::string& host = job.host;
 
+    // Every chosen file is taken whole before the first request: a file
+    // that cannot be read leaves the host as it was (no script run, no
+    // mode switched).
+    std::string script;
+    if (!job.sqlPath.empty() && !ReadSqlScript(job.sqlPath, &script, fault))
+        return false;
+    const UploadItem items[] = {
+        {&job.dbPath, "升级DB文件，请稍候...", "sqlite.db", "cp -f sqlite.db sqlite.db.src;rm -f sql_*"},
+        {&job.mainPath, "升级主程序，请稍候...", "TarnServer", "chmod 777 *"},
+        {&job.webPath, "升级WEB包，请稍候...", "web.tar.gz", "rm -rf /web/*;tar -xzf web.tar.gz -C /"},
+    };
+    std::vector<SLoadedFile> files;
+    for (const UploadItem& item : items) {
+        if (item.path->empty())
+            continue;
+        files.emplace_back();
+        if (!LoadUploadFile(item, &files.back(), fault))
+            return false;
+    }
+
     if (!job.sqlPath.empty()) {
         Post(window, WaitProgress, QStringLiteral("上传增量脚本，请稍候..."));
-        std::string script;
-        if (!ReadSqlScript(job.sqlPath, &script, fault))
-            return false;
         Iot::SSql sql;
         sql.SetSqls(script);
         auto client = std::make_unique<Iot::CIotClient>(host);
@@ -93,41 +139,20 @@ bool RunUpgrade(TfrmWait* window, const SHostUpgrade& job, QString* fault)
     }
     Tarn::FixedPause(1000);
 
-    const UploadItem items[] = {
-        {&job.dbPath, "升级DB文件，请稍候...", "sqlite.db", "cp -f sqlite.db sqlite.db.src;rm -f sql_*"},
-        {&job.mainPath, "升级主程序，请稍候...", "TarnServer", "chmod 777 *"},
-        {&job.webPath, "升级WEB包，请稍候...", "web.tar.gz", "rm -rf /web/*;tar -xzf web.tar.gz -C /"},
-    };
-    for (const UploadItem& item : items) {
-        const std::string& path = *item.path;
-        if (path.empty())
-            continue;
+    for (SLoadedFile& file : files) {
+        const UploadItem& item = *file.item;
         Post(window, WaitProgress, QString::fromUtf8(item.progress));
-        const int64_t size = GetLocalFileSize(path);
-        if (!SizeAcceptable(size)) {
-            *fault = SizeFaultText(path);
-            return false;
-        }
-        std::vector<char> data;
-        try {
-            data.reserve(size_t(size));
-        } catch (const std::bad_alloc&) {
-            *fault = QStringLiteral("申请内存失败");
-            return false;
-        }
-        // Only a file read whole, unchanged, is sent: a short read sends
-        // nothing.
-        if (!ReadWholeFile(path, size, &data, fault))
-            return false;
         UpgradeFileHead head;
         std::memset(&head, 0, sizeof head);
         std::strncpy(head.name, item.storedName, sizeof head.name - 1);
         std::strncpy(head.command, item.command, sizeof head.command - 1);
-        head.size = int32_t(size);
-        if (Iot::CIotClient::UploadHostFile(host, data.data(), &head, &err) != 0) {
+        head.size = int32_t(file.data.size());
+        if (Iot::CIotClient::UploadHostFile(host, file.data.data(), &head, &err) != 0) {
             *fault = FromGbk(err.GetMsg());
             return false;
         }
+        // Sent: its memory goes before the next upload.
+        std::vector<char>().swap(file.data);
     }
 
     Post(window, WaitProgress, QStringLiteral("切换到正常模式中，请稍候..."));
@@ -290,7 +315,7 @@ TfrmUpdate::TfrmUpdate(QWidget* owner, std::string host) : QDialog(owner)
     btnUpdate->setObjectName(QStringLiteral("btnUpdate"));
     btnUpdate->setGeometry(231, 180, 75, 25);
     // Not a default button: Return in a path box must not start the upgrade.
-    btnUpdate->setAutoDefault(false);
+    SetNoDefaultButton(btnUpdate);
 
     ConnectGuarded(btnUpdate, &QPushButton::clicked, this, &TfrmUpdate::btnUpdateClick);
     ConnectGuarded(sbtnSql, &QToolButton::clicked, this, &TfrmUpdate::sbtnSqlClick);

@@ -55,8 +55,10 @@ struct SHostUpgrade {
     std::string webPath;
 };
 
-// The upgrade routine: script (request 904), upgrade mode, uploads of the
-// database file, main program and web package, normal mode. Ends with one
+// The upgrade routine: every chosen file read whole first (a file that
+// cannot be read sends nothing), then script (request 904), upgrade mode,
+// uploads of the database file, main program and web package, normal
+// mode. Ends with one
 // WaitDone or WaitFailed; posts nothing when `window` is null.
 void UpdateHostProc(TfrmWait* window, const SHostUpgrade& job);
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "ButtonKeys.h"
 #include "FormFields.h"
 #include "HandlerGuard.h"
 #include "NumberConvert.h"
@@ -89,12 +90,12 @@ TfrmCDMA::TfrmCDMA(QWidget* owner) : TfrmIotDev(owner)
     btnSendSMS->setObjectName(QStringLiteral("btnSendSMS"));
     btnSendSMS->setGeometry(420, 136, 97, 25);
     btnSendSMS->setIconSize(QSize(16, 16));
-    btnSendSMS->setAutoDefault(false);
+    SetNoDefaultButton(btnSendSMS);
     btnCall = new QPushButton(ViewIcon(TViewIcon::Call), QStringLiteral("拨打电话"), this);
     btnCall->setObjectName(QStringLiteral("btnCall"));
     btnCall->setGeometry(530, 136, 97, 25);
     btnCall->setIconSize(QSize(16, 16));
-    btnCall->setAutoDefault(false);
+    SetNoDefaultButton(btnCall);
 
     setTabOrder(edPhoneDo, edSMSDo);
     setTabOrder(edSMSDo, btnSendSMS);

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+#include "ButtonKeys.h"
 #include "HandlerGuard.h"
 #include "ListRoomPrompt.h"
 #include "MessageDlg.h"
@@ -65,12 +66,15 @@ bool SendPhone(Iot::CIotClient* client, int opType, const std::string& gbkPhone)
 
 } // namespace
 
+// confirm_type of an alarm confirmed from a client (request 520).
+constexpr int kConfirmedByClient = 2;
+
 QString ConfirmTypeText(int confirmType)
 {
     switch (confirmType) {
     case 1:
         return QStringLiteral("短信回复");
-    case 2:
+    case kConfirmedByClient:
         return QStringLiteral("客户端");
     default:
         return QStringLiteral("未确认");
@@ -101,7 +105,7 @@ TfrmeAlarm::TfrmeAlarm(QWidget* owner, Iot::CIotClient* client) : QFrame(owner),
     lvAlarm->setContextMenuPolicy(Qt::CustomContextMenu);
     btnRefresh = new QPushButton(QStringLiteral("刷新告警"), GroupBox1);
     btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
-    btnRefresh->setAutoDefault(false);
+    SetNoDefaultButton(btnRefresh);
     btnRefresh->setIcon(images.ImageListPop.Icon(PopRead));
 
     GroupBox2 = new QGroupBox(QStringLiteral("手机号码管理"), this);
@@ -111,7 +115,7 @@ TfrmeAlarm::TfrmeAlarm(QWidget* owner, Iot::CIotClient* client) : QFrame(owner),
     lvPhone->setContextMenuPolicy(Qt::CustomContextMenu);
     btnGetPhoneList = new QPushButton(QStringLiteral("读取"), GroupBox2);
     btnGetPhoneList->setObjectName(QStringLiteral("btnGetPhoneList"));
-    btnGetPhoneList->setAutoDefault(false);
+    SetNoDefaultButton(btnGetPhoneList);
     btnGetPhoneList->setIcon(images.ImageListPop.Icon(PopRead));
 
     setTabOrder(lvAlarm, btnRefresh);
@@ -223,16 +227,33 @@ void TfrmeAlarm::popConfirmAlarmClick()
     const QTreeWidgetItem* row = SelectedItem(lvAlarm);
     if (row == nullptr)
         return;
+    const int alarmId = row->data(0, kAlarmIdRole).toInt();
     Iot::SConfirmAlarmParam param;
-    param.SetAlarmId(row->data(0, kAlarmIdRole).toInt());
+    param.SetAlarmId(alarmId);
     param.SetUserId(1);
     Iot::CErrorMsg error;
     if (client->ConfirmAlarm(&param, &error) != 0) {
         ShowError(error);
         return;
     }
+    ShowConfirmedHere(alarmId);
     if (LoadCurrentAlarms(TListRead::AfterChange(QStringLiteral("确认告警完成"))))
         ShowInfo(QStringLiteral("确认告警完成."));
+}
+
+void TfrmeAlarm::ShowConfirmedHere(int alarmId)
+{
+    // The host took the confirmation: the rows say so before the list is
+    // read again, so that no row shows a state that the host no longer
+    // holds if the reload fails. The host names the confirming user itself;
+    // until the list is read that name is not known here.
+    for (int i = 0; i < lvAlarm->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lvAlarm->topLevelItem(i);
+        if (row->data(0, kAlarmIdRole).toInt() != alarmId)
+            continue;
+        row->setText(colConfirmType, ConfirmTypeText(kConfirmedByClient));
+        row->setText(colConfirmUser, QString());
+    }
 }
 
 // ---- Phone numbers -----------------------------------------------------------------

@@ -72,6 +72,8 @@ protected:
 
 private:
     void PlaceControls();
+    // Shows the rows of alarm `alarmId` as confirmed from this client.
+    void ShowConfirmedHere(int alarmId);
     // Fills lvPhone with `phones` (the host's list as read).
     void ShowPhones(const Iot::ListResPhoneDB& phones);
 

@@ -15,6 +15,7 @@
 #include "IpAddressEdit.h"
 #include "ModalAction.h"
 #include "Prompt.h"
+#include "ScriptedPrompt.h"
 #include "formIP.h"
 
 namespace {
@@ -28,9 +29,9 @@ struct SOutcome {
     quint32 ip, mask, gateway;
 };
 
-SOutcome RunDialog(const std::function<void(TfrmIP*)>& act)
+SOutcome RunDialog(const std::function<void(TfrmIP*)>& act, quint32 mask = kMask)
 {
-    TfrmIP dialog(nullptr, kIp, kMask, kGateway);
+    TfrmIP dialog(nullptr, kIp, mask, kGateway);
     ActOnNextModal(
         [&](QWidget* modal) {
             // Typing needs the dialog to be the active window.
@@ -314,17 +315,20 @@ TEST(IpDialog, ReturnInAnAddressFieldPressesNothing)
 // it from the first field.
 TEST(IpDialog, NewAddressTypedOverTheShownOne)
 {
-    for (const char* address : {"192.168.100.200", "127.0.1.23", "10.0.0.1"}) {
+    // No mask: any address but the gateway's is one the host can take.
+    for (const char* address : {"192.168.100.200", "126.0.1.23", "10.0.0.1"}) {
         SCOPED_TRACE(address);
-        const SOutcome out = RunDialog([&](TfrmIP* dlg) {
-            dlg->edIP->Field(0)->setFocus(Qt::TabFocusReason);
-            dlg->edIP->Field(0)->selectAll();
-            TypeAtFocus(QString::fromLatin1(address));
-            dlg->btnOk->click();
-        });
+        const SOutcome out = RunDialog(
+            [&](TfrmIP* dlg) {
+                dlg->edIP->Field(0)->setFocus(Qt::TabFocusReason);
+                dlg->edIP->Field(0)->selectAll();
+                TypeAtFocus(QString::fromLatin1(address));
+                dlg->btnOk->click();
+            },
+            0);
         EXPECT_EQ(out.result, mrOk);
         EXPECT_EQ(IpText(out.ip), address);
-        EXPECT_EQ(out.mask, kMask);
+        EXPECT_EQ(out.mask, 0u);
         EXPECT_EQ(out.gateway, kGateway);
     }
 }
@@ -348,19 +352,21 @@ TEST(IpDialog, AddressPastedIntoTheOpenedDialog)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pasted);
         int refusals = -1;
-        const SOutcome out = RunDialog([&](TfrmIP* dlg) {
-            QLineEdit* first = dlg->edIP->Field(0);
-            EXPECT_EQ(QApplication::focusWidget(), first);
-            EXPECT_EQ(first->selectedText(), first->text());
-            QSignalSpy refused(dlg->edIP, &CIpAddressEdit::inputRefused);
-            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
-            refusals = static_cast<int>(refused.size());
-            dlg->btnOk->click();
-        });
+        const SOutcome out = RunDialog(
+            [&](TfrmIP* dlg) {
+                QLineEdit* first = dlg->edIP->Field(0);
+                EXPECT_EQ(QApplication::focusWidget(), first);
+                EXPECT_EQ(first->selectedText(), first->text());
+                QSignalSpy refused(dlg->edIP, &CIpAddressEdit::inputRefused);
+                QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+                refusals = static_cast<int>(refused.size());
+                dlg->btnOk->click();
+            },
+            0);
         EXPECT_EQ(out.result, c.result);
         EXPECT_EQ(IpText(out.ip), c.ip);
-        EXPECT_EQ(out.mask, kMask);
+        EXPECT_EQ(out.mask, 0u);
         EXPECT_EQ(out.gateway, kGateway);
         EXPECT_EQ(refusals, c.result == mrOk ? 0 : 1);
     }
@@ -378,16 +384,6 @@ TEST(IpDialog, GatewayOnlyChange)
     EXPECT_EQ(out.gateway, 0xC0A801FEu);
 }
 
-TEST(IpDialog, ClearedGatewayReadsZero)
-{
-    const SOutcome out = RunDialog([](TfrmIP* dlg) {
-        dlg->edGateway->ClearAddress();
-        dlg->btnOk->click();
-    });
-    EXPECT_EQ(out.result, mrOk);
-    EXPECT_EQ(out.gateway, 0u);
-    EXPECT_EQ(out.ip, kIp);
-}
 
 TEST(IpDialog, CancelAndCloseKeepTheValues)
 {
@@ -411,17 +407,146 @@ TEST(IpDialog, CancelAndCloseKeepTheValues)
     }
 }
 
+// "0" typed into the first field and confirmed at once: the confirming
+// click (or a press on "确定" and then its key) takes the focus, and the
+// editor pulls the number up to 1 with its sign. That confirm closes
+// nothing; the next one takes the address as now shown.
+TEST(IpDialog, NumberChangedAsConfirmingKeepsTheDialogOpen)
+{
+    enum class TWay { Click, PressThenSpace, PressThenReturn };
+    const struct {
+        const char* name;
+        TWay way;
+    } ways[] = {
+        {"click", TWay::Click},
+        {"press, then Space", TWay::PressThenSpace},
+        {"press, then Return", TWay::PressThenReturn},
+    };
+    auto confirm = [](TfrmIP* dlg, TWay way) {
+        if (way == TWay::Click) {
+            QTest::mouseClick(dlg->btnOk, Qt::LeftButton);
+            return;
+        }
+        // Pressed on the button, let go beside it: the focus moved, nothing
+        // was clicked; then the focused button's key.
+        QTest::mousePress(dlg->btnOk, Qt::LeftButton);
+        QTest::mouseRelease(dlg->btnOk, Qt::LeftButton, {}, QPoint(-20, -20));
+        QTest::keyClick(dlg->btnOk, way == TWay::PressThenSpace ? Qt::Key_Space : Qt::Key_Return);
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        bool openAfterFirst = false;
+        QString shown;
+        QString sign;
+        const SOutcome out = RunDialog(
+            [&](TfrmIP* dlg) {
+                TypeInto(dlg->edIP->Field(0), QStringLiteral("0"));
+                ASSERT_EQ(dlg->edIP->Field(0)->text(), QStringLiteral("0"));
+                confirm(dlg, w.way);
+                openAfterFirst = dlg->isVisible() && dlg->result() == 0;
+                shown = dlg->edIP->Field(0)->text();
+                const QLabel* note = dlg->edIP->Sign();
+                sign = note != nullptr && note->isVisible() ? note->text() : QString();
+                if (openAfterFirst)
+                    confirm(dlg, w.way);
+                if (dlg->isVisible())
+                    dlg->btnCancel->click();
+            },
+            0);
+        EXPECT_TRUE(openAfterFirst);
+        EXPECT_EQ(shown, QStringLiteral("1"));
+        EXPECT_EQ(sign, QStringLiteral("第1段应在1到255之间"));
+        EXPECT_EQ(out.result, mrOk);
+        EXPECT_EQ(IpText(out.ip), "1.168.1.10");
+    }
+}
+
+// A number pulled into its range while the operator was still in the
+// dialog (he left the field, the sign showed) is confirmed at the first
+// click.
+TEST(IpDialog, NumberChangedBeforeConfirmingIsConfirmedAtOnce)
+{
+    const SOutcome out = RunDialog(
+        [](TfrmIP* dlg) {
+            TypeInto(dlg->edIP->Field(0), QStringLiteral("0"));
+            QTest::keyClick(dlg->edIP->Field(0), Qt::Key_Tab);
+            EXPECT_EQ(dlg->edIP->Field(0)->text(), QStringLiteral("1"));
+            QTest::mouseClick(dlg->btnOk, Qt::LeftButton);
+            if (dlg->isVisible())
+                dlg->btnCancel->click();
+        },
+        0);
+    EXPECT_EQ(out.result, mrOk);
+    EXPECT_EQ(IpText(out.ip), "1.168.1.10");
+}
+
+// An address that the host cannot take is refused with its message; the
+// dialog stays open with everything typed, and a mended address goes.
+TEST(IpDialog, AddressTheHostCannotTakeKeepsWhatWasTyped)
+{
+    const struct {
+        const char* ip;
+        const char* mask;
+        const char* gateway;
+        const char* message;
+    } cases[] = {
+        {"127.0.0.5", "255.255.255.0", "127.0.0.1", "IP地址不合法"},
+        {"192.168.1.10", "255.255.255.0", "0.0.0.0", "网关地址不合法"},
+        {"192.168.1.0", "255.255.255.0", "192.168.1.1", "IP和子网掩码的组合不符合规范"},
+        {"192.168.1.20", "255.255.255.0", "192.168.2.1", "IP和网关需在同一网段上"},
+        {"192.168.1.20", "255.255.255.0", "192.168.1.20", "IP地址不能等于网关"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ip) + " " + c.mask + " " + c.gateway);
+        CScriptedPrompt script;
+        CScopedPrompt use(script);
+        bool openAfterMessage = false;
+        std::string kept[3];
+        const SOutcome out = RunDialog([&](TfrmIP* dlg) {
+            dlg->edIP->SetAddress(Packed(QString::fromLatin1(c.ip)));
+            dlg->edMask->SetAddress(Packed(QString::fromLatin1(c.mask)));
+            dlg->edGateway->SetAddress(Packed(QString::fromLatin1(c.gateway)));
+            QTest::mouseClick(dlg->btnOk, Qt::LeftButton);
+            openAfterMessage = dlg->isVisible() && dlg->result() == 0;
+            kept[0] = IpText(dlg->edIP->Address());
+            kept[1] = IpText(dlg->edMask->Address());
+            kept[2] = IpText(dlg->edGateway->Address());
+            // Mended, it goes.
+            dlg->edGateway->SetAddress(Packed(QStringLiteral("192.168.1.1")));
+            dlg->edIP->SetAddress(Packed(QStringLiteral("192.168.1.20")));
+            dlg->edMask->SetAddress(Packed(QStringLiteral("255.255.255.0")));
+            QTest::mouseClick(dlg->btnOk, Qt::LeftButton);
+            if (dlg->isVisible())
+                dlg->btnCancel->click();
+        });
+        EXPECT_TRUE(openAfterMessage);
+        EXPECT_EQ(kept[0], c.ip);
+        EXPECT_EQ(kept[1], c.mask);
+        EXPECT_EQ(kept[2], c.gateway);
+        ASSERT_EQ(script.Records().size(), 1u);
+        EXPECT_EQ(script.Records()[0].caption, QStringLiteral("错误"));
+        EXPECT_EQ(script.Records()[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(out.result, mrOk);
+        EXPECT_EQ(IpText(out.ip), "192.168.1.20");
+        EXPECT_EQ(IpText(out.gateway), "192.168.1.1");
+    }
+}
+
 TEST(IpDialog, FirstNumberIsHeldFrom1To255)
 {
-    const SOutcome out = RunDialog([](TfrmIP* dlg) {
-        TypeInto(dlg->edIP->Field(0), QStringLiteral("0"));
-        dlg->edIP->Field(1)->setFocus(); // leaving the field applies the range
-        TypeInto(dlg->edMask->Field(0), QStringLiteral("300"));
-        dlg->btnOk->click();
-    });
+    const SOutcome out = RunDialog(
+        [](TfrmIP* dlg) {
+            TypeInto(dlg->edIP->Field(0), QStringLiteral("0"));
+            dlg->edIP->Field(1)->setFocus(); // leaving the field applies the range
+            TypeInto(dlg->edMask->Field(0), QStringLiteral("300"));
+            TypeInto(dlg->edGateway->Field(0), QStringLiteral("1"));
+            dlg->btnOk->click();
+        },
+        0);
     EXPECT_EQ(out.result, mrOk);
     EXPECT_EQ(out.ip >> 24, 1u);
     EXPECT_EQ(out.mask >> 24, 255u);
+    EXPECT_EQ(out.gateway >> 24, 1u);
 }
 
 TEST(IpDialog, EditorPacksFirstNumberHigh)

@@ -466,6 +466,7 @@ TEST_F(MainWindowTest, SetIpChecksThenBroadcastsAndRefreshes)
         flushes = 0;
         lan->SetAckMode(c.ack);
         int searches = lan->SearchCount();
+        bool stayedOpen = false;
         ActOnNextModal(
             [&](QWidget* dialog) {
                 auto* ipDialog = static_cast<TfrmIP*>(dialog);
@@ -473,6 +474,14 @@ TEST_F(MainWindowTest, SetIpChecksThenBroadcastsAndRefreshes)
                 ipDialog->edMask->SetAddress(Iot::StringToIp(c.mask));
                 ipDialog->edGateway->SetAddress(Iot::StringToIp(c.gateway));
                 ipDialog->btnOk->click();
+                // An address the host cannot take is refused in the dialog,
+                // which keeps what was typed.
+                stayedOpen = ipDialog->isVisible();
+                if (stayedOpen) {
+                    EXPECT_EQ(ipDialog->edIP->Address(), Iot::StringToIp(c.ip));
+                    EXPECT_EQ(ipDialog->edGateway->Address(), Iot::StringToIp(c.gateway));
+                    ipDialog->btnCancel->click();
+                }
             },
             "TfrmIP");
         Select(0);
@@ -480,6 +489,7 @@ TEST_F(MainWindowTest, SetIpChecksThenBroadcastsAndRefreshes)
         EXPECT_EQ(0, PendingModalActions());
         ASSERT_FALSE(Messages().isEmpty());
         EXPECT_EQ(c.message, Messages()[0]);
+        EXPECT_EQ(stayedOpen, !c.sent);
         if (c.sent)
             ++packets;
         ASSERT_EQ(packets, lan->SetIpPackets().size());

@@ -388,7 +388,7 @@ TEST_F(UpdateProcTest, FilesThatChangedSinceTheCheck)
         const SWaitEvent result = Run();
         EXPECT_EQ(result.code, WaitFailed);
         EXPECT_EQ(result.text, c.text.arg(QString::fromStdString(c.path)));
-        EXPECT_EQ(Trail(), (Trail_t{"mode:upgrade"}));
+        EXPECT_TRUE(host->Log().empty());
     }
     EXPECT_TRUE(host->Uploads().empty());
 
@@ -406,6 +406,59 @@ TEST_F(UpdateProcTest, FilesThatChangedSinceTheCheck)
     EXPECT_EQ(Run().text,
               QStringLiteral("打开文件") + QString::fromStdString(job.sqlPath) + QStringLiteral("失败(不是普通文件)"));
     EXPECT_TRUE(host->Log().empty());
+}
+
+// Every chosen file is read whole before the first request: whichever of
+// them is refused (the last one read included), the host gets nothing, no
+// script and no mode switch, and the failure names that file.
+TEST_F(UpdateProcTest, ARefusedFileSendsNothing)
+{
+    struct SRefusal {
+        const char* name;
+        std::string path;
+        QString text; // %1: the path
+    };
+    std::vector<SRefusal> refusals = {
+        {"removed", files.Path("gone"), QStringLiteral("文件%1大小异常")},
+        {"emptied", files.Write("empty", ""), QStringLiteral("文件%1大小异常")},
+    };
+    // A /sys attribute: a page by its size, a line by its content, so the
+    // snapshot refuses it.
+    for (const char* sys : {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
+        struct stat info { };
+        if (::stat(sys, &info) == 0 && info.st_size == 4096 && ::access(sys, R_OK) == 0) {
+            refusals.push_back({"/sys attribute", sys,
+                                QStringLiteral("打开文件%1失败(") + QString::fromStdString(Tarn::ShorterThanItsSizeText(4096)) +
+                                    QStringLiteral(")")});
+            break;
+        }
+    }
+    // A script's size is not checked beforehand: a missing or empty one
+    // fails as its read does.
+    const QString scriptTexts[] = {QStringLiteral("打开文件%1失败"),
+                                   QStringLiteral("打开文件%1失败(") + QString::fromStdString(Tarn::kEmptyFile) +
+                                       QStringLiteral(")")};
+    std::string SHostUpgrade::*const items[] = {&SHostUpgrade::sqlPath, &SHostUpgrade::dbPath,
+                                                &SHostUpgrade::mainPath, &SHostUpgrade::webPath};
+    for (size_t item = 0; item < std::size(items); ++item) {
+        for (size_t r = 0; r < refusals.size(); ++r) {
+            const SRefusal& refusal = refusals[r];
+            SCOPED_TRACE("item " + std::to_string(item) + ", " + refusal.name);
+            job.sqlPath = files.Write("up.sql", "delete from t;");
+            job.dbPath = files.Write("new.db", "db");
+            job.mainPath = files.Write("main.bin", "bin");
+            job.webPath = files.Write("web.gz", "gz");
+            job.*items[item] = refusal.path;
+            host->ClearLog();
+            const SWaitEvent result = Run();
+            EXPECT_EQ(result.code, WaitFailed);
+            const QString text = item == 0 && r < std::size(scriptTexts) ? scriptTexts[r] : refusal.text;
+            EXPECT_EQ(result.text, text.arg(QString::fromStdString(refusal.path)));
+            EXPECT_TRUE(host->Log().empty()) << Trail().size();
+            EXPECT_EQ(host->Mode(), 0);
+        }
+    }
+    EXPECT_TRUE(host->Uploads().empty());
 }
 
 TEST_F(UpdateProcTest, ANullWindowGetsNoEventsButTheWorkIsDone)

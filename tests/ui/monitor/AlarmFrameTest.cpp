@@ -300,12 +300,38 @@ TEST_F(AlarmFrame, FailedConfirmKeepsTheListAndFailedReloadComesFirst)
     ASSERT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("无权确认")});
     EXPECT_EQ(ColumnTexts(frame->lvAlarm, TfrmeAlarm::colConfirmType), QStringList{QStringLiteral("未确认")});
 
-    // Confirmed on the host, but the reload fails: one box says both.
+    // Confirmed on the host, but the reload fails: one box says both, and
+    // the row shows the confirmation that the host now holds.
     prompt.Clear();
     host->Script(519, SReply::Error(1, 5, "reload failed"), 1);
     frame->popConfirmAlarm->trigger();
     EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("确认告警完成，但告警列表读取失败：reload failed")});
-    EXPECT_EQ(ColumnTexts(frame->lvAlarm, TfrmeAlarm::colConfirmType), QStringList{QStringLiteral("未确认")});
+    EXPECT_EQ(ColumnTexts(frame->lvAlarm, TfrmeAlarm::colConfirmType), QStringList{QStringLiteral("客户端")});
+}
+
+// After the host took a confirmation, no row shows the state it had before
+// when the reload fails: the confirmed row says "客户端" and no longer names
+// the one who confirmed it before; the other rows stay.
+TEST_F(AlarmFrame, ConfirmedRowShowsTheConfirmationWhenTheReloadFails)
+{
+    // Alarm 8 was confirmed by a text message reply before.
+    SetAlarms({Alarm(8, 1, "a"), Alarm(9, 0, "b")});
+    frame->btnRefresh->click();
+    ASSERT_EQ(ColumnTexts(frame->lvAlarm, TfrmeAlarm::colConfirmUser), (QStringList{"op", ""}));
+    SelectItem(frame->lvAlarm, frame->lvAlarm->topLevelItem(0));
+    prompt.Clear();
+    prompt.shots.clear();
+    host->ClearLog();
+    host->Script(519, SReply::Error(1, 5, "reload failed"), 1);
+    frame->popConfirmAlarm->trigger();
+    EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{520, 519}));
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("确认告警完成，但告警列表读取失败：reload failed")});
+    // The box already found the row confirmed.
+    ASSERT_EQ(prompt.shots.size(), 1u);
+    EXPECT_EQ(prompt.shots[0], QStringLiteral("客户端,未确认"));
+    EXPECT_EQ(ColumnTexts(frame->lvAlarm, TfrmeAlarm::colConfirmType), (QStringList{"客户端", "未确认"}));
+    EXPECT_EQ(ColumnTexts(frame->lvAlarm, TfrmeAlarm::colConfirmUser), (QStringList{"", ""}));
+    EXPECT_EQ(ColumnTexts(frame->lvAlarm, TfrmeAlarm::colAlarmId), (QStringList{"8", "9"}));
 }
 
 // ---- Phone numbers -------------------------------------------------------------------
