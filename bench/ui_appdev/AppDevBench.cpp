@@ -241,9 +241,6 @@ BENCHMARK(BM_FrameVsBare)->Iterations(16)->UseRealTime()->Unit(benchmark::kMilli
 
 // ---- Large sites ---------------------------------------------------------------
 
-// Closing, per tenfold of the site: linear, with room for noise.
-constexpr double kCloseGrowthGoal = 11;
-
 enum TSiteShape : int { kWideAreas = 0, kDeepAreas = 1, kManyDevices = 2 };
 // The size argument of the largest device site: as many as fit.
 constexpr int kDevicesToTheMargin = -1;
@@ -606,7 +603,7 @@ int main(int argc, char** argv)
     // Closing does work in proportion to the tree: ten times the areas, at
     // most about ten times the time (a little for noise).
     judge.Growth("areas wide: closing, 99999 areas / 10000 (medians)", "BM_CloseWideAreas/10000",
-                 "BM_CloseWideAreas/" + std::to_string(kAreasBelowTheCap), "close", kCloseGrowthGoal);
+                 "BM_CloseWideAreas/" + std::to_string(kAreasBelowTheCap), "close", Bench::kCloseGrowthGoal);
     const int status = judge.Finish();
     for (const QString& text : prompt.MessageTexts())
         std::printf("message: %s\n", text.toUtf8().constData());
