@@ -14,6 +14,8 @@
 
 #include "FakeLinks.h"
 #include "FakeRawDevs.h"
+#include "JsonOut.h"
+#include "LimitedEdit.h"
 #include "LookFixture.h"
 #include "Openers.h"
 #include "ReportList.h"
@@ -24,6 +26,7 @@
 #include "formDevMain.h"
 #include "formIotDev.h"
 #include "formSelectAction.h"
+#include "frameDevUi.h"
 
 namespace {
 
