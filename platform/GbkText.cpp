@@ -1,5 +1,7 @@
 #include "GbkText.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
@@ -9,6 +11,9 @@ namespace Tarn {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr char16_t kEllipsis = 0x2026;
+
+std::atomic<GbkDecodeObserver> decodeObserver{nullptr};
 
 // One iconv descriptor per direction and thread, opened on first use.
 class CIconv {
@@ -123,6 +128,8 @@ std::string GbkToUtf8(std::string_view gbk)
     std::string out;
     if (gbk.empty())
         return out;
+    if (const GbkDecodeObserver observer = decodeObserver.load(std::memory_order_relaxed))
+        observer(gbk.size());
     // A GBK byte never needs more than 3 bytes of UTF-8 (U+FFFD included).
     std::string buffer(gbk.size() * 3 + 4, '\0');
     iconv_t cd = Decoder().Reset();
@@ -154,6 +161,30 @@ std::string GbkToUtf8(std::string_view gbk)
 std::u16string GbkToUtf16(std::string_view gbk)
 {
     return Utf8ToUtf16(GbkToUtf8(gbk));
+}
+
+std::u16string GbkToUtf16Shown(std::string_view gbk, std::size_t limit)
+{
+    if (limit == 0)
+        return {};
+    // The first limit + 1 characters lie within these bytes, whole: enough
+    // to tell whether the text has more than `limit`.
+    const std::size_t prefix = 2 * limit + 2;
+    const bool longer = gbk.size() > prefix;
+    std::u16string text = GbkToUtf16(gbk.substr(0, prefix));
+    if (!longer && text.size() <= limit)
+        return text;
+    std::size_t keep = std::min(text.size(), limit - 1);
+    if (keep > 0 && keep < text.size() && text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF)
+        --keep; // never half a surrogate pair
+    text.resize(keep);
+    text += kEllipsis;
+    return text;
+}
+
+GbkDecodeObserver SetGbkDecodeObserver(GbkDecodeObserver observer)
+{
+    return decodeObserver.exchange(observer);
 }
 
 SGbkEncoded Utf8ToGbk(std::string_view utf8)

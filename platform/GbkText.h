@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "ScopedSeam.h"
+
 namespace Tarn {
 
 // Host text to UTF-8. Lenient: a byte that does not start a valid GBK
@@ -15,6 +17,21 @@ std::string GbkToUtf8(std::string_view gbk);
 
 // Host text to UTF-16, with the same lenient rules as GbkToUtf8.
 std::u16string GbkToUtf16(std::string_view gbk);
+
+// Host text to UTF-16 as it is shown, cut before it is converted: the whole
+// text when it has at most `limit` characters, else its first `limit` - 1
+// characters and "…" (U+2026), `limit` UTF-16 units in all. Only the bytes
+// that the shown characters can take are read (a GBK character takes at
+// most two: at most 2 * limit + 2 bytes), however long the text is; the
+// same lenient rules as GbkToUtf8.
+std::u16string GbkToUtf16Shown(std::string_view gbk, std::size_t limit);
+
+// Sees the number of bytes of every GBK text handed to the decoder (tests:
+// what a conversion read). Null: nothing is told. Returns the observer it
+// replaces.
+using GbkDecodeObserver = void (*)(std::size_t bytes);
+GbkDecodeObserver SetGbkDecodeObserver(GbkDecodeObserver observer);
+using CScopedGbkDecodeObserver = CScopedSeam<&SetGbkDecodeObserver>;
 
 // The outcome of a strict encoding of typed text into GBK.
 struct SGbkEncoded {

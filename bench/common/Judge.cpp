@@ -7,15 +7,26 @@
 
 namespace Bench {
 
+namespace {
+
+// Whether every value is a number: a set with one that is not (or an empty
+// one) has neither a minimum nor a median.
+bool AllNumbers(const std::vector<double>& values)
+{
+    return !values.empty() && std::all_of(values.begin(), values.end(), [](double v) { return !std::isnan(v); });
+}
+
+} // namespace
+
 double MinOf(std::vector<double> values)
 {
-    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+    return AllNumbers(values) ? *std::min_element(values.begin(), values.end()) : NAN;
 }
 
 double MedianOf(std::vector<double> values)
 {
-    if (values.empty())
-        return 0;
+    if (!AllNumbers(values))
+        return NAN;
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
@@ -83,16 +94,16 @@ const CJudge::SStep* CJudge::Step(const std::string& name) const
 double CJudge::MedianMs(const std::string& step) const
 {
     const SStep* s = Step(step);
-    return s == nullptr ? 0 : MedianOf(s->realMs);
+    return s == nullptr ? NAN : MedianOf(s->realMs);
 }
 
 double CJudge::Counter(const std::string& step, const std::string& counter) const
 {
     const SStep* s = Step(step);
     if (s == nullptr)
-        return 0;
+        return NAN;
     auto it = s->counters.find(counter);
-    return it == s->counters.end() ? 0 : MedianOf(it->second);
+    return it == s->counters.end() ? NAN : MedianOf(it->second);
 }
 
 bool CJudge::Ran(const std::string& label, std::initializer_list<std::string> steps)
@@ -149,10 +160,7 @@ void CJudge::AtMost(const std::string& label, const std::string& step, const std
 {
     Goal(
         label, {step},
-        [&] {
-            const SStep* s = Step(step);
-            return s->counters.count(counter) != 0 ? Counter(step, counter) : NAN;
-        },
+        [&] { return Counter(step, counter); },
         limit, unit, note);
 }
 
@@ -178,7 +186,7 @@ void CJudge::Pair(const std::string& label, const std::string& step, const SPair
                         "  bare:    min %9.2f ms  median %9.2f ms\n"
                         "  ratio of the minimums %.2f\n",
                         label.c_str(), times.mine.size(), MinOf(times.mine), MedianOf(times.mine), MinOf(times.bare),
-                        MedianOf(times.bare), MinOf(times.bare) > 0 ? MinOf(times.mine) / MinOf(times.bare) : 0.0);
+                        MedianOf(times.bare), MinOf(times.bare) > 0 ? MinOf(times.mine) / MinOf(times.bare) : NAN);
             const double bare = MedianOf(times.bare);
             return bare > 0 ? MedianOf(times.mine) / bare : NAN;
         },
@@ -232,20 +240,25 @@ void CJudge::Steps(const std::string& title, const std::vector<std::string>& siz
                 names.insert(name);
     for (const std::string& name : names) {
         std::printf("  %-20s", name.c_str());
+        // The worst time over every size that took the step; a time that
+        // is no number is a miss, whatever the other sizes took.
         double worst = 0;
+        bool allNumbers = true;
         for (size_t k = 0; k < sizes.size(); ++k) {
             const std::vector<double>* values = figure(k, name);
             if (values == nullptr) {
                 std::printf(" %10s", "-");
                 continue;
             }
-            worst = std::max(worst, MedianOf(*values));
-            std::printf(" %7.1f ms", MedianOf(*values));
+            const double median = MedianOf(*values);
+            allNumbers = allNumbers && std::isfinite(median);
+            worst = std::max(worst, median);
+            std::printf(" %7.1f ms", median);
         }
         if (sizes.size() >= 3 && figure(1, name) != nullptr && figure(2, name) != nullptr &&
             MedianOf(*figure(1, name)) > 0)
             std::printf("   %.1f", MedianOf(*figure(2, name)) / MedianOf(*figure(1, name)));
-        const bool met = worst <= limitMs;
+        const bool met = allNumbers && worst <= limitMs;
         std::printf("   %s\n", met ? "met" : "MISSED");
         ++(met ? met_ : missed_);
     }

@@ -44,6 +44,12 @@ constexpr double kStepGoalMs = 1000;
 // before the read, or in all for a fresh process that opens a window).
 constexpr double kPeakGoalMiB = 256;
 
+// Closing a window, per tenfold of what it holds: linear, with room for
+// noise.
+constexpr double kCloseGrowthGoal = 11;
+
+// The minimum and the median of a set of figures; no number (NaN) for an
+// empty set or one that holds a figure that is no number.
 double MinOf(std::vector<double> values);
 double MedianOf(std::vector<double> values);
 
@@ -76,7 +82,8 @@ public:
     // The step as it ran; null when it did not run.
     const SStep* Step(const std::string& name) const;
     // The median of a step's real time per iteration (ms), or of one of its
-    // counters; 0 when it has none.
+    // counters; no number (NaN) when it has none. A goal
+    // whose measure is no number is missed.
     double MedianMs(const std::string& step) const;
     double Counter(const std::string& step, const std::string& counter) const;
 

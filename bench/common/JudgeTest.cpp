@@ -2,6 +2,8 @@
 // would report: what it prints and the exit status it gives.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -148,6 +150,148 @@ TEST_F(Judge, StepTableJudgesEveryTimedStepAtEverySizeThatRan)
     EXPECT_NE(out.find("MISSED"), std::string::npos) << out;
     EXPECT_NE(out.find("goals MISSED (1 of 2)"), std::string::npos) << out;
     EXPECT_EQ(status, 1);
+}
+
+// A fresh judge fed with `runs`: what `judging` printed and Finish's status.
+struct SJudged {
+    std::string out;
+    int status = -1;
+};
+
+SJudged JudgeOf(const std::vector<std::vector<BenchRun>>& runs, const std::function<void(Bench::CJudge&)>& judging)
+{
+    Bench::CJudge judge;
+    std::ostringstream console;
+    judge.SetOutputStream(&console);
+    judge.SetErrorStream(&console);
+    for (const std::vector<BenchRun>& step : runs)
+        judge.ReportRuns(step);
+    SJudged judged;
+    testing::internal::CaptureStdout();
+    judging(judge);
+    judged.status = judge.Finish();
+    judged.out = testing::internal::GetCapturedStdout();
+    return judged;
+}
+
+// A figure that is no number meets no goal: a counter that the step never
+// reported, a ratio or a growth over nothing, a pair without bare times, a
+// step time that is NaN.
+TEST(JudgeFigures, AFigureThatIsNoNumberIsAMiss)
+{
+    const Bench::SPairTimes noBare{{10, 10, 10}, {}};
+    const Bench::SPairTimes zeroBare{{10, 10, 10}, {0, 0, 0}};
+    struct SCase {
+        const char* name;
+        std::vector<std::vector<BenchRun>> runs;
+        std::function<void(Bench::CJudge&)> judging;
+    } cases[] = {
+        {"counter never reported",
+         {{Repetition("BM_Peak", "1", 5, {{"other", 1}})}},
+         [](Bench::CJudge& j) { j.AtMost("peak", "BM_Peak/1", "peak_MiB", 256, "MiB"); }},
+        {"ratio over a zero base",
+         {{Repetition("BM_Mine", "", 10)}, {Repetition("BM_Bare", "", 0)}},
+         [](Bench::CJudge& j) { j.Ratio("mine / bare", "BM_Mine", "BM_Bare", 1.15); }},
+        {"growth over a zero figure",
+         {{Repetition("BM_Close", "1000", 5, {{"close", 0}})}, {Repetition("BM_Close", "10000", 5, {{"close", 50}})}},
+         [](Bench::CJudge& j) { j.Growth("close", "BM_Close/1000", "BM_Close/10000", "close", 11); }},
+        {"growth to a counter never reported",
+         {{Repetition("BM_Close", "1000", 5, {{"close", 5}})}, {Repetition("BM_Close", "10000", 5, {{"open", 50}})}},
+         [](Bench::CJudge& j) { j.Growth("close", "BM_Close/1000", "BM_Close/10000", "close", 11); }},
+        {"pair without bare times",
+         {{Repetition("BM_Pair", "", 5)}},
+         [&](Bench::CJudge& j) { j.Pair("pair", "BM_Pair", noBare, 1.5); }},
+        {"pair over zero bare times",
+         {{Repetition("BM_Pair", "", 5)}},
+         [&](Bench::CJudge& j) { j.Pair("pair", "BM_Pair", zeroBare, 1.5); }},
+        {"step time that is no number",
+         {{Repetition("BM_Site", "1000", 5, {{"n", 1000}, {"open", NAN}})},
+          {Repetition("BM_Site", "10000", 5, {{"n", 10000}, {"open", 40}})}},
+         [](Bench::CJudge& j) { j.Steps("sites", {"BM_Site/1000", "BM_Site/10000"}, {}, 1000); }},
+        {"one repetition of a counter that is no number",
+         {{Repetition("BM_Peak", "1", 5, {{"peak_MiB", 10}}), Repetition("BM_Peak", "1", 5, {{"peak_MiB", NAN}}),
+           Repetition("BM_Peak", "1", 5, {{"peak_MiB", 10}})}},
+         [](Bench::CJudge& j) { j.AtMost("peak", "BM_Peak/1", "peak_MiB", 256, "MiB"); }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SJudged judged = JudgeOf(c.runs, c.judging);
+        EXPECT_NE(judged.out.find("MISSED"), std::string::npos) << judged.out;
+        EXPECT_EQ(judged.out.find(": met"), std::string::npos) << judged.out;
+        EXPECT_NE(judged.out.find("goals MISSED (1 of 1)"), std::string::npos) << judged.out;
+        EXPECT_EQ(judged.status, 1);
+    }
+}
+
+// Growth is the figure at the large size over the figure at the small one.
+TEST(JudgeFigures, GrowthIsTheLargeOverTheSmall)
+{
+    struct SCase {
+        double small;
+        double large;
+        const char* shown;
+        int status;
+    } cases[] = {
+        {10, 200, "close: 20.00x (goal <= 11.00x): MISSED", 1},
+        {10, 100, "close: 10.00x (goal <= 11.00x): met", 0},
+        {200, 10, "close: 0.05x (goal <= 11.00x): met", 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const SJudged judged = JudgeOf(
+            {{Repetition("BM_Close", "1000", 5, {{"close", c.small}})},
+             {Repetition("BM_Close", "10000", 5, {{"close", c.large}})}},
+            [](Bench::CJudge& j) { j.Growth("close", "BM_Close/1000", "BM_Close/10000", "close", 11); });
+        EXPECT_NE(judged.out.find(c.shown), std::string::npos) << judged.out;
+        EXPECT_EQ(judged.status, c.status);
+    }
+}
+
+// A pair is judged on the ratio of the medians, whatever the minimums say.
+TEST(JudgeFigures, PairIsJudgedOnItsMediansNotItsMinimums)
+{
+    struct SCase {
+        const char* name;
+        Bench::SPairTimes times;
+        const char* shown;
+        int status;
+    } cases[] = {
+        {"fast once, slow as a rule", {{5, 20, 20, 20, 5}, {10, 10, 10, 10, 10}}, "pair: 2.00x (goal <= 1.50x): MISSED", 1},
+        {"slow once, fast as a rule", {{40, 10, 10, 10, 40}, {5, 10, 10, 10, 10}}, "pair: 1.00x (goal <= 1.50x): met", 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SJudged judged = JudgeOf({{Repetition("BM_Pair", "", 5)}},
+                                       [&](Bench::CJudge& j) { j.Pair("pair", "BM_Pair", c.times, 1.5); });
+        EXPECT_NE(judged.out.find(c.shown), std::string::npos) << judged.out;
+        EXPECT_EQ(judged.status, c.status);
+    }
+}
+
+// A step that misses at any size misses, though the last size meets it.
+TEST(JudgeFigures, StepTableMissesAStepThatMissesAtAnySize)
+{
+    struct SCase {
+        const char* name;
+        double open[3];
+        int status;
+    } cases[] = {
+        {"smallest", {1500, 400, 500}, 1},
+        {"middle", {40, 1200, 500}, 1},
+        {"largest", {40, 400, 1001}, 1},
+        {"none", {40, 400, 1000}, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SJudged judged = JudgeOf(
+            {{Repetition("BM_Site", "1000", 5, {{"n", 1000}, {"open", c.open[0]}})},
+             {Repetition("BM_Site", "10000", 5, {{"n", 10000}, {"open", c.open[1]}})},
+             {Repetition("BM_Site", "99999", 5, {{"n", 99999}, {"open", c.open[2]}})}},
+            [](Bench::CJudge& j) { j.Steps("sites", {"BM_Site/1000", "BM_Site/10000", "BM_Site/99999"}, {}, 1000); });
+        EXPECT_NE(judged.out.find(c.status == 0 ? "goals met" : "goals MISSED (1 of 1)"), std::string::npos)
+            << judged.out;
+        EXPECT_EQ(judged.status, c.status);
+    }
 }
 
 } // namespace

@@ -20,6 +20,11 @@
 // every step <= 1 s, and growth no worse than linear (ten times the site,
 // at most about ten times the time).
 //
+// BM_ChooseRawDevice: in "新增应用设备", choosing a raw device whose one
+// application-device type (request 302) is named with 7,000,000 Chinese
+// characters, about 14 MB of the answer's 16 MiB: the click to the types
+// offered. Goal: 1 s, as every step.
+//
 // BM_CloseWideAreas: closing the frame of the wide area sites of 10k and
 // 99,999 areas as it opens, each time in a fresh process that opens it,
 // nothing else timed; the sizes by turns, the median of nine closes each.
@@ -240,9 +245,6 @@ void BM_FrameVsBare(benchmark::State& state)
 BENCHMARK(BM_FrameVsBare)->Iterations(16)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // ---- Large sites ---------------------------------------------------------------
-
-// Closing, per tenfold of the site: linear, with room for noise.
-constexpr double kCloseGrowthGoal = 11;
 
 enum TSiteShape : int { kWideAreas = 0, kDeepAreas = 1, kManyDevices = 2 };
 // The size argument of the largest device site: as many as fit.
@@ -520,6 +522,68 @@ BENCHMARK(BM_LargeSite)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// ---- Choosing a raw device whose type has a huge name -------------------------------
+
+constexpr int kHugeTypeNameChars = 7'000'000;
+
+// The answer of 302: one type named with kHugeTypeNameChars characters.
+const std::string& HugeTypeAnswer()
+{
+    static const std::string text = [] {
+        const std::string one = FakeHost::Gbk("类");
+        FakeHost::SUiDevTypeRow row{5, {}, 2, 34, ""};
+        row.ui_dev_type_name.reserve(one.size() * kHugeTypeNameChars);
+        for (int i = 0; i < kHugeTypeNameChars; ++i)
+            row.ui_dev_type_name += one;
+        return FakeHost::JsonArray({FakeHost::UiDevTypeRowJson(row)});
+    }();
+    return text;
+}
+
+// Each choice of the raw device reloads its types (302) and fills the combo.
+void BM_ChooseRawDevice(benchmark::State& state)
+{
+    {
+        auto lock = gHost->Lock();
+        FakeHost::SUiLists& lists = gHost->State<FakeHost::SUiLists>();
+        lists.areas.clear();
+        lists.uiDevs.clear();
+        lists.uiProps.clear();
+        lists.devs = {{6, 2, 21, FakeHost::Gbk("UPS六"), 1, 1, "6", "", false}};
+    }
+    gHost->Script(302, FakeHost::SReply::Ok(HugeTypeAnswer()));
+    Iot::CIotClient client(gHost->Address());
+    client.GetDevTypeList().clear();
+    client.GetDevTypeList().emplace_back().dev_type = 2;
+    client.GetDevTypeList().back().dev_type_name = "UPS";
+    TfrmAddUiDev dialog(nullptr, &client);
+    dialog.show();
+    dialog.frmeDev1->tvDev->expandAll();
+    QApplication::processEvents();
+    QTreeWidgetItem* device = nullptr;
+    ForEachTreeNode(dialog.frmeDev1->tvDev, [&](QTreeWidgetItem* node) {
+        if (device == nullptr && node->text(0).startsWith(QStringLiteral("[6] ")))
+            device = node;
+    });
+    if (device == nullptr) {
+        state.SkipWithError("the dialog does not offer the raw device");
+        return;
+    }
+    QTreeWidget* tree = dialog.frmeDev1->tvDev;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree->clearSelection(); // nothing chosen: the types stay
+        state.ResumeTiming();
+        tree->setCurrentItem(device); // chosen as a click or a key chooses it
+        if (dialog.cmbUiDevType->count() != 1 || dialog.cmbUiDevType->itemData(0).toInt() != 5) {
+            state.SkipWithError("the type was not offered");
+            break;
+        }
+    }
+    gHost->ClearScript(302);
+}
+BENCHMARK(BM_ChooseRawDevice)->Iterations(3)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // ---- Closing in a fresh process ------------------------------------------------
 
 const char* const kCloseChildFlag = "--frame-close";
@@ -603,10 +667,13 @@ int main(int argc, char** argv)
     judge.Pair("application-device frame (500 areas, 10000 devices) / bare", "BM_FrameVsBare", gFramePairs, 1.5);
     for (int shape : {kWideAreas, kDeepAreas, kManyDevices})
         judge.Steps(ShapeName(shape), SiteSteps(shape), {"nodes"}, Bench::kStepGoalMs);
+    judge.Goal(
+        "add application device: choosing a raw device whose type has 7000000 characters", {"BM_ChooseRawDevice"},
+        [&] { return judge.MedianMs("BM_ChooseRawDevice"); }, Bench::kStepGoalMs, "ms");
     // Closing does work in proportion to the tree: ten times the areas, at
     // most about ten times the time (a little for noise).
     judge.Growth("areas wide: closing, 99999 areas / 10000 (medians)", "BM_CloseWideAreas/10000",
-                 "BM_CloseWideAreas/" + std::to_string(kAreasBelowTheCap), "close", kCloseGrowthGoal);
+                 "BM_CloseWideAreas/" + std::to_string(kAreasBelowTheCap), "close", Bench::kCloseGrowthGoal);
     const int status = judge.Finish();
     for (const QString& text : prompt.MessageTexts())
         std::printf("message: %s\n", text.toUtf8().constData());

@@ -93,8 +93,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kModules = 50;
 constexpr int kDevTypes = 5;
-// Closing, per tenfold of the host: linear, with room for noise.
-constexpr double kCloseGrowthGoal = 11;
 constexpr int kIpModule = kModules; // the last module, a built-in IP module
 constexpr int kOtherModule = 2; // a module without ports, with its share of the devices
 
@@ -746,9 +744,9 @@ int main(int argc, char** argv)
     // Closing does work in proportion to what the window holds: ten times
     // the host, at most about ten times the time (a little for noise).
     judge.Growth("large hosts: closing, 99999 raw devices / 10000 (medians)", "BM_CloseLargeHost/10000",
-                 "BM_CloseLargeHost/99999", "close", kCloseGrowthGoal);
+                 "BM_CloseLargeHost/99999", "close", Bench::kCloseGrowthGoal);
     judge.Growth("many modules: closing, 100000 modules / 10000 (medians)", "BM_CloseManyModules/10000",
-                 "BM_CloseManyModules/100000", "close", kCloseGrowthGoal);
+                 "BM_CloseManyModules/100000", "close", Bench::kCloseGrowthGoal);
     judge.AtMost("99999 raw devices, every name with escapes: open", "BM_OpenEscaped/99999", "open",
                  Bench::kStepGoalMs, "ms");
     judge.AtMost("peak of the process that opens the window, one record of a nested object of as many members as "

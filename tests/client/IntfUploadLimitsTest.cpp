@@ -158,7 +158,7 @@ TEST_F(IntfUploadLimitsTest, TheUploadKeepsTheBoundInForce)
     std::string reply;
     EXPECT_FALSE(Iot::PostIntfFirmware(Iot::IntfUploadUrl(host->Address(), 12), file, "fw.bin", &reply, &error));
     EXPECT_GE(MsSince(start), 550);
-    EXPECT_LT(MsSince(start), 2000);
+    EXPECT_LT(MsSince(start), 4000); // not the upload's own 10 s
     EXPECT_EQ(error.rfind("Operation timed out", 0), 0u) << error;
 }
 

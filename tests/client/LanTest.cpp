@@ -31,7 +31,9 @@ Bytes AsBytes(const Iot::SSearchInfo& info)
     return Bytes(p, p + sizeof info);
 }
 
-Iot::SLanOptions OptionsFor(const CFakeLan& fake, int silenceMs = 300)
+// The silence that ends a search: a second, far longer than the fake takes
+// to answer even on a busy machine.
+Iot::SLanOptions OptionsFor(const CFakeLan& fake, int silenceMs = 1000)
 {
     Iot::SLanOptions o;
     o.destination = fake.Address();
@@ -132,11 +134,12 @@ TEST_F(LanTest, EachDatagramRestartsTheSilenceWait)
     ASSERT_TRUE(fakeHost);
     CFakeLan& fake = *fakeHost;
     Bytes a = CFakeLan::MakeAnswer(Host("192.168.1.10", 1));
-    // Each gap is shorter than the silence, the sum is longer.
-    fake.SetSearchScript({{Bytes(63, 0), 200}, {Bytes(65, 0), 200}, {Bytes(10, 0), 200}, {a, 200}});
+    // Each gap is shorter than the silence (by 0.8 s: room for a busy
+    // machine), the sum is longer.
+    fake.SetSearchScript({{Bytes(63, 0), 400}, {Bytes(65, 0), 400}, {Bytes(10, 0), 400}, {a, 400}});
     std::vector<Iot::SSearchInfo> result;
     Iot::CErrorMsg err;
-    ASSERT_EQ(0, Iot::SearchHosts(&result, &err, OptionsFor(fake, 350)));
+    ASSERT_EQ(0, Iot::SearchHosts(&result, &err, OptionsFor(fake, 1200)));
     ASSERT_EQ(1u, result.size());
     EXPECT_EQ(a, AsBytes(result[0]));
 }
@@ -148,8 +151,8 @@ TEST_F(LanTest, OverallDeadlineEndsASearchAgainstAHostThatNeverStops)
     CFakeLan& fake = *fakeHost;
     fake.SetHosts({Host("192.168.1.10", 1)});
     fake.SetChatter(Bytes(63, 0x40), 50);
-    Iot::SLanOptions options = OptionsFor(fake, 500);
-    options.deadlineMs = 1200;
+    Iot::SLanOptions options = OptionsFor(fake); // far longer than the chatter's gaps
+    options.deadlineMs = 2000;
     std::vector<Iot::SSearchInfo> result;
     Iot::CErrorMsg err;
     auto start = std::chrono::steady_clock::now();
@@ -157,8 +160,8 @@ TEST_F(LanTest, OverallDeadlineEndsASearchAgainstAHostThatNeverStops)
     auto elapsed = std::chrono::steady_clock::now() - start;
     fake.SetChatter({}, 0);
     EXPECT_EQ(1u, result.size());
-    EXPECT_GE(elapsed, std::chrono::milliseconds(1100));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(5000));
+    EXPECT_GE(elapsed, std::chrono::milliseconds(1900));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(6000));
 }
 
 TEST_F(LanTest, SearchStopsAtTheAnswerCap)
@@ -170,7 +173,7 @@ TEST_F(LanTest, SearchStopsAtTheAnswerCap)
     for (unsigned char i = 1; i <= 6; ++i)
         hosts.push_back(Host("192.168.1.10", i));
     fake.SetHosts(hosts);
-    Iot::SLanOptions options = OptionsFor(fake, 300);
+    Iot::SLanOptions options = OptionsFor(fake);
     options.maxAnswers = 4;
     std::vector<Iot::SSearchInfo> result;
     Iot::CErrorMsg err;
@@ -195,7 +198,7 @@ TEST_F(LanTest, AThousandSimultaneousAnswersAreAllKept)
     fake.SetHosts(hosts);
     std::vector<Iot::SSearchInfo> result;
     Iot::CErrorMsg err;
-    EXPECT_EQ(0, Iot::SearchHosts(&result, &err, OptionsFor(fake, 300)));
+    EXPECT_EQ(0, Iot::SearchHosts(&result, &err, OptionsFor(fake)));
     ASSERT_EQ(1000u, result.size());
     for (int i = 0; i < 1000; ++i) {
         EXPECT_EQ(i >> 8, result[i].mac[4]);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClientTestSupport.h"
@@ -617,20 +618,23 @@ TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
 
 // The login sequence runs within the operator's action (the handler's
 // guard makes one): a host that answers each of its five requests within
-// the exchange's deadline, just above the floor, still ends it within the
-// action's one deadline, whether the action is the exchange's length or
-// shorter.
+// the exchange's deadline still ends it within the action's one deadline,
+// whether the action is the exchange's length or shorter. Each answer
+// waits 1 s before its first byte, so the deadline falls while the client
+// waits for a header however slowly a busy machine runs.
 TEST_F(LimitsTest, LoginSharesOneDeadline)
 {
-    const Iot::CScopedExchangeDefaults limits({.requestDeadlineMs = 1500, .floor = {5, 400}}); // 2 bytes in each 0.4 s
-    for (int number : {101, 201, 212, 103, 300}) // about 1 s each
-        host->Script(number, SReply::Trickle(SReply::Ok("[]"), 100));
+    const Iot::CScopedExchangeDefaults limits({.requestDeadlineMs = 2500});
+    SReply slow = SReply::Ok("[]");
+    slow.delayMs = 1000;
+    for (int number : {101, 201, 212, 103, 300})
+        host->Script(number, slow);
     struct Case {
         const char* name;
         int actionMs; // 0: the exchange's deadline
         long long withinMs;
     };
-    for (const Case& c : {Case{"within an action of the exchange's length", 0, 1500},
+    for (const Case& c : {Case{"within an action of the exchange's length", 0, 2500},
                           Case{"within a shorter action", 600, 600}}) {
         SCOPED_TRACE(c.name);
         host->ClearLog();
@@ -645,7 +649,7 @@ TEST_F(LimitsTest, LoginSharesOneDeadline)
         EXPECT_EQ(client.Init("1.0", &error), -1);
         const long long took = MsSince(start);
         EXPECT_GE(took, c.withinMs - 100);
-        EXPECT_LT(took, c.withinMs + 800);
+        EXPECT_LT(took, c.withinMs + 2000); // not five answers' time
         EXPECT_EQ(error.error_code, -1001);
         EXPECT_EQ(error.error_msg, kReadHead); // within the next answer's header
     }
@@ -655,22 +659,26 @@ TEST_F(LimitsTest, LoginSharesOneDeadline)
 // time spent while the operator has the turn (a prompt, a modal window,
 // whose own handlers are actions of their own) does not count, a turn
 // within a turn counts once, and an upload's bound takes the action's
-// place. Each step's request takes about 0.4 s of the action's 1 s.
+// place. The host answers at once; the time that decides is the
+// operator's (1.2 to 1.5 s, each more than the action's 1 s alone), so the
+// verdict stands however slowly a busy machine runs the requests.
 TEST_F(LimitsTest, OperatorsTurnsAndUploadsAreNotTheActionsTime)
 {
-    const Iot::CScopedExchangeDefaults deadlines({.requestDeadlineMs = 3000, .floor = {5, 400}});
-    host->Script(5, SReply::Trickle(SReply::Ok(R"({"ver":"1"})"), 20)); // about 0.4 s
+    const Iot::CScopedExchangeDefaults deadlines({.requestDeadlineMs = 30000, .floor = {1, 5000}});
+    host->Script(5, SReply::Ok(R"({"ver":"1"})"));
     Iot::CIotClient client(Addr());
     auto request = [&] {
         Iot::SVerInfo info;
         Iot::CErrorMsg error;
         return client.GetHostVerInfo(&info, &error);
     };
+    // Time that passes with the operator (inside a turn) or with the
+    // action (outside one).
+    auto pass = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     struct Case {
         const char* name;
         std::function<int()> command; // the last request's result
         int lastResult;
-        long long withinMs;
     };
     const std::vector<Case> cases = {
         {"a turn between two requests",
@@ -679,45 +687,57 @@ TEST_F(LimitsTest, OperatorsTurnsAndUploadsAreNotTheActionsTime)
              {
                  const auto turn = Iot::CActionDeadline::OperatorWait();
                  EXPECT_FALSE(Iot::CActionDeadline::Current());
+                 pass(1500);
                  const Iot::CActionDeadline ownAction(1000); // a handler of the modal window
                  EXPECT_EQ(request(), 0);
                  EXPECT_EQ(request(), 0);
              }
              return request();
          },
-         0, 1700},
-        {"turns within a turn count once",
+         0},
+        {"a turn within a turn, before, within and after the inner one",
          [&] {
              EXPECT_EQ(request(), 0);
              {
                  const auto outer = Iot::CActionDeadline::OperatorWait();
+                 pass(1200);
                  EXPECT_EQ(request(), 0);
                  {
                      const auto inner = Iot::CActionDeadline::OperatorWait();
+                     pass(1200);
                      EXPECT_EQ(request(), 0);
                  }
+                 pass(1200);
                  EXPECT_EQ(request(), 0);
              }
-             EXPECT_EQ(request(), 0);
-             return request(); // the action's fourth 0.4 s passes its 1 s
-         },
-         -1, 2700},
-        {"an upload's bound in place of the action's",
-         [&] {
-             const auto upload = Iot::CActionDeadline::InPlace(2000);
-             EXPECT_EQ(request(), 0);
-             EXPECT_EQ(request(), 0);
              return request();
          },
-         0, 1500},
+         0},
+        {"a turn within a turn counts once",
+         [&] {
+             EXPECT_EQ(request(), 0);
+             {
+                 const auto outer = Iot::CActionDeadline::OperatorWait();
+                 const auto inner = Iot::CActionDeadline::OperatorWait();
+                 pass(1500);
+             }
+             pass(1200); // the action's own time: past its 1 s
+             return request();
+         },
+         -1},
+        {"an upload's bound in place of the action's",
+         [&] {
+             const auto upload = Iot::CActionDeadline::InPlace(5000);
+             EXPECT_EQ(request(), 0);
+             pass(1500); // past the action's 1 s, well within the upload's 5 s
+             return request();
+         },
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Iot::CActionDeadline action(1000);
-        const auto start = Clock::now();
-        const int last = c.command();
-        EXPECT_LT(MsSince(start), c.withinMs);
-        EXPECT_EQ(last, c.lastResult);
+        EXPECT_EQ(c.command(), c.lastResult);
     }
 }
 

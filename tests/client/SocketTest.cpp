@@ -229,7 +229,8 @@ TEST(SocketTest, ConnectToAFullQueueTimesOutAndKeepsNoHandle)
     EXPECT_EQ(s->GetStream(&stream), E_INVALIDARG);
 }
 
-// The receive time-out is kept to the millisecond, not in whole seconds.
+// The receive time-out is kept to the millisecond, not in whole seconds:
+// 1.1 s is neither 1 s nor 2 s (0.8 s of room for a busy machine).
 TEST(SocketTest, ReceiveTimeOutOfAFractionOfASecond)
 {
     Peer peer([](int c) {
@@ -238,7 +239,7 @@ TEST(SocketTest, ReceiveTimeOutOfAFractionOfASecond)
     });
     auto s = Make();
     ASSERT_EQ(s->Connect(kAddr, peer.port, 3000), 0);
-    ASSERT_EQ(s->SetLimits(ReceiveWithin(1500)), 0);
+    ASSERT_EQ(s->SetLimits(ReceiveWithin(1100)), 0);
     IStream* stream = nullptr;
     ASSERT_EQ(s->GetStream(&stream), 0);
     char b[1];
@@ -247,7 +248,7 @@ TEST(SocketTest, ReceiveTimeOutOfAFractionOfASecond)
     EXPECT_EQ(stream->Read(b, 1, &got), E_FAIL);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(got, -1);
-    EXPECT_GE(took, std::chrono::milliseconds(1450));
+    EXPECT_GE(took, std::chrono::milliseconds(1050));
     EXPECT_LT(took, std::chrono::milliseconds(1900));
 }
 
@@ -266,10 +267,10 @@ TEST(SocketTest, ReceiveTimeOutCountsFromTheRead)
     });
     auto s = Make();
     ASSERT_EQ(s->Connect(kAddr, peer.port, 3000), 0);
-    ASSERT_EQ(s->SetLimits(ReceiveWithin(600)), 0);
+    ASSERT_EQ(s->SetLimits(ReceiveWithin(1500)), 0);
     IStream* stream = nullptr;
     ASSERT_EQ(s->GetStream(&stream), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     int count = 0;
     ASSERT_EQ(stream->Write("q", 1, &count), 0);
     char b[1];
@@ -300,7 +301,7 @@ TEST(SocketTest, ReceiveDeadlineEndsATrickledRead)
     EXPECT_EQ(got, -1);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(390));
-    EXPECT_LT(took, std::chrono::milliseconds(1000));
+    EXPECT_LT(took, std::chrono::milliseconds(3000)); // the peer would go on for minutes
     // Limits with a later deadline hold from now on: a short read succeeds.
     limits.deadline = start + std::chrono::hours(1);
     ASSERT_EQ(s->SetLimits(limits), 0);

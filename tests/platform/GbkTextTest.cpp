@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,100 @@ TEST(GbkText, Utf16HelpersKeepSurrogatePairs)
     EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(text)), text);
     // An unpaired surrogate becomes U+FFFD.
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
+
+namespace {
+
+std::string GbkOf(const std::string& utf8)
+{
+    SGbkEncoded encoded = Utf8ToGbk(utf8);
+    EXPECT_TRUE(encoded.ok) << utf8;
+    return encoded.gbk;
+}
+
+} // namespace
+
+// A shown host text: whole up to its limit, else cut on a character with
+// "…", `limit` units in all.
+TEST(GbkText, ShownTextIsCutOnACharacterWithAnEllipsis)
+{
+    struct Case {
+        std::string gbk;
+        std::size_t limit;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {"", 4, u""},
+        {"abcd", 4, u"abcd"},
+        {"abcde", 4, u"abc…"},
+        {GbkOf("处理中请"), 4, u"处理中请"},
+        {GbkOf("处理中请稍"), 4, u"处理中…"},
+        {GbkOf("a处理中请"), 4, u"a处理…"},
+        // The bytes read end inside the third character.
+        {GbkOf("a处理中"), 2, u"a…"},
+        {GbkOf("处理中"), 1, u"…"},
+        {GbkOf("处"), 1, u"处"},
+        {"\xC4\x20"
+         "abc",
+         4, u"\uFFFD a…"},
+        {"abc\xD6", 4, u"abc\uFFFD"},
+        {"abc", 0, u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GbkToUtf16Shown(c.gbk, c.limit), c.shown) << "input size " << c.gbk.size() << ", limit " << c.limit;
+}
+
+// Whatever the bytes, the shown text is the whole conversion cut after it.
+TEST(GbkText, ShownTextIsTheWholeConversionCut)
+{
+    std::mt19937 random(936);
+    const char pool[] = {'a', ' ', '\x80', '\x81', '\xB4', '\xA6', '\xC0', '\xED', '\xFE', '\xFF', '\x40', '\x7F', '\0'};
+    for (int round = 0; round < 3000; ++round) {
+        std::string gbk(random() % 24, 'a');
+        for (char& c : gbk)
+            c = pool[random() % sizeof pool];
+        const std::size_t limit = 1 + random() % 12;
+        std::u16string whole = GbkToUtf16(gbk);
+        if (whole.size() > limit)
+            whole = whole.substr(0, limit - 1) + u"…";
+        ASSERT_EQ(GbkToUtf16Shown(gbk, limit), whole) << "round " << round << ", limit " << limit;
+    }
+}
+
+namespace {
+
+std::size_t decodedBytes = 0;
+
+void CountDecoded(std::size_t bytes)
+{
+    decodedBytes += bytes;
+}
+
+} // namespace
+
+// A text of seven million characters is cut before it is converted: of a
+// 256-character bound, at most 514 bytes (257 characters of two bytes) are
+// read.
+TEST(GbkText, ShownTextReadsOnlyTheBytesItShows)
+{
+    const std::string one = GbkOf("类");
+    std::string huge;
+    huge.reserve(one.size() * 7'000'000);
+    for (int i = 0; i < 7'000'000; ++i)
+        huge += one;
+    decodedBytes = 0;
+    std::u16string shown;
+    {
+        CScopedGbkDecodeObserver counting(&CountDecoded);
+        shown = GbkToUtf16Shown(huge, 256);
+    }
+    EXPECT_LE(decodedBytes, 514u);
+    EXPECT_GT(decodedBytes, 0u);
+    EXPECT_EQ(shown, std::u16string(255, u'类') + u"…");
+    // The observer is gone with its scope.
+    decodedBytes = 0;
+    GbkToUtf16(one);
+    EXPECT_EQ(decodedBytes, 0u);
 }
 
 TEST(FileVersion, ComesFromTheBuild)

@@ -110,7 +110,7 @@ void TfrmAddUiDev::frmeDev1tvDevClick()
         return;
     }
     for (const Iot::SDefUiDevTypeDB& type : types)
-        AddComboItem(cmbUiDevType, type.ui_dev_type, FromGbk(type.ui_dev_type_name));
+        AddComboItem(cmbUiDevType, type.ui_dev_type, ShownHostText(type.ui_dev_type_name));
     if (cmbUiDevType->count() > 0)
         cmbUiDevType->setCurrentIndex(0);
 }

@@ -30,6 +30,7 @@
 #include "formIotDev.h"
 #include "frameDevUi.h"
 #include "frameLink.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -472,15 +473,15 @@ void TfrmeDevUiInfo::FillPropList(const Iot::ListUiProp* props)
 void TfrmeDevUiInfo::ShowPropRow(QTreeWidgetItem* row, const Iot::SUiProp& prop)
 {
     row->setText(colPropId, IntToStr(prop.ui_prop_id));
-    row->setText(colPropName, FromGbk(prop.ui_prop_name));
-    row->setText(colPropType, FromGbk(prop.prop_type));
-    row->setText(colAlarmInfo, FromGbk(prop.alarm_info));
+    row->setText(colPropName, ShownHostText(prop.ui_prop_name));
+    row->setText(colPropType, ShownHostText(prop.prop_type));
+    row->setText(colAlarmInfo, ShownHostText(prop.alarm_info));
     row->setText(colAlarmCond, IntToStr(prop.alarm_cond));
-    row->setText(colAlarmValue, FromGbk(prop.alarm_value));
+    row->setText(colAlarmValue, ShownHostText(prop.alarm_value));
     row->setText(colPreTime, IntToStr(prop.pre_time));
     row->setText(colSendTimes, IntToStr(prop.send_times));
     row->setText(colSendInterval, IntToStr(prop.send_interval));
-    row->setText(colCustomAlarmInfo, FromGbk(prop.custom_alarm_info));
+    row->setText(colCustomAlarmInfo, ShownHostText(prop.custom_alarm_info));
     row->setText(colShowLevel, IntToStr(prop.show_level));
 }
 
@@ -513,7 +514,7 @@ void TfrmeDevUiInfo::btnReadClick()
                 continue;
             prop->alarm_info = value.alarm_info;
             ShowPropRow(row, *prop);
-            row->setText(colPropValue, FromGbk(value.prop_value));
+            row->setText(colPropValue, ShownHostText(value.prop_value));
             break;
         }
     }

@@ -14,6 +14,7 @@
 #include "formAddUiDev.h"
 #include "frameDevUi.h"
 #include "frameDevUiInfo.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ void TfrmeDevUiInfo::popModAreaClick()
         ShowFailure(error);
         return;
     }
-    node->setText(0, FromGbk(name));
+    node->setText(0, ShownHostText(name));
     record->SetAreaName(name);
 }
 
@@ -150,7 +151,7 @@ void TfrmeDevUiInfo::popDelAreaClick()
     }
     Iot::SResAreaDB area(*record);
     if (!ConfirmRemoval(QStringLiteral("确认"),
-                        QStringLiteral("确定删除区域[") + FromGbk(area.area_name) + QStringLiteral("]么")))
+                        QStringLiteral("确定删除区域[") + ShownHostText(area.area_name) + QStringLiteral("]么")))
         return;
     area.SetAreaId(area.area_id);
     Iot::CErrorMsg error;
@@ -222,7 +223,7 @@ void TfrmeDevUiInfo::popModDevUiClick()
         ShowFailure(error);
         return;
     }
-    node->setText(0, FromGbk(name));
+    node->setText(0, ShownHostText(name));
     record->SetUiDevName(name);
 }
 
@@ -233,7 +234,7 @@ void TfrmeDevUiInfo::popDelDevUiClick()
     if (record == nullptr)
         return;
     if (!ConfirmRemoval(QStringLiteral("确认"),
-                        QStringLiteral("确定删除应用设备[") + FromGbk(record->ui_dev_name) + QStringLiteral("]么")))
+                        QStringLiteral("确定删除应用设备[") + ShownHostText(record->ui_dev_name) + QStringLiteral("]么")))
         return;
     Iot::CErrorMsg error;
     if (client->DelUiDev(record, &error) != 0) {

@@ -3,6 +3,7 @@
 #include "ErrorMsg.h"
 #include "GbkQt.h"
 #include "IotClient.h"
+#include "ShownText.h"
 
 int ShowMessageDlg(const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                    int /*helpContext*/, TMsgDlgButtons defaultButton)
@@ -14,7 +15,7 @@ int ShowMessageDlg(const QString& caption, const QString& text, TMsgDlgType type
 int ShowMessageDlg(const QString& caption, const std::string& gbkText, TMsgDlgType type, TMsgDlgButtons buttons,
                    int helpContext, TMsgDlgButtons defaultButton)
 {
-    return ShowMessageDlg(caption, FromGbk(gbkText), type, buttons, helpContext, defaultButton);
+    return ShowMessageDlg(caption, ShownHostText(gbkText, kShownMessageChars), type, buttons, helpContext, defaultButton);
 }
 
 void ShowInfo(const QString& text)
@@ -41,7 +42,7 @@ void TListRead::ShowFailure(const QString& list, const Iot::CErrorMsg& error) co
         return;
     }
     ShowMessageDlg(QStringLiteral("错误"),
-                   *done + QStringLiteral("，但") + list + QStringLiteral("列表读取失败：") + FromGbk(error.GetMsg()),
+                   *done + QStringLiteral("，但") + list + QStringLiteral("列表读取失败：") + ShownHostText(error.GetMsg(), kShownMessageChars),
                    mtInformation, mbOK, 0);
 }
 

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include "GbkText.h"
+
 QString ShownText(const QString& text, int limit)
 {
     if (text.size() <= limit)
@@ -13,6 +15,13 @@ QString ShownText(const QString& text, int limit)
     if (keep > 0 && text.at(keep - 1).isHighSurrogate() && text.at(keep).isLowSurrogate())
         --keep;
     return text.left(keep) + QChar(0x2026);
+}
+
+QString ShownHostText(std::string_view gbk, int limit)
+{
+    if (limit <= 0)
+        return QString();
+    return QString::fromStdU16String(Tarn::GbkToUtf16Shown(gbk, static_cast<std::size_t>(limit)));
 }
 
 QLabel* PlainLabel(QLabel* label)

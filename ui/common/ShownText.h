@@ -3,12 +3,16 @@
 // a bound so that a huge text cannot hold a window up.
 //
 //   box.setText(ShownText(error, kShownMessageChars));
-//   SetShownText(lbUnit1, HostText(param.unit));
-//   AddComboItem(cmbType, id, HostText(name));      // "[id] name", id as data
+//   SetShownText(lbUnit1, ShownHostText(param.unit.c_str()));
+//   AddComboItem(cmbType, id, ShownHostText(name)); // "[id] name", id as data
+//
+// A host text that is shown is cut before it is converted (ShownHostText):
+// a host that sends millions of characters costs what is shown.
 #pragma once
 
 #include <QString>
 #include <QStyledItemDelegate>
+#include <string_view>
 
 #include "IdItemText.h"
 
@@ -25,6 +29,10 @@ constexpr int kShownFieldChars = 256;
 // a character boundary (never inside a surrogate pair), followed by "…",
 // `limit` units in all.
 QString ShownText(const QString& text, int limit = kShownFieldChars);
+
+// A host text (GBK) as ShownText shows its conversion, with only the bytes
+// of the characters shown converted.
+QString ShownHostText(std::string_view gbk, int limit = kShownFieldChars);
 
 // Makes `label` show its text as plain text; returns it.
 QLabel* PlainLabel(QLabel* label);

@@ -8,6 +8,7 @@
 #include "GbkQt.h"
 #include "Lookup.h"
 #include "TreeNodes.h"
+#include "ShownText.h"
 
 namespace {
 constexpr int kMaxShownDevType = 65500;
@@ -56,14 +57,14 @@ void TfrmeDev::LoadTree(Iot::CIotClient* client)
         if (type.dev_type > kMaxShownDevType)
             continue;
         auto* typeNode = new QTreeWidgetItem(tvDev);
-        typeNode->setText(0, FromGbk(lookup->TextOfKey(type.dev_type)));
+        typeNode->setText(0, ShownHostText(lookup->TextOfKey(type.dev_type)));
         SetNodeImageIndex(typeNode, AreaPictureArea);
         for (size_t i = 0; i < devices.size(); ++i) {
             const Iot::SResDevDB& device = devices[i];
             if (device.dev_type != type.dev_type)
                 continue;
             auto* deviceNode = new QTreeWidgetItem(typeNode);
-            deviceNode->setText(0, IdItemText(device.dev_id, FromGbk(device.dev_name)));
+            deviceNode->setText(0, IdItemText(device.dev_id, ShownHostText(device.dev_name)));
             SetNodeIndex(deviceNode, static_cast<int>(i));
             SetNodeImageIndex(deviceNode, AreaPictureDevice);
         }

@@ -10,6 +10,7 @@
 #include "MessageDlg.h"
 #include "GbkQt.h"
 #include "TreeNodes.h"
+#include "ShownText.h"
 
 void ForEachChildNode(QTreeWidgetItem* node, const TNodeFunction& function)
 {
@@ -136,7 +137,7 @@ void ShowAreaTreeCut(const SAreaTreeCut& cut)
 QTreeWidgetItem* NewAreaNode(const Iot::SResAreaDB& area)
 {
     auto* node = new TAreaNode(area);
-    node->setText(0, FromGbk(area.area_name));
+    node->setText(0, ShownHostText(area.area_name));
     SetNodeImageIndex(node, AreaPictureArea);
     return node;
 }
@@ -144,7 +145,7 @@ QTreeWidgetItem* NewAreaNode(const Iot::SResAreaDB& area)
 QTreeWidgetItem* NewDeviceNode(const Iot::SResDevUiDB& device)
 {
     auto* node = new TUiDevNode(device);
-    node->setText(0, FromGbk(device.ui_dev_name));
+    node->setText(0, ShownHostText(device.ui_dev_name));
     SetNodeImageIndex(node, AreaPictureDevice);
     return node;
 }

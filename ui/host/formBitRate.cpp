@@ -13,6 +13,7 @@
 #include "GbkQt.h"
 #include "ImageLists.h"
 #include "Prompt.h"
+#include "ShownText.h"
 
 TfrmBitRate::TfrmBitRate(QWidget* owner, Iot::CIotClient* client, Iot::SResIntfDB intf, int port)
     : QDialog(owner), client(client), intf(intf), port(port)
@@ -68,7 +69,7 @@ void TfrmBitRate::FormShow()
     Iot::SBitRateUi rate = PortRecord();
     Iot::CErrorMsg err;
     if (client->GetBitRate(&rate, &err) != 0) {
-        ShowMessage(FromGbk(err.GetMsg()));
+        ShowMessage(ShownHostText(err.GetMsg(), kShownMessageChars));
         return;
     }
     const QString answered = IntToStr(rate.bit_rate);
@@ -87,7 +88,7 @@ void TfrmBitRate::btnSetClick()
     rate.SetBitRate(bitRate);
     Iot::CErrorMsg err;
     if (client->SetBitRate(&rate, &err) != 0) {
-        ShowMessage(FromGbk(err.GetMsg()));
+        ShowMessage(ShownHostText(err.GetMsg(), kShownMessageChars));
         return;
     }
     hide();

@@ -103,7 +103,7 @@ TfrmDevInfo::TfrmDevInfo(QWidget* owner, Iot::CIotClient* client, const Iot::SRe
     ConnectGuarded(btnWrite, &QPushButton::clicked, this, &TfrmDevInfo::btnWriteClick);
 
     LoadPropList();
-    setWindowTitle(QStringLiteral("设备[") + ShownText(FromGbk(Dev.dev_name)) + QStringLiteral("]"));
+    setWindowTitle(QStringLiteral("设备[") + ShownHostText(Dev.dev_name) + QStringLiteral("]"));
 }
 
 TfrmDevInfo::~TfrmDevInfo() = default;
@@ -156,8 +156,8 @@ void TfrmDevInfo::LoadPropList()
         auto* row = new QTreeWidgetItem;
         SetItemIndex(row, static_cast<int>(i));
         row->setText(colPropId, QString::number(prop.prop_id));
-        row->setText(colPropType, FromGbk(prop.prop_type));
-        row->setText(colPropName, FromGbk(prop.prop_name));
+        row->setText(colPropType, ShownHostText(prop.prop_type));
+        row->setText(colPropName, ShownHostText(prop.prop_name));
         rows.append(row);
     }
     lvProp->addTopLevelItems(rows);
@@ -220,8 +220,8 @@ int TfrmDevInfo::LoadPropParams(int propId)
     const int shown = std::min(static_cast<int>(params.size()), kShownParams);
     for (int i = 0; i < shown; ++i) {
         ParamEdit(i)->show();
-        ParamEdit(i)->SetLabelText(FromGbk(params[i].param_name) + QStringLiteral("："));
-        SetShownText(UnitLabel(i), FromGbk(params[i].unit));
+        ParamEdit(i)->SetLabelText(ShownHostText(params[i].param_name) + QStringLiteral("："));
+        SetShownText(UnitLabel(i), ShownHostText(params[i].unit));
         UnitLabel(i)->show();
     }
     ParamPropId = propId;
@@ -258,7 +258,7 @@ void TfrmDevInfo::btnReadClick()
         for (int i = 0; i < static_cast<int>(texts.size()); ++i)
             ParamEdit(i)->setText(FromGbk(texts[i]));
     } else
-        ShowInfo(QStringLiteral("属性值：") + FromGbk(value.prop_value));
+        ShowInfo(QStringLiteral("属性值：") + ShownHostText(value.prop_value, kShownMessageChars));
 }
 
 void TfrmDevInfo::btnWriteClick()

@@ -116,7 +116,7 @@ TfrmDevMain::TfrmDevMain(QWidget* owner, Iot::CIotClient* client) : QDialog(owne
         std::string version;
         Iot::CErrorMsg error;
         if (client->GetDbVersion(&version, &error) == 0)
-            setWindowTitle(windowTitle() + QStringLiteral("   数据库版本：") + ShownText(FromGbk(version)));
+            setWindowTitle(windowTitle() + QStringLiteral("   数据库版本：") + ShownHostText(version));
     }
 }
 

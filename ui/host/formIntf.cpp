@@ -31,6 +31,7 @@
 #include "formIntfTime.h"
 #include "formSN.h"
 #include "formWait.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ void SearchIntfProc(TfrmWait* window, Iot::CIotClient& client, Iot::ListIntfSear
     Iot::CErrorMsg err;
     const int result = client.SearchIntf(&type, &found, &err);
     if (result != 0)
-        PostWaitEvent(window, WaitFailed, FromGbk(err.GetMsg()));
+        PostWaitEvent(window, WaitFailed, ShownHostText(err.GetMsg(), kShownMessageChars));
     else
         PostWaitEvent(window, WaitDone, QString());
 }
@@ -105,12 +106,12 @@ void UpdateIntfProc(TfrmWait* window, const std::string& url, Iot::CIntfFirmware
     std::string reply;
     std::string error;
     if (!Iot::PostIntfFirmware(url, file, name, &reply, &error)) {
-        PostWaitEvent(window, WaitFailed, FromGbk(Iot::IntfPostFailureText(error)));
+        PostWaitEvent(window, WaitFailed, ShownHostText(Iot::IntfPostFailureText(error), kShownMessageChars));
         return;
     }
     std::string message;
     if (!Iot::JudgeIntfUploadReply(reply, &message)) {
-        PostWaitEvent(window, WaitFailed, FromGbk(message));
+        PostWaitEvent(window, WaitFailed, ShownHostText(message, kShownMessageChars));
         return;
     }
     PostWaitEvent(window, WaitDone, QString());
@@ -260,7 +261,7 @@ void TfrmIntf::ShowModuleRow(QTreeWidgetItem* row, const Iot::SIntfSearch& recor
     row->setText(colIntfAddr, IntToStr(record.intf_addr));
     row->setText(colIntfRand, QString::asprintf("0X%08X", static_cast<unsigned>(record.intf_rand)));
     row->setText(colIntfSn, IntToStr(record.intf_sn));
-    row->setText(colIntfVer, FromGbk(record.intf_ver));
+    row->setText(colIntfVer, ShownHostText(record.intf_ver));
     row->setIcon(colIntfType, SharedImageLists().ImageList20.Icon(Picture20Module));
 }
 

@@ -12,6 +12,7 @@
 #include "GbkQt.h"
 #include "ImageLists.h"
 #include "Prompt.h"
+#include "ShownText.h"
 
 TfrmIntfTime::TfrmIntfTime(QWidget* owner, Iot::CIotClient* client, Iot::SResIntfDB intf)
     : QDialog(owner), client(client), intf(intf)
@@ -50,7 +51,7 @@ void TfrmIntfTime::btnReadTimeClick()
     Iot::SIntfTimeUi record = ModuleRecord();
     Iot::CErrorMsg err;
     if (client->GetIntfTime(&record, &err) != 0) {
-        ShowMessage(FromGbk(err.GetMsg()));
+        ShowMessage(ShownHostText(err.GetMsg(), kShownMessageChars));
         return;
     }
     ShowClockTime(dtpDate, dtpTime, record.date_time);
@@ -62,5 +63,5 @@ void TfrmIntfTime::btnModTimeClick()
     record.SetDateTime(PickedDateTime(dtpDate, dtpTime));
     Iot::CErrorMsg err;
     if (client->SetIntfTime(&record, &err) != 0)
-        ShowMessage(FromGbk(err.GetMsg()));
+        ShowMessage(ShownHostText(err.GetMsg(), kShownMessageChars));
 }

@@ -17,6 +17,7 @@
 #include "ReportList.h"
 #include "TypeCodes.h"
 #include "formWait.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void SearchNewIntfProc(TfrmWait* window, Iot::CIotClient& client, Iot::ListIntfS
     if (!window)
         return;
     if (code != 0)
-        PostWaitEvent(window, WaitFailed, FromGbk(err.GetMsg()));
+        PostWaitEvent(window, WaitFailed, ShownHostText(err.GetMsg(), kShownMessageChars));
     else
         PostWaitEvent(window, WaitDone, QString());
 }

@@ -10,6 +10,7 @@
 #include "GbkQt.h"
 #include "GridLines.h"
 #include "ReportList.h"
+#include "ShownText.h"
 
 TfrmUiDevByDev::TfrmUiDevByDev(QWidget* owner, Iot::CIotClient* client, int devId)
     : QDialog(owner), client(client), devId(devId)
@@ -43,11 +44,11 @@ TfrmUiDevByDev::TfrmUiDevByDev(QWidget* owner, Iot::CIotClient* client, int devI
         QList<QTreeWidgetItem*> rows;
         for (const Iot::SUiDevByDevRet& uiDev : uiDevs) {
             auto* row = new QTreeWidgetItem;
-            row->setText(1, FromGbk(uiDev.ui_dev_name));
+            row->setText(1, ShownHostText(uiDev.ui_dev_name));
             row->setText(2, QString::number(uiDev.ui_dev_type));
-            row->setText(3, FromGbk(uiDev.ui_dev_type_name));
+            row->setText(3, ShownHostText(uiDev.ui_dev_type_name));
             row->setText(4, QString::number(uiDev.area_id));
-            row->setText(5, FromGbk(uiDev.area_name));
+            row->setText(5, ShownHostText(uiDev.area_name));
             row->setText(0, QString::number(uiDev.ui_dev_id));
             rows.append(row);
         }

@@ -145,15 +145,15 @@ QVariant TfrmeIntf::DevCell(const Iot::SResDevDB& dev, int intfType, int column)
         return PortText(intfType, dev);
     case colDevAddr:
         if (intfType == Iot::IntfType::Ip || intfType == Iot::IntfType::Serial)
-            return FromGbk(dev.dev_addr);
+            return ShownHostText(dev.dev_addr);
         return QVariant();
     case colDevName:
-        return FromGbk(dev.dev_name);
+        return ShownHostText(dev.dev_name);
     case colDevMf:
         if (intfType == Iot::IntfType::Serial) {
             for (const Iot::SDefDevTypeMfDB& mf : mfs) {
                 if (mf.dev_type == dev.dev_type && mf.mf_id == dev.mf_id)
-                    return IdItemText(mf.mf_id, FromGbk(mf.mf_name));
+                    return IdItemText(mf.mf_id, ShownHostText(mf.mf_name));
             }
         }
         return QVariant();

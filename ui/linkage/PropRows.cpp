@@ -25,7 +25,7 @@ void FillPropRows(QTreeWidget* list, const Iot::ListUiProp& props, bool (*wanted
             if (!wanted(prop.prop_type))
                 continue;
             auto* item = new QTreeWidgetItem(list);
-            item->setText(0, IdItemText(prop.ui_prop_id, HostText(prop.ui_prop_name)));
+            item->setText(0, IdItemText(prop.ui_prop_id, ShownHostText(prop.ui_prop_name.c_str())));
             item->setData(0, kPropIdRole, prop.ui_prop_id);
             item->setSizeHint(0, QSize(0, kPropRowHeight));
         }

@@ -303,16 +303,16 @@ int TfrmSelectAtion::LoadTargetParams()
     HideParamEdits();
     // At most two parameters get an edit.
     if (defs.size() >= 1) {
-        ledParam1->SetLabelText(HostText(defs[0].param_name) + QStringLiteral("："));
+        ledParam1->SetLabelText(ShownHostText(defs[0].param_name.c_str()) + QStringLiteral("："));
         ledParam1->setVisible(true);
-        SetShownText(lbUnit1, HostText(defs[0].unit));
+        SetShownText(lbUnit1, ShownHostText(defs[0].unit.c_str()));
         lbUnit1->adjustSize();
         lbUnit1->setVisible(true);
     }
     if (defs.size() >= 2) {
-        ledParam2->SetLabelText(HostText(defs[1].param_name) + QStringLiteral("："));
+        ledParam2->SetLabelText(ShownHostText(defs[1].param_name.c_str()) + QStringLiteral("："));
         ledParam2->setVisible(true);
-        SetShownText(lbUnit2, HostText(defs[1].unit));
+        SetShownText(lbUnit2, ShownHostText(defs[1].unit.c_str()));
         lbUnit2->adjustSize();
         lbUnit2->setVisible(true);
     }
@@ -372,7 +372,7 @@ void TfrmSelectAtion::btnOkClick()
         if (!edit->isVisibleTo(this))
             continue;
         const QString name =
-            static_cast<int>(paramDefs.size()) > i ? HostText(paramDefs[i].param_name) : edit->EditLabel()->text();
+            static_cast<int>(paramDefs.size()) > i ? ShownHostText(paramDefs[i].param_name.c_str()) : edit->EditLabel()->text();
         std::string value;
         if (!ToGbkField(name, TrimText(edit->text()), value))
             return;

@@ -21,6 +21,7 @@
 #include "Prompt.h"
 #include "ReportList.h"
 #include "formSelectAction.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -209,11 +210,11 @@ void TfrmeLink::LoadLinkList(int uiPropId, const TListRead& read)
             // A code without a word shows the code itself.
             const QString word = LinkCondText(link.prop_cond);
             row->setText(colCond, word.isEmpty() ? IntToStr(link.prop_cond) : word);
-            row->setText(colValue1, HostText(link.prop_value1));
-            row->setText(colValue2, LinkCondHasSecondValue(link.prop_cond) ? HostText(link.prop_value2) : QString());
-            row->setText(colDesDev, HostText(link.des_ui_dev_name));
-            row->setText(colDesProp, HostText(link.des_ui_prop_name));
-            row->setText(colDesValue, HostText(link.des_prop_value));
+            row->setText(colValue1, ShownHostText(link.prop_value1.c_str()));
+            row->setText(colValue2, LinkCondHasSecondValue(link.prop_cond) ? ShownHostText(link.prop_value2.c_str()) : QString());
+            row->setText(colDesDev, ShownHostText(link.des_ui_dev_name.c_str()));
+            row->setText(colDesProp, ShownHostText(link.des_ui_prop_name.c_str()));
+            row->setText(colDesValue, ShownHostText(link.des_prop_value.c_str()));
             row->setText(colLinkId, IntToStr(link.link_id));
             row->setData(0, kLinkIdRole, link.link_id);
             row->setIcon(colLinkId, rowIcon);

@@ -41,6 +41,7 @@
 #include "formWait.h"
 #include "PpmHelper.h"
 #include "ReportList.h"
+#include "ShownText.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -322,14 +323,14 @@ void TfrmMain::SetRowHostType(QTreeWidgetItem* row, int roomType)
 void TfrmMain::ShowHostRow(QTreeWidgetItem* row, const Iot::SSearchInfo& info) const
 {
     row->setIcon(colIp, ImageList20.Icon(Picture20Host));
-    row->setText(colHostType, FromGbk(Iot::HostTypeText(info)));
-    row->setText(colVersion, FromGbk(Iot::IpToString(info.ver)));
-    row->setText(colCompileTime, FromGbk(Iot::CompileTimeText(info)));
-    row->setText(colMask, FromGbk(Iot::IpToString(info.mask)));
-    row->setText(colGateway, FromGbk(Iot::IpToString(info.gateway)));
-    row->setText(colMac, FromGbk(Iot::MacToString(info.mac)));
-    row->setText(colWorkMode, FromGbk(Iot::WorkModeText(info.work_mode)));
-    row->setText(colIp, FromGbk(Iot::IpToString(info.ip)));
+    row->setText(colHostType, ShownHostText(Iot::HostTypeText(info)));
+    row->setText(colVersion, ShownHostText(Iot::IpToString(info.ver)));
+    row->setText(colCompileTime, ShownHostText(Iot::CompileTimeText(info)));
+    row->setText(colMask, ShownHostText(Iot::IpToString(info.mask)));
+    row->setText(colGateway, ShownHostText(Iot::IpToString(info.gateway)));
+    row->setText(colMac, ShownHostText(Iot::MacToString(info.mac)));
+    row->setText(colWorkMode, ShownHostText(Iot::WorkModeText(info.work_mode)));
+    row->setText(colIp, ShownHostText(Iot::IpToString(info.ip)));
 }
 
 void TfrmMain::FillHostList()
@@ -349,7 +350,7 @@ void SearchHostProc(TfrmWait* window, std::vector<Iot::SSearchInfo>& found)
     found.clear();
     Iot::CErrorMsg err;
     if (Iot::SearchHosts(&found, &err) != 0)
-        PostWaitEvent(window, WaitFailed, FromGbk(err.GetMsg()));
+        PostWaitEvent(window, WaitFailed, ShownHostText(err.GetMsg(), kShownMessageChars));
     else
         PostWaitEvent(window, WaitDone, QString());
 }
@@ -513,7 +514,7 @@ void TfrmMain::tbnLoginClick()
         window.reset(new TfrmDevMain(nullptr, client));
     if (!window) {
         delete client;
-        ShowMessage(FromGbk(err.GetMsg()));
+        ShowMessage(ShownHostText(err.GetMsg(), kShownMessageChars));
         return;
     }
     window->ShowModal();

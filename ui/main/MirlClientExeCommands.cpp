@@ -21,6 +21,7 @@
 #include "formTime.h"
 #include "formUpdate.h"
 #include "formWait.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void SwitchHostModeProc(TfrmWait* window, const std::string& host, bool toUpgrad
          toUpgradeMode ? QStringLiteral("切换到升级模式中，请稍候...") : QStringLiteral("切换到正常模式中，请稍候..."));
     Iot::CErrorMsg err;
     if (Iot::CIotClient::SwitchHostMode(host, toUpgradeMode, &err) != 0) {
-        Post(window, WaitFailed, FromGbk(err.GetMsg()));
+        Post(window, WaitFailed, ShownHostText(err.GetMsg(), kShownMessageChars));
         return;
     }
     Tarn::FixedPause(1000);
@@ -59,7 +60,7 @@ void EnableHwClockProc(TfrmWait* window, const std::string& host)
     auto client = std::make_unique<Iot::CIotClient>(host);
     Iot::CErrorMsg err;
     if (client->EnableHwClock(&err) != 0)
-        Post(window, WaitFailed, FromGbk(err.GetMsg()));
+        Post(window, WaitFailed, ShownHostText(err.GetMsg(), kShownMessageChars));
     else
         Post(window, WaitDone, QString());
 }
@@ -134,7 +135,7 @@ void TfrmMain::tbResetDSClick()
     auto client = std::make_unique<Iot::CIotClient>(Iot::IpToString(host->ip));
     Iot::CErrorMsg err;
     if (client->ResetDriverService(&err) != 0) {
-        ShowError(FromGbk(err.GetMsg()));
+        ShowError(ShownHostText(err.GetMsg(), kShownMessageChars));
         return;
     }
     // The host needs a few seconds for the reset; the operator waits here.
@@ -196,7 +197,7 @@ void TfrmMain::popModRoomTypeClick()
     auto client = std::make_unique<Iot::CIotClient>(address);
     Iot::CErrorMsg err;
     if (client->SetHostType(type, &err) != 0) {
-        ShowError(FromGbk(err.GetMsg()));
+        ShowError(ShownHostText(err.GetMsg(), kShownMessageChars));
         return;
     }
     SetRowHostType(row, type);
@@ -223,7 +224,7 @@ void TfrmMain::popSetLogLevelClick()
     record.SetLogLevel(level);
     Iot::CErrorMsg err;
     if (client->SetLogLevel(&record, &err) != 0)
-        ShowError(FromGbk(err.GetMsg()), mtWarning);
+        ShowError(ShownHostText(err.GetMsg(), kShownMessageChars), mtWarning);
     else
         ShowMessageDlg(QStringLiteral("提示"), QStringLiteral("设置日志级别完成."), mtInformation, mbOK, 0);
 }
@@ -242,7 +243,7 @@ static void SetPolling(TfrmMain* form, bool on)
     record.SetEnable(on ? 1 : 0);
     Iot::CErrorMsg err;
     if (client->EnablePolling(&record, &err) != 0)
-        ShowError(FromGbk(err.GetMsg()), mtWarning);
+        ShowError(ShownHostText(err.GetMsg(), kShownMessageChars), mtWarning);
     else
         ShowMessageDlg(QStringLiteral("提示"),
                        on ? QStringLiteral("打开主动轮询完成.") : QStringLiteral("关闭主动轮询完成."), mtInformation,

@@ -13,6 +13,7 @@
 #include "HandlerGuard.h"
 #include "Prompt.h"
 #include "GbkQt.h"
+#include "ShownText.h"
 
 TfrmTime::TfrmTime(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), client(client)
 {
@@ -36,7 +37,7 @@ void TfrmTime::btnReadTimeClick()
     Iot::SDateTimeUi record;
     Iot::CErrorMsg err;
     if (client->GetHostTime(&record, &err) != 0) {
-        ShowMessage(FromGbk(err.GetMsg()));
+        ShowMessage(ShownHostText(err.GetMsg(), kShownMessageChars));
         return;
     }
     ShowClockTime(dtpDate, dtpTime, record.date_time);
@@ -48,5 +49,5 @@ void TfrmTime::btnModTimeClick()
     record.SetDateTime(PickedDateTime(dtpDate, dtpTime));
     Iot::CErrorMsg err;
     if (client->SetHostTime(&record, &err) != 0)
-        ShowMessage(FromGbk(err.GetMsg()));
+        ShowMessage(ShownHostText(err.GetMsg(), kShownMessageChars));
 }

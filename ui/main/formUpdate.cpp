@@ -28,6 +28,7 @@
 #include "GbkQt.h"
 #include "RegularFile.h"
 #include "Sleeper.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -127,14 +128,14 @@ bool RunUpgrade(TfrmWait* window, const SHostUpgrade& job, QString* fault)
         sql.SetSqls(script);
         auto client = std::make_unique<Iot::CIotClient>(host);
         if (client->ExecSql(&sql, &err) != 0) {
-            *fault = QStringLiteral("执行增量脚本失败:") + FromGbk(err.GetMsg());
+            *fault = QStringLiteral("执行增量脚本失败:") + ShownHostText(err.GetMsg(), kShownMessageChars);
             return false;
         }
     }
 
     Post(window, WaitProgress, QStringLiteral("切换到升级模式中，请稍候..."));
     if (Iot::CIotClient::SwitchHostMode(host, true, &err) != 0) {
-        *fault = FromGbk(err.GetMsg());
+        *fault = ShownHostText(err.GetMsg(), kShownMessageChars);
         return false;
     }
     Tarn::FixedPause(1000);
@@ -148,7 +149,7 @@ bool RunUpgrade(TfrmWait* window, const SHostUpgrade& job, QString* fault)
         std::strncpy(head.command, item.command, sizeof head.command - 1);
         head.size = int32_t(file.data.size());
         if (Iot::CIotClient::UploadHostFile(host, file.data.data(), &head, &err) != 0) {
-            *fault = FromGbk(err.GetMsg());
+            *fault = ShownHostText(err.GetMsg(), kShownMessageChars);
             return false;
         }
         // Sent: its memory goes before the next upload.
@@ -157,7 +158,7 @@ bool RunUpgrade(TfrmWait* window, const SHostUpgrade& job, QString* fault)
 
     Post(window, WaitProgress, QStringLiteral("切换到正常模式中，请稍候..."));
     if (Iot::CIotClient::SwitchHostMode(host, false, &err) != 0) {
-        *fault = FromGbk(err.GetMsg());
+        *fault = ShownHostText(err.GetMsg(), kShownMessageChars);
         return false;
     }
     Tarn::FixedPause(2000);

@@ -419,6 +419,6 @@ void SetCellTexts(QTreeWidget* list, const std::vector<Rules::SCellText>& cells)
 {
     for (const Rules::SCellText& cell : cells) {
         if (QTreeWidgetItem* row = list->topLevelItem(cell.row))
-            row->setText(cell.column, FromGbk(cell.text));
+            row->setText(cell.column, ShownHostText(cell.text));
     }
 }

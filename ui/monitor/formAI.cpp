@@ -36,7 +36,7 @@ void TfrmAI::btnRefreshClick()
     std::string value;
     if (!ReadDevProp(0, value))
         return;
-    SetShownText(Label1, QStringLiteral("实际测量值：") + FromGbk(value));
+    SetShownText(Label1, QStringLiteral("实际测量值：") + ShownHostText(value));
 }
 
 void TfrmAI::FormShow()

@@ -11,6 +11,7 @@
 #include "ReportList.h"
 #include "ViewLook.h"
 #include "ViewMappings.h"
+#include "ShownText.h"
 
 TfrmBat::TfrmBat(QWidget* owner) : TfrmIotDev(owner)
 {
@@ -70,7 +71,7 @@ void TfrmBat::ShowValues(Iot::ListUiPropValue* values)
     QTreeWidgetItem* row = lv50->topLevelItem(0);
     if (row != nullptr) {
         for (int i = 0; i < Rules::kBatCellCount; ++i)
-            row->setText(i + 1, FromGbk(texts->cells[i]));
+            row->setText(i + 1, ShownHostText(texts->cells[i]));
     }
     SetCellTexts(lvSum, texts->sumCells);
 }

@@ -28,7 +28,7 @@ void TfrmDI::btnRefreshClick()
     std::string value;
     if (!ReadDevProp(0, value))
         return;
-    SetShownText(Label1, FromGbk(value));
+    SetShownText(Label1, ShownHostText(value));
 }
 
 void TfrmDI::FormShow()

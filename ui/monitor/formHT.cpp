@@ -67,9 +67,9 @@ void TfrmHT::ShowValues(Iot::ListUiPropValue* values)
         return;
     for (const Iot::SUiPropValue& value : *values) {
         if (value.ui_prop_id == 0)
-            SetShownText(lbT, QStringLiteral("温度：") + FromGbk(value.prop_value) + QStringLiteral("℃"));
+            SetShownText(lbT, QStringLiteral("温度：") + ShownHostText(value.prop_value) + QStringLiteral("℃"));
         else if (value.ui_prop_id == 1)
-            SetShownText(lbH, QStringLiteral("湿度：") + FromGbk(value.prop_value) + QStringLiteral("%RH"));
+            SetShownText(lbH, QStringLiteral("湿度：") + ShownHostText(value.prop_value) + QStringLiteral("%RH"));
     }
 }
 

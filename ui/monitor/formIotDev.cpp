@@ -5,6 +5,7 @@
 #include "HandlerGuard.h"
 #include "MessageDlg.h"
 #include "GbkQt.h"
+#include "ShownText.h"
 
 TfrmIotDev* frmIotDev = nullptr;
 
@@ -32,7 +33,7 @@ void TfrmIotDev::Refresh(bool showError)
 
 int TfrmIotDev::ShowMessageDlg(const std::string&, const std::string& text, TMsgDlgType, TMsgDlgButtons, int)
 {
-    ::ShowMessage(FromGbk(text));
+    ::ShowMessage(ShownHostText(text, kShownMessageChars));
     return mrOk;
 }
 

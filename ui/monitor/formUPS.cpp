@@ -132,10 +132,10 @@ void TfrmUPS::ShowValues(Iot::ListUiPropValue* values)
         return;
     SetCellTexts(lvOut, texts->outCells);
     SetCellTexts(lvPower, texts->powerCells);
-    SetShownText(lbHP, FromGbk(texts->hp));
+    SetShownText(lbHP, ShownHostText(texts->hp));
     Image6->setPixmap(ImageList1.Picture(texts->lowBatteryLamp == 0 ? TLampPicture::Normal : TLampPicture::Alarm));
-    SetShownText(lbSideSts, FromGbk(texts->sideSts));
-    SetShownText(lbUPSSts, FromGbk(texts->upsSts));
+    SetShownText(lbSideSts, ShownHostText(texts->sideSts));
+    SetShownText(lbUPSSts, ShownHostText(texts->upsSts));
 }
 
 void TfrmUPS::btnRefreshClick()

@@ -20,6 +20,7 @@
 #include "PpmHelper.h"
 #include "Prompt.h"
 #include "ReportList.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ QTreeWidgetItem* NewPhoneRow(const std::string& phone)
 {
     auto* row = new QTreeWidgetItem;
     row->setData(0, kPhoneRole, QByteArray::fromStdString(phone));
-    row->setText(0, HostText(phone));
+    row->setText(0, ShownHostText(phone.c_str()));
     return row;
 }
 
@@ -199,16 +200,16 @@ bool TfrmeAlarm::LoadCurrentAlarms(const TListRead& read)
         lvAlarm->clear();
         for (const Iot::SCurrentAlarm& alarm : alarms) {
             auto* row = new QTreeWidgetItem(lvAlarm);
-            row->setText(colAlarmTime, HostText(alarm.alarm_time));
-            row->setText(colDevName, HostText(alarm.ui_dev_name));
-            row->setText(colPropName, HostText(alarm.ui_prop_name));
-            row->setText(colCurrentValue, HostText(alarm.current_value));
+            row->setText(colAlarmTime, ShownHostText(alarm.alarm_time.c_str()));
+            row->setText(colDevName, ShownHostText(alarm.ui_dev_name.c_str()));
+            row->setText(colPropName, ShownHostText(alarm.ui_prop_name.c_str()));
+            row->setText(colCurrentValue, ShownHostText(alarm.current_value.c_str()));
             row->setText(colConfirmType, ConfirmTypeText(alarm.confirm_type));
-            row->setText(colConfirmUser, HostText(alarm.confirm_user));
+            row->setText(colConfirmUser, ShownHostText(alarm.confirm_user.c_str()));
             row->setText(colSendTimes, IntToStr(alarm.send_times));
             row->setText(colSendInterval, IntToStr(alarm.send_interval));
             row->setText(colHadSendTimes, IntToStr(alarm.had_send_times));
-            row->setText(colAlarmInfo, HostText(alarm.alarm_info));
+            row->setText(colAlarmInfo, ShownHostText(alarm.alarm_info.c_str()));
             row->setText(colAlarmId, IntToStr(alarm.alarm_id));
             row->setData(0, kAlarmIdRole, alarm.alarm_id);
         }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "AppDevFixture.h"
+#include "GbkText.h"
 #include "LimitedEdit.h"
 #include "ModalAction.h"
 #include "ShownText.h"
@@ -16,6 +17,13 @@
 using FakeHost::SReply;
 
 namespace {
+
+std::size_t decodedBytes = 0;
+
+void CountDecoded(std::size_t bytes)
+{
+    decodedBytes += bytes;
+}
 
 class AddUiDev : public AppDevFixture {
 protected:
@@ -234,6 +242,36 @@ TEST_F(AddUiDev, TypeNamesAreShownBoundedAndTheIdComesWithTheItem)
         dialog->GetAddUiDev(&add);
         EXPECT_EQ(add.ui_dev_type, ids[i]);
     }
+}
+
+// A type name of seven million Chinese characters costs what is shown:
+// choosing the raw device converts a bounded part of it, and the item
+// shows it cut like any other.
+TEST_F(AddUiDev, AHugeChineseTypeNameIsCutBeforeItIsConverted)
+{
+    const std::string one = Gbk("类");
+    std::string huge;
+    huge.reserve(one.size() * 7'000'000);
+    for (int i = 0; i < 7'000'000; ++i)
+        huge += one;
+    {
+        auto lock = host->Lock();
+        Lists().uiDevTypesByDevType[2] = {{5, std::move(huge), 2, 34, ""}, {8, Gbk("UPS扩展"), 2, 34, ""}};
+    }
+    MakeDialog();
+    decodedBytes = 0;
+    {
+        Tarn::CScopedGbkDecodeObserver counting(&CountDecoded);
+        Click(dialog.get(), RawNode(dialog.get(), QStringLiteral("[6] ")));
+    }
+    // Every other text of the answer is short: far below one megabyte.
+    EXPECT_LT(decodedBytes, 1'000'000u);
+    QComboBox* types = dialog->cmbUiDevType;
+    ASSERT_EQ(types->count(), 2);
+    EXPECT_EQ(types->itemText(0), QStringLiteral("[5] ") + QString(251, QChar(u'类')) + QChar(0x2026));
+    EXPECT_EQ(types->itemText(0).size(), kShownFieldChars);
+    EXPECT_EQ(types->itemText(1), QStringLiteral("[8] UPS扩展"));
+    EXPECT_EQ(types->itemData(0).toInt(), 5);
 }
 
 TEST_F(AddUiDev, ClosingTheDialogAddsNothing)

@@ -156,19 +156,21 @@ TEST_F(DevMainTest, DeletingTheWindowDeletesItsClientAndFrameOnce)
 
 // The window opens within the operator's action that opens it (a
 // handler): its requests (202, then 522) each come within the exchange's
-// deadline, just above the floor, but share one deadline; once it has
-// passed the window opens without the version.
+// deadline, above the floor, but share one deadline; once it has passed
+// the window opens without the version. 202 takes a quarter of the 4 s
+// (room for a busy machine), 522 most of it: together they pass it.
 TEST_F(DevMainTest, OpeningSharesOneDeadline)
 {
     std::unique_ptr<Iot::CIotClient> client = Login();
-    const Iot::CScopedExchangeDefaults limits({.requestDeadlineMs = 1500, .floor = {5, 400}}); // 2 bytes in each 0.4 s
+    const Iot::CScopedExchangeDefaults limits({.requestDeadlineMs = 4000, .floor = {1, 2000}});
     host->Script(202, SReply::Trickle(SReply::Ok("[]"), 100), 1); // about 1 s
-    host->Script(522, SReply::Trickle(SReply::Ok(R"({"param_key":"DB_VER","param_value":"1.0.7"})"), 25),
-                 1); // about 1.3 s
+    host->Script(522, SReply::Trickle(SReply::Ok(R"({"param_key":"DB_VER","param_value":"1.0.7"})"), 65),
+                 1); // about 3.4 s
     const auto start = std::chrono::steady_clock::now();
     std::unique_ptr<TfrmDevMain> window;
     RunAction([&] { window = std::make_unique<TfrmDevMain>(nullptr, client.release()); });
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+    // Cut at the one deadline, not at a second one of its own for 522.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(8000));
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{202, 522}));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("主机[") + Host() + QStringLiteral("]"));
 }

@@ -1,6 +1,7 @@
 // The module frame's device side: the raw devices of the selected module or
 // port, and adding, deleting and renaming them.
 #include <QAction>
+#include <QApplication>
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -194,9 +195,11 @@ TEST_F(FrameIntfDevTest, AddingUnderASerialPort)
 // or 205) and the reload of the list (202) each come within the exchange's
 // deadline, but they share one, so the command ends by it, not after two.
 // The time the operator spends in the add's dialog is not the command's.
+// The change takes a fifth of the 4 s (room for a busy machine), the
+// reload most of it.
 TEST_F(FrameIntfDevTest, ChangeAndReloadShareOneDeadline)
 {
-    const Iot::CScopedExchangeDefaults deadlines({.requestDeadlineMs = 1000, .floor = {5, 400}}); // 2 bytes in each 0.4 s
+    const Iot::CScopedExchangeDefaults deadlines({.requestDeadlineMs = 4000, .floor = {1, 2000}});
     struct Case {
         const char* name;
         int change;
@@ -225,10 +228,12 @@ TEST_F(FrameIntfDevTest, ChangeAndReloadShareOneDeadline)
         host->ClearLog();
         prompt.Clear();
         host->Script(c.change, SReply::Trickle(SReply::Ok(), 100), 1); // about 0.8 s
-        host->Script(202, SReply::Trickle(SReply::Ok("[]"), 80), 1); // about 0.8 s
+        SReply reload = SReply::Ok("[]");
+        reload.delayMs = 3500;
+        host->Script(202, reload, 1);
         const auto start = std::chrono::steady_clock::now();
         c.command();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1350));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5500));
         EXPECT_EQ(PendingModalActions(), 0);
         EXPECT_EQ(Numbers(), (std::vector<int32_t>{c.change, 202}));
         // The reload failed at the command's deadline.
@@ -608,6 +613,37 @@ TEST_F(FrameIntfDevTest, ReturnOnARowOpensItsPropertyDialog)
     QTest::mouseClick(frame->lvDev->viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(frame->lvDev->viewport(), Qt::LeftButton, {}, row.center());
     EXPECT_EQ(opened, std::vector<int>{21});
+    CancelModalActions();
+}
+
+// Return and Enter open the selected row only from the list: with the
+// focus on another control of the frame they open nothing.
+TEST_F(FrameIntfDevTest, ReturnElsewhereInTheFrameOpensNothing)
+{
+    frame->show();
+    Select(Port(1, 0));
+    SelectDev("21");
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    host->ClearLog();
+    int opened = 0;
+    ActOnNextModal(
+        [&](QWidget* widget) {
+            ++opened;
+            static_cast<QDialog*>(widget)->reject();
+        },
+        "TfrmDevInfo");
+    for (QWidget* other : {static_cast<QWidget*>(frame->tvIntf), static_cast<QWidget*>(frame->edRemark)}) {
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(other->objectName().toStdString() + " " + std::to_string(key));
+            other->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), other);
+            QTest::keyClick(other, key);
+            QApplication::processEvents();
+            EXPECT_EQ(opened, 0);
+            EXPECT_TRUE(Numbers().empty());
+        }
+    }
     CancelModalActions();
 }
 

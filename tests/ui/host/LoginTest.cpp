@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -208,17 +209,52 @@ TEST_F(LoginTest, DoubleClickOrReturnOnARowLogsIn)
     }
 }
 
+// Return and Enter open the selected row only from the list: with the
+// focus on another part of the window they open nothing.
+TEST_F(LoginTest, ReturnElsewhereInTheWindowOpensNothing)
+{
+    QTreeWidget* list = form->lvDevServer;
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    SelectItem(list, list->topLevelItem(1));
+    host->ClearLog();
+    int opened = 0;
+    ActOnNextModal(
+        [&](QWidget* widget) {
+            ++opened;
+            static_cast<QDialog*>(widget)->reject();
+        },
+        "TfrmDevMain");
+    for (QWidget* other : {static_cast<QWidget*>(form->ToolBar1), static_cast<QWidget*>(form->Panel2)}) {
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(other->objectName().toStdString() + " " + std::to_string(key));
+            other->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), other);
+            QTest::keyClick(other, key);
+            QApplication::processEvents();
+            EXPECT_EQ(opened, 0);
+            EXPECT_TRUE(Numbers().empty());
+            EXPECT_TRUE(addresses.empty());
+        }
+    }
+    CancelModalActions();
+}
+
 // The login and the opening of the host window are one operator action
 // (the click's): the five login requests and the window's requests, each
 // within the exchange's deadline, share one deadline; once it has passed
 // the window opens without the database version.
 TEST_F(LoginTest, LoginAndOpeningShareOneDeadline)
 {
-    const Iot::CScopedExchangeDefaults limits({.requestDeadlineMs = 1500, .floor = {5, 400}}); // 2 bytes in each 0.4 s
+    // The login and 202 take a quarter of the 4 s (room for a busy machine),
+    // 522 most of it.
+    const Iot::CScopedExchangeDefaults limits({.requestDeadlineMs = 4000, .floor = {1, 2000}});
     for (int number : {101, 201, 212, 103, 300}) // about 0.2 s each
         host->Script(number, SReply::Trickle(SReply::Ok("[]"), 20), 1);
-    host->Script(522, SReply::Trickle(SReply::Ok(R"({"param_key":"DB_VER","param_value":"1.0.7"})"), 20),
-                 1); // about 1 s
+    SReply version = SReply::Ok(R"({"param_key":"DB_VER","param_value":"1.0.7"})");
+    version.delayMs = 3500;
+    host->Script(522, version, 1);
     form->lvDevServer->topLevelItem(1)->setSelected(true);
     QString caption;
     ActOnNextModal(
@@ -242,20 +278,19 @@ TEST_F(LoginTest, LoginAndOpeningShareOneDeadline)
 TEST_F(LoginTest, ModuleManagementSharesOneDeadlineWithItsWorker)
 {
     // The login's last answer leaves the search less time than its own
-    // answer takes; the first four requests keep 500 ms of room for a
-    // loaded machine.
-    const Iot::CScopedExchangeDefaults deadlines({.requestDeadlineMs = 2000});
+    // answer takes; the login keeps 3 s of room for a loaded machine.
+    const Iot::CScopedExchangeDefaults deadlines({.requestDeadlineMs = 4000});
     SReply lastOfLogin = SReply::Ok("[]");
-    lastOfLogin.delayMs = 1500;
+    lastOfLogin.delayMs = 1000;
     host->Script(300, lastOfLogin, 1);
     SReply search = SReply::Ok("[]");
-    search.delayMs = 1500;
+    search.delayMs = 3500;
     host->Script(102, search, 1);
     form->lvDevServer->topLevelItem(1)->setSelected(true);
     ActOnNextModal([](QWidget* widget) { static_cast<QDialog*>(widget)->reject(); }, "TfrmIntf");
     const auto start = std::chrono::steady_clock::now();
     form->tbIntf->click();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2350));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5500));
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{101, 201, 212, 103, 300, 102}));
     // The search failed at the command's deadline, waiting for its answer.

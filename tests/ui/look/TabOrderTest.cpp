@@ -2,7 +2,9 @@
 // right, a framed group (a group box, a panel, a page) taken whole where it
 // stands. The chain walked is Qt's own (what Tab and Shift+Tab follow),
 // compared with the order in which the controls are seen.
+#include <QComboBox>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -10,11 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "FakeLinks.h"
+#include "FakeRawDevs.h"
+#include "JsonOut.h"
+#include "LimitedEdit.h"
 #include "LookFixture.h"
+#include "Openers.h"
+#include "ReportList.h"
 #include "Screens.h"
+#include "ShownText.h"
 #include "formAI.h"
+#include "formDevInfo.h"
 #include "formDevMain.h"
 #include "formIotDev.h"
+#include "formSelectAction.h"
+#include "frameDevUi.h"
 
 namespace {
 
@@ -116,7 +128,66 @@ void ExpectTabFollowsTheScreen(QWidget* window)
     EXPECT_EQ(Names(fromFirst), Names(seen));
 }
 
+// The first node or row of `tree` whose first column starts with `text`.
+QTreeWidgetItem* NodeStartingWith(QTreeWidget* tree, const QString& text)
+{
+    for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+        if ((*it)->text(0).startsWith(text))
+            return *it;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+// Controls that a dialog shows only in some states follow the screen in
+// those states: the new rule with an action of two parameters and a
+// condition of two values, the device's properties with a property of
+// three parameters.
+TEST_F(TabOrder, DialogsInTheStatesThatShowMoreControls)
+{
+    {
+        auto lock = host->Lock();
+        FakeHost::SUiPropParamRow second = host->State<FakeHost::SLinkTables>().params.at(0);
+        second.param_id = 2;
+        second.param_name = FakeHost::Gbk("时长");
+        host->State<FakeHost::SLinkTables>().params.push_back(second);
+        host->State<FakeHost::SRawDevProps>().params.push_back(
+            {32, 3, 3, FakeHost::Gbk("回差"), "float", "10", "0", FakeHost::Gbk("℃")});
+    }
+    {
+        SCOPED_TRACE("new rule: two parameters, two values");
+        Iot::SAddLinkUi link;
+        link.SetUiDevId(1);
+        link.SetUiPropId(0);
+        TfrmSelectAtion dialog(nullptr, client.get(), &link);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTreeWidgetItem* target = NodeStartingWith(dialog.frmeDevUi1->tvDevUi, QStringLiteral("声光告警"));
+        ASSERT_NE(target, nullptr);
+        dialog.frmeDevUi1->tvDevUi->setCurrentItem(target);
+        QTreeWidgetItem* prop = NodeStartingWith(dialog.lvProp, QStringLiteral("[0] "));
+        ASSERT_NE(prop, nullptr);
+        SelectItem(dialog.lvProp, prop);
+        ASSERT_TRUE(SelectComboId(dialog.cmbPropCond, 7));
+        ASSERT_TRUE(dialog.ledParam1->isVisibleTo(&dialog));
+        ASSERT_TRUE(dialog.ledParam2->isVisibleTo(&dialog));
+        ASSERT_TRUE(dialog.lbPropValue2->isVisibleTo(&dialog));
+        ExpectTabFollowsTheScreen(&dialog);
+    }
+    {
+        SCOPED_TRACE("device properties: three parameters");
+        std::unique_ptr<QWidget> window = OpenDevInfo(client.get(), 1, 32);
+        auto* dialog = static_cast<TfrmDevInfo*>(window.get());
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QTreeWidgetItem* prop = NodeStartingWith(dialog->lvProp, QStringLiteral("3"));
+        ASSERT_NE(prop, nullptr);
+        SelectItem(dialog->lvProp, prop);
+        ASSERT_TRUE(dialog->ledParam3->isVisibleTo(dialog));
+        ExpectTabFollowsTheScreen(dialog);
+    }
+}
 
 TEST_F(TabOrder, EveryWindowAndDialog)
 {

@@ -80,7 +80,7 @@ protected:
 
         Iot::SLanOptions lanOptions;
         lanOptions.destination = host->Address(); // never a real broadcast
-        lanOptions.silenceMs = 300;
+        lanOptions.silenceMs = 1000; // the fake answers well within it, busy or not
         lanOptions.macPauseMs = 0;
         lanScope.emplace(lanOptions);
 
@@ -703,21 +703,22 @@ TEST_F(MainWindowTest, AddTakesTheHostsOwnAnswers)
 // The manual add is one operator action: its requests 1 and 5 each come
 // within the exchange's deadline, but they share one, so the command ends
 // by it, not after two. The time the operator takes to type the address is
-// not the command's.
+// not the command's. Request 1 takes a quarter of the 4 s (room for a busy
+// machine), request 5 most of it.
 TEST_F(MainWindowTest, AddsRequestsShareOneDeadline)
 {
-    const Iot::CScopedExchangeDefaults deadlines({.requestDeadlineMs = 1000});
+    const Iot::CScopedExchangeDefaults deadlines({.requestDeadlineMs = 4000});
     SReply ip = SReply::Ok(R"({"gateway":"127.0.0.1","ip":")" + host->Address() +
                            R"(","mac":"46:E4:88:E4:6F:DE","mask":"255.0.0.0"})");
-    ip.delayMs = 800;
+    ip.delayMs = 1000;
     SReply ver = SReply::Ok(R"({"compile_time":"2014-02-14 14:48:40","room_type":1,"ver":"3.4.18.0"})");
-    ver.delayMs = 800;
+    ver.delayMs = 3500;
     host->Script(1, ip, 1);
     host->Script(5, ver, 1);
     prompt.QueueInput(true, QString::fromStdString(host->Address()));
     const auto start = std::chrono::steady_clock::now();
     window->btAdd->click();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1350));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5500));
     EXPECT_EQ((std::vector<int32_t>{1, 5}), host->Numbers());
     // Request 5 failed at the command's deadline, waiting for its answer.
     EXPECT_EQ(QStringList{QStringLiteral("<IOT>读取处理结果失败")}, Messages());

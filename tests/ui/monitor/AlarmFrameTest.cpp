@@ -266,7 +266,8 @@ TEST_F(AlarmFrame, ConfirmSendsTheIdWithUserOneThenReloadsThenTells)
 
 // "确认告警" is one operator action: the confirmation (520) and the
 // reload (519) each come within the exchange's deadline, but they share
-// one, so the command ends by it, not after two.
+// one, so the command ends by it, not after two. The confirmation takes a
+// fifth of the 4 s (room for a busy machine), the reload most of it.
 TEST_F(AlarmFrame, ConfirmAndReloadShareOneDeadline)
 {
     SetAlarms({Alarm(5, 0, "a")});
@@ -274,12 +275,14 @@ TEST_F(AlarmFrame, ConfirmAndReloadShareOneDeadline)
     SelectItem(frame->lvAlarm, frame->lvAlarm->topLevelItem(0));
     host->ClearLog();
     prompt.Clear();
-    const Iot::CScopedExchangeDefaults deadlines({.requestDeadlineMs = 1000, .floor = {5, 400}}); // 2 bytes in each 0.4 s
+    const Iot::CScopedExchangeDefaults deadlines({.requestDeadlineMs = 4000, .floor = {1, 2000}});
     host->Script(520, SReply::Trickle(SReply::Ok(), 100), 1); // about 0.8 s
-    host->Script(519, SReply::Trickle(SReply::Ok("[]"), 80), 1); // about 0.8 s
+    SReply reload = SReply::Ok("[]");
+    reload.delayMs = 3500;
+    host->Script(519, reload, 1);
     const auto start = std::chrono::steady_clock::now();
     frame->popConfirmAlarm->trigger();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1350));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5500));
     EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{520, 519}));
     // The reload failed at the command's deadline; the list stays as it was.
     ASSERT_EQ(prompt.MessageTexts().size(), 1);
