@@ -214,8 +214,9 @@ TEST(SlowHostTest, HostsAboveTheFloorGetTheirFilesAndOthersFail)
         if (c.succeeds) {
             EXPECT_TRUE(o.hostHasAll);
             // The host really read at its pace (the pace is a floor: a
-            // busy machine only slows it).
-            EXPECT_GE(o.seconds, 0.9 * static_cast<double>(c.size) / c.bytesPerSec);
+            // busy machine only slows it), after a first read of up to
+            // 64 KiB at once with the upgrade service's header.
+            EXPECT_GE(o.seconds, 0.9 * static_cast<double>(c.size - (64 << 10)) / c.bytesPerSec);
         } else {
             EXPECT_FALSE(o.hostHasAll);
         }
