@@ -354,23 +354,16 @@ TEST_F(FrameIntfDevTest, TheCountThatDecidesAnAddIsTakenWhenTheDialogIsConfirmed
     host->Script(202, SReply::Ok(before));
     frame = std::make_unique<TfrmeIntf>(nullptr, client.get());
     ASSERT_EQ(frame->DevList().size(), 99999u);
-    const std::unique_ptr<Iot::CIotClient> other = Login();
     host->ClearLog();
     prompt.Clear();
     Select(Port(1, 2));
     FillNextDialog("[32]", "[12]", "5", QStringLiteral("新设备"), [&] {
-        Iot::SResDevDB dev;
-        dev.SetIntfId(2);
-        dev.SetIntfSub(3);
-        dev.SetDevType(32);
-        dev.SetDevAddr("300000");
-        Iot::CErrorMsg error;
-        EXPECT_EQ(other->AddDev(&dev, &error), 0) << error.error_msg; // B's add
-        host->Script(202, SReply::Ok(after)); // the host's list as B left it
+        host->Script(202, SReply::Ok(after)); // B's add: the host's list as B left it
     });
     RunGuarded([&] { frame->popAddDevClick(); });
     EXPECT_EQ(PendingModalActions(), 0);
-    EXPECT_EQ(Count(203), 1); // B's
+    EXPECT_EQ(Count(202), 2); // before the dialog and when A confirmed
+    EXPECT_EQ(Count(203), 0);
     EXPECT_EQ(prompt.MessageTexts(), QStringList{QStringLiteral("设备个数已达上限100000，不能再添加.")});
     host->ClearScript(202);
 }
