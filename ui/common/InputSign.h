@@ -16,16 +16,15 @@
 // when there is no room below.
 #pragma once
 
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 
 #include "ScopedSeam.h"
-
-class QLabel;
-class QWidget;
 
 // How long a sign stays when nothing replaces it (as long as a tool tip).
 inline constexpr int kSignLifeMs = 10000;
