@@ -244,16 +244,15 @@ TEST_F(AddUiDev, TypeNamesAreShownBoundedAndTheIdComesWithTheItem)
     }
 }
 
-// A type name of seven million Chinese characters costs what is shown:
+// A type name of seven million characters, Chinese among them, costs what
+// is shown:
 // choosing the raw device converts a bounded part of it, and the item
 // shows it cut like any other.
-TEST_F(AddUiDev, AHugeChineseTypeNameIsCutBeforeItIsConverted)
+TEST_F(AddUiDev, AHugeTypeNameIsCutBeforeItIsConverted)
 {
-    const std::string one = Gbk("类");
-    std::string huge;
-    huge.reserve(one.size() * 7'000'000);
-    for (int i = 0; i < 7'000'000; ++i)
-        huge += one;
+    // One Chinese character, then ASCII: no shortcut for a plain ASCII text
+    // applies, and the answer stays as large as the ASCII case's.
+    std::string huge = Gbk("类") + std::string(6'999'999, 'x');
     {
         auto lock = host->Lock();
         Lists().uiDevTypesByDevType[2] = {{5, std::move(huge), 2, 34, ""}, {8, Gbk("UPS扩展"), 2, 34, ""}};
@@ -268,7 +267,7 @@ TEST_F(AddUiDev, AHugeChineseTypeNameIsCutBeforeItIsConverted)
     EXPECT_LT(decodedBytes, 1'000'000u);
     QComboBox* types = dialog->cmbUiDevType;
     ASSERT_EQ(types->count(), 2);
-    EXPECT_EQ(types->itemText(0), QStringLiteral("[5] ") + QString(251, QChar(u'类')) + QChar(0x2026));
+    EXPECT_EQ(types->itemText(0), QStringLiteral("[5] 类") + QString(250, QLatin1Char('x')) + QChar(0x2026));
     EXPECT_EQ(types->itemText(0).size(), kShownFieldChars);
     EXPECT_EQ(types->itemText(1), QStringLiteral("[8] UPS扩展"));
     EXPECT_EQ(types->itemData(0).toInt(), 5);
