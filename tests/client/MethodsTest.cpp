@@ -288,7 +288,10 @@ class MethodsTest : public HostFixture { };
 // list that the client has counted; that count is not this test's.
 void CountTheListAddedTo(CIotClient& client, int request)
 {
-    const Iot::SRequestInfo* info = Iot::FindRequest(request);
+    const Iot::SRequestInfo* info = nullptr;
+    for (const Iot::SRequestInfo& row : Iot::kRequests)
+        if (row.Number() == request)
+            info = &row;
     if (info == nullptr || info->use != Iot::EListUse::AddsOne)
         return;
     CErrorMsg error;
