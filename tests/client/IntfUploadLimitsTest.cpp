@@ -315,7 +315,7 @@ TEST_F(IntfUploadLimitsTest, BodyDisownedAfterItWasHandedOverIsCutOffWithAReset)
     FakeHost::ScriptHttp(*host, reply, 1);
     std::string error;
     EXPECT_FALSE(Post(&error));
-    EXPECT_EQ(error, "the file \"fw.bin\" changed while it was sent");
+    EXPECT_EQ(Tarn::GbkToUtf8(error), "文件\"fw.bin\"在发送时被改变");
     ASSERT_TRUE(FakeHost::WaitForHttpUploads(*host, 1, 15000));
     const auto uploads = FakeHost::HttpUploads(*host);
     EXPECT_FALSE(uploads[0].complete);

@@ -108,12 +108,14 @@ TEST_F(DeepTree, AChainOf99999AreasIsShownToTheCapAndStaysUsable)
     EXPECT_EQ(std::get<0>(Boxes()[0]), QStringLiteral("区域最多100层，不能在第100层的区域下增加子区域."));
 
     // A sub-area under the root: the root is expanded with every node
-    // beneath it, the new area selected.
+    // beneath it, the new area selected. So near the cap the list is
+    // counted before the prompt and again after the name was typed, just
+    // before the add.
     prompt.Clear();
     prompt.QueueInput(true, QStringLiteral("新区域"));
     host->ClearLog();
     OnNode("a1", &TfrmeDevUiInfo::popAddAreaClick);
-    EXPECT_EQ(Numbers(), (std::vector<int32_t>{310, 307}));
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{310, 310, 307}));
     QTreeWidgetItem* added = frame->SelectedNode();
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->parent(), root);

@@ -434,8 +434,8 @@ TEST_F(UpdateProcTest, ARefusedFileSendsNothing)
         }
     }
     // A script's size is not checked beforehand: a missing or empty one
-    // fails as its read does.
-    const QString scriptTexts[] = {QStringLiteral("打开文件%1失败"),
+    // fails as its read does, with its reason.
+    const QString scriptTexts[] = {QStringLiteral("打开文件%1失败(文件不存在)"),
                                    QStringLiteral("打开文件%1失败(") + QString::fromStdString(Tarn::kEmptyFile) +
                                        QStringLiteral(")")};
     std::string SHostUpgrade::*const items[] = {&SHostUpgrade::sqlPath, &SHostUpgrade::dbPath,
