@@ -18,6 +18,7 @@
 #include "LimitedEdit.h"
 #include "ListTexts.h"
 #include "ModalAction.h"
+#include "ReturnElsewhere.h"
 #include "PatientSocket.h"
 #include "ReportList.h"
 #include "formDevInfo.h"
@@ -619,25 +620,13 @@ TEST_F(FrameIntfDevTest, ReturnElsewhereInTheFrameOpensNothing)
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     host->ClearLog();
-    int opened = 0;
-    ActOnNextModal(
-        [&](QWidget* widget) {
-            ++opened;
-            static_cast<QDialog*>(widget)->reject();
-        },
-        "TfrmDevInfo");
-    for (QWidget* other : {static_cast<QWidget*>(frame->tvIntf), static_cast<QWidget*>(frame->edRemark)}) {
-        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-            SCOPED_TRACE(other->objectName().toStdString() + " " + std::to_string(key));
-            other->setFocus();
-            ASSERT_EQ(QApplication::focusWidget(), other);
-            QTest::keyClick(other, key);
-            QApplication::processEvents();
-            EXPECT_EQ(opened, 0);
-            EXPECT_TRUE(Numbers().empty());
-        }
-    }
-    CancelModalActions();
+    const int opened = DialogsOpenedByReturnOn({frame->tvIntf, frame->edRemark}, "TfrmDevInfo",
+                                               [this](QWidget* other, Qt::Key key) {
+                                                   SCOPED_TRACE(other->objectName().toStdString() + " " + std::to_string(key));
+                                                   EXPECT_EQ(QApplication::focusWidget(), other);
+                                                   EXPECT_TRUE(Numbers().empty());
+                                               });
+    EXPECT_EQ(opened, 0);
 }
 
 TEST_F(FrameIntfDevTest, RelatedApplicationDevicesOfTheRow)

@@ -16,6 +16,7 @@
 #include "Lan.h"
 #include "MirlClientExe.h"
 #include "ModalAction.h"
+#include "ReturnElsewhere.h"
 #include "ReportList.h"
 #include "formDevMain.h"
 
@@ -219,26 +220,13 @@ TEST_F(LoginTest, ReturnElsewhereInTheWindowOpensNothing)
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     SelectItem(list, list->topLevelItem(1));
     host->ClearLog();
-    int opened = 0;
-    ActOnNextModal(
-        [&](QWidget* widget) {
-            ++opened;
-            static_cast<QDialog*>(widget)->reject();
-        },
-        "TfrmDevMain");
-    for (QWidget* other : {static_cast<QWidget*>(form->ToolBar1), static_cast<QWidget*>(form->Panel2)}) {
-        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-            SCOPED_TRACE(other->objectName().toStdString() + " " + std::to_string(key));
-            other->setFocus();
-            ASSERT_EQ(QApplication::focusWidget(), other);
-            QTest::keyClick(other, key);
-            QApplication::processEvents();
-            EXPECT_EQ(opened, 0);
-            EXPECT_TRUE(Numbers().empty());
-            EXPECT_TRUE(addresses.empty());
-        }
-    }
-    CancelModalActions();
+    const int opened = DialogsOpenedByReturnOn({form->ToolBar1, form->Panel2}, "TfrmDevMain", [this](QWidget* other, Qt::Key key) {
+        SCOPED_TRACE(other->objectName().toStdString() + " " + std::to_string(key));
+        EXPECT_EQ(QApplication::focusWidget(), other);
+        EXPECT_TRUE(Numbers().empty());
+        EXPECT_TRUE(addresses.empty());
+    });
+    EXPECT_EQ(opened, 0);
 }
 
 // The login and the opening of the host window are one operator action
