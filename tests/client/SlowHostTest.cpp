@@ -228,7 +228,12 @@ TEST(SlowHostTest, HostsAboveTheFloorGetTheirFilesAndOthersFail)
             EXPECT_LT(o.seconds, 150.0);
         }
         if (!c.succeeds && c.service == EService::Upgrade) {
-            EXPECT_EQ(o.error.rfind(Tarn::Utf8ToGbk("调用服务[2]失败，主机IP:127.0.1.").gbk, 0), 0u) << o.error;
+            // The send fails; or, when the system's buffers took what was
+            // left of the body (which a busy machine's timing decides),
+            // the wait for the answer does.
+            const bool sendFailed = o.error.rfind(Tarn::Utf8ToGbk("调用服务[2]失败，主机IP:127.0.1.").gbk, 0) == 0;
+            const bool answerFailed = o.error.rfind(Tarn::Utf8ToGbk("读取处理结果").gbk, 0) == 0;
+            EXPECT_TRUE(sendFailed || (c.host == EHost::Reads && answerFailed)) << Tarn::GbkToUtf8(o.error);
         }
     }
 }
