@@ -123,14 +123,16 @@ int KeepSocket(void* arg, curl_socket_t socket, curlsocktype)
     return CURL_SOCKOPT_OK;
 }
 
-// A body that the client disowned (its file changed) is cut off with a
-// reset: a plain close would let the system deliver what it still holds.
+// A body that the client disowned after handing it over whole (its file
+// changed) is cut off with a reset: a plain close would let the system
+// deliver what it still holds, the whole body. A body given up before its
+// end never reaches the host whole, and closes as usual.
 int CloseSocket(void* arg, curl_socket_t socket)
 {
     auto* t = static_cast<STransfer*>(arg);
     if (t->socket == socket)
         t->socket = CURL_SOCKET_BAD;
-    if (t->disowned || (t->file != nullptr && t->file->Failed())) {
+    if (t->disowned) {
         const linger reset{1, 0};
         (void)setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     }

@@ -30,6 +30,19 @@ using Iot::SListFigures;
 
 namespace {
 
+// Adds the number 13900000000 to the host's alarm phones (518, one number).
+int AddOnePhone(CIotClient& client, CErrorMsg& error)
+{
+    Iot::SOpPhoneParam param;
+    param.SetOpType(0);
+    Iot::SResPhoneDB phone;
+    phone.SetPhone("13900000000");
+    Iot::ListResPhoneDB numbers;
+    numbers.push_back(phone);
+    param.SetPhones(numbers);
+    return client.OpPhone(&param, &error);
+}
+
 class ListRoomTest : public HostFixture {
 protected:
     // Lists at their caps: answers of megabytes (PatientSocket.h).
@@ -370,14 +383,7 @@ TEST_F(ListRoomTest, TheSecondInstallersAddAtTheCapIsRefused)
         const Iot::CActionDeadline action;
         if (client.ListRoom({EHostList::Phones}, &error) != EListRoom::Room)
             return false;
-        Iot::SOpPhoneParam param;
-        param.SetOpType(0);
-        Iot::SResPhoneDB phone;
-        phone.SetPhone("13900000000");
-        Iot::ListResPhoneDB numbers;
-        numbers.push_back(phone);
-        param.SetPhones(numbers);
-        return client.OpPhone(&param, &error) == 0;
+        return AddOnePhone(client, error) == 0;
     };
     EXPECT_TRUE(add(first));
     EXPECT_FALSE(add(second));
@@ -647,16 +653,7 @@ SAdd AddTo(EHostList kind)
                     return c.AddLink(&rule, &e);
                 }};
     case EHostList::Phones:
-        return {518, "", [](CIotClient& c, CErrorMsg& e) {
-                    Iot::SOpPhoneParam param;
-                    param.SetOpType(0);
-                    Iot::SResPhoneDB phone;
-                    phone.SetPhone("13900000000");
-                    Iot::ListResPhoneDB numbers;
-                    numbers.push_back(phone);
-                    param.SetPhones(numbers);
-                    return c.OpPhone(&param, &e);
-                }};
+        return {518, "", [](CIotClient& c, CErrorMsg& e) { return AddOnePhone(c, e); }};
     }
     return {};
 }

@@ -43,6 +43,28 @@ FakeHost::SLinkRow Rule(int id, int cond, int desDev, int desProp)
     return row;
 }
 
+// The text of a rule of the host's answer at property 2 of kHtDev whose
+// first value has `valueBytes` bytes: rules of known size, to fill an
+// answer up to its margin.
+std::string RuleText(int id, size_t valueBytes)
+{
+    return FakeHost::JsonObject()
+        .Int("link_id", id)
+        .Int("ui_dev_id", kHtDev)
+        .Str("ui_dev_name", "")
+        .Int("ui_prop_id", 2)
+        .Str("ui_prop_name", "")
+        .Int("prop_cond", 1)
+        .Str("prop_value1", std::string(valueBytes, 'v'))
+        .Str("prop_value2", "")
+        .Int("des_ui_dev_id", kUpsDev)
+        .Str("des_ui_dev_name", "UPS")
+        .Int("des_ui_prop_id", 5)
+        .Str("des_ui_prop_name", "")
+        .Str("des_prop_value", "1")
+        .Text();
+}
+
 class FrameLink : public LinkFixture {
 protected:
     void SetUp() override
@@ -275,21 +297,7 @@ TEST_F(FrameLink, AnAddNearTheAnswerCapIsRefusedBeforeTheDialog)
     std::vector<std::string> rows;
     size_t bytes = 2;
     for (int id = 1; bytes + 4400 < Iot::kMaxRequestAnswer; ++id) {
-        rows.push_back(FakeHost::JsonObject()
-                           .Int("link_id", id)
-                           .Int("ui_dev_id", kHtDev)
-                           .Str("ui_dev_name", "")
-                           .Int("ui_prop_id", 2)
-                           .Str("ui_prop_name", "")
-                           .Int("prop_cond", 1)
-                           .Str("prop_value1", std::string(4000, 'v'))
-                           .Str("prop_value2", "")
-                           .Int("des_ui_dev_id", kUpsDev)
-                           .Str("des_ui_dev_name", "UPS")
-                           .Int("des_ui_prop_id", 5)
-                           .Str("des_ui_prop_name", "")
-                           .Str("des_prop_value", "1")
-                           .Text());
+        rows.push_back(RuleText(id, 4000));
         bytes += rows.back().size() + 1;
     }
     host->Script(320, SReply::Ok(FakeHost::JsonArray(rows)));
@@ -315,38 +323,21 @@ TEST_F(FrameLink, AnAddNearTheAnswerCapIsRefusedBeforeTheDialog)
 TEST_F(FrameLink, TheCountThatDecidesAnAddIsTakenWhenTheDialogIsConfirmed)
 {
     const Iot::CScopedSocketFactory patient(PatientSockets()); // answers of megabytes
-    auto rule = [](int id, size_t valueBytes) {
-        return FakeHost::JsonObject()
-            .Int("link_id", id)
-            .Int("ui_dev_id", kHtDev)
-            .Str("ui_dev_name", "")
-            .Int("ui_prop_id", 2)
-            .Str("ui_prop_name", "")
-            .Int("prop_cond", 1)
-            .Str("prop_value1", std::string(valueBytes, 'v'))
-            .Str("prop_value2", "")
-            .Int("des_ui_dev_id", kUpsDev)
-            .Str("des_ui_dev_name", "UPS")
-            .Int("des_ui_prop_id", 5)
-            .Str("des_ui_prop_name", "")
-            .Str("des_prop_value", "1")
-            .Text();
-    };
     // 2,000 bytes short of the last answer that takes an add (16 MiB less
     // 64 KiB) before B's rule, past it after.
     const size_t target = 16711680 - 2000;
     std::vector<std::string> rows;
     size_t bytes = 1;
     for (int id = 1; bytes + 2 * 4400 < target; ++id) {
-        rows.push_back(rule(id, 4000));
+        rows.push_back(RuleText(id, 4000));
         bytes += rows.back().size() + 1;
     }
-    rows.push_back(rule(static_cast<int>(rows.size()) + 1, 4000));
+    rows.push_back(RuleText(static_cast<int>(rows.size()) + 1, 4000));
     const size_t missing = target - FakeHost::JsonArray(rows).size();
-    rows.back() = rule(static_cast<int>(rows.size()), 4000 + missing);
+    rows.back() = RuleText(static_cast<int>(rows.size()), 4000 + missing);
     const std::string before = FakeHost::JsonArray(rows);
     ASSERT_EQ(before.size(), target);
-    rows.push_back(rule(static_cast<int>(rows.size()) + 1, 4000));
+    rows.push_back(RuleText(static_cast<int>(rows.size()) + 1, 4000));
     const std::string after = FakeHost::JsonArray(rows);
     host->Script(320, SReply::Ok(before));
     frame->SetUiDev(device.get());
