@@ -57,11 +57,12 @@ struct SCase {
 };
 
 // The least time in which the host can have read the whole file, after a
-// first read of up to 64 KiB at once with the header.
+// first read of up to 64 KiB at once with the header (a step host pauses
+// after each of its reads but the last).
 double LeastSeconds(const SCase& c)
 {
     if (c.stepBytes > 0)
-        return static_cast<double>((c.size - 1) / c.stepBytes) * c.stepMs / 1000.0 - 1.0;
+        return static_cast<double>(c.size / c.stepBytes - 2) * c.stepMs / 1000.0;
     const size_t atOnce = std::max<size_t>(c.burstBytes, 64 << 10);
     return 0.9 * static_cast<double>(c.size - std::min(c.size, atOnce)) / c.bytesPerSec;
 }
