@@ -53,29 +53,45 @@ struct STransfer {
     CProgressFloor replyPace{floor, 0};
     CProgressFloor moved{{}, static_cast<int>(noDataMs)};
     curl_off_t replyBytes = 0;
+    // When the body's first byte was read for sending, and whether the
+    // host has taken all of it.
+    CProgressFloor::TimePoint bodyStart{};
+    bool bodyStarted = false;
+    bool bodyTaken = false;
     bool stalled = false;
     bool bodyStalled = false;
     bool bodySlow = false;
-    // The file changed after the whole body was handed over.
+    // The file changed while it was read for the body: the body is given
+    // up before its end.
     bool disowned = false;
     bool replySlow = false;
 };
 
+// The body's bytes, read from the file's snapshot as they go out. The file
+// is judged at each read, its last one included: a file that changed
+// before its last byte was read ends the transfer; a change after that
+// leaves the body as it was read.
 size_t ReadBody(char* buffer, size_t size, size_t count, void* arg)
 {
-    auto* file = static_cast<CIntfFirmwareFile*>(arg);
-    const size_t got = file->Read(buffer, size * count);
-    if (got == 0 && size * count > 0 && file->Failed())
+    auto* t = static_cast<STransfer*>(arg);
+    if (!t->bodyStarted) {
+        t->bodyStarted = true;
+        t->bodyStart = CProgressFloor::Clock::now();
+    }
+    const size_t got = t->file->Read(buffer, size * count);
+    if (got == 0 && size * count > 0 && t->file->Failed()) {
+        t->disowned = t->file->Changed();
         return CURL_READFUNC_ABORT;
+    }
     return got;
 }
 
 int SeekBody(void* arg, curl_off_t offset, int origin)
 {
-    auto* file = static_cast<CIntfFirmwareFile*>(arg);
+    auto* t = static_cast<STransfer*>(arg);
     if (offset != 0 || origin != SEEK_SET)
         return CURL_SEEKFUNC_CANTSEEK;
-    return file->Rewind() ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+    return t->file->Rewind() ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
 }
 
 size_t WriteReply(char* data, size_t size, size_t count, void* arg)
@@ -123,10 +139,9 @@ int KeepSocket(void* arg, curl_socket_t socket, curlsocktype)
     return CURL_SOCKOPT_OK;
 }
 
-// A body that the client disowned after handing it over whole (its file
-// changed) is cut off with a reset: a plain close would let the system
-// deliver what it still holds, the whole body. A body given up before its
-// end never reaches the host whole, and closes as usual.
+// A body that the client disowned (its file changed while it was read) is
+// cut off with a reset, so that the host drops what the system still holds
+// of it. Every other connection closes as usual.
 int CloseSocket(void* arg, curl_socket_t socket)
 {
     auto* t = static_cast<STransfer*>(arg);
@@ -141,19 +156,15 @@ int CloseSocket(void* arg, curl_socket_t socket)
 
 // Ends the transfer when no byte moved, either way, for the no-data limit,
 // or when the body or the reply falls below the floor rate. Both judge the
-// body by what the host took, until it took all of it.
+// body by what the host took, until it took all of it; from then on the
+// host may still be reading what its buffers took, and the no-data limit
+// counts only from when it has read all of it at the floor (BodyReadBy).
 int Progress(void* arg, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
 {
     auto* t = static_cast<STransfer*>(arg);
     using EVerdict = CProgressFloor::EVerdict;
     const curl_off_t taken = Taken(*t, ulnow);
     const bool bodyTaken = ultotal > 0 && taken >= ultotal;
-    // All handed over, not all taken: the file is checked while the host
-    // can still be kept from the rest.
-    if (!bodyTaken && ultotal > 0 && ulnow >= ultotal && t->file != nullptr && !t->file->Unchanged()) {
-        t->disowned = true;
-        return 1;
-    }
     if (!bodyTaken) {
         const EVerdict verdict = t->body.Judge(taken);
         if (verdict != EVerdict::Kept) {
@@ -168,6 +179,11 @@ int Progress(void* arg, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_o
     if (t->moved.Judge(dlnow + taken) != EVerdict::Kept) {
         t->stalled = true;
         return 1;
+    }
+    if (bodyTaken && !t->bodyTaken) {
+        t->bodyTaken = true;
+        if (t->bodyStarted)
+            t->moved.RestartNoProgress(BodyReadBy(t->floor, t->bodyStart, ultotal));
     }
     return 0;
 }
@@ -185,7 +201,7 @@ std::string Gbk(const char* utf8)
 
 // The body's one part: the file under the field "uploaded_file", read from
 // its snapshot while it goes out.
-std::unique_ptr<curl_mime, SCurlDeleter> FirmwareBody(CURL* c, CIntfFirmwareFile& file, const std::string& fileName)
+std::unique_ptr<curl_mime, SCurlDeleter> FirmwareBody(CURL* c, STransfer& t, const std::string& fileName)
 {
     std::unique_ptr<curl_mime, SCurlDeleter> mime(curl_mime_init(c));
     curl_mimepart* part = curl_mime_addpart(mime.get());
@@ -195,7 +211,7 @@ std::unique_ptr<curl_mime, SCurlDeleter> FirmwareBody(CURL* c, CIntfFirmwareFile
     // The part names its transfer encoding itself: a libcurl encoder would
     // pass the bytes through a small buffer, and "binary" changes none.
     curl_mime_headers(part, curl_slist_append(nullptr, "Content-Transfer-Encoding: binary"), 1);
-    curl_mime_data_cb(part, static_cast<curl_off_t>(file.Size()), ReadBody, SeekBody, nullptr, &file);
+    curl_mime_data_cb(part, static_cast<curl_off_t>(t.file->Size()), ReadBody, SeekBody, nullptr, &t);
     return mime;
 }
 
@@ -217,6 +233,8 @@ void SetUploadOptions(CURL* c, const std::string& url, long deadlineMs, curl_sli
     curl_easy_setopt(c, CURLOPT_PROXY, "");
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    // One upload, one connection: it is closed when the transfer ends.
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kIntfUploadConnectTimeoutMs);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, deadlineMs);
     curl_easy_setopt(c, CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
@@ -305,15 +323,16 @@ bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std
     if (!file.IsOpen() || !file.Rewind())
         return fail("the firmware file is not open");
     GlobalInit();
+    // Made before the HTTP client and gone after it: its callbacks (the
+    // socket's close among them) may run until the client is cleaned up.
+    STransfer t;
+    t.file = &file;
     std::unique_ptr<CURL, SCurlDeleter> curl(curl_easy_init());
     if (!curl)
         return fail("cannot start the HTTP client");
     CURL* c = curl.get();
 
-    STransfer t;
-    t.file = &file;
-
-    const std::unique_ptr<curl_mime, SCurlDeleter> body = FirmwareBody(c, file, fileName);
+    const std::unique_ptr<curl_mime, SCurlDeleter> body = FirmwareBody(c, t, fileName);
     const std::unique_ptr<curl_slist, SCurlDeleter> headers = RequestHeaders();
     char errorBuffer[CURL_ERROR_SIZE] = {};
     // The deadline in force (the command's bound, handed to this thread),
@@ -323,9 +342,9 @@ bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std
     SetUploadOptions(c, url, MsLeft(*CActionDeadline::Current()), headers.get(), body.get(), errorBuffer, t);
 
     const CURLcode code = curl_easy_perform(c);
-    // The file is checked once more at the end: a change after its last
-    // read fails the upload as well.
-    if (!file.Unchanged())
+    // A file that changed before its last byte was read for the body ended
+    // the transfer; once read whole, the body is what the host judges.
+    if (file.Changed())
         return fail(ChangedFileText(fileName));
     if (code != CURLE_OK)
         return fail(TransferFailure(code, t, errorBuffer));

@@ -6,9 +6,10 @@
 // The body streams from the open file while it is sent; the file is never
 // read into memory as a whole. The file is sent from one snapshot: its size
 // is taken once, when it is opened, and exactly that many bytes go out; its
-// identity is checked after every read and once more at the end, and a file
-// that changes while it is sent (even to the same size) ends the upload
-// with a message that names it.
+// identity is checked after every read, the last one included, and a file
+// that changes while it is read for the body (even to the same size) ends
+// the upload with a message that names it. A change after its last byte
+// was read leaves the body as it was read: the host's answer decides.
 //
 //   CIntfFirmwareFile file;
 //   if (!file.Open(nativePath, &error)) ...        // nothing sent
@@ -29,7 +30,9 @@ constexpr int kIntfUploadPort = 8002;
 constexpr long kIntfUploadConnectTimeoutMs = 3000;
 // An upload ends when no byte moves in either direction for this long (the
 // host may work on the module this long before it answers): the uploads'
-// stall time.
+// stall time. Once the host has taken the whole body it may still be
+// reading what its buffers took: the limit then counts from when it has
+// read all of it at the floor rate (BodyReadBy, in ProgressFloor.h).
 constexpr long kIntfUploadNoDataTimeoutMs = kUploadStallMs;
 // Besides, the body and the reply each keep the floor rate of the
 // exchanges (ExchangeRateFloor, in IotClient.h): the body over the whole
@@ -68,20 +71,17 @@ class CIntfFirmwareFile : public Tarn::CFileSnapshot {
 //   ... run the upload on a worker (which takes the deadline with it) ...
 CActionDeadline IntfUploadBound(const CIntfFirmwareFile& file);
 
-// Posts the file as the body's one part. Once the whole body is handed
-// over, the file is checked again while the host still takes it: a file
-// that changed is disowned then, and a disowned body's connection is
-// closed with a reset, so that the host never gets the part still on its
-// way (and never a whole body that the client reports as failed). True when the host answered with
-// a 2xx status; `reply` then holds its body (8-bit text as it came). False
-// with the HTTP client's message in `error` for a refused or timed-out
+// Posts the file as the body's one part. A file that changes while it is
+// read for the body is disowned: the transfer ends, and its connection is
+// closed with a reset, so that the host never gets a whole body of it.
+// True when the host answered with a 2xx status; `reply` then holds its
+// body (8-bit text as it came). False with the HTTP client's message in `error` for a refused or timed-out
 // connection, a broken transfer, no data for the no-data limit, a body or
 // reply below the floor rate, the overall deadline (the action's deadline
 // in force on the calling thread, or else the file's own bound), a file
-// that changed
-// (the message names `fileName`), an oversized reply or a non-2xx
-// status (its status line). Runs on the calling thread; safe from any
-// thread.
+// that changed before its last byte was read (the message names
+// `fileName`), an oversized reply or a non-2xx status (its status line).
+// Runs on the calling thread; safe from any thread.
 bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std::string& fileName, std::string* reply,
                       std::string* error);
 

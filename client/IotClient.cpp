@@ -22,9 +22,6 @@ using namespace Detail;
 namespace {
 
 constexpr int kUploadHeadSize = 260;
-// A body of this many bytes or more is an upload to a host that may take
-// it slower than it comes: more than the system's buffers take at once.
-constexpr int64_t kUploadBodyBytes = 64 << 10;
 
 void PutLE(char* at, int32_t value)
 {
@@ -103,15 +100,9 @@ SExchangeLimits ExchangeLimits(Service service, int recvTimeoutMs, int64_t bodyB
     limits.connectTimeoutMs = request ? kRequestConnectTimeoutMs : kUpgradeConnectTimeoutMs;
     limits.sendTimeoutMs = request ? OrConstant(defaults.requestSendTimeoutMs, kRequestSendTimeoutMs)
                                    : OrConstant(defaults.upgradeSendTimeoutMs, kUpgradeSendTimeoutMs);
+    // The stream waits for the answer's first byte from when the host may
+    // have read the whole body at the floor rate (BodyReadBy).
     limits.recvTimeoutMs = recvTimeoutMs;
-    // A host that paces a large body (an upload) by its receive window
-    // still holds what its buffers took when the last byte is acknowledged,
-    // and reads it at its pace before it answers: the answer's wait grows
-    // by the body's time on the slowest link, at most the uploads' stall
-    // time. A small body is read at once.
-    if (bodyBytes >= kUploadBodyBytes && limits.recvTimeoutMs > 0)
-        limits.recvTimeoutMs += static_cast<int>(
-            std::min<int64_t>(bodyBytes * 1000 / kUploadLinkBytesPerSec, UploadStallMs()));
     limits.floor = FloorOf(defaults);
     const int setMs = request ? defaults.requestDeadlineMs : defaults.upgradeDeadlineMs;
     const long long deadlineMs = setMs > 0 ? setMs
@@ -157,9 +148,11 @@ Failure RawExchange(const std::string& host, int port, const SExchangeLimits& li
     if (length > 0 && stream->Write(data, length, &count) != 0)
         return Failure::Send;
 
+    // A host that takes nothing of the end of the body fails as in the
+    // send, where it is seen during the wait for the answer.
     char reply[8];
     if (stream->Read(reply, 8, &count) != 0)
-        return Failure::ReadHead;
+        return count == kSendNotTaken ? Failure::Send : Failure::ReadHead;
     answer.result = GetLE(reply);
     answer.length = GetLE(reply + 4);
     if (answer.length == 0)

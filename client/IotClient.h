@@ -54,11 +54,14 @@ constexpr size_t kMaxUpgradeAnswer = size_t{1} << 20;
 // answer, beside the time-out of each receive: a host that trickles its
 // answer fails with the read text once it passes. Each leaves room for the
 // longest wait a service has before its answer and for a whole answer at
-// its cap on a slow site link of 1 Mbit/s. Request service: connect 3 s, two
-// sends 6 s, 25 s before the answer of EnableHwClock, 16 MiB in 134 s (168 s).
-// Upgrade service: connect 2 s, 60 s while the host runs a command, 1 MiB
-// in 8.4 s. An exchange that sends a body (an upload) keeps the longer of
-// this and the upload's bound (UploadBoundMs of the body's size).
+// its cap on a slow site link of 1 Mbit/s. Request service: connect 3 s, a
+// usual body (a few hundred bytes) read by the host at the floor rate
+// within a second (BodyReadBy), 25 s before the answer of EnableHwClock,
+// 16 MiB in 134 s (163 s). Upgrade service: connect 2 s, 60 s while the host runs a command,
+// 1 MiB in 8.4 s. An exchange that sends a body (an upload) keeps the
+// longer of this and the upload's bound (UploadBoundMs of the body's
+// size), which holds the body's time on the slowest link, the wait while
+// the host reads what its buffers took (BodyReadBy) and its answer.
 constexpr int kRequestExchangeDeadlineMs = 180000;
 constexpr int kUpgradeExchangeDeadlineMs = 150000;
 // Floor rate of an answer, on both services: once its first byte has come,
@@ -90,6 +93,11 @@ constexpr int kAnswerFloorWindowMs = 10000;
 constexpr int kUploadLinkBytesPerSec = 1000;
 constexpr int kUploadBoundBaseMs = 150000;
 static_assert(kUploadLinkBytesPerSec <= kAnswerFloorBytesPerSec, "a host that keeps the floor fits in the bound");
+// The answer after a body waits for the body's time at the floor and then
+// the service's answer time (BodyReadBy, in ProgressFloor.h): the longest
+// answer time of an upload (the no-data limit of the module firmware
+// upload, the uploads' stall time) and the connect fit in the bound's base.
+static_assert(kUploadBoundBaseMs >= kUploadStallMs + kRequestConnectTimeoutMs, "the answer's wait fits in the bound");
 // The bound of an upload of `bytes` bytes in milliseconds.
 long long UploadBoundMs(int64_t bytes);
 // A list answer with more elements than this is refused before its records

@@ -34,9 +34,9 @@ void CProgressFloor::Start(long long count)
     countAtWindowStart = count;
 }
 
-void CProgressFloor::RestartNoProgress()
+void CProgressFloor::RestartNoProgress(TimePoint notBefore)
 {
-    lastProgress = Now();
+    lastProgress = std::max(Now(), notBefore);
 }
 
 CProgressFloor::EVerdict CProgressFloor::Judge(long long count)
@@ -86,6 +86,14 @@ CProgressFloor::TimePoint CProgressFloor::NextJudgement() const
     if (noProgress > Clock::duration::zero())
         next = std::min(next, lastProgress + noProgress);
     return next;
+}
+
+CProgressFloor::TimePoint BodyReadBy(const SRateFloor& floor, CProgressFloor::TimePoint bodyStart, long long bytes)
+{
+    if (floor.bytesPerSec <= 0 || bytes <= 0)
+        return bodyStart;
+    const long long ms = (bytes * 1000 + floor.bytesPerSec - 1) / floor.bytesPerSec;
+    return bodyStart + std::chrono::milliseconds(ms);
 }
 
 } // namespace Iot

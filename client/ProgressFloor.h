@@ -59,8 +59,9 @@ public:
     // window's).
     void Start(long long count);
     // A new wait begins (or the caller saw progress that it cannot count):
-    // the time without progress counts from now.
-    void RestartNoProgress();
+    // the time without progress counts from now, or from `notBefore` when
+    // that is later (the peer is not expected to move before then).
+    void RestartNoProgress(TimePoint notBefore = TimePoint::min());
     // Takes the running count now and judges the windows that ended and
     // the time without progress. A window that is kept makes the next one
     // start now.
@@ -82,5 +83,23 @@ private:
     TimePoint windowStart{};
     long long countAtWindowStart = 0;
 };
+
+// When a host that keeps `floor` from the first byte of a body of `bytes`
+// bytes, sent from `bodyStart`, has read all of it: the body's size at the
+// floor rate after its first byte (rounded up to the millisecond);
+// `bodyStart` itself without a floor.
+//
+// Once every byte of an upload's body is acknowledged, its host may still
+// be reading what its own buffers took: a host that writes to slow storage
+// lets its receive buffer grow, and the buffer acknowledges the rest of the
+// body long before the host has read it. Such a host is not failed while
+// it may still be reading: the wait for the answer after a body (on the
+// upgrade service, the request service's SQL script, and the no-data limit
+// of the module firmware upload) is not judged before this moment, and so
+// lasts until then plus the service's own answer time at most, never past
+// the upload's bound (the exchange's deadline). A host whose buffers took
+// the whole body and which never answers cannot be told from such a host
+// and is waited for as long.
+CProgressFloor::TimePoint BodyReadBy(const SRateFloor& floor, CProgressFloor::TimePoint bodyStart, long long bytes);
 
 } // namespace Iot

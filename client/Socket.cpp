@@ -106,6 +106,11 @@ constexpr long long kSendTailBytes = 64 << 10;
 // The longest slice of the wait for that tail, after which the send looks
 // again at what the peer took.
 constexpr int kSendTailSliceMs = 50;
+// While a send waits, it asks what the peer took at least this often, so
+// that the time without progress counts from when the peer last took a
+// byte (seen this much later at most), not from when a judgement was last
+// due.
+constexpr auto kSendLook = std::chrono::milliseconds(250);
 
 // Milliseconds from `now` to `until`, rounded up, for poll; -1 (no end)
 // for TimePoint::max().
@@ -137,35 +142,56 @@ int TimedOut()
 }
 
 // Waits until the socket is readable, within the deadline and the
-// progress's judgements (receive time-out, floor). False when one of them
-// ended the wait (errno EAGAIN) or the wait failed.
-bool WaitReadable(int socket, Clock::time_point deadline, CProgressFloor& progress, long long received)
+// progress's judgements (receive time-out, floor), and, while some of the
+// last send is unacknowledged, its own (the peer that takes nothing of it
+// for the stall time fails, wherever in the body it stopped). 1 ready;
+// else SOCKET_ERROR when a limit of the answer ended the wait (errno
+// EAGAIN) or the wait failed, kSendNotTaken when the last send's did.
+int WaitReadable(int socket, Clock::time_point deadline, CProgressFloor& progress, long long received,
+                 SSendProgress& last)
 {
     for (;;) {
         const auto now = progress.Now();
-        if (now >= deadline || progress.Judge(received) != CProgressFloor::EVerdict::Kept) {
-            TimedOut();
-            return false;
+        if (now >= deadline || progress.Judge(received) != CProgressFloor::EVerdict::Kept)
+            return TimedOut();
+        auto until = std::min(deadline, progress.NextJudgement());
+        if (last.pending) {
+            const long long left = UnacknowledgedBytes(socket);
+            last.pending = left > 0;
+            if (last.pending) {
+                if (last.progress.Judge(last.bytes - left) != CProgressFloor::EVerdict::Kept) {
+                    TimedOut();
+                    return kSendNotTaken;
+                }
+                until = std::min({until, last.progress.NextJudgement(), now + kSendLook});
+            }
         }
-        const int r = PollUntil(socket, POLLIN, now, std::min(deadline, progress.NextJudgement()));
+        const int r = PollUntil(socket, POLLIN, now, until);
         if (r != 0)
-            return r > 0;
+            return r > 0 ? 1 : SOCKET_ERROR;
     }
 }
 
 // Receives until `size` bytes arrived or the peer closed; returns the
-// count, or SOCKET_ERROR when a receive failed or a limit ended it.
-// `received` counts the answer's bytes for `progress`.
+// count, or SOCKET_ERROR when a receive failed or a limit ended it
+// (kSendNotTaken: the last send's).
+// `received` counts the answer's bytes for `progress`; the time without
+// progress is not judged before `notBefore`. `last` is the last send,
+// judged while some of it is unacknowledged.
 int RecvAll(int socket, char* buf, int size, Clock::time_point deadline, CProgressFloor& progress,
-            long long& received)
+            long long& received, Clock::time_point notBefore, SSendProgress& last)
 {
-    // Each read waits its receive time-out anew.
-    progress.RestartNoProgress();
+    // Each read waits its receive time-out anew, and the answer's first
+    // byte only from when the host may have read the whole request.
+    progress.RestartNoProgress(notBefore);
     // Before the answer's first byte the peer has to think: wait first.
     // Once it has begun, whatever has come is taken at once, and only then
     // does a read wait.
-    if (received == 0 && size > 0 && !WaitReadable(socket, deadline, progress, received))
-        return SOCKET_ERROR;
+    if (received == 0 && size > 0) {
+        const int ready = WaitReadable(socket, deadline, progress, received, last);
+        if (ready != 1)
+            return ready;
+    }
     int done = 0;
     while (done < size) {
         const ssize_t r = recv(socket, buf + done, static_cast<size_t>(size - done), MSG_DONTWAIT);
@@ -182,8 +208,9 @@ int RecvAll(int socket, char* buf, int size, Clock::time_point deadline, CProgre
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return SOCKET_ERROR;
-        if (!WaitReadable(socket, deadline, progress, received))
-            return SOCKET_ERROR;
+        const int ready = WaitReadable(socket, deadline, progress, received, last);
+        if (ready != 1)
+            return ready;
     }
     return done;
 }
@@ -209,15 +236,20 @@ int PeerSpoke(int socket, int size)
 // What the peer took is what it acknowledged: the bytes handed to the
 // system, less those the socket still holds. (Room in the socket is no
 // measure of it: the system reports room only once half of a buffer of
-// megabytes has gone.) It is asked only when a judgement is due.
-int SendAll(int socket, const char* data, int size, const SExchangeLimits& limits, long long& mayBeQueued)
+// megabytes has gone.) It is asked every kSendLook while the send waits,
+// and whenever a judgement is due.
+int SendAll(int socket, const char* data, int size, const SExchangeLimits& limits, long long& mayBeQueued,
+            SSendProgress& last)
 {
     if (size <= 0)
         return 0;
     // The peer's pace since the send's first byte: a peer that closes its
     // window while it writes to slow storage takes nothing for long, then
     // much, and what its buffers took at first is part of its pace.
-    CProgressFloor progress = CProgressFloor::SinceStart(limits.floor, limits.sendTimeoutMs);
+    last.progress = CProgressFloor::SinceStart(limits.floor, limits.sendTimeoutMs);
+    last.bytes = size;
+    last.pending = true;
+    CProgressFloor& progress = last.progress;
     progress.Start(0);
     long long handed = 0;
     // What the peer took, when it was last asked.
@@ -227,6 +259,7 @@ int SendAll(int socket, const char* data, int size, const SExchangeLimits& limit
         taken = handed - mayBeQueued;
     };
     int tailSliceMs = 1;
+    auto nextLook = progress.Now() + kSendLook;
     for (;;) {
         bool asked = false;
         if (handed < size) {
@@ -256,13 +289,14 @@ int SendAll(int socket, const char* data, int size, const SExchangeLimits& limit
         const auto now = progress.Now();
         if (now >= limits.deadline)
             return TimedOut();
-        if (now >= progress.NextJudgement()) {
+        if (now >= std::min(nextLook, progress.NextJudgement())) {
             if (!asked)
                 askTaken();
             if (progress.Judge(taken) != CProgressFloor::EVerdict::Kept)
                 return TimedOut();
+            nextLook = now + kSendLook;
         }
-        auto until = std::min(limits.deadline, progress.NextJudgement());
+        auto until = std::min({limits.deadline, progress.NextJudgement(), nextLook});
         if (handed < size) {
             if (PollUntil(socket, POLLOUT, now, until) < 0)
                 return SOCKET_ERROR;
@@ -292,6 +326,8 @@ void CSocketStream::SetLimits(const SExchangeLimits& newLimits)
     limits = newLimits;
     received = 0;
     answer = CProgressFloor(limits.floor, limits.recvTimeoutMs);
+    requestBytes = 0;
+    lastSend = {};
 }
 
 int CSocketStream::Read(char* buf, int size, int* got)
@@ -300,7 +336,12 @@ int CSocketStream::Read(char* buf, int size, int* got)
         return E_INVALIDARG;
     if (got != nullptr)
         *got = 0;
-    int n = RecvAll(handle, buf, size, limits.deadline, answer, received);
+    // Before the answer's first byte the host may still be reading the
+    // request from its own buffers (BodyReadBy).
+    const Clock::time_point notBefore = received == 0 && requestBytes > 0
+        ? BodyReadBy(limits.floor, requestStart, requestBytes)
+        : Clock::time_point::min();
+    int n = RecvAll(handle, buf, size, limits.deadline, answer, received, notBefore, lastSend);
     if (got != nullptr)
         *got = n;
     return n == size ? 0 : E_FAIL;
@@ -314,7 +355,11 @@ int CSocketStream::Write(const char* data, int len, int* sent)
         *sent = 0;
     if (len < 0)
         return E_FAIL;
-    const int r = SendAll(handle, data, len, limits, mayBeQueued);
+    if (requestBytes == 0)
+        requestStart = Clock::now();
+    const int r = SendAll(handle, data, len, limits, mayBeQueued, lastSend);
+    if (r > 0)
+        requestBytes += r;
     if (sent != nullptr)
         *sent = r;
     return r == len ? 0 : E_FAIL;

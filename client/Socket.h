@@ -25,7 +25,10 @@ constexpr int INVALID_SOCKET = -1;
 // The limits of one exchange, handed from the exchange down to its
 // socket's stream. Each Read and Write keeps all of them:
 // - the overall deadline: nothing waits beyond it;
-// - the receive time-out: a receive that gets nothing for it fails;
+// - the receive time-out: a receive that gets nothing for it fails; the
+//   wait for the answer's first byte is not judged before the host, at
+//   the floor rate from the request's first byte, has read all of it
+//   (BodyReadBy);
 // - the send time-out: a send whose peer takes nothing for it fails (a
 //   send is judged by progress, not by its total time);
 // - the floor rate: once the answer's first byte has come, the receives
@@ -47,11 +50,16 @@ struct SExchangeLimits {
 
 // A byte stream over a connected socket; owned and deleted by the socket
 // object that made it. It keeps the limits of its socket (SetLimits).
+// What Read gives as its count when the peer's progress on the last send
+// ended the wait for the answer: it took nothing of its unacknowledged end
+// for the send time-out, or fell below the floor on it.
+constexpr int kSendNotTaken = -2;
+
 class IStream {
 public:
     // Receives exactly `size` bytes (fewer when the peer closes). 0 when all
     // arrived, else E_FAIL; *got gets the count, or -1 when a receive failed
-    // (one of the limits ended it).
+    // (one of the limits ended it), or kSendNotTaken.
     virtual int Read(char* buf, int size, int* got) = 0;
     // Sends all `len` bytes, as many sends as the peer's pace takes; 0 only
     // when all of them went. *sent gets the count, or -1 when a send failed
@@ -90,6 +98,16 @@ public:
 
 class CSocketImpl_Posix;
 
+// The last send of a stream: its bytes, and the peer's progress on them
+// since its first byte (the floor and the time in which it takes nothing).
+// A send ends with a little left unacknowledged; while some is, the wait
+// for the answer keeps judging it.
+struct SSendProgress {
+    CProgressFloor progress{{}, 0};
+    long long bytes = 0;
+    bool pending = false; // some of it not yet acknowledged
+};
+
 class CSocketStream : public IStream {
 public:
     CSocketStream(int handle, const SExchangeLimits& limits);
@@ -107,6 +125,11 @@ private:
     // At most this many bytes handed to the socket may still be there
     // unacknowledged (a bound kept without asking the system).
     long long mayBeQueued = 0;
+    // The request: when its first byte was sent, its bytes so far, and its
+    // last send.
+    std::chrono::steady_clock::time_point requestStart{};
+    long long requestBytes = 0;
+    SSendProgress lastSend;
 };
 
 class CSocketImpl_Posix : public ISocket {

@@ -4,14 +4,21 @@
 // range of the suite's limits (Loopback::kClientLimits).
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -291,62 +298,250 @@ TEST_F(IntfUploadLimitsTest, FileThatChangesWhileSentFails)
     }
 }
 
-// A file that changes once the whole body is handed over, while the host
-// still takes it, is disowned then: the connection is reset, so the host
-// never gets the rest that the system still held (a plain close would let
-// it deliver all of it, and the host would answer 200 to a body that the
-// client reports as failed).
-TEST_F(IntfUploadLimitsTest, BodyDisownedAfterItWasHandedOverIsCutOffWithAReset)
+// A file that changes after its last byte was read for the body leaves
+// the body as it was read: the host holds exactly that file, and its answer
+// decides. Its time set anew, or the file rewritten in place, once the host
+// has the whole body; and a rewrite right after the last read, before the
+// body has gone out.
+TEST_F(IntfUploadLimitsTest, AFileChangedAfterItsLastReadLeavesTheBodyAsRead)
 {
-    WriteFile(size_t{512} << 10); // the client's send buffer takes it in at once
-    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
-    // Half the body read at 50 kB/s (5 s): all of it has long been handed
-    // over; the other half would take the host 5 s more.
-    SHttpReply reply = SHttpReply::SlowReader(50000);
-    reply.bodyHookAt = 256 << 10;
-    const std::string file = path;
-    reply.bodyHook = [file] {
-        const int fd = open(file.c_str(), O_WRONLY);
-        ASSERT_GE(fd, 0);
-        EXPECT_EQ(pwrite(fd, "c", 1, 0), 1);
-        close(fd);
+    enum class When { HostHasTheBody, RightAfterTheLastRead };
+    struct Case {
+        const char* name;
+        When when;
+        std::function<void(const std::string&)> change;
     };
-    FakeHost::ScriptHttp(*host, reply, 1);
-    std::string error;
-    EXPECT_FALSE(Post(&error));
-    EXPECT_EQ(Tarn::GbkToUtf8(error), "文件\"fw.bin\"在发送时被改变");
-    ASSERT_TRUE(FakeHost::WaitForHttpUploads(*host, 1, 15000));
-    const auto uploads = FakeHost::HttpUploads(*host);
-    EXPECT_FALSE(uploads[0].complete);
-    EXPECT_LT(uploads[0].size, size_t{512} << 10);
-}
-
-// The file is checked once more when the transfer has ended: a file
-// rewritten after its last read, its whole body sent and answered, still
-// fails the upload.
-TEST_F(IntfUploadLimitsTest, FileThatChangesAfterItsLastReadFails)
-{
-    WriteFile(1000); // read in one piece
-    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
-    bool rewritten = false;
-    const Tarn::CScopedSnapshotReadHook rewrite([&] {
-        if (std::exchange(rewritten, true))
-            return;
-        const int fd = open(path.c_str(), O_WRONLY);
+    auto touch = [](const std::string& p) { ASSERT_EQ(utimensat(AT_FDCWD, p.c_str(), nullptr, 0), 0); };
+    auto rewrite = [](const std::string& p) {
+        const int fd = open(p.c_str(), O_WRONLY);
         ASSERT_GE(fd, 0);
-        const std::string other(1000, 'c');
+        const std::string other(20000, 'c');
         EXPECT_EQ(pwrite(fd, other.data(), other.size(), 0), ssize_t(other.size()));
         close(fd);
-    });
-    FakeHost::ScriptHttp(*host, SHttpReply::Text("ok"), 1);
+    };
+    const std::vector<Case> cases = {
+        {"time set anew while the host writes it", When::HostHasTheBody, touch},
+        {"rewritten in place while the host writes it", When::HostHasTheBody, rewrite},
+        {"rewritten right after its last read", When::RightAfterTheLastRead, rewrite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(20000); // read in one piece
+        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+        FakeHost::ClearHttpUploads(*host);
+        SHttpReply reply = SHttpReply::Text("ok");
+        reply.answerDelayMs = 500; // writes it before it answers
+        const std::string file = path;
+        if (c.when == When::HostHasTheBody) {
+            reply.bodyHookAt = 20000;
+            reply.bodyHook = [file, change = c.change] { change(file); };
+        }
+        bool changed = false;
+        const Tarn::CScopedSnapshotReadHook afterRead([&] {
+            if (c.when == When::RightAfterTheLastRead && !std::exchange(changed, true))
+                c.change(file);
+        });
+        FakeHost::ScriptHttp(*host, reply, 1);
+        std::string error;
+        EXPECT_TRUE(Post(&error)) << Tarn::GbkToUtf8(error);
+        ASSERT_TRUE(FakeHost::WaitForHttpUploads(*host, 1, 5000));
+        const auto uploads = FakeHost::HttpUploads(*host);
+        EXPECT_TRUE(uploads[0].complete);
+        EXPECT_EQ(uploads[0].data, std::string(20000, 'b'));
+    }
+}
+
+// Once the host has taken the whole body, it may still be reading what its
+// buffers took: the no-data limit counts only from when it has read all of
+// it at the floor rate from the body's first byte, whatever its size; a
+// host that then never answers fails at that limit. Here the host's
+// buffers take every body at once, and the host answers two seconds after
+// the body, longer than the no-data limit of 500 ms.
+TEST_F(IntfUploadLimitsTest, AHostStillReadingItsBuffersIsNotFailedByTheNoDataLimit)
+{
+    struct Case {
+        const char* name;
+        size_t size;
+        SHttpReply reply;
+        bool succeeds;
+        long long atLeastMs;
+        long long withinMs;
+    };
+    SHttpReply later = SHttpReply::Text("ok");
+    later.answerDelayMs = 2000;
+    const Case cases[] = {
+        // 60,000 bytes at 20,000 bytes a second: read by 3 s at the floor.
+        {"answers after two seconds", 60000, later, true, 1950, 3400},
+        // Read by some 60 ms at the floor: the no-data limit stands.
+        {"a small body, answered after two seconds", 1000, later, false, 500, 1900},
+        {"never answers", 60000, SHttpReply::Stall(), false, 3450, 5500},
+    };
+    const Iot::CScopedExchangeDefaults limits({.floor = {20000, 400}});
+    const Iot::CScopedIntfUploadNoDataTimeout noData(500);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.size);
+        FakeHost::ScriptHttp(*host, c.reply, 1);
+        std::string error;
+        const auto start = Clock::now();
+        EXPECT_EQ(Post(&error), c.succeeds) << error;
+        const long long took = MsSince(start);
+        EXPECT_GE(took, c.atLeastMs);
+        EXPECT_LT(took, c.withinMs);
+        if (!c.succeeds) {
+            EXPECT_EQ(error, "Read timed out: no data for 500 ms");
+        }
+    }
+}
+
+// The body is judged by its rate since its first byte, not over windows: a
+// host that takes a piece at once every second, and nothing in between
+// (it writes each piece to slow storage), keeps well above the floor.
+TEST_F(IntfUploadLimitsTest, AHostThatTakesItsBodyInPiecesKeepsTheFloor)
+{
+    WriteFile(size_t{128} << 10);
+    // At least 4,000 bytes in each 400 ms since the first byte; the host
+    // takes 32 KiB a second, nothing for longer than two windows.
+    const Iot::CScopedExchangeDefaults limits({.floor = {10000, 400}});
+    const Iot::CScopedIntfUploadNoDataTimeout noData(5000);
+    FakeHost::ScriptHttp(*host, SHttpReply::StepReader(32 << 10, 1000, 32 << 10), 1);
     std::string error;
-    EXPECT_FALSE(Post(&error));
-    EXPECT_TRUE(rewritten);
-    EXPECT_EQ(Tarn::GbkToUtf8(error), "文件\"fw.bin\"在发送时被改变");
+    EXPECT_TRUE(Post(&error)) << error;
     ASSERT_TRUE(FakeHost::WaitForHttpUploads(*host, 1, 5000));
     EXPECT_TRUE(FakeHost::HttpUploads(*host)[0].complete);
+}
+
+namespace {
+
+// A bare HTTP service of one connection on port 8002 of a free address of
+// the suite's range: it reads the request, answers it with `status` while
+// keeping the connection open, and then tells how the client closed it.
+class CBareHttpHost {
+public:
+    enum class EClose { Unknown, Plain, Reset };
+
+    bool Start(std::string* why)
+    {
+        for (int n = Loopback::kClientLimits.first; n <= Loopback::kClientLimits.last; ++n) {
+            const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(static_cast<uint16_t>(Iot::kIntfUploadPort));
+            address = "127.0.0." + std::to_string(n);
+            inet_pton(AF_INET, address.c_str(), &a.sin_addr);
+            if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(fd, 1) == 0) {
+                listener = fd;
+                return true;
+            }
+            close(fd);
+        }
+        *why = "no free address for port 8002";
+        return false;
+    }
+    ~CBareHttpHost()
+    {
+        if (thread.joinable())
+            thread.join();
+        if (listener >= 0)
+            close(listener);
+    }
+
+    void Serve(int status)
+    {
+        thread = std::thread([this, status] {
+            const int fd = accept(listener, nullptr, nullptr);
+            if (fd < 0)
+                return;
+            std::string in;
+            char buffer[1 << 16];
+            size_t length = 0;
+            size_t bodyAt = std::string::npos;
+            for (;;) {
+                if (bodyAt != std::string::npos && in.size() >= bodyAt + length)
+                    break;
+                const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0) {
+                    // The client gave the body up before its end.
+                    closing = n == 0 ? EClose::Plain : errno == ECONNRESET ? EClose::Reset : EClose::Unknown;
+                    close(fd);
+                    return;
+                }
+                in.append(buffer, static_cast<size_t>(n));
+                if (bodyAt == std::string::npos && (bodyAt = in.find("\r\n\r\n")) != std::string::npos) {
+                    bodyAt += 4;
+                    const size_t at = in.find("Content-Length: ");
+                    length = at < bodyAt ? std::stoul(in.substr(at + 16)) : 0;
+                }
+            }
+            const std::string reply = "HTTP/1.1 " + std::to_string(status) +
+                " X\r\nContent-Length: 0\r\nConnection: keep-alive\r\n\r\n";
+            (void)send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            closing = n == 0 ? EClose::Plain : n < 0 && errno == ECONNRESET ? EClose::Reset : EClose::Unknown;
+            close(fd);
+        });
+    }
+    EClose Closed()
+    {
+        if (thread.joinable())
+            thread.join();
+        return closing;
+    }
+
+    std::string address;
+
+private:
+    int listener = -1;
+    std::thread thread;
+    EClose closing = EClose::Unknown;
+};
+
+} // namespace
+
+// Only a body that the client disowned is cut off with a reset; every
+// other upload, answered with success or failure, ends its connection with
+// a plain close.
+TEST_F(IntfUploadLimitsTest, OnlyADisownedBodyIsCutOffWithAReset)
+{
+    using EClose = CBareHttpHost::EClose;
+    struct Case {
+        const char* name;
+        int status;
+        bool changes; // the file changes after its first read
+        bool succeeds;
+        EClose close;
+    };
+    const Case cases[] = {
+        {"answered 200", 200, false, true, EClose::Plain},
+        {"answered 500", 500, false, false, EClose::Plain},
+        {"its file changed while it was read", 200, true, false, EClose::Reset},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(size_t{4} << 20); // read in several pieces
+        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+        CBareHttpHost bare;
+        std::string why;
+        ASSERT_TRUE(bare.Start(&why)) << why;
+        bare.Serve(c.status);
+        bool changed = false;
+        const std::string file = path;
+        const Tarn::CScopedSnapshotReadHook afterRead([&] {
+            if (c.changes && !std::exchange(changed, true)) {
+                ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), nullptr, 0), 0);
+            }
+        });
+        Iot::CIntfFirmwareFile firmware;
+        std::string error;
+        ASSERT_TRUE(firmware.Open(path, &error)) << error;
+        std::string reply;
+        EXPECT_EQ(Iot::PostIntfFirmware(Iot::IntfUploadUrl(bare.address, 12), firmware, "fw.bin", &reply, &error),
+                  c.succeeds)
+            << error;
+        EXPECT_EQ(bare.Closed(), c.close);
+    }
 }
 
 } // namespace

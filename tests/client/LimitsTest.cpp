@@ -616,6 +616,111 @@ TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
     }
 }
 
+// Once the last byte of a request is acknowledged, the host may still be
+// reading it from its own buffers: the wait for the answer counts from
+// when a host that keeps the floor from the request's first byte has read
+// all of it (its size at the floor), whatever its size; there is no size
+// below which the answer's own time-out alone decides. Here the host's
+// buffers take each request at once, and the host answers a second after
+// it has it; the receive time-out is 300 ms.
+TEST_F(LimitsTest, TheAnswerWaitsWhileTheHostMayStillBeReadingTheRequest)
+{
+    struct Case {
+        const char* name;
+        size_t bodyBytes; // as sent, the JSON text of the script
+        SReply reply;
+        bool succeeds;
+        long long atLeastMs;
+        long long withinMs;
+    };
+    SReply later = SReply::Ok();
+    later.delayMs = 1000;
+    // At 20,000 bytes a second: 65,535 bytes (and the 8-byte head) are
+    // read by 3.3 s.
+    const Case cases[] = {
+        {"65,535 bytes, answered after a second", 65535, later, true, 950, 3000},
+        {"65,536 bytes, answered after a second", 65536, later, true, 950, 3000},
+        {"1,000 bytes, answered after a second", 1000, later, false, 300, 950},
+        {"65,536 bytes, never answered", 65536, SReply::Silence(), false, 3550, 5600},
+    };
+    const Iot::CScopedExchangeDefaults limits({.floor = {20000, 400}});
+    Iot::SSql empty;
+    const size_t framing = empty.ToJsonString(false).size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host->ClearLog();
+        host->Script(904, c.reply, 1);
+        Iot::SSql sql;
+        sql.SetSqls(std::string(c.bodyBytes - framing, 's'));
+        Iot::CIotClient client(Addr());
+        Iot::CErrorMsg error;
+        const auto start = Clock::now();
+        const int r = client.CallForTest(Described(Iot::ERequest::ExecSql, 300), &sql, nullptr, &error);
+        const long long took = MsSince(start);
+        EXPECT_EQ(r == 0, c.succeeds) << error.error_msg;
+        EXPECT_GE(took, c.atLeastMs);
+        EXPECT_LT(took, c.withinMs);
+        if (!c.succeeds) {
+            EXPECT_EQ(error.error_msg, kReadHead);
+        }
+        const auto log = host->Log(Iot::kRequestPort);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].length, static_cast<int32_t>(c.bodyBytes));
+    }
+}
+
+// A host that stops taking an upload fails the stall time after it last
+// took a byte, wherever in the body it stops: the client looks at what the
+// host took often, not only when a judgement is due, and keeps looking
+// while it waits for the answer with the last bytes unacknowledged. One
+// host reads fast and stops after some 3 s (past the first look at the
+// stall time); one takes a first piece at once and then nothing, with the
+// floor's first judgement late (3 s); one stops short of the last 48 KiB,
+// after the send has ended.
+TEST_F(LimitsTest, AHostThatStopsTakingFailsAtTheStallTimeAfterItsLastByte)
+{
+    FakeHost::SHostOptions options;
+    options.smallReceiveBuffers = true;
+    struct Case {
+        const char* name;
+        size_t size;
+        SReply reading;
+        Iot::SRateFloor floor;
+    };
+    const size_t largest = Iot::kMaxUploadTotal - 300;
+    SReply stops = SReply::SlowReader(SReply::Ok(), 10, 16 << 10); // some 1.6 MB/s
+    stops.stallReadAt = 5 << 20;
+    SReply beforeTheEnd = stops;
+    beforeTheEnd.stallReadAt = (1 << 20) + 260 - (48 << 10);
+    const Case cases[] = {
+        {"reads fast, stops after some 3 s", largest, stops, {1000, 400}},
+        {"takes 3 MB at once, then nothing", largest, SReply::StallReading(3000000), {1000, 3000}},
+        {"stops 48 KiB before the end", 1 << 20, beforeTheEnd, {1000, 400}},
+    };
+    for (const Case& c : cases) {
+        const std::string file(c.size, 'f');
+        SCOPED_TRACE(c.name);
+        std::string why;
+        auto slow = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first,
+                                                            Loopback::kClientLimits.last, options, &why);
+        ASSERT_TRUE(slow) << why;
+        const Iot::CScopedExchangeDefaults limits({.upgradeSendTimeoutMs = 3000, .floor = c.floor});
+        slow->ScriptUpgrade(2, c.reading, 1);
+        UpgradeFileHead head = Head(static_cast<int32_t>(file.size()));
+        Iot::CErrorMsg error;
+        EXPECT_EQ(Iot::CIotClient::UploadHostFile(slow->Address(), file.data(), &head, &error), -1);
+        const auto failed = Clock::now();
+        slow->Stop();
+        const auto log = slow->Log(Iot::kUpgradePort);
+        ASSERT_EQ(log.size(), 1u);
+        const long long afterLastByte =
+            std::chrono::duration_cast<std::chrono::milliseconds>(failed - log[0].lastReadAt).count();
+        EXPECT_GE(afterLastByte, 2900);
+        EXPECT_LT(afterLastByte, 4500);
+        EXPECT_EQ(error.error_msg, G("调用服务[2]失败，主机IP:") + slow->Address());
+    }
+}
+
 // The login sequence runs within the operator's action (the handler's
 // guard makes one): a host that answers each of its five requests within
 // the exchange's deadline still ends it within the action's one deadline,

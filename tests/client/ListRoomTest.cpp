@@ -665,7 +665,9 @@ SAdd AddTo(EHostList kind)
 // another installer may take the last place. A's add request counts the
 // host's list again right before it goes, as the operator's wait ended the
 // action: with the list at its cap it is refused unsent, with the limit
-// in its text and a code by which the windows name the list. Without a
+// in its text and a code by which the windows name the list; a count that
+// fails (the host answers an error, or a list beyond what the client
+// reads) lets nothing go out either, and its error says why. Without a
 // wait since the count, the count stands; with a wait and nobody adding,
 // the add goes out after the count.
 TEST_F(ListRoomTest, AnAddIsDecidedByTheHostsCountAfterTheOperatorsWait)
@@ -673,19 +675,26 @@ TEST_F(ListRoomTest, AnAddIsDecidedByTheHostsCountAfterTheOperatorsWait)
     struct SRace {
         const char* name;
         std::string before; // the host's list when A asks
-        std::string after; // the list when A's operator confirms
+        SReply after; // the host's answer for the list when A's operator confirms
         bool wait; // A's operator answered a prompt between the two
         int code; // 0: the add goes out
-        const char* text = "";
+        std::string text = ""; // the error's text as it comes (GBK)
         bool everyList = true; // else the phones only (lists that take seconds to read)
     };
     const SRace races[] = {
-        {"the last record taken during the wait", EmptyObjects(kCap - 1), EmptyObjects(kCap), true, -1002,
-         "列表元素个数已达上限100000，不能再添加."},
-        {"the last bytes taken during the wait", AnswerOfLength(kLastBytes - 100), AnswerOfLength(kLastBytes + 1),
-         true, -1003, "列表的数据量已接近上限16MiB，不能再添加.", false},
-        {"nobody added during the wait", EmptyObjects(kCap - 1), EmptyObjects(kCap - 1), true, 0, "", false},
-        {"no wait since the count: it decides", EmptyObjects(kCap - 1), EmptyObjects(kCap), false, 0, "", false},
+        {"the last record taken during the wait", EmptyObjects(kCap - 1), SReply::Ok(EmptyObjects(kCap)), true, -1002,
+         G("列表元素个数已达上限100000，不能再添加.")},
+        {"the last bytes taken during the wait", AnswerOfLength(kLastBytes - 100),
+         SReply::Ok(AnswerOfLength(kLastBytes + 1)), true, -1003, G("列表的数据量已接近上限16MiB，不能再添加."), false},
+        {"the count after the wait fails: the host answers an error", EmptyObjects(kCap - 1),
+         SReply::Error(1, 77, "busy"), true, 77, "busy"},
+        {"the count after the wait fails: the list is beyond what the client reads", EmptyObjects(kCap - 1),
+         SReply::Ok(EmptyObjects(kCap + 1)), true, -1001,
+         "<IOT>" + G("解析处理结果信息失败: 列表元素个数超过上限") + "100000", false},
+        {"nobody added during the wait", EmptyObjects(kCap - 1), SReply::Ok(EmptyObjects(kCap - 1)), true, 0, "",
+         false},
+        {"no wait since the count: it decides", EmptyObjects(kCap - 1), SReply::Ok(EmptyObjects(kCap)), false, 0, "",
+         false},
     };
     for (const SListCase& c : Lists()) {
         const SAdd add = AddTo(c.list.kind);
@@ -701,9 +710,9 @@ TEST_F(ListRoomTest, AnAddIsDecidedByTheHostsCountAfterTheOperatorsWait)
             ASSERT_EQ(client.ListRoom(c.list, &error), EListRoom::Room);
             if (r.wait) {
                 const auto typing = Iot::CActionDeadline::OperatorWait();
-                host->Script(c.request, SReply::Ok(r.after)); // another installer adds
+                host->Script(c.request, r.after); // another installer adds
             } else {
-                host->Script(c.request, SReply::Ok(r.after));
+                host->Script(c.request, r.after);
             }
             host->ClearLog();
             const int result = add.call(client, error);
@@ -716,7 +725,7 @@ TEST_F(ListRoomTest, AnAddIsDecidedByTheHostsCountAfterTheOperatorsWait)
             } else {
                 EXPECT_EQ(result, -1);
                 EXPECT_EQ(error.error_code, r.code);
-                EXPECT_EQ(error.error_msg, G(r.text));
+                EXPECT_EQ(error.error_msg, r.text);
             }
             EXPECT_EQ(host->Numbers(), sent);
             host->ClearScript(c.request);

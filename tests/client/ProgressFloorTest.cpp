@@ -15,9 +15,9 @@ namespace {
 constexpr long long kNever = -1;
 
 struct Step {
-    enum Op { Judge, Start, Restart } op;
+    enum Op { Judge, Start, Restart, RestartFrom } op;
     int atMs;
-    long long count; // Judge, Start
+    long long count; // Judge, Start; RestartFrom: the moment, in ms
     EVerdict verdict; // Judge
     long long nextMs; // NextJudgement after the step (kNever: none)
 };
@@ -69,6 +69,16 @@ TEST(ProgressFloorTest, Table)
          {},
          500,
          {{Step::Restart, 300, 0, K, 800}, {Step::Judge, 799, 0, K, 800}, {Step::Judge, 800, 0, Stuck, 800}}},
+        {"a wait that starts later restarts the limit from then",
+         {},
+         500,
+         {{Step::RestartFrom, 300, 2000, K, 2500},
+          {Step::Judge, 2499, 0, K, 2500},
+          {Step::Judge, 2500, 0, Stuck, 2500}}},
+        {"a wait never starts before the moment it is begun",
+         {},
+         500,
+         {{Step::RestartFrom, 300, 100, K, 800}, {Step::Judge, 799, 0, K, 800}, {Step::Judge, 800, 0, Stuck, 800}}},
         {"counting started below 0: windows from the start, gains from there",
          {1000, 400},
          0,
@@ -127,6 +137,9 @@ TEST(ProgressFloorTest, Table)
             case Step::Restart:
                 progress.RestartNoProgress();
                 break;
+            case Step::RestartFrom:
+                progress.RestartNoProgress(origin + std::chrono::milliseconds(step.count));
+                break;
             }
             const auto next = progress.NextJudgement();
             if (step.nextMs == kNever)
@@ -134,6 +147,37 @@ TEST(ProgressFloorTest, Table)
             else
                 EXPECT_EQ(next, origin + std::chrono::milliseconds(step.nextMs));
         }
+    }
+}
+
+// After a body, the host may still be reading what its buffers took: at
+// the floor rate from the body's first byte it has read the whole body by
+// the body's size at that rate, rounded up to the millisecond. No
+// threshold: the rule is the same for every size.
+TEST(BodyReadByTest, TheBodysSizeAtTheFloorAfterItsFirstByte)
+{
+    struct Case {
+        Iot::SRateFloor floor;
+        long long bytes;
+        long long ms;
+    };
+    const Case cases[] = {
+        {{1024, 10000}, 0, 0},
+        {{1024, 10000}, 1, 1},
+        {{1024, 10000}, 1024, 1000},
+        {{1024, 10000}, 65535, 64000},
+        {{1024, 10000}, 65536, 64000},
+        {{1024, 10000}, 65537, 64001},
+        {{1024, 10000}, 300000, 292969},
+        {{1024, 10000}, 3000000, 2929688},
+        {{1024, 10000}, 8388608, 8192000},
+        {{20000, 400}, 65536, 3277},
+        {{0, 10000}, 1 << 20, 0}, // no floor: nothing to wait for
+    };
+    const CProgressFloor::TimePoint start = CProgressFloor::Clock::now();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.floor.bytesPerSec) + " B/s, " + std::to_string(c.bytes) + " bytes");
+        EXPECT_EQ(Iot::BodyReadBy(c.floor, start, c.bytes) - start, std::chrono::milliseconds(c.ms));
     }
 }
 

@@ -5,8 +5,10 @@
 // reopens as a host that writes to slow flash does and the acknowledged
 // count stands still for long. Every rate above the floor gets the whole
 // file, from 300 KB at 1,300 bytes a second to the largest file at
-// 100 kB/s; a host that stops reading, and one that trickles below the
-// floor, fail.
+// 100 kB/s, and so does a host whose own buffers take the body long
+// before it reads it (it writes each piece to slow storage), on both
+// services and by the SQL script; a host that stops reading, and one that
+// trickles below the floor, fail.
 //
 // Each case takes minutes of the host's reading, so all of them run side
 // by side, each with a fake host of its own on 127.0.1.x (outside the
@@ -36,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-enum class EService { Upgrade, Http };
+enum class EService { Upgrade, Script, Http };
 enum class EHost { Reads, Stops };
 
 struct SCase {
@@ -46,7 +48,24 @@ struct SCase {
     int linkMss; // 0: the loopback device's own segments
     EHost host;
     bool succeeds;
+    // A host that writes to slow storage: its first `burstBytes` read at
+    // once (HTTP), or `stepBytes` read at once every `stepMs` (in place of
+    // the rate), while its own buffers take the rest.
+    size_t burstBytes = 0;
+    size_t stepBytes = 0;
+    int stepMs = 0;
 };
+
+// The least time in which the host can have read the whole file, after a
+// first read of up to 64 KiB at once with the header (a step host pauses
+// after each of its reads but the last).
+double LeastSeconds(const SCase& c)
+{
+    if (c.stepBytes > 0)
+        return static_cast<double>(c.size / c.stepBytes - 2) * c.stepMs / 1000.0;
+    const size_t atOnce = std::max<size_t>(c.burstBytes, 64 << 10);
+    return 0.9 * static_cast<double>(c.size - std::min(c.size, atOnce)) / c.bytesPerSec;
+}
 
 // The segments of a link with a 1500-byte MTU.
 constexpr int kMtu1500 = 1460;
@@ -70,8 +89,10 @@ std::unique_ptr<FakeHost::CFakeHost> StartHost(int from, int linkMss, std::strin
     options.linkMss = linkMss;
     for (int n = from; n < 250; n += 20) {
         auto host = std::make_unique<FakeHost::CFakeHost>("127.0.1." + std::to_string(n), options);
-        if (host->Start(why))
+        if (host->Start(why)) {
+            why->clear();
             return host;
+        }
     }
     return nullptr;
 }
@@ -91,22 +112,38 @@ SOutcome RunUpgrade(const SCase& c, int index)
     if (!host)
         return out;
     const int paceMs = 100;
-    const FakeHost::SReply reading = c.host == EHost::Stops
-        ? FakeHost::SReply::StallReading(64 << 10)
-        : FakeHost::SReply::SlowReader(FakeHost::SReply::Ok(), paceMs, static_cast<size_t>(c.bytesPerSec) * paceMs / 1000);
-    host->ScriptUpgrade(2, reading, 1);
-    const std::string file = Pattern(c.size);
-    UpgradeFileHead head{};
-    std::strncpy(head.name, "TarnServer", sizeof head.name - 1);
-    head.size = static_cast<int32_t>(file.size());
+    const FakeHost::SReply reading = c.host == EHost::Stops ? FakeHost::SReply::StallReading(64 << 10)
+        : c.stepBytes > 0 ? FakeHost::SReply::SlowReader(FakeHost::SReply::Ok(), c.stepMs, c.stepBytes)
+                          : FakeHost::SReply::SlowReader(FakeHost::SReply::Ok(), paceMs,
+                                                         static_cast<size_t>(c.bytesPerSec) * paceMs / 1000);
+    const bool script = c.service == EService::Script;
+    // A script is text: its bytes go out as they are, without escapes.
+    const std::string file = script ? std::string(c.size, 's') : Pattern(c.size);
     Iot::CErrorMsg error;
     const auto start = Clock::now();
-    out.ok = Iot::CIotClient::UploadHostFile(host->Address(), file.data(), &head, &error) == 0;
+    if (script) {
+        host->Script(904, reading, 1);
+        Iot::SSql sql;
+        sql.SetSqls(file);
+        Iot::CIotClient client(host->Address());
+        out.ok = client.ExecSql(&sql, &error) == 0;
+    } else {
+        host->ScriptUpgrade(2, reading, 1);
+        UpgradeFileHead head{};
+        std::strncpy(head.name, "TarnServer", sizeof head.name - 1);
+        head.size = static_cast<int32_t>(file.size());
+        out.ok = Iot::CIotClient::UploadHostFile(host->Address(), file.data(), &head, &error) == 0;
+    }
     out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     out.error = error.error_msg;
-    const auto uploads = host->Uploads();
-    out.hostHasAll = uploads.size() == 1 && uploads[0].data == file;
-    for (const auto& request : host->Log(Iot::kUpgradePort)) {
+    if (script) {
+        const auto log = host->Log(Iot::kRequestPort);
+        out.hostHasAll = log.size() == 1 && log[0].complete && log[0].body.find(file) != std::string::npos;
+    } else {
+        const auto uploads = host->Uploads();
+        out.hostHasAll = uploads.size() == 1 && uploads[0].data == file;
+    }
+    for (const auto& request : host->Log(script ? Iot::kRequestPort : Iot::kUpgradePort)) {
         size_t bytes = 0;
         for (size_t chunk : request.chunks)
             bytes += chunk;
@@ -132,10 +169,10 @@ SOutcome RunHttp(const SCase& c, int index, const std::string& dir)
         }
     }
     FakeHost::SetHttpKeepBytes(*host, false);
-    FakeHost::ScriptHttp(*host,
-                         c.host == EHost::Stops ? FakeHost::SHttpReply::StallBody(64 << 10)
-                                                : FakeHost::SHttpReply::SlowReader(c.bytesPerSec, 0),
-                         1);
+    FakeHost::SHttpReply reading = c.host == EHost::Stops ? FakeHost::SHttpReply::StallBody(64 << 10)
+                                                          : FakeHost::SHttpReply::SlowReader(c.bytesPerSec, 0);
+    reading.readBurstBytes = c.burstBytes;
+    FakeHost::ScriptHttp(*host, reading, 1);
     Iot::CIntfFirmwareFile file;
     std::string error;
     const auto start = Clock::now();
@@ -158,7 +195,15 @@ SOutcome RunHttp(const SCase& c, int index, const std::string& dir)
 
 const char* Name(EService s)
 {
-    return s == EService::Upgrade ? "upgrade (5555)" : "module firmware (HTTP)";
+    switch (s) {
+    case EService::Upgrade:
+        return "upgrade (5555)";
+    case EService::Script:
+        return "SQL script (904)";
+    case EService::Http:
+        break;
+    }
+    return "module firmware (HTTP)";
 }
 
 } // namespace
@@ -178,6 +223,12 @@ TEST(SlowHostTest, HostsAboveTheFloorGetTheirFilesAndOthersFail)
         {EService::Http, 10000, 2 << 20, kMtu1500, EHost::Reads, true},
         {EService::Http, 100000, kLargestHostFile, kMtu1500, EHost::Reads, true},
         {EService::Http, 0, 1 << 20, kMtu1500, EHost::Stops, false},
+        // Hosts whose own buffers take the body long before they read it:
+        // 64 KiB at once every 30 s (2.2 kB/s), and 256 KiB at once, then
+        // 5,000 bytes a second.
+        {EService::Upgrade, 0, 600000, kMtu1500, EHost::Reads, true, 0, 64 << 10, 30000},
+        {EService::Script, 0, 600000, kMtu1500, EHost::Reads, true, 0, 64 << 10, 30000},
+        {EService::Http, 5000, 1000000, kMtu1500, EHost::Reads, true, 256 << 10},
     };
     char pattern[] = "/tmp/tarn-slowhost-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -188,8 +239,8 @@ TEST(SlowHostTest, HostsAboveTheFloorGetTheirFilesAndOthersFail)
     for (size_t i = 0; i < cases.size(); ++i) {
         threads.emplace_back([&, i] {
             const SCase& c = cases[i];
-            outcomes[i] = c.service == EService::Upgrade ? RunUpgrade(c, static_cast<int>(i))
-                                                         : RunHttp(c, static_cast<int>(i), dir);
+            outcomes[i] = c.service == EService::Http ? RunHttp(c, static_cast<int>(i), dir)
+                                                      : RunUpgrade(c, static_cast<int>(i));
         });
     }
     for (std::thread& t : threads)
@@ -200,7 +251,8 @@ TEST(SlowHostTest, HostsAboveTheFloorGetTheirFilesAndOthersFail)
     for (size_t i = 0; i < cases.size(); ++i) {
         const SCase& c = cases[i];
         const SOutcome& o = outcomes[i];
-        std::printf("%-24s %9d %9zu %5d  %s after %.1f s (host read %zu)%s%s\n", Name(c.service), c.bytesPerSec,
+        const int rate = c.stepBytes > 0 ? static_cast<int>(c.stepBytes * 1000 / c.stepMs) : c.bytesPerSec;
+        std::printf("%-24s %9d %9zu %5d  %s after %.1f s (host read %zu)%s%s\n", Name(c.service), rate,
                     c.size, c.linkMss, o.ok ? "succeeds" : "fails", o.seconds, o.hostRead,
                     o.ok ? "" : ": ", o.ok ? "" : o.error.c_str());
     }
@@ -214,9 +266,8 @@ TEST(SlowHostTest, HostsAboveTheFloorGetTheirFilesAndOthersFail)
         if (c.succeeds) {
             EXPECT_TRUE(o.hostHasAll);
             // The host really read at its pace (the pace is a floor: a
-            // busy machine only slows it), after a first read of up to
-            // 64 KiB at once with the upgrade service's header.
-            EXPECT_GE(o.seconds, 0.9 * static_cast<double>(c.size - (64 << 10)) / c.bytesPerSec);
+            // busy machine only slows it).
+            EXPECT_GE(o.seconds, LeastSeconds(c));
         } else {
             EXPECT_FALSE(o.hostHasAll);
         }
@@ -227,7 +278,7 @@ TEST(SlowHostTest, HostsAboveTheFloorGetTheirFilesAndOthersFail)
             EXPECT_GE(o.seconds, 100.0);
             EXPECT_LT(o.seconds, 150.0);
         }
-        if (!c.succeeds && c.service == EService::Upgrade) {
+        if (!c.succeeds && c.service != EService::Http) {
             // The send fails; or, when the system's buffers took what was
             // left of the body (which a busy machine's timing decides),
             // the wait for the answer does.

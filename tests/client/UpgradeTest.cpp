@@ -88,10 +88,9 @@ TEST_F(UpgradeTest, UploadOf1000BytesIs1268BytesOnTheWire)
 // for, 8 kbit/s (a byte a millisecond), and its body, beside 150 s for the
 // rest: an exchange that sends a body keeps the longer of that and the
 // service's own deadline (150 s upgrade, 180 s request). A host that
-// takes nothing of a body fails after two minutes on both services, and
-// the answer to a large body (64 KiB or more) waits longer by the body's
-// time on that link, at most two minutes: the host may still be reading
-// what its buffers took.
+// takes nothing of a body fails after two minutes on both services. The
+// receive time-out of the answer stays the service's: the stream adds the
+// wait while the host may still be reading the body (AnswerAfterABody).
 TEST_F(UpgradeTest, ExchangeDeadlinesGrowWithTheBodyOnTheSlowestLink)
 {
     EXPECT_EQ(Iot::kUploadStallMs, 120000);
@@ -122,7 +121,7 @@ TEST_F(UpgradeTest, ExchangeDeadlinesGrowWithTheBodyOnTheSlowestLink)
              UpgradeFileHead head = MakeHead("sqlite.db", "", 1 << 20);
              return CIotClient::UploadHostFile(Addr(), file.data(), &head, e);
          },
-         150000 + (1 << 20) + 260, 60000 + 120000},
+         150000 + (1 << 20) + 260, 60000},
         {"short request", [&](CErrorMsg* e) {
              Iot::SSql sql;
              sql.SetSqls("select 1");
@@ -134,7 +133,7 @@ TEST_F(UpgradeTest, ExchangeDeadlinesGrowWithTheBodyOnTheSlowestLink)
              sql.SetSqls(script);
              return CIotClient(Addr()).ExecSql(&sql, e);
          },
-         -1, 4000 + 120000}, // 150 s and the body's length as sent
+         -1, 4000}, // 150 s and the body's length as sent
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

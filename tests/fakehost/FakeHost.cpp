@@ -471,6 +471,7 @@ void CFakeHost::HandleConnection(int port, int fd)
         if (n <= 0)
             break;
         req.chunks.push_back(static_cast<size_t>(n));
+        req.lastReadAt = std::chrono::steady_clock::now();
         if (headerIn) {
             have += static_cast<size_t>(n);
             if (reading.readPaceMs > 0 && have < need) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -35,6 +36,7 @@ struct SRequest {
     std::string body; // the body bytes that arrived (raw)
     std::vector<size_t> chunks; // sizes of the pieces as they arrived, header included
     bool complete = false; // header and every declared body byte arrived
+    std::chrono::steady_clock::time_point lastReadAt{}; // when the host last read a byte of it
 };
 
 // One answer, or one way of not answering properly.

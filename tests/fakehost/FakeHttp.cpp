@@ -21,6 +21,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <strings.h>
 #include <thread>
 
@@ -90,6 +91,15 @@ SHttpReply SHttpReply::SlowReader(int bytesPerSec, int receiveBuffer)
 {
     SHttpReply r;
     r.readBytesPerSec = bytesPerSec;
+    r.receiveBuffer = receiveBuffer;
+    return r;
+}
+
+SHttpReply SHttpReply::StepReader(size_t stepBytes, int stepMs, int receiveBuffer)
+{
+    SHttpReply r;
+    r.readStepBytes = stepBytes;
+    r.readStepMs = stepMs;
     r.receiveBuffer = receiveBuffer;
     return r;
 }
@@ -269,6 +279,7 @@ private:
         if (reply.receiveBuffer > 0)
             SetReceiveBuffer(req, reply.receiveBuffer);
         const auto readStart = std::chrono::steady_clock::now();
+        std::optional<std::chrono::steady_clock::time_point> paceStart;
 
         bool keep = false;
         {
@@ -290,10 +301,21 @@ private:
                 hooked = true;
                 reply.bodyHook();
             }
-            if (reply.readBytesPerSec > 0) {
-                // The next byte is due when the bytes so far took their time.
-                const auto due = readStart + std::chrono::microseconds(static_cast<long long>(up.size) * 1000000 /
-                                                                       reply.readBytesPerSec);
+            if (reply.readBytesPerSec > 0 && up.size > reply.readBurstBytes) {
+                // The next byte is due when the bytes since the burst took
+                // their time.
+                if (!paceStart)
+                    paceStart = reply.readBurstBytes > 0 ? std::chrono::steady_clock::now() : readStart;
+                const auto paced = static_cast<long long>(up.size - reply.readBurstBytes);
+                const auto due = *paceStart + std::chrono::microseconds(paced * 1000000 / reply.readBytesPerSec);
+                std::unique_lock<std::mutex> lock(state->mutex);
+                if (state->changed.wait_until(lock, due, [this] { return state->stopping; }))
+                    return false;
+            }
+            if (reply.readStepBytes > 0 && reply.readStepMs > 0) {
+                // The next step is due when the steps so far took their time.
+                const auto steps = static_cast<long long>(up.size / reply.readStepBytes);
+                const auto due = readStart + std::chrono::milliseconds(steps * reply.readStepMs);
                 std::unique_lock<std::mutex> lock(state->mutex);
                 if (state->changed.wait_until(lock, due, [this] { return state->stopping; }))
                     return false;
@@ -323,6 +345,11 @@ private:
         up.hash = hash;
         up.complete = ok;
         state->Record(up);
+        if (reply.answerDelayMs > 0) {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            state->changed.wait_for(lock, std::chrono::milliseconds(reply.answerDelayMs),
+                                    [this] { return state->stopping; });
+        }
 
         if (reply.kind == SHttpReply::Kind::Stall) {
             std::unique_lock<std::mutex> lock(state->mutex);

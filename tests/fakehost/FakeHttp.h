@@ -58,6 +58,15 @@ struct SHttpReply {
     // system's), as a host on a slow link does.
     int readBytesPerSec = 0;
     int receiveBuffer = 0;
+    // The first readBurstBytes bytes of the first part are read as they
+    // come; the pace starts after them.
+    size_t readBurstBytes = 0;
+    // Reading the body readStepBytes at once, readStepMs apart (0: not in
+    // steps), as a host that writes each piece to slow storage does.
+    size_t readStepBytes = 0;
+    int readStepMs = 0;
+    // Waits this long after the body before it answers.
+    int answerDelayMs = 0;
     // The reply body is sent trickleBytes at a time, trickleMs apart.
     int trickleMs = 0;
     size_t trickleBytes = 1;
@@ -78,6 +87,9 @@ struct SHttpReply {
     // two segments of the loopback device, 64 KiB each, a buffer stalls
     // the link on its own.)
     static SHttpReply SlowReader(int bytesPerSec, int receiveBuffer = 128 << 10);
+    // Reads `stepBytes` of the body at once every `stepMs` through a
+    // receive buffer of `receiveBuffer` bytes, then answers 200.
+    static SHttpReply StepReader(size_t stepBytes, int stepMs, int receiveBuffer);
     // `base` with its body sent `bytesPerStep` bytes at a time, `intervalMs`
     // apart.
     static SHttpReply Trickle(SHttpReply base, int intervalMs, size_t bytesPerStep = 1);
