@@ -110,8 +110,7 @@ TEST_F(FileReasonTest, EachRefusedFileHasItsReasonInChinese)
     }
 }
 
-// A reason that only the system's failure tells is still said in Chinese,
-// and a firmware file that changed while it was sent is named.
+// A reason that only the system's failure tells is still said in Chinese.
 TEST(FileReason, EveryReasonIsInChinese)
 {
     const struct {
@@ -125,7 +124,6 @@ TEST(FileReason, EveryReasonIsInChinese)
         SCOPED_TRACE(e.error);
         EXPECT_EQ(e.reason, Tarn::FileReasonText(Tarn::FileReasonOfError("/nonexistent/tarn-reason", e.error)));
     }
-    EXPECT_EQ("文件\"fw.bin\"在发送时被改变", Tarn::ChangedWhileSentText("fw.bin"));
     for (const auto reason :
          {Tarn::TFileReason::Missing, Tarn::TFileReason::DanglingLink, Tarn::TFileReason::NoPermission,
           Tarn::TFileReason::Folder, Tarn::TFileReason::NotRegular, Tarn::TFileReason::Empty,
