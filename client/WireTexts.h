@@ -26,9 +26,7 @@ namespace Iot::Detail {
 // The exchange with a host (CIotClient) and the uploads. kTooBig, kBadSize
 // and kNoMemory are followed by a size; kHttpPostFailed by the transfer's
 // own message and ")"; kChangedOpen by a file's name and kChangedClose (a
-// firmware file that changed while it was sent); kListFull by the cap,
-// kListAnswerFull by the cap in MiB, each then by kNoMoreAdds (an add that
-// the client refused, its list having no room).
+// firmware file that changed while it was sent).
 #define TARN_EXCHANGE_WIRE_TEXTS(X) \
     X(kConnectOpen, "\xc1\xac\xbd\xd3\xd6\xf7\xbb\xfa[", "连接主机[") \
     X(kConnectClose, "]\xca\xa7\xb0\xdc\xa3\xac\xc7\xeb\xbc\xec\xb2\xe9\xcd\xf8\xc2\xe7.", "]失败，请检查网络.") \
@@ -46,10 +44,20 @@ namespace Iot::Detail {
     X(kNoIntfId, "\xd3\xa6\xb4\xf0\xd6\xd0\xc3\xbb\xd3\xd0\xd0\xc2\xc4\xa3\xbf\xe9\xb5\xc4\xb1\xe0\xba\xc5(intf_id)", "应答中没有新模块的编号(intf_id)") \
     X(kHttpPostFailed, "IdHTTP Post\xca\xa7\xb0\xdc(", "IdHTTP Post失败(") \
     X(kChangedOpen, "\xce\xc4\xbc\xfe\"", "文件\"") \
-    X(kChangedClose, "\"\xd4\xda\xb7\xa2\xcb\xcd\xca\xb1\xb1\xbb\xb8\xc4\xb1\xe4", "\"在发送时被改变") \
-    X(kListFull, "\xc1\xd0\xb1\xed\xd4\xaa\xcb\xd8\xb8\xf6\xca\xfd\xd2\xd1\xb4\xef\xc9\xcf\xcf\xde", "列表元素个数已达上限") \
-    X(kListAnswerFull, "\xc1\xd0\xb1\xed\xb5\xc4\xca\xfd\xbe\xdd\xc1\xbf\xd2\xd1\xbd\xd3\xbd\xfc\xc9\xcf\xcf\xde", "列表的数据量已接近上限") \
-    X(kNoMoreAdds, "\xa3\xac\xb2\xbb\xc4\xdc\xd4\xd9\xcc\xed\xbc\xd3.", "，不能再添加.")
+    X(kChangedClose, "\"\xd4\xda\xb7\xa2\xcb\xcd\xca\xb1\xb1\xbb\xb8\xc4\xb1\xe4", "\"在发送时被改变")
+
+// An add that the client refused before its request, its list having no
+// room (NoRoomError): a format of the list's name (one row for each list)
+// and the cap, in records or in MiB of the answer.
+#define TARN_LIST_ROOM_WIRE_TEXTS(X) \
+    X(kListRawDevices, "\xc9\xe8\xb1\xb8", "设备") \
+    X(kListModules, "\xc4\xa3\xbf\xe9", "模块") \
+    X(kListAreas, "\xc7\xf8\xd3\xf2", "区域") \
+    X(kListAppDevices, "\xd3\xa6\xd3\xc3\xc9\xe8\xb1\xb8", "应用设备") \
+    X(kListLinkRules, "\xc1\xaa\xb6\xaf", "联动") \
+    X(kListPhones, "\xca\xd6\xbb\xfa\xba\xc5\xc2\xeb", "手机号码") \
+    X(kListFull, "%s\xb8\xf6\xca\xfd\xd2\xd1\xb4\xef\xc9\xcf\xcf\xde%zu\xa3\xac\xb2\xbb\xc4\xdc\xd4\xd9\xcc\xed\xbc\xd3.", "%s个数已达上限%zu，不能再添加.") \
+    X(kListAnswerFull, "%s\xc1\xd0\xb1\xed\xb5\xc4\xca\xfd\xbe\xdd\xc1\xbf\xd2\xd1\xbd\xd3\xbd\xfc\xc9\xcf\xcf\xde%zuMiB\xa3\xac\xb2\xbb\xc4\xdc\xd4\xd9\xcc\xed\xbc\xd3.", "%s列表的数据量已接近上限%zuMiB，不能再添加.")
 
 // The LAN functions (search, set IP, set MAC, work mode). kTextSendFailed is
 // followed by a size.
@@ -102,7 +110,7 @@ namespace Iot::Detail {
     X(kCallSent, "\xb7\xa2\xcb\xcd\xb2\xa6\xb4\xf2\xb5\xe7\xbb\xb0\xc3\xfc\xc1\xee\xcd\xea\xb3\xc9.", "发送拨打电话命令完成.")
 
 #define TARN_WIRE_TEXTS(X) \
-    TARN_EXCHANGE_WIRE_TEXTS(X) TARN_LAN_WIRE_TEXTS(X) TARN_ANSWER_WIRE_TEXTS(X) \
+    TARN_EXCHANGE_WIRE_TEXTS(X) TARN_LIST_ROOM_WIRE_TEXTS(X) TARN_LAN_WIRE_TEXTS(X) TARN_ANSWER_WIRE_TEXTS(X) \
     TARN_PARAM_WIRE_TEXTS(X) TARN_VIEW_WIRE_TEXTS(X)
 
 #define TARN_WIRE_TEXT_CONSTANT(name, gbk, readable) inline constexpr char name[] = gbk;
