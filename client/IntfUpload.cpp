@@ -14,7 +14,6 @@
 #include <stdexcept>
 
 #include "ErrorMsg.h"
-#include "FileReason.h"
 #include "GbkText.h"
 #include "IotClient.h"
 #include "IotObject.h"
@@ -194,11 +193,6 @@ struct SCurlDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-std::string Gbk(const char* utf8)
-{
-    return Tarn::Utf8ToGbk(utf8).gbk;
-}
-
 // The body's one part: the file under the field "uploaded_file", read from
 // its snapshot while it goes out.
 std::unique_ptr<curl_mime, SCurlDeleter> FirmwareBody(CURL* c, STransfer& t, const std::string& fileName)
@@ -256,9 +250,10 @@ void SetUploadOptions(CURL* c, const std::string& url, long deadlineMs, curl_sli
     curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &t);
 }
 
+// "文件"<name>"在发送时被改变", the name as far as GBK holds it.
 std::string ChangedFileText(const std::string& fileName)
 {
-    return Gbk(Tarn::ChangedWhileSentText(fileName).c_str());
+    return Detail::kChangedOpen + Tarn::Utf8ToGbk(fileName).gbk + Detail::kChangedClose;
 }
 
 // Why a transfer that the HTTP client ended before its end failed.

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "ListChange.h"
+#include "NoRoom.h"
 #include "WireTexts.h"
 
 namespace Iot {
@@ -166,20 +167,10 @@ bool CIotClient::RoomForChange(const SListChange& change, CErrorMsg& error)
 {
     if (!change.list || change.records <= 0)
         return true;
-    switch (ListRoom(*change.list, &error)) {
-    case EListRoom::Room:
+    const EListRoom room = ListRoom(*change.list, &error);
+    if (room == EListRoom::Room)
         return true;
-    case EListRoom::Full:
-        error.SetCode(kListFullError);
-        error.FormatMsg("%s%zu%s", kListFull, kMaxListElements, kNoMoreAdds);
-        return false;
-    case EListRoom::AnswerFull:
-        error.SetCode(kListAnswerFullError);
-        error.FormatMsg("%s%zuMiB%s", kListAnswerFull, kMaxRequestAnswer >> 20, kNoMoreAdds);
-        return false;
-    case EListRoom::ReadFailed:
-        break;
-    }
+    SetNoRoomError(change.list->kind, room, &error); // a failed read keeps its own error
     return false;
 }
 

@@ -68,9 +68,4 @@ std::string ShorterThanItsSizeText(int64_t size)
     return FileReasonText(TFileReason::ShorterThanItsSize, size);
 }
 
-std::string ChangedWhileSentText(const std::string& fileName)
-{
-    return "文件\"" + fileName + "\"在发送时被改变";
-}
-
 } // namespace Tarn

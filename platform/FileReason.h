@@ -35,7 +35,5 @@ inline constexpr const char* kNotARegularFile = "不是普通文件";
 inline constexpr const char* kEmptyFile = "文件为空";
 std::string LongerThanItsSizeText(int64_t size);
 std::string ShorterThanItsSizeText(int64_t size);
-// "文件"<name>"在发送时被改变": a file that changed while it was sent.
-std::string ChangedWhileSentText(const std::string& fileName);
 
 } // namespace Tarn

@@ -16,6 +16,7 @@
 #include "ClientTestSupport.h"
 #include "FakeAlarms.h"
 #include "IotClient.h"
+#include "NoRoom.h"
 #include "PatientSocket.h"
 #include "Records.h"
 
@@ -107,6 +108,12 @@ std::vector<SListCase> Lists()
          }},
     };
 }
+
+// Each list by the name that the refusal of an add gives it.
+const std::map<EHostList, std::string> kShownName = {
+    {EHostList::RawDevices, "设备"}, {EHostList::Modules, "模块"},   {EHostList::Areas, "区域"},
+    {EHostList::AppDevices, "应用设备"}, {EHostList::LinkRules, "联动"}, {EHostList::Phones, "手机号码"},
+};
 
 // A list answer of exactly `length` bytes holding one record: the blanks
 // of a host that writes its JSON loosely count as what it sent.
@@ -660,14 +667,45 @@ SAdd AddTo(EHostList kind)
 
 } // namespace
 
+// The refusal of an add names the list and the cap, one text for each
+// list and cap; a list that has room, or that could not be read, leaves
+// the error as it was.
+TEST(NoRoomError, NamesTheListAndTheCap)
+{
+    for (const auto& [kind, name] : kShownName) {
+        SCOPED_TRACE(name);
+        CErrorMsg error;
+        ASSERT_TRUE(Iot::SetNoRoomError(kind, EListRoom::Full, &error));
+        EXPECT_EQ(error.error_code, -1002);
+        EXPECT_EQ(error.error_msg, G((name + "个数已达上限100000，不能再添加.").c_str()));
+        ASSERT_TRUE(Iot::SetNoRoomError(kind, EListRoom::AnswerFull, &error));
+        EXPECT_EQ(error.error_code, -1003);
+        EXPECT_EQ(error.error_msg, G((name + "列表的数据量已接近上限16MiB，不能再添加.").c_str()));
+    }
+    // The bytes of one, as a host's installer reads them in GBK.
+    CErrorMsg error;
+    Iot::SetNoRoomError(EHostList::RawDevices, EListRoom::Full, &error);
+    EXPECT_EQ(error.error_msg, "\xc9\xe8\xb1\xb8\xb8\xf6\xca\xfd\xd2\xd1\xb4\xef\xc9\xcf\xcf\xde" "100000"
+                               "\xa3\xac\xb2\xbb\xc4\xdc\xd4\xd9\xcc\xed\xbc\xd3.");
+    for (const EListRoom room : {EListRoom::Room, EListRoom::ReadFailed}) {
+        CErrorMsg kept;
+        kept.SetCode(-1001);
+        kept.SetMsg("read");
+        EXPECT_FALSE(Iot::SetNoRoomError(EHostList::Phones, room, &kept));
+        EXPECT_EQ(kept.error_code, -1001);
+        EXPECT_EQ(kept.error_msg, "read");
+    }
+}
+
 // Two installers near a cap. Installer A asks for room before the operator
 // fills in the add (the window's early check); while A's operator types,
 // another installer may take the last place. A's add request counts the
 // host's list again right before it goes, as the operator's wait ended the
-// action: with the list at its cap it is refused unsent, with the limit
-// in its text and a code by which the windows name the list; a count that
-// fails (the host answers an error, or a list beyond what the client
-// reads) lets nothing go out either, and its error says why. Without a
+// action: with the list at its cap it is refused unsent, with a text that
+// names the list and the limit (the one the windows show) and a code by
+// which the windows know the refusal; a count that fails (the host answers
+// an error, or a list beyond what the client reads) lets nothing go out
+// either, and its error says why. Without a
 // wait since the count, the count stands; with a wait and nobody adding,
 // the add goes out after the count.
 TEST_F(ListRoomTest, AnAddIsDecidedByTheHostsCountAfterTheOperatorsWait)
@@ -678,19 +716,20 @@ TEST_F(ListRoomTest, AnAddIsDecidedByTheHostsCountAfterTheOperatorsWait)
         SReply after; // the host's answer for the list when A's operator confirms
         bool wait; // A's operator answered a prompt between the two
         int code; // 0: the add goes out
-        std::string text = ""; // the error's text as it comes (GBK)
+        std::string text = ""; // the error's text (UTF-8), after the list's name when `named`
         bool everyList = true; // else the phones only (lists that take seconds to read)
+        bool named = true; // the refusal names the list
     };
     const SRace races[] = {
         {"the last record taken during the wait", EmptyObjects(kCap - 1), SReply::Ok(EmptyObjects(kCap)), true, -1002,
-         G("列表元素个数已达上限100000，不能再添加.")},
+         "个数已达上限100000，不能再添加."},
         {"the last bytes taken during the wait", AnswerOfLength(kLastBytes - 100),
-         SReply::Ok(AnswerOfLength(kLastBytes + 1)), true, -1003, G("列表的数据量已接近上限16MiB，不能再添加."), false},
+         SReply::Ok(AnswerOfLength(kLastBytes + 1)), true, -1003, "列表的数据量已接近上限16MiB，不能再添加.", false},
         {"the count after the wait fails: the host answers an error", EmptyObjects(kCap - 1),
-         SReply::Error(1, 77, "busy"), true, 77, "busy"},
+         SReply::Error(1, 77, "busy"), true, 77, "busy", true, false},
         {"the count after the wait fails: the list is beyond what the client reads", EmptyObjects(kCap - 1),
-         SReply::Ok(EmptyObjects(kCap + 1)), true, -1001,
-         "<IOT>" + G("解析处理结果信息失败: 列表元素个数超过上限") + "100000", false},
+         SReply::Ok(EmptyObjects(kCap + 1)), true, -1001, "<IOT>解析处理结果信息失败: 列表元素个数超过上限100000", false,
+         false},
         {"nobody added during the wait", EmptyObjects(kCap - 1), SReply::Ok(EmptyObjects(kCap - 1)), true, 0, "",
          false},
         {"no wait since the count: it decides", EmptyObjects(kCap - 1), SReply::Ok(EmptyObjects(kCap)), false, 0, "",
@@ -725,7 +764,8 @@ TEST_F(ListRoomTest, AnAddIsDecidedByTheHostsCountAfterTheOperatorsWait)
             } else {
                 EXPECT_EQ(result, -1);
                 EXPECT_EQ(error.error_code, r.code);
-                EXPECT_EQ(error.error_msg, r.text);
+                EXPECT_EQ(error.error_msg,
+                          G(((r.named ? kShownName.at(c.list.kind) : std::string()) + r.text).c_str()));
             }
             EXPECT_EQ(host->Numbers(), sent);
             host->ClearScript(c.request);

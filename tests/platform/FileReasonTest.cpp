@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -30,7 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* name : {"empty", "fifo", "dangling", "locked", "plain"})
+        for (const char* name : {"empty", "fifo", "dangling", "locked", "plain", "socket"})
             std::remove(Path(name).c_str());
         rmdir(Path("folder").c_str());
         rmdir(dir.c_str());
@@ -45,6 +48,21 @@ protected:
             std::fwrite(content.data(), 1, content.size(), file);
             std::fclose(file);
         }
+        return path;
+    }
+
+    // A UNIX socket file at `name`, left behind when its socket is closed.
+    std::string Socket(const std::string& name) const
+    {
+        const std::string path = Path(name);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        EXPECT_LT(path.size(), sizeof address.sun_path);
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(0, bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+        close(fd);
         return path;
     }
 
@@ -74,6 +92,7 @@ TEST_F(FileReasonTest, EachRefusedFileHasItsReasonInChinese)
         {"named pipe", Path("fifo"), "不是普通文件"},
         {"folder", Path("folder"), "这是文件夹，不是文件"},
         {"device", "/dev/null", "不是普通文件"},
+        {"socket", Socket("socket"), "不是普通文件"},
         {"dangling link", Path("dangling"), "链接指向的文件不存在"},
         {"missing file", Path("missing"), "文件不存在"},
         {"a file taken for a folder", Write("plain", "x") + "/inside", "文件不存在"},
@@ -110,8 +129,25 @@ TEST_F(FileReasonTest, EachRefusedFileHasItsReasonInChinese)
     }
 }
 
-// A reason that only the system's failure tells is still said in Chinese,
-// and a firmware file that changed while it was sent is named.
+// A UNIX socket is a file that is there but not a regular one: refused as
+// such on every way in, the look before the open, with and without
+// following links, and the system's own failure to open it.
+TEST_F(FileReasonTest, ASocketIsNotARegularFile)
+{
+    const std::string path = Socket("socket");
+    for (const bool noFollow : {false, true}) {
+        SCOPED_TRACE(noFollow);
+        std::string error;
+        EXPECT_EQ(-1, Tarn::OpenRegularFile(path, nullptr, &error, noFollow));
+        EXPECT_EQ("不是普通文件", error);
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    const int failure = errno;
+    ASSERT_EQ(-1, fd) << "a socket file opened";
+    EXPECT_EQ("不是普通文件", Tarn::FileReasonText(Tarn::FileReasonOfError(path, failure))) << failure;
+}
+
+// A reason that only the system's failure tells is still said in Chinese.
 TEST(FileReason, EveryReasonIsInChinese)
 {
     const struct {
@@ -120,12 +156,12 @@ TEST(FileReason, EveryReasonIsInChinese)
     } errors[] = {
         {ENOENT, "文件不存在"}, {ENOTDIR, "文件不存在"}, {EACCES, "没有读取权限"},   {EPERM, "没有读取权限"},
         {EISDIR, "这是文件夹，不是文件"}, {ELOOP, "链接指向的文件不存在"}, {EIO, "读取失败"}, {EMFILE, "读取失败"},
+        {ENXIO, "不是普通文件"}, {ENODEV, "不是普通文件"},
     };
     for (const auto& e : errors) {
         SCOPED_TRACE(e.error);
         EXPECT_EQ(e.reason, Tarn::FileReasonText(Tarn::FileReasonOfError("/nonexistent/tarn-reason", e.error)));
     }
-    EXPECT_EQ("文件\"fw.bin\"在发送时被改变", Tarn::ChangedWhileSentText("fw.bin"));
     for (const auto reason :
          {Tarn::TFileReason::Missing, Tarn::TFileReason::DanglingLink, Tarn::TFileReason::NoPermission,
           Tarn::TFileReason::Folder, Tarn::TFileReason::NotRegular, Tarn::TFileReason::Empty,

@@ -1,14 +1,21 @@
 // Checks over the product's sources as a whole: texts in the hosts' code
 // page (GBK) are written in one place, client/WireTexts.h, whose table test
 // holds each against its readable text. A GBK text written anywhere else
-// would hold bytes that nothing checks.
+// would hold bytes that nothing checks, and a readable text of the sources
+// converted into GBK where it is used (by any function that converts, or
+// that hands what it is given on to one) is a GBK text outside the table
+// too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string_view>
 #include <string>
 #include <vector>
+
+#include "GbkRoutes.h"
 
 namespace {
 
@@ -37,31 +44,8 @@ bool HighByteEscape(std::string_view text, size_t i)
     return i + 2 < text.size() && (text[i] == '2' || text[i] == '3') && IsOctal(text[i + 1]) && IsOctal(text[i + 2]);
 }
 
-// A readable literal with a character beyond ASCII handed, where it is
-// used, to a converter to GBK: Gbk("..."), Utf8ToGbk("...").
-bool ConvertedLiteral(std::string_view line)
-{
-    for (size_t at = line.find("Gbk("); at != std::string_view::npos; at = line.find("Gbk(", at + 1)) {
-        size_t i = at + 4;
-        while (i < line.size() && line[i] == ' ')
-            ++i;
-        if (line.substr(i, 2) == "u8")
-            i += 2;
-        if (i >= line.size() || line[i] != '"')
-            continue;
-        for (++i; i < line.size() && line[i] != '"'; ++i) {
-            if (line[i] == '\\')
-                ++i;
-            else if (static_cast<unsigned char>(line[i]) >= 0x80)
-                return true;
-        }
-    }
-    return false;
-}
-
 // The lines of `text` that hold a GBK text: a byte of 0x80-0xFF written as
-// an escape (\xD5, \325), or a readable literal handed to a converter to
-// GBK where it is used (Gbk("正常"), Utf8ToGbk("正常")).
+// an escape (\xD5, \325).
 std::vector<int> GbkTextLines(std::string_view text)
 {
     std::vector<int> lines;
@@ -70,7 +54,7 @@ std::vector<int> GbkTextLines(std::string_view text)
         ++number;
         const size_t eol = text.find('\n');
         const std::string_view line = text.substr(0, eol);
-        bool found = ConvertedLiteral(line);
+        bool found = false;
         for (size_t i = line.find('\\'); !found && i != std::string_view::npos; i = line.find('\\', i + 2))
             found = HighByteEscape(line, i + 1);
         if (found)
@@ -89,14 +73,10 @@ TEST(SourceText, GbkTextLinesFindsEachForm)
         {"const char k[] = \"\\xD5\\xFD\\xB3\\xA3\";", {1}},
         {"a\nconst char k[] = \"\\xd5\\xfd\";\n", {2}},
         {"const char k[] = \"\\325\\375\";", {1}},
-        {"return Gbk(\"\xe6\xad\xa3\xe5\xb8\xb8\");", {1}},
-        {"err = Tarn::Utf8ToGbk( \"IdHTTP Post\xe5\xa4\xb1\xe8\xb4\xa5(\").gbk;", {1}},
-        // ASCII escapes, readable texts shown as they are, conversions of
-        // what the operator typed.
+        // ASCII escapes, readable texts (their conversions are the routes'
+        // check below).
         {"const char k[] = \"\\x41\\x7f\\101\\0\";", {}},
         {"ShowInfo(QStringLiteral(\"\xe6\xad\xa3\xe5\xb8\xb8\"));", {}},
-        {"return Gbk(fileName.c_str());", {}},
-        {"Gbk(\"ok\"); // \xe6\xad\xa3", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -104,32 +84,285 @@ TEST(SourceText, GbkTextLinesFindsEachForm)
     }
 }
 
-TEST(SourceText, GbkTextsAreWrittenOnlyInTheWireTable)
+// The product's sources (.h and .cpp), by their names from the top.
+std::vector<SourceScan::SSource> ProductSources()
 {
     const fs::path top = TARN_SOURCE_DIR;
-    std::vector<std::string> found;
-    int files = 0;
+    std::vector<SourceScan::SSource> sources;
     for (const char* folder : kProductFolders) {
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top / folder)) {
             const fs::path& path = entry.path();
             if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp"))
                 continue;
-            ++files;
-            const std::string name = path.lexically_relative(top).generic_string();
             std::ifstream in(path, std::ios::binary);
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            const std::vector<int> lines = GbkTextLines(text);
-            if (name == kWireTexts) {
-                EXPECT_FALSE(lines.empty()) << "the table holds no GBK text: is this check still looking?";
-                continue;
-            }
-            for (int line : lines)
-                found.push_back(name + ":" + std::to_string(line));
+            sources.push_back({path.lexically_relative(top).generic_string(),
+                               std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())});
         }
     }
-    EXPECT_GT(files, 100); // the product's sources were found
+    return sources;
+}
+
+std::string SourceText(const std::vector<SourceScan::SSource>& sources, const std::string& name)
+{
+    for (const SourceScan::SSource& source : sources)
+        if (source.name == name)
+            return source.text;
+    ADD_FAILURE() << name << " is not among the sources";
+    return {};
+}
+
+TEST(SourceText, GbkTextsAreWrittenOnlyInTheWireTable)
+{
+    std::vector<std::string> found;
+    const std::vector<SourceScan::SSource> sources = ProductSources();
+    for (const SourceScan::SSource& source : sources) {
+        const std::vector<int> lines = GbkTextLines(source.text);
+        if (source.name == kWireTexts) {
+            EXPECT_FALSE(lines.empty()) << "the table holds no GBK text: is this check still looking?";
+            continue;
+        }
+        for (int line : lines)
+            found.push_back(source.name + ":" + std::to_string(line));
+    }
+    EXPECT_GT(sources.size(), 100u); // the product's sources were found
     EXPECT_TRUE(found.empty()) << "a GBK text outside " << kWireTexts << ", give it a row there: "
                                << ::testing::PrintToString(found);
+}
+
+// ---- readable texts converted into GBK --------------------------------------
+
+// The functions of the GBK layer (platform/GbkText.h) that turn a text into
+// GBK bytes, with the argument they convert. Every other conversion of the
+// product goes through one of them: the functions that hand an argument of
+// their own on to one are found from the sources.
+const char kGbkLayer[] = "platform/GbkText.h";
+const char kGbkLayerBody[] = "platform/GbkText.cpp";
+const SourceScan::TConverters kRoots = {{"Utf8ToGbk", {{0}}}};
+// The layer's other functions: decoders, a byte count and UTF helpers.
+const std::set<std::string> kNotIntoGbk = {"GbkToUtf8",    "GbkToUtf16",  "GbkToUtf16Shown", "SetGbkDecodeObserver",
+                                           "GbkByteLength", "Utf16ToUtf8", "Utf8ToUtf16",     "AppendUtf8",
+                                           "AppendUtf8Point"};
+
+// The prompt that fills a text with what the operator typed.
+const std::set<std::string> kPrompts = {"InputQuery"};
+
+// "file:line" of each finding.
+std::vector<std::string> Lines(const std::vector<SourceScan::SFinding>& findings)
+{
+    std::vector<std::string> lines;
+    for (const SourceScan::SFinding& f : findings)
+        lines.push_back(f.file + ":" + std::to_string(f.line));
+    return lines;
+}
+
+// The layer above the platform's, as the windows have it: a QString
+// converter, and one for a field that names the field in its refusal.
+const SourceScan::SSource kQtLayer = {"GbkQt.cpp", R"(
+bool ToGbk(const QString& text, std::string& gbk, QString* badChar)
+{
+    const QByteArray utf8 = text.toUtf8();
+    Tarn::SGbkEncoded encoded = Tarn::Utf8ToGbk(std::string_view(utf8.constData(), utf8.size()));
+    if (!encoded.ok)
+        return false;
+    gbk = std::move(encoded.gbk);
+    return true;
+}
+bool ToGbkField(const QString& fieldName, const QString& text, std::string& gbk)
+{
+    QString bad;
+    if (ToGbk(text, gbk, &bad))
+        return true;
+    ShowMessageDlg(QStringLiteral("错误"), QStringLiteral("%1中的字符“%2”无法发送到主机").arg(fieldName, bad));
+    return false;
+}
+)"};
+
+TEST(SourceText, ConvertersAreFoundThroughTheFunctionsThatHandOnTheirArguments)
+{
+    const SourceScan::SSource report = {"Check.cpp", R"(
+namespace {
+void Report(Iot::CErrorMsg* err, int code, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void Report(Iot::CErrorMsg* err, int code, const char* format, ...)
+{
+    char buffer[512] = {};
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    err->SetMsg(Tarn::Utf8ToGbk(buffer).gbk);
+}
+bool Within(int value, const char* bounded, Iot::CErrorMsg* err)
+{
+    Report(err, 2, "%d %s", value, bounded);
+    return false;
+}
+} // namespace
+std::string TfrmIotDev::GbkOf(const QString& text)
+{
+    std::string gbk;
+    ToGbk(text, gbk);
+    return gbk;
+}
+TPhone::TPhone(QWidget* owner, const QString& title) : QWidget(owner), title(title), shown{}
+{
+    Show(GbkOf(title));
+}
+void TfrmIotDev::ShowOwnMessage(const QString& caption, const QString& text)
+{
+    ShowMessageDlg(GbkOf(caption), GbkOf(text), mtInformation, mbOK, 0);
+}
+std::string Shown(const QString& text)
+{
+    return text.toStdString();
+}
+)"};
+    const SourceScan::TConverters converters =
+        SourceScan::DeriveConverters({kQtLayer, report}, kRoots, {kGbkLayerBody});
+    const SourceScan::TConverters expected = {
+        {"Utf8ToGbk", {{0}}},  {"ToGbk", {{0}}},  {"ToGbkField", {{1}}},     {"Report", {{2}, 3}},
+        {"Within", {{0, 1}}}, {"GbkOf", {{0}}}, {"ShowOwnMessage", {{0, 1}}}, {"TPhone", {{1}}},
+    };
+    EXPECT_EQ(converters, expected);
+}
+
+// Each way a readable text of the sources can reach a conversion into GBK
+// outside the table, and what is no such way.
+TEST(SourceText, ConvertedTextsAreFoundOnEveryRoute)
+{
+    const SourceScan::SSource wrappers = {"Wrappers.cpp", R"(
+void Report(Iot::CErrorMsg* err, int code, const char* format, ...)
+{
+    char buffer[512] = {};
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    err->SetMsg(Tarn::Utf8ToGbk(buffer).gbk);
+}
+std::string GbkOf(const QString& text)
+{
+    std::string gbk;
+    ToGbk(text, gbk);
+    return gbk;
+}
+void ShowOwnMessage(const QString& caption, const QString& text)
+{
+    ShowMessageDlg(GbkOf(caption), GbkOf(text), mtInformation, mbOK, 0);
+}
+bool TakePhone(int minBytes, const QString& shortText, std::string& phone)
+{
+    if (phone.size() < static_cast<size_t>(minBytes)) {
+        ShowOwnMessage(QString(), shortText);
+        return false;
+    }
+    return true;
+}
+std::string Gbk(const char* utf8)
+{
+    return Tarn::Utf8ToGbk(utf8).gbk;
+}
+)"};
+    const SourceScan::SSource reasons = {"Reasons.h", R"(
+namespace Tarn {
+inline constexpr const char* kEmptyFile = "文件为空";
+inline constexpr const char* kAsciiName = "fw.bin";
+std::string ChangedWhileSentText(const std::string& fileName)
+{
+    return "文件\"" + fileName + "\"在发送时被改变";
+}
+std::string MissingText()
+{
+    return ChangedWhileSentText("x");
+}
+}
+)"};
+    const struct {
+        const char* name;
+        const char* text;
+        std::vector<int> lines;
+    } cases[] = {
+        {"a literal in the call", "void F() { std::string gbk; ToGbk(QStringLiteral(\"错误\"), gbk); }", {1}},
+        {"a u8 literal, an escaped one", "void F()\n{\n Utf8ToGbk(u8\"正常\");\n Utf8ToGbk(\"\\u6B63\");\n}", {3, 4}},
+        {"a raw literal", "void F() { Utf8ToGbk(R\"(正常)\"); }", {1}},
+        {"the converted argument of a field", "void F() { ToGbkField(QStringLiteral(\"名称\"), edit->text(), gbk); }", {}},
+        {"a field's own text", "void F() { ToGbkField(edit->text(), QStringLiteral(\"名称\"), gbk); }", {1}},
+        {"a printf format", "void F(int i) { Report(err, 2, \"第%d个参数为空\", i); }", {1}},
+        {"a format's argument", "void F(int i) { Report(err, 2, \"%d %s\", i, \"值\"); }", {1}},
+        {"a format of ASCII, a code", "void F(int i) { Report(err, 2, \"%d\", i); Report(err, 2, kListFull); }", {}},
+        {"through three wrappers", "void F()\n{\n TakePhone(5, QStringLiteral(\"手机号码不能为空.\"), phone);\n}", {3}},
+        {"a caption of a wrapper", "void F() { ShowOwnMessage(QStringLiteral(\"提示\"), text); }", {1}},
+        {"a function that returns a text", "void F(const std::string& n) { Gbk(Tarn::ChangedWhileSentText(n).c_str()); }", {1}},
+        {"a function that returns another's", "void F() { Utf8ToGbk(Tarn::MissingText()); }", {1}},
+        {"a constant", "void F() { Utf8ToGbk(Tarn::kEmptyFile); Utf8ToGbk(Tarn::kAsciiName); }", {1}},
+        {"a local variable",
+         "void F(QLineEdit* edit)\n{\n QString text = QStringLiteral(\"提示\");\n std::string gbk;\n ToGbk(text, gbk);\n"
+         " QString typed = edit->text();\n ToGbk(typed, gbk);\n}",
+         {5}},
+        {"a text built up", "void F()\n{\n QString text;\n text += QStringLiteral(\"提示\");\n ToGbk(text, gbk);\n}", {5}},
+        {"a text appended", "void F()\n{\n QString text;\n text.append(QStringLiteral(\"提示\"));\n ToGbk(text, gbk);\n}", {5}},
+        {"formatted into a buffer",
+         "void F(int n)\n{\n char buffer[64];\n std::snprintf(buffer, sizeof buffer, \"%d个\", n);\n Utf8ToGbk(buffer);\n}",
+         {5}},
+        {"a constant's initializer", "const std::string kTitle = Gbk(\"标题\");", {1}},
+        {"the operator's text in place of a default",
+         "void F()\n{\n QString typed = QStringLiteral(\"新区域\");\n if (!InputQuery(QStringLiteral(\"区域名称\"), "
+         "QStringLiteral(\"请输入\"), typed))\n return;\n ToGbkField(QStringLiteral(\"区域名称\"), typed, gbk);\n}",
+         {}},
+        {"a text that is shown, a comment",
+         "void F()\n{\n ShowInfo(QStringLiteral(\"错误\"));\n ToGbk(QStringLiteral(\"ok\"), gbk); // 错误\n"
+         " if (ToGbk(edit->text(), gbk)) ShowInfo(QStringLiteral(\"已发送\"));\n}",
+         {}},
+        {"a member of the same name as a text's function", "void F() { ToGbk(edit->MissingText(), gbk); }", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<SourceScan::SSource> sources = {kQtLayer, wrappers, reasons, {"Case.cpp", c.text}};
+        const SourceScan::TConverters converters = SourceScan::DeriveConverters(sources, kRoots, {kGbkLayerBody});
+        std::vector<std::string> expected;
+        for (int line : c.lines)
+            expected.push_back("Case.cpp:" + std::to_string(line));
+        std::vector<std::string> found;
+        for (const std::string& line : Lines(SourceScan::FindConvertedTexts(sources, converters, kPrompts)))
+            if (line.rfind("Case.cpp:", 0) == 0)
+                found.push_back(line);
+        EXPECT_EQ(found, expected);
+    }
+}
+
+// The GBK layer's functions are the ones this check knows: a new function
+// there is either a conversion into GBK (a root) or none, and says which.
+TEST(SourceText, EveryFunctionOfTheGbkLayerIsKnown)
+{
+    const std::vector<SourceScan::SSource> sources = ProductSources();
+    std::set<std::string> known = kNotIntoGbk;
+    for (const auto& [name, converted] : kRoots)
+        known.insert(name);
+    EXPECT_EQ(SourceScan::DeclaredFunctions(SourceText(sources, kGbkLayer)), known);
+    // No conversion past the layer: the system's converter and Qt's codecs
+    // are used in its body alone.
+    for (const SourceScan::SSource& source : sources) {
+        if (source.name == kGbkLayerBody)
+            continue;
+        const std::set<std::string> names = SourceScan::NamesUsed(source.text);
+        for (const char* codec : {"iconv", "iconv_open", "QStringEncoder", "QStringDecoder", "QStringConverter",
+                                  "QTextCodec", "QTextEncoder"})
+            EXPECT_EQ(names.count(codec), 0u) << source.name << " uses " << codec;
+    }
+}
+
+TEST(SourceText, ReadableTextsReachGbkOnlyFromTheWireTable)
+{
+    std::vector<SourceScan::SSource> sources = ProductSources();
+    std::erase_if(sources, [](const SourceScan::SSource& s) { return s.name == kWireTexts; });
+    const SourceScan::TConverters converters = SourceScan::DeriveConverters(sources, kRoots, {kGbkLayerBody});
+    // The windows' converters are found (the check reads the real sources).
+    ASSERT_TRUE(converters.count("ToGbk"));
+    EXPECT_EQ(converters.at("ToGbk"), SourceScan::SConverted{{0}});
+    ASSERT_TRUE(converters.count("ToGbkField"));
+    EXPECT_EQ(converters.at("ToGbkField"), SourceScan::SConverted{{1}});
+    const std::vector<std::string> found = Lines(SourceScan::FindConvertedTexts(sources, converters, kPrompts));
+    EXPECT_TRUE(found.empty()) << "a readable text converted into GBK outside " << kWireTexts
+                               << ", give it a row there: " << ::testing::PrintToString(found);
 }
 
 } // namespace

@@ -91,7 +91,7 @@ void TfrmeDevUiInfo::popAddAreaClick()
     area.SetAreaName(name);
     Iot::CErrorMsg error;
     if (client->AddArea(&area, &error) != 0) {
-        if (!ShowIfNoRoom(error, Iot::EHostList::Areas))
+        if (!ShowIfNoRoom(error))
             ShowFailure(error);
         return;
     }
@@ -184,7 +184,7 @@ void TfrmeDevUiInfo::popAddDevUiClick()
     Iot::SResDevUiDB device;
     Iot::CErrorMsg error;
     if (client->AddUiDev(&add, &device, &error) != 0) {
-        if (!ShowIfNoRoom(error, Iot::EHostList::AppDevices))
+        if (!ShowIfNoRoom(error))
             ShowFailure(error);
         return;
     }

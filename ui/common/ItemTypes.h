@@ -7,21 +7,50 @@
 #pragma once
 
 #include <QTreeWidgetItem>
+#include <cstddef>
+#include <iterator>
 
+// X(name): one row for each type, numbered in this order from
+// QTreeWidgetItem::UserType + 1 on.
+#define TARN_ITEM_TYPES(X) \
+    X(AreaNode) /* an area of an area tree (TAreaNode) */ \
+    X(UiDevNode) /* an application device of an area tree (TUiDevNode) */ \
+    X(DevRow) /* a raw device of the module frame's device list */ \
+    X(IntfNode) /* a module or a serial port of the module frame's tree */
+
+#define TARN_ITEM_TYPE_ENUMERATOR(name) name,
 enum class TItemType : int {
-    AreaNode = QTreeWidgetItem::UserType + 1, // an area of an area tree (TAreaNode)
-    UiDevNode, // an application device of an area tree (TUiDevNode)
-    DevRow, // a raw device of the module frame's device list
-    IntfNode, // a module or a serial port of the module frame's tree
+    BeforeFirst = QTreeWidgetItem::UserType, // Qt's own last number, no type
+    TARN_ITEM_TYPES(TARN_ITEM_TYPE_ENUMERATOR) AfterLast // no type either
 };
+#undef TARN_ITEM_TYPE_ENUMERATOR
 
-// Every value of TItemType, for the check that they are distinct.
-inline constexpr TItemType kAllItemTypes[] = {
-    TItemType::AreaNode,
-    TItemType::UiDevNode,
-    TItemType::DevRow,
-    TItemType::IntfNode,
-};
+// Every type, from the same rows.
+#define TARN_ITEM_TYPE_VALUE(name) TItemType::name,
+inline constexpr TItemType kAllItemTypes[] = {TARN_ITEM_TYPES(TARN_ITEM_TYPE_VALUE)};
+#undef TARN_ITEM_TYPE_VALUE
+
+// True when the `count` types at `types` are each above Qt's own numbers
+// and no two share a number.
+constexpr bool DistinctItemTypes(const TItemType* types, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (static_cast<int>(types[i]) <= QTreeWidgetItem::UserType)
+            return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (types[i] == types[j])
+                return false;
+    }
+    return true;
+}
+
+// A number given to a type by hand, among the rows or beside them, shifts
+// or repeats a number: two types would share it, or the enumeration would
+// hold more numbers than rows.
+static_assert(DistinctItemTypes(kAllItemTypes, std::size(kAllItemTypes)), "two item types share a number");
+static_assert(static_cast<int>(TItemType::AfterLast) - static_cast<int>(TItemType::BeforeFirst) - 1 ==
+                  static_cast<int>(std::size(kAllItemTypes)),
+              "an item type outside TARN_ITEM_TYPES, or a number given by hand");
 
 // `item` as an `Item` (a class with `static constexpr TItemType
 // kItemType`) when it has that type and is of that class; null otherwise,

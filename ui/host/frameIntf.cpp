@@ -408,7 +408,7 @@ void TfrmeIntf::popAddIntfClick()
     Iot::SResIntfDB intf(dialog->Intf);
     Iot::CErrorMsg error;
     if (client->AddIntf(&intf, &error) != 0) {
-        if (!ShowIfNoRoom(error, Iot::EHostList::Modules))
+        if (!ShowIfNoRoom(error))
             ShowError(error);
         return;
     }

@@ -226,7 +226,7 @@ void TfrmeIntf::popAddDevClick()
 
     Iot::CErrorMsg error;
     if (client->AddDev(&dev, &error) != 0) {
-        if (!ShowIfNoRoom(error, Iot::EHostList::RawDevices))
+        if (!ShowIfNoRoom(error))
             ShowError(error);
         return;
     }

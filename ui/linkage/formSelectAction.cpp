@@ -394,7 +394,7 @@ void TfrmSelectAtion::btnOkClick()
 
     Iot::CErrorMsg error;
     if (client->AddLink(&link, &error) != 0) {
-        if (!ShowIfNoRoom(error, Iot::EHostList::LinkRules))
+        if (!ShowIfNoRoom(error))
             ShowError(error);
         return;
     }

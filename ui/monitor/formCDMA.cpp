@@ -14,6 +14,7 @@
 #include "GbkQt.h"
 #include "LimitedEdit.h"
 #include "ViewLook.h"
+#include "WireTexts.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ void TfrmCDMA::btnRefreshClick()
     ShowSignal(static_cast<signed char>(static_cast<int8_t>(level & 0xFF)));
 }
 
-bool TfrmCDMA::TakePhone(int minBytes, const QString& shortText, std::string& phone)
+bool TfrmCDMA::TakePhone(int minBytes, const char* shortText, std::string& phone)
 {
     const QString text = TrimText(edPhoneDo->text());
     if (!ToGbkField(QStringLiteral("手机号码"), text, phone)) {
@@ -136,14 +137,14 @@ bool TfrmCDMA::TakePhone(int minBytes, const QString& shortText, std::string& ph
         return false;
     }
     if (phone.empty() || phone.size() < static_cast<size_t>(minBytes)) {
-        ShowOwnMessage(QStringLiteral("提示"), shortText);
+        ShowOwnMessage(Iot::Detail::kCaptionHint, shortText);
         FocusIfPossible(edPhoneDo);
         return false;
     }
     // Only digits go to the modem, so a "," can never split the
     // "phone,text" of a message.
     if (!IsPhoneNumberText(text)) {
-        ShowOwnMessage(QStringLiteral("提示"), QStringLiteral("手机号码只能由数字组成，开头可以有一个“+”."));
+        ShowOwnMessage(Iot::Detail::kCaptionHint, Iot::Detail::kPhoneDigitsOnly);
         FocusIfPossible(edPhoneDo);
         return false;
     }
@@ -153,7 +154,7 @@ bool TfrmCDMA::TakePhone(int minBytes, const QString& shortText, std::string& ph
 void TfrmCDMA::btnSendSMSClick()
 {
     std::string phone;
-    if (!TakePhone(kSmsMinPhoneBytes, QStringLiteral("手机号码不能为空或者小于5位."), phone))
+    if (!TakePhone(kSmsMinPhoneBytes, Iot::Detail::kPhoneEmptyOrShort, phone))
         return;
 
     std::string sms;
@@ -162,27 +163,27 @@ void TfrmCDMA::btnSendSMSClick()
         return;
     }
     if (sms.empty()) {
-        ShowOwnMessage(QStringLiteral("提示"), QStringLiteral("短信内容不能为空."));
+        ShowOwnMessage(Iot::Detail::kCaptionHint, Iot::Detail::kSmsEmpty);
         FocusIfPossible(edSMSDo);
         return;
     }
     // The limit counts characters, not bytes.
     if (FromGbk(sms).size() > kSmsMaxLength) {
-        ShowOwnMessage(QStringLiteral("提示"), QStringLiteral("最多支持25个字."));
+        ShowOwnMessage(Iot::Detail::kCaptionHint, Iot::Detail::kSmsTooLong);
         return;
     }
 
     if (!WriteDevProp(0, phone + "," + sms))
         return;
-    ShowOwnMessage(QStringLiteral("成功"), QStringLiteral("发送短信完成."));
+    ShowOwnMessage(Iot::Detail::kCaptionDone, Iot::Detail::kSmsSent);
 }
 
 void TfrmCDMA::btnCallClick()
 {
     std::string phone;
-    if (!TakePhone(1, QStringLiteral("手机号码不能为空."), phone))
+    if (!TakePhone(1, Iot::Detail::kPhoneEmpty, phone))
         return;
     if (!WriteDevProp(1, phone))
         return;
-    ShowOwnMessage(QStringLiteral("成功"), QStringLiteral("发送拨打电话命令完成."));
+    ShowOwnMessage(Iot::Detail::kCaptionDone, Iot::Detail::kCallSent);
 }

@@ -35,8 +35,9 @@ public slots:
 private:
     // The trimmed phone number as GBK, checked: false (after a message and
     // with the focus on the edit) when it is refused. `minBytes` is the
-    // shortest number allowed, `shortText` the message for a shorter one.
-    bool TakePhone(int minBytes, const QString& shortText, std::string& phone);
+    // shortest number allowed, `shortText` the message for a shorter one
+    // (GBK, a row of the wire table).
+    bool TakePhone(int minBytes, const char* shortText, std::string& phone);
 };
 
 // True for a phone number the modem can dial: ASCII digits, with one

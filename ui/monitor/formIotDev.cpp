@@ -4,8 +4,8 @@
 
 #include "HandlerGuard.h"
 #include "MessageDlg.h"
-#include "GbkQt.h"
 #include "ShownText.h"
+#include "WireTexts.h"
 
 TfrmIotDev* frmIotDev = nullptr;
 
@@ -59,21 +59,14 @@ void TfrmIotDev::showEvent(QShowEvent* event)
         RunAction(onShow);
 }
 
-std::string TfrmIotDev::GbkOf(const QString& text)
+void TfrmIotDev::ShowOwnMessage(const char* caption, const char* text)
 {
-    std::string gbk;
-    ToGbk(text, gbk);
-    return gbk;
-}
-
-void TfrmIotDev::ShowOwnMessage(const QString& caption, const QString& text)
-{
-    ShowMessageDlg(GbkOf(caption), GbkOf(text), mtInformation, mbOK, 0);
+    ShowMessageDlg(caption, text, mtInformation, mbOK, 0);
 }
 
 void TfrmIotDev::ShowRequestError(const Iot::CErrorMsg& error)
 {
-    ShowMessageDlg(GbkOf(QStringLiteral("错误")), error.GetMsg(), mtInformation, mbOK, 0);
+    ShowMessageDlg(Iot::Detail::kCaptionError, error.GetMsg(), mtInformation, mbOK, 0);
 }
 
 bool TfrmIotDev::ReadDevProp(int propId, std::string& value)

@@ -53,11 +53,9 @@ protected:
     void SetOnShow(std::function<void()> handler, bool everyShowing);
     void showEvent(QShowEvent* event) override;
 
-    // The GBK bytes of one of the view's own texts (captions, messages),
-    // for ShowMessageDlg.
-    static std::string GbkOf(const QString& text);
-    // ShowMessageDlg with one of the view's own texts.
-    void ShowOwnMessage(const QString& caption, const QString& text);
+    // ShowMessageDlg with one of the view's own texts: rows of the wire
+    // table (WireTexts.h), GBK as the box takes them.
+    void ShowOwnMessage(const char* caption, const char* text);
     // ShowMessageDlg("错误", the error text, ...) after a failed request.
     void ShowRequestError(const Iot::CErrorMsg& error);
 

@@ -58,7 +58,7 @@ bool SendPhone(Iot::CIotClient* client, int opType, const std::string& gbkPhone)
     param.SetPhones(phones);
     Iot::CErrorMsg error;
     if (client->OpPhone(&param, &error) != 0) {
-        if (!ShowIfNoRoom(error, Iot::EHostList::Phones))
+        if (!ShowIfNoRoom(error))
             ShowError(error);
         return false;
     }

@@ -8,6 +8,7 @@
 
 #include "GbkText.h"
 #include "NumberText.h"
+#include "WireTexts.h"
 
 namespace Rules {
 
@@ -25,8 +26,8 @@ float ToFloat(const std::string& text)
     return static_cast<float>(StringToDouble(text));
 }
 
-// Sets the code, then the message: the UTF-8 format of this source
-// formatted and converted to GBK, as error texts travel.
+// Sets the code, then the message: a GBK format of the wire table
+// formatted, as error texts travel.
 void Report(Iot::CErrorMsg* err, int code, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void Report(Iot::CErrorMsg* err, int code, const char* format, ...)
 {
@@ -36,7 +37,7 @@ void Report(Iot::CErrorMsg* err, int code, const char* format, ...)
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    err->SetMsg(Tarn::Utf8ToGbk(buffer).gbk);
+    err->SetMsg(buffer);
 }
 
 } // namespace
@@ -112,15 +113,16 @@ int AnsiToWide(const char* text, char16_t* buffer, int capacity)
 namespace {
 
 // `value` of parameter `i` against the definition's integer range; the
-// refusal names `bounded`: "值" ("超过最大值") or "长度" ("超过最大长度").
+// refusal names `bounded` (GBK): kParamValue ("超过最大值") or kParamLength
+// ("超过最大长度").
 bool WithinIntRange(const Iot::SDefPropParamDB& def, int i, int value, const char* bounded, Iot::CErrorMsg* err)
 {
     if (!def.max_value.empty() && value > ToInt(def.max_value)) {
-        Report(err, 2, "第%d个参数的值%d，超过最大%s%d", i, value, bounded, ToInt(def.max_value));
+        Report(err, 2, Iot::Detail::kParamAboveMax, i, value, bounded, ToInt(def.max_value));
         return false;
     }
     if (!def.min_value.empty() && value < ToInt(def.min_value)) {
-        Report(err, 2, "第%d个参数的值%d，小于最小%s%d", i, value, bounded, ToInt(def.min_value));
+        Report(err, 2, Iot::Detail::kParamBelowMin, i, value, bounded, ToInt(def.min_value));
         return false;
     }
     return true;
@@ -131,7 +133,7 @@ bool WithinIntRange(const Iot::SDefPropParamDB& def, int i, int value, const cha
 bool CheckIntParam(const Iot::SDefPropParamDB& def, int i, const std::string& piece, Iot::CErrorMsg* err)
 {
     const int value = ToInt(piece);
-    if (!WithinIntRange(def, i, value, "值", err))
+    if (!WithinIntRange(def, i, value, Iot::Detail::kParamValue, err))
         return false;
     if (def.data_type == "enum") {
         std::set<int> allowed;
@@ -142,7 +144,7 @@ bool CheckIntParam(const Iot::SDefPropParamDB& def, int i, const std::string& pi
             allowed.insert(ToInt(before));
         }
         if (allowed.count(value) == 0) {
-            Report(err, 2, "第%d个参数的值%d，不在枚举范围内", i, value);
+            Report(err, 2, Iot::Detail::kParamNotInEnum, i, value);
             return false;
         }
     }
@@ -156,14 +158,14 @@ bool CheckFloatParam(const Iot::SDefPropParamDB& def, int i, const std::string& 
     if (!def.max_value.empty()) {
         const float max = ToFloat(def.max_value);
         if (value > max) {
-            Report(err, 2, "第%d个参数的值%f，超过最大值%f", i, static_cast<double>(value), static_cast<double>(max));
+            Report(err, 2, Iot::Detail::kParamAboveMaxReal, i, static_cast<double>(value), static_cast<double>(max));
             return false;
         }
     }
     if (!def.min_value.empty()) {
         const float min = ToFloat(def.min_value);
         if (value < min) {
-            Report(err, 2, "第%d个参数的值%f，小于最小值%f", i, static_cast<double>(value), static_cast<double>(min));
+            Report(err, 2, Iot::Detail::kParamBelowMinReal, i, static_cast<double>(value), static_cast<double>(min));
             return false;
         }
     }
@@ -175,17 +177,17 @@ bool CheckFloatParam(const Iot::SDefPropParamDB& def, int i, const std::string& 
 bool CheckStringParam(const Iot::SDefPropParamDB& def, int i, const std::string& piece, Iot::CErrorMsg* err)
 {
     if (piece.size() > 128) {
-        Report(err, 2, "字符串最大支持128个字符");
+        Report(err, 2, Iot::Detail::kParamStringTooLong);
         return false;
     }
     char16_t buffer[256];
     std::memset(buffer, 0, sizeof buffer);
     if (AnsiToWide(piece.c_str(), buffer, 255) != 0) {
-        Report(err, -1000, "ASCII转UNICODE失败");
+        Report(err, -1000, Iot::Detail::kParamNotWide);
         return false;
     }
     const int length = WideStrLen(buffer, static_cast<int>(sizeof buffer));
-    return WithinIntRange(def, i, length, "长度", err);
+    return WithinIntRange(def, i, length, Iot::Detail::kParamLength, err);
 }
 
 } // namespace
@@ -197,12 +199,12 @@ bool CheckPropParams(const Iot::ListDefPropParamDB* defs, std::string params, Io
     const std::vector<std::string> pieces = SplitString(params, ",");
     const int count = static_cast<int>(defs->size());
     if (static_cast<int>(pieces.size()) != count) {
-        Report(err, 2, "该属性需要%d个参数", count);
+        Report(err, 2, Iot::Detail::kParamCount, count);
         return false;
     }
     for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
         if (pieces[i].empty()) {
-            Report(err, 2, "第%d个参数为空", i);
+            Report(err, 2, Iot::Detail::kParamEmpty, i);
             return false;
         }
     }

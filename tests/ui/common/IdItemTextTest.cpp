@@ -1,16 +1,17 @@
 // "[id] name": the builder writes it, in the UI's text and in 8-bit bytes,
-// and the reader takes the id back from exactly what the builder writes.
+// and the windows' reader (ParseBracketId) takes an id back from it.
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <climits>
 #include <cstring>
-#include <optional>
 
 #include "IdItemText.h"
+#include "NumberConvert.h"
 
 namespace {
 
-TEST(IdItemText, BuildsAndReadsBack)
+TEST(IdItemText, BuildsWhatTheWindowsReadBack)
 {
     struct Case {
         qint64 id;
@@ -21,39 +22,21 @@ TEST(IdItemText, BuildsAndReadsBack)
         {12, QStringLiteral("温度"), QStringLiteral("[12] 温度")},
         {0, QStringLiteral("星期天"), QStringLiteral("[0] 星期天")},
         {-3, QStringLiteral("neg"), QStringLiteral("[-3] neg")},
+        {2147483647, QString(), QStringLiteral("[2147483647] ")},
+        {-2147483647LL - 1, QStringLiteral("x"), QStringLiteral("[-2147483648] x")},
+        {7, QStringLiteral("[8] y"), QStringLiteral("[7] [8] y")},
         {5000000000LL, QStringLiteral("wide"), QStringLiteral("[5000000000] wide")},
         {9223372036854775807LL, QString(), QStringLiteral("[9223372036854775807] ")},
         {-9223372036854775807LL - 1, QStringLiteral("x"), QStringLiteral("[-9223372036854775808] x")},
-        {7, QStringLiteral("[8] y"), QStringLiteral("[7] [8] y")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(IdItemText(c.id, c.name), c.text);
-        EXPECT_EQ(IdOfItemText(c.text), std::optional<qint64>(c.id));
+        // The windows' ids are int: those read back.
+        if (c.id >= INT_MIN && c.id <= INT_MAX) {
+            EXPECT_EQ(ParseBracketId(c.text), c.id);
+        }
     }
-}
-
-TEST(IdItemText, ReaderRefusesWhatTheBuilderNeverWrites)
-{
-    const QString texts[] = {
-        QString(),
-        QStringLiteral("12 温度"),
-        QStringLiteral("[12 温度"),
-        QStringLiteral("[12]温度"),
-        QStringLiteral("[] 温度"),
-        QStringLiteral("[ab] x"),
-        QStringLiteral("[+12] x"),
-        QStringLiteral("[ 12] x"),
-        QStringLiteral("[012] x"),
-        QStringLiteral("[-0] x"),
-        QStringLiteral("[-] x"),
-        QStringLiteral("[9223372036854775808] x"),
-        QStringLiteral(" [12] x"),
-        QStringLiteral("a[7] b"),
-        QStringLiteral("[１２] x"), // full-width digits
-    };
-    for (const QString& text : texts)
-        EXPECT_EQ(IdOfItemText(text), std::nullopt) << text.toStdString();
 }
 
 TEST(IdItemText, BytesAreCutToTheBuffer)

@@ -4,22 +4,29 @@
 // and nodes: FrameIntfTest).
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
-#include <set>
 
 #include "ItemTypes.h"
 #include "frameDevUi.h"
 
 namespace {
 
-TEST(ItemTypes, AreDistinctAndAboveQtsOwn)
+// The numbers come from one list of rows (TARN_ITEM_TYPES), and the
+// header holds them to it at compile time: DistinctItemTypes over every
+// type, and as many numbers in the enumeration as rows. Here the check
+// itself: a repeated number or one of Qt's own is refused.
+TEST(ItemTypes, TheCheckRefusesASharedNumberAndQtsOwn)
 {
-    std::set<int> seen;
-    for (const TItemType type : kAllItemTypes) {
-        const int number = static_cast<int>(type);
-        EXPECT_GT(number, QTreeWidgetItem::UserType);
-        EXPECT_TRUE(seen.insert(number).second) << number << " is taken twice";
-    }
+    EXPECT_TRUE(DistinctItemTypes(kAllItemTypes, std::size(kAllItemTypes)));
+    const auto number = [](int n) { return static_cast<TItemType>(n); };
+    const int first = QTreeWidgetItem::UserType + 1;
+    const TItemType shared[] = {number(first), number(first + 1), number(first + 2), number(first + 1)};
+    EXPECT_FALSE(DistinctItemTypes(shared, std::size(shared)));
+    const TItemType qts[] = {number(first), number(QTreeWidgetItem::UserType)};
+    EXPECT_FALSE(DistinctItemTypes(qts, std::size(qts)));
+    const TItemType apart[] = {number(first + 5), number(first)};
+    EXPECT_TRUE(DistinctItemTypes(apart, std::size(apart)));
 }
 
 // An area node and a device node of the area tree: each is its own kind

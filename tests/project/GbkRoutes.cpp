@@ -1,0 +1,747 @@
+#include "GbkRoutes.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace SourceScan {
+
+namespace {
+
+// ---- tokens ---------------------------------------------------------------
+
+enum class EKind { Ident, Text, Char, Number, Punct };
+
+struct SToken {
+    EKind kind = EKind::Punct;
+    std::string text;
+    int line = 0;
+    bool beyondAscii = false; // a literal with a character beyond ASCII
+};
+
+bool IdentStart(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool IdentPart(char c)
+{
+    return IdentStart(c) || (c >= '0' && c <= '9');
+}
+
+bool Digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Whether the body of a quoted literal (between its quotes) holds a
+// character beyond ASCII: a byte of 0x80 or more, or an escape of one
+// (\xD5, \325, \u6B63).
+bool BeyondAscii(std::string_view body)
+{
+    for (size_t i = 0; i < body.size(); ++i) {
+        const auto c = static_cast<unsigned char>(body[i]);
+        if (c >= 0x80)
+            return true;
+        if (c != '\\' || i + 1 >= body.size())
+            continue;
+        const char e = body[++i];
+        long value = 0;
+        if (e == 'x' || e == 'u' || e == 'U') {
+            size_t j = i + 1;
+            const size_t most = e == 'x' ? body.size() : std::min(body.size(), j + (e == 'u' ? 4 : 8));
+            for (; j < most && HexValue(body[j]) >= 0 && value < 0x1000000; ++j)
+                value = value * 16 + HexValue(body[j]);
+            i = j - 1;
+        } else if (e >= '0' && e <= '7') {
+            size_t j = i;
+            for (; j < body.size() && j < i + 3 && body[j] >= '0' && body[j] <= '7'; ++j)
+                value = value * 8 + (body[j] - '0');
+            i = j - 1;
+        }
+        if (value >= 0x80)
+            return true;
+    }
+    return false;
+}
+
+const char* const kPuncts[] = {"<<=", ">>=", "...", "->", "::", "==", "!=", "<=", ">=", "+=", "-=", "*=",
+                               "/=",  "%=",  "|=",  "&=", "^=", "<<", ">>", "&&", "||", "++", "--"};
+
+std::vector<SToken> Tokens(std::string_view s)
+{
+    std::vector<SToken> tokens;
+    int line = 1;
+    size_t i = 0;
+    auto push = [&](EKind kind, size_t from, size_t to, bool beyond = false) {
+        tokens.push_back({kind, std::string(s.substr(from, to - from)), line, beyond});
+    };
+    // A quoted literal from its opening quote at `i`; raw when `raw`.
+    auto quoted = [&](size_t start, bool raw, EKind kind) {
+        const int first = line;
+        const char quote = s[i];
+        size_t j = i + 1;
+        size_t bodyFrom = j;
+        size_t bodyTo = j;
+        if (raw) {
+            const size_t open = s.find('(', j);
+            const std::string close = ")" + std::string(s.substr(j, open - j)) + "\"";
+            bodyFrom = open + 1;
+            const size_t end = s.find(close, bodyFrom);
+            bodyTo = end == std::string_view::npos ? s.size() : end;
+            j = end == std::string_view::npos ? s.size() : end + close.size();
+        } else {
+            while (j < s.size() && s[j] != quote && s[j] != '\n') {
+                if (s[j] == '\\')
+                    ++j;
+                ++j;
+            }
+            bodyTo = std::min(j, s.size());
+            j = std::min(j + 1, s.size());
+        }
+        for (size_t k = bodyFrom; k < bodyTo; ++k)
+            if (s[k] == '\n')
+                ++line;
+        tokens.push_back(
+            {kind, std::string(s.substr(start, j - start)), first, BeyondAscii(s.substr(bodyFrom, bodyTo - bodyFrom))});
+        i = j;
+    };
+    while (i < s.size()) {
+        const char c = s[i];
+        if (c == '\n') {
+            ++line;
+            ++i;
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v' ||
+                   (c == '\\' && i + 1 < s.size() && (s[i + 1] == '\n' || s[i + 1] == '\r'))) {
+            ++i;
+        } else if (s.compare(i, 2, "//") == 0) {
+            while (i < s.size() && s[i] != '\n')
+                ++i;
+        } else if (s.compare(i, 2, "/*") == 0) {
+            const size_t end = s.find("*/", i + 2);
+            const size_t to = end == std::string_view::npos ? s.size() : end + 2;
+            for (size_t k = i; k < to; ++k)
+                if (s[k] == '\n')
+                    ++line;
+            i = to;
+        } else if (IdentStart(c)) {
+            size_t j = i;
+            while (j < s.size() && IdentPart(s[j]))
+                ++j;
+            const std::string_view word = s.substr(i, j - i);
+            const bool prefix = word == "u8" || word == "u" || word == "U" || word == "L";
+            const bool rawPrefix = word == "R" || word == "u8R" || word == "uR" || word == "UR" || word == "LR";
+            if (j < s.size() && s[j] == '"' && (prefix || rawPrefix)) {
+                const size_t start = i;
+                i = j;
+                quoted(start, rawPrefix, EKind::Text);
+            } else if (j < s.size() && s[j] == '\'' && prefix) {
+                const size_t start = i;
+                i = j;
+                quoted(start, false, EKind::Char);
+            } else {
+                push(EKind::Ident, i, j);
+                i = j;
+            }
+        } else if (Digit(c) || (c == '.' && i + 1 < s.size() && Digit(s[i + 1]))) {
+            size_t j = i + 1;
+            while (j < s.size() &&
+                   (IdentPart(s[j]) || s[j] == '.' || s[j] == '\'' ||
+                    ((s[j] == '+' || s[j] == '-') &&
+                     (s[j - 1] == 'e' || s[j - 1] == 'E' || s[j - 1] == 'p' || s[j - 1] == 'P'))))
+                ++j;
+            push(EKind::Number, i, j);
+            i = j;
+        } else if (c == '"') {
+            quoted(i, false, EKind::Text);
+        } else if (c == '\'') {
+            quoted(i, false, EKind::Char);
+        } else {
+            size_t length = 1;
+            for (const char* p : kPuncts) {
+                const std::string_view punct(p);
+                if (s.compare(i, punct.size(), punct) == 0) {
+                    length = punct.size();
+                    break;
+                }
+            }
+            push(EKind::Punct, i, i + length);
+            i += length;
+        }
+    }
+    return tokens;
+}
+
+bool Is(const std::vector<SToken>& t, size_t i, std::string_view text)
+{
+    return i < t.size() && t[i].text == text && (t[i].kind == EKind::Punct || t[i].kind == EKind::Ident);
+}
+
+bool IsIdent(const std::vector<SToken>& t, size_t i)
+{
+    return i < t.size() && t[i].kind == EKind::Ident;
+}
+
+// The index of the bracket that closes the one at `open`, or t.size().
+size_t Closing(const std::vector<SToken>& t, size_t open)
+{
+    const std::string opening = t[open].text;
+    const std::string closing = opening == "(" ? ")" : opening == "[" ? "]" : opening == "{" ? "}" : ">";
+    int depth = 0;
+    for (size_t i = open; i < t.size(); ++i) {
+        if (t[i].kind != EKind::Punct)
+            continue;
+        if (t[i].text == opening)
+            ++depth;
+        else if (t[i].text == closing && --depth == 0)
+            return i;
+    }
+    return t.size();
+}
+
+// The index of the bracket that opens the one at `close`, or t.size().
+size_t Opening(const std::vector<SToken>& t, size_t close)
+{
+    const std::string closing = t[close].text;
+    const std::string opening = closing == ")" ? "(" : closing == "]" ? "[" : closing == "}" ? "{" : "<";
+    int depth = 0;
+    for (size_t i = close + 1; i-- > 0;) {
+        if (t[i].kind != EKind::Punct)
+            continue;
+        if (t[i].text == closing)
+            ++depth;
+        else if (t[i].text == opening && --depth == 0)
+            return i;
+    }
+    return t.size();
+}
+
+// The pieces of [from, to) between the commas outside brackets; `angles`
+// counts <...> as brackets too (in a parameter list).
+std::vector<std::pair<size_t, size_t>> Pieces(const std::vector<SToken>& t, size_t from, size_t to, bool angles)
+{
+    std::vector<std::pair<size_t, size_t>> pieces;
+    if (from >= to)
+        return pieces;
+    int depth = 0;
+    size_t start = from;
+    for (size_t i = from; i < to; ++i) {
+        if (t[i].kind != EKind::Punct)
+            continue;
+        const std::string& p = t[i].text;
+        if (p == "(" || p == "[" || p == "{" || (angles && p == "<"))
+            ++depth;
+        else if (p == ")" || p == "]" || p == "}" || (angles && p == ">"))
+            --depth;
+        else if (angles && p == ">>")
+            depth -= 2;
+        else if (p == "," && depth == 0) {
+            pieces.emplace_back(start, i);
+            start = i + 1;
+        }
+    }
+    pieces.emplace_back(start, to);
+    return pieces;
+}
+
+bool Keyword(std::string_view word)
+{
+    static const std::set<std::string_view> keywords = {
+        "if",       "for",     "while",    "switch",        "catch",    "return",   "sizeof",
+        "decltype", "alignas", "alignof",  "static_assert", "noexcept", "requires", "__attribute__",
+        "throw",    "new",     "delete",   "case",          "else",     "do",       "co_return",
+        "typeid",   "defined", "operator", "using",         "namespace"};
+    return keywords.count(word) != 0;
+}
+
+bool TypeKeyword(std::string_view word)
+{
+    static const std::set<std::string_view> types = {"int",   "char",     "bool",   "double", "float", "long",
+                                                     "short", "unsigned", "signed", "void",   "auto",  "const"};
+    return types.count(word) != 0;
+}
+
+// ---- functions and statements -----------------------------------------------
+
+using TRange = std::pair<size_t, size_t>;
+
+struct SFunction {
+    std::string name;
+    std::vector<std::string> params; // "" for one without a name
+    bool variadic = false;
+    size_t bodyFrom = 0; // after its "{"
+    size_t bodyTo = 0; // at its "}"
+    std::vector<TRange> statements;
+};
+
+struct SFile {
+    std::string name;
+    std::vector<SToken> tokens;
+    std::vector<SFunction> functions;
+    std::vector<TRange> globalStatements; // outside every function body
+    std::vector<int> owner; // for each token, the function whose body holds it, or -1
+};
+
+std::vector<std::string> ParamNames(const std::vector<SToken>& t, size_t open, size_t close, bool* variadic)
+{
+    std::vector<std::string> names;
+    *variadic = false;
+    for (auto [from, to] : Pieces(t, open + 1, close, true)) {
+        if (from >= to)
+            continue;
+        if (to - from == 1 && Is(t, from, "...")) {
+            *variadic = true;
+            continue;
+        }
+        for (size_t i = from; i < to; ++i)
+            if (Is(t, i, "=")) {
+                to = i;
+                break;
+            }
+        size_t last = to - 1;
+        while (last > from && Is(t, last, "]"))
+            last = Opening(t, last) - 1;
+        const bool named = last > from && IsIdent(t, last) && !Is(t, last - 1, "::") && !TypeKeyword(t[last].text);
+        names.push_back(named ? t[last].text : std::string());
+    }
+    return names;
+}
+
+// When the "{" at `open` starts the body of a function, that function
+// (without its body's range and statements).
+std::optional<SFunction> FunctionAt(const std::vector<SToken>& t, size_t open)
+{
+    static const std::set<std::string_view> qualifiers = {"const",   "override", "final", "noexcept",
+                                                          "mutable", "volatile", "&",     "&&"};
+    size_t i = open;
+    while (i > 0 && qualifiers.count(t[i - 1].text) != 0 && t[i - 1].kind != EKind::Text)
+        --i;
+    // Back over a constructor's member initializers to its parameters.
+    for (;;) {
+        if (i == 0 || !(Is(t, i - 1, ")") || Is(t, i - 1, "}")))
+            return std::nullopt;
+        const size_t paren = Opening(t, i - 1);
+        if (paren == t.size() || paren == 0 || !IsIdent(t, paren - 1) || Keyword(t[paren - 1].text))
+            return std::nullopt;
+        const size_t name = paren - 1;
+        const bool initializer = name > 0 && (Is(t, name - 1, ",") || Is(t, name - 1, ":"));
+        if (!initializer && Is(t, i - 1, "}"))
+            return std::nullopt;
+        if (initializer) {
+            // A member initializer: on to the one before it, or to the ":".
+            size_t k = name - 1;
+            while (k > 0 && !Is(t, k, ":")) {
+                if (Is(t, k, ")") || Is(t, k, "}"))
+                    k = Opening(t, k);
+                --k;
+            }
+            i = k;
+            continue;
+        }
+        SFunction function;
+        function.name = t[name].text;
+        function.params = ParamNames(t, paren, i - 1, &function.variadic);
+        return function;
+    }
+}
+
+// The statements of [from, to): the pieces between ";", "{" and "}".
+std::vector<TRange> Statements(const std::vector<SToken>& t, size_t from, size_t to,
+                               const std::vector<int>* owner = nullptr)
+{
+    std::vector<TRange> statements;
+    size_t start = from;
+    for (size_t i = from; i <= to; ++i) {
+        // A braced initializer belongs to its statement.
+        if (i < to && Is(t, i, "{") && i > from &&
+            (Is(t, i - 1, "=") || Is(t, i - 1, ",") || Is(t, i - 1, "(") || Is(t, i - 1, "{") ||
+             Is(t, i - 1, "return")) &&
+            !(owner && (*owner)[i] >= 0)) {
+            i = std::min(Closing(t, i), to - 1);
+            continue;
+        }
+        const bool end = i == to || Is(t, i, ";") || Is(t, i, "{") || Is(t, i, "}") || (owner && (*owner)[i] >= 0);
+        if (!end)
+            continue;
+        if (i > start)
+            statements.emplace_back(start, i);
+        start = i + 1;
+    }
+    return statements;
+}
+
+SFile Read(const SSource& source)
+{
+    SFile file;
+    file.name = source.name;
+    file.tokens = Tokens(source.text);
+    const std::vector<SToken>& t = file.tokens;
+    file.owner.assign(t.size() + 1, -1);
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (!Is(t, i, "{"))
+            continue;
+        std::optional<SFunction> function = FunctionAt(t, i);
+        if (!function)
+            continue;
+        const size_t close = Closing(t, i);
+        function->bodyFrom = i + 1;
+        function->bodyTo = close;
+        function->statements = Statements(t, i + 1, close);
+        for (size_t k = i; k <= close && k < t.size(); ++k)
+            file.owner[k] = static_cast<int>(file.functions.size());
+        file.functions.push_back(std::move(*function));
+        i = close;
+    }
+    file.globalStatements = Statements(t, 0, t.size(), &file.owner);
+    return file;
+}
+
+// A call at `name` (the name followed by "("), not the declaration of a
+// function of that name.
+bool CallAt(const std::vector<SToken>& t, size_t name)
+{
+    if (!IsIdent(t, name) || !Is(t, name + 1, "("))
+        return false;
+    size_t first = name;
+    while (first >= 2 && Is(t, first - 1, "::") && IsIdent(t, first - 2))
+        first -= 2;
+    if (first == 0)
+        return true;
+    const SToken& before = t[first - 1];
+    if (before.kind == EKind::Ident)
+        return Keyword(before.text);
+    return !(before.text == ">" || before.text == "*" || before.text == "&" || before.text == "&&" ||
+             before.text == "~");
+}
+
+// ---- what reaches a call ----------------------------------------------------
+
+struct SNames {
+    std::set<std::string> functions; // functions that return a text of the sources
+    std::set<std::string> constants; // names that hold one
+    std::set<std::string> inputs; // functions that fill an argument with what the operator typed
+};
+
+bool MemberAccess(const std::vector<SToken>& t, size_t i)
+{
+    return i > 0 && (Is(t, i - 1, ".") || Is(t, i - 1, "->"));
+}
+
+// The tokens of `statement` that write `name` into what it holds: the
+// value assigned (name = ..., name += ..., name << ...), a declaration's
+// initializer, or the whole statement when it starts with a call on the
+// name (name.append(...)) or hands it over to be written (a first argument:
+// std::vsnprintf(buffer, ...); or &name).
+std::optional<TRange> Writes(const std::vector<SToken>& t, TRange statement, const std::string& name)
+{
+    static const std::set<std::string_view> assignments = {"=", "+=", "<<", "|=", "<<="};
+    const auto [from, to] = statement;
+    for (size_t i = from; i < to; ++i) {
+        if (!IsIdent(t, i) || t[i].text != name || MemberAccess(t, i))
+            continue;
+        size_t after = i + 1;
+        while (Is(t, after, "[") && after < to)
+            after = Closing(t, after) + 1;
+        if (after < to && t[after].kind == EKind::Punct && assignments.count(t[after].text) != 0)
+            return TRange{after + 1, to};
+        const bool declared = i > from && (Is(t, i + 1, "(") || Is(t, i + 1, "{")) &&
+            ((IsIdent(t, i - 1) && !Keyword(t[i - 1].text)) || Is(t, i - 1, ">") || Is(t, i - 1, "*") ||
+             Is(t, i - 1, "&"));
+        if (declared)
+            return statement;
+        if (i == from && (Is(t, i + 1, ".") || Is(t, i + 1, "->")))
+            return statement;
+        if (Is(t, i - 1, "&") && i > from && !IsIdent(t, i - 2) && !Is(t, i - 2, ")"))
+            return statement;
+    }
+    // A call that the statement starts with, the name its first argument.
+    size_t call = from;
+    while (call + 2 < to && Is(t, call + 1, "::") && IsIdent(t, call + 2))
+        call += 2;
+    if (IsIdent(t, call) && Is(t, call + 1, "(")) {
+        const auto pieces = Pieces(t, call + 2, Closing(t, call + 1), false);
+        if (!pieces.empty() && pieces[0].second == pieces[0].first + 1 && t[pieces[0].first].text == name)
+            return statement;
+    }
+    return std::nullopt;
+}
+
+struct SSlice {
+    bool text = false; // a text of the sources reaches the seed
+    std::set<std::string> names; // every name it comes through
+};
+
+// What reaches the tokens `seed` through the statements of `scope` that
+// write the names it holds.
+SSlice Slice(const std::vector<SToken>& t, const std::vector<TRange>& scope, TRange seed, const SNames& known)
+{
+    SSlice slice;
+    std::vector<std::string> work;
+    std::set<std::pair<size_t, size_t>> taken;
+    auto take = [&](TRange range) {
+        for (size_t i = range.first; i < range.second; ++i) {
+            const SToken& token = t[i];
+            if ((token.kind == EKind::Text || token.kind == EKind::Char) && token.beyondAscii)
+                slice.text = true;
+            if (token.kind != EKind::Ident || MemberAccess(t, i))
+                continue;
+            const bool called = Is(t, i + 1, "(");
+            if ((called && known.functions.count(token.text)) || (!called && known.constants.count(token.text)))
+                slice.text = true;
+            if (slice.names.insert(token.text).second)
+                work.push_back(token.text);
+        }
+    };
+    // A name handed to a prompt holds what the operator typed there,
+    // whatever it held before.
+    auto typed = [&](const std::string& name) {
+        for (auto [from, to] : scope)
+            for (size_t i = from; i < to; ++i)
+                if (IsIdent(t, i) && known.inputs.count(t[i].text) && Is(t, i + 1, "("))
+                    for (auto [a, b] : Pieces(t, i + 2, Closing(t, i + 1), false))
+                        if (b == a + 1 && t[a].text == name)
+                            return true;
+        return false;
+    };
+    take(seed);
+    while (!work.empty()) {
+        const std::string name = work.back();
+        work.pop_back();
+        if (typed(name))
+            continue;
+        for (const TRange& statement : scope) {
+            const std::optional<TRange> written = Writes(t, statement, name);
+            if (written && taken.insert(*written).second)
+                take(*written);
+        }
+    }
+    return slice;
+}
+
+struct SCall {
+    size_t name = 0;
+    std::vector<TRange> args;
+};
+
+// The calls in `scope` of the functions of `converters`.
+std::vector<SCall> ConverterCalls(const std::vector<SToken>& t, const std::vector<TRange>& scope,
+                                  const TConverters& converters)
+{
+    std::vector<SCall> calls;
+    for (auto [from, to] : scope) {
+        for (size_t i = from; i < to; ++i) {
+            if (!IsIdent(t, i) || converters.count(t[i].text) == 0 || !CallAt(t, i))
+                continue;
+            calls.push_back({i, Pieces(t, i + 2, Closing(t, i + 1), false)});
+        }
+    }
+    return calls;
+}
+
+// The scopes of a file: each function's statements, then the statements
+// outside them (with no function: -1).
+std::vector<std::pair<int, const std::vector<TRange>*>> Scopes(const SFile& file)
+{
+    std::vector<std::pair<int, const std::vector<TRange>*>> scopes;
+    for (size_t f = 0; f < file.functions.size(); ++f)
+        scopes.emplace_back(static_cast<int>(f), &file.functions[f].statements);
+    scopes.emplace_back(-1, &file.globalStatements);
+    return scopes;
+}
+
+// The functions that return a text of the sources and the constants that
+// hold one, to a fixed point.
+SNames TextNames(const std::vector<SFile>& files, const std::set<std::string>& prompts)
+{
+    SNames names;
+    names.inputs = prompts;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const SFile& file : files) {
+            const std::vector<SToken>& t = file.tokens;
+            for (const SFunction& function : file.functions) {
+                if (names.functions.count(function.name))
+                    continue;
+                for (auto [from, to] : function.statements) {
+                    size_t k = from;
+                    while (k < to && !Is(t, k, "return"))
+                        ++k;
+                    if (k < to && Slice(t, function.statements, {k + 1, to}, names).text) {
+                        names.functions.insert(function.name);
+                        grew = true;
+                        break;
+                    }
+                }
+            }
+            for (TRange statement : file.globalStatements) {
+                // A constant: the name before the "=" or the braces of its
+                // initializer, no "(" before it (no function).
+                for (size_t i = statement.first; i < statement.second && !Is(t, i, "("); ++i) {
+                    if (!IsIdent(t, i) || Keyword(t[i].text))
+                        continue;
+                    size_t after = i + 1;
+                    while (Is(t, after, "[") && after < statement.second)
+                        after = Closing(t, after) + 1;
+                    TRange value{0, 0};
+                    if (Is(t, after, "=") && after < statement.second)
+                        value = {after + 1, statement.second};
+                    else if (Is(t, after, "{") && after < statement.second && i > statement.first)
+                        value = {after + 1, Closing(t, after)};
+                    else
+                        continue;
+                    if (!names.constants.count(t[i].text) && Slice(t, {}, value, names).text) {
+                        names.constants.insert(t[i].text);
+                        grew = true;
+                    }
+                    break;
+                }
+            }
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+std::string ConvertedText(const SConverted& converted)
+{
+    std::string text = "{";
+    for (const int position : converted.args)
+        text += (text.size() > 1 ? ", " : "") + std::to_string(position);
+    text += "}";
+    if (converted.restFrom >= 0)
+        text += " and " + std::to_string(converted.restFrom) + " on";
+    return text;
+}
+
+TConverters DeriveConverters(const std::vector<SSource>& sources, const TConverters& roots,
+                             const std::set<std::string>& rootFiles)
+{
+    std::vector<SFile> files;
+    for (const SSource& source : sources)
+        if (rootFiles.count(source.name) == 0)
+            files.push_back(Read(source));
+    TConverters converters = roots;
+    const SNames none;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const SFile& file : files) {
+            for (const SFunction& function : file.functions) {
+                SConverted converted = converters.count(function.name) ? converters[function.name] : SConverted();
+                const SConverted before = converted;
+                for (const SCall& call : ConverterCalls(file.tokens, function.statements, converters)) {
+                    const SConverted& callee = converters.at(file.tokens[call.name].text);
+                    for (size_t a = 0; a < call.args.size(); ++a) {
+                        if (!callee.Converts(static_cast<int>(a)))
+                            continue;
+                        const SSlice slice = Slice(file.tokens, function.statements, call.args[a], none);
+                        for (size_t p = 0; p < function.params.size(); ++p)
+                            if (!function.params[p].empty() && slice.names.count(function.params[p]))
+                                converted.args.insert(static_cast<int>(p));
+                        if (function.variadic && slice.names.count("va_start"))
+                            converted.restFrom = static_cast<int>(function.params.size());
+                    }
+                }
+                if (!(converted == before)) {
+                    converters[function.name] = converted;
+                    grew = true;
+                }
+            }
+        }
+    }
+    return converters;
+}
+
+std::vector<SFinding> FindConvertedTexts(const std::vector<SSource>& sources, const TConverters& converters,
+                                         const std::set<std::string>& prompts)
+{
+    std::vector<SFile> files;
+    for (const SSource& source : sources)
+        files.push_back(Read(source));
+    const SNames names = TextNames(files, prompts);
+    std::vector<SFinding> findings;
+    for (const SFile& file : files) {
+        for (const auto& [function, scope] : Scopes(file)) {
+            for (const SCall& call : ConverterCalls(file.tokens, *scope, converters)) {
+                const SToken& callee = file.tokens[call.name];
+                for (size_t a = 0; a < call.args.size(); ++a) {
+                    if (!converters.at(callee.text).Converts(static_cast<int>(a)))
+                        continue;
+                    if (Slice(file.tokens, *scope, call.args[a], names).text) {
+                        const SFinding finding{file.name, callee.line, callee.text};
+                        if (findings.empty() || !(findings.back() == finding))
+                            findings.push_back(finding);
+                    }
+                }
+            }
+        }
+    }
+    return findings;
+}
+
+std::set<std::string> DeclaredFunctions(const std::string& header)
+{
+    const std::vector<SToken> t = Tokens(header);
+    std::set<std::string> names;
+    // The brackets open at each point; only the top level of namespaces counts.
+    std::vector<bool> namespaces;
+    bool atTop = true;
+    size_t start = 0;
+    for (size_t i = 0; i <= t.size(); ++i) {
+        const bool end = i == t.size() || Is(t, i, ";") || Is(t, i, "{") || Is(t, i, "}");
+        if (!end)
+            continue;
+        if (atTop) {
+            for (size_t k = start; k < i; ++k) {
+                if (Is(t, k, "#")) { // a directive: the rest of its line
+                    const int line = t[k].line;
+                    while (k + 1 < i && t[k + 1].line == line)
+                        ++k;
+                    continue;
+                }
+                if (IsIdent(t, k) && Is(t, k + 1, "(") && k > start && !Keyword(t[k].text) &&
+                    ((IsIdent(t, k - 1) && !Keyword(t[k - 1].text)) || Is(t, k - 1, ">") || Is(t, k - 1, "*") ||
+                     Is(t, k - 1, "&"))) {
+                    names.insert(t[k].text);
+                    break;
+                }
+            }
+        }
+        if (i < t.size() && Is(t, i, "{")) {
+            bool isNamespace = false;
+            for (size_t k = start; k < i; ++k)
+                isNamespace = isNamespace || Is(t, k, "namespace");
+            namespaces.push_back(isNamespace);
+        } else if (i < t.size() && Is(t, i, "}") && !namespaces.empty())
+            namespaces.pop_back();
+        atTop = true;
+        for (const bool n : namespaces)
+            atTop = atTop && n;
+        start = i + 1;
+    }
+    return names;
+}
+
+std::set<std::string> NamesUsed(const std::string& text)
+{
+    std::set<std::string> names;
+    for (const SToken& token : Tokens(text))
+        if (token.kind == EKind::Ident)
+            names.insert(token.text);
+    return names;
+}
+
+} // namespace SourceScan

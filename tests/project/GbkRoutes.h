@@ -1,0 +1,77 @@
+// Where the product's sources hand a readable text of their own to a
+// conversion into GBK. A light reading of C++ (tokens, function bodies,
+// calls and their arguments), not a compiler: it follows each text that
+// reaches a converter back through the statements of its function that
+// write it, and knows a function that converts what it is given (a
+// wrapper of a converter, however many calls deep) by the same means.
+//
+//   const auto converters = SourceScan::DeriveConverters(sources, {{"Utf8ToGbk", {{0}}}}, {"platform/GbkText.cpp"});
+//   for (const SourceScan::SFinding& f : SourceScan::FindConvertedTexts(sources, converters, {"InputQuery"})) ...
+#pragma once
+
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace SourceScan {
+
+// One source file: its name (from the top of the tree) and its text.
+struct SSource {
+    std::string name;
+    std::string text;
+};
+
+// The arguments of a function that reach a conversion into GBK: the
+// positions in `args` (from 0) and, for a function of a variable number of
+// arguments whose unnamed ones are converted (a printf format's), every
+// position from `restFrom` on.
+struct SConverted {
+    std::set<int> args;
+    int restFrom = -1;
+    bool operator==(const SConverted&) const = default;
+    bool Converts(int position) const { return args.count(position) != 0 || (restFrom >= 0 && position >= restFrom); }
+};
+
+// For the tests' messages: "{0, 2} and 3 on".
+std::string ConvertedText(const SConverted& converted);
+inline void PrintTo(const SConverted& converted, std::ostream* out)
+{
+    *out << ConvertedText(converted);
+}
+
+using TConverters = std::map<std::string, SConverted>;
+
+// `roots` (the functions that convert into GBK themselves) and every
+// function of `sources` that hands one of its own arguments to a function
+// of the result, by name. The bodies of `rootFiles` (where the roots are
+// written) are not read.
+TConverters DeriveConverters(const std::vector<SSource>& sources, const TConverters& roots,
+                             const std::set<std::string>& rootFiles);
+
+// A call of a converter whose converted argument holds a text of the
+// sources: a literal with a character beyond ASCII, written in the call or
+// reaching it through the statements of its function, a constant, or a
+// function that returns one. A variable handed to one of `prompts` (the
+// functions that fill an argument with what the operator typed) holds the
+// operator's text, not what it was given before.
+struct SFinding {
+    std::string file;
+    int line = 0;
+    std::string converter;
+    bool operator==(const SFinding&) const = default;
+};
+
+std::vector<SFinding> FindConvertedTexts(const std::vector<SSource>& sources, const TConverters& converters,
+                                         const std::set<std::string>& prompts);
+
+// The names of the functions that a header declares or defines at the top
+// level of its namespaces.
+std::set<std::string> DeclaredFunctions(const std::string& header);
+
+// The names (identifiers) that a source uses anywhere outside its comments
+// and literals.
+std::set<std::string> NamesUsed(const std::string& text);
+
+} // namespace SourceScan
