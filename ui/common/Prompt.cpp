@@ -132,25 +132,45 @@ void KeepWithin(QWidget& dialog, const QRect& room)
         dialog.move(dialog.pos() + shift);
 }
 
-// A message box with a short text is narrower than its title: the title bar
-// cuts the title down to "...". The box is made as wide as the title at the
-// box's font, beside the window's icon and its close button and the frame
-// (each counted as wide as the title bar is high). Called last before the
-// box is shown: a change of the box rebuilds its layout.
-void HoldTitle(QMessageBox& box)
+// The width a title bar needs to show `title` whole under the common
+// window managers: the title in a bold font at least as large as their
+// title fonts (11 points), beside the window's icon, up to three buttons
+// (minimise, maximise, close) and the bar's paddings, each counted as
+// wide as a title bar is high. Never wider than the dialog's screen.
+int TitleBarWidth(const QWidget& dialog, const QString& title)
 {
-    box.ensurePolished();
-    const int bar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
-    const int wanted = QFontMetrics(box.font()).horizontalAdvance(ShownTitle(box)) + 3 * bar;
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (grid == nullptr) {
-        box.setMinimumWidth(wanted);
+    QFont font = dialog.font();
+    font.setBold(true);
+    if (font.pointSizeF() > 0 && font.pointSizeF() < 11)
+        font.setPointSizeF(11);
+    const QFontMetrics metrics(font);
+    const int bar =
+        std::max(dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog), metrics.height() + 8);
+    const int wanted = metrics.horizontalAdvance(title) + 5 * bar;
+    return std::min(wanted, RoomOn(*ScreenOf(dialog), dialog).width());
+}
+
+// A dialog with a short text is narrower than its title: the title bar
+// cuts the title down to "...". The dialog is made as wide as its title bar
+// needs (TitleBarWidth). Called last before the dialog is shown: a change
+// of a message box rebuilds its layout.
+void HoldTitle(QDialog& dialog)
+{
+    dialog.ensurePolished();
+    const int wanted = TitleBarWidth(dialog, ShownTitle(dialog));
+    (void)dialog.minimumSizeHint(); // an input dialog builds its layout when it is first measured
+    QLayout* layout = dialog.layout();
+    if (layout == nullptr) {
+        dialog.setMinimumWidth(wanted);
         return;
     }
-    const QMargins margins = grid->contentsMargins();
-    grid->addItem(new QSpacerItem(wanted - margins.left() - margins.right(), 0, QSizePolicy::Minimum,
-                                  QSizePolicy::Minimum),
-                  grid->rowCount(), 0, 1, grid->columnCount());
+    const QMargins margins = layout->contentsMargins();
+    auto* spacer =
+        new QSpacerItem(wanted - margins.left() - margins.right(), 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout))
+        grid->addItem(spacer, grid->rowCount(), 0, 1, grid->columnCount());
+    else
+        layout->addItem(spacer);
 }
 
 // The message box of the prompt: Qt's, kept within the available area of
@@ -376,12 +396,17 @@ void CQtPrompt::ShowMessage(const QString& text)
 
 bool CQtPrompt::InputQuery(const QString& caption, const QString& prompt, QString& value, bool masked)
 {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(DialogParent(), caption, prompt,
-                                                 masked ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
-    if (ok)
-        value = answer;
-    return ok;
+    QInputDialog dialog(DialogParent());
+    dialog.setWindowTitle(caption);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setTextValue(value);
+    HoldTitle(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
 }
 
 bool CQtPrompt::OpenFile(const QString& title, const QString& filter, QString& path)

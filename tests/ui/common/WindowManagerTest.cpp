@@ -1,20 +1,26 @@
 // The prompt's boxes under a real window manager: openbox on a virtual X
 // display of 1024 x 600 of their own, started by OnWindowManager.sh
 // (CTest's "under_window_manager" entry); skipped anywhere else. Each box
-// lies within the screen with the frame the window manager gives it.
+// lies within the screen with the frame the window manager gives it, and
+// its title bar shows its title whole, however short the box's text.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QTranslator>
 #include <gtest/gtest.h>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "MessageDlg.h"
 #include "ModalAction.h"
 #include "Prompt.h"
+#include "QtTranslation.h"
 
 namespace {
 
@@ -71,6 +77,64 @@ std::optional<QRect> SettledFrame(const QWidget& window)
     return settled ? frame : std::nullopt;
 }
 
+// The pixels of the title bar of `frame`, as the screen shows it, in the
+// colour of an active window's title text in the test's theme (white):
+// the title's text, as the theme draws its buttons and icon in others.
+int TitleTextPixels(const QWidget& window, const QRect& frame)
+{
+    const int bar = window.geometry().top() - frame.top();
+    if (bar <= 0)
+        return 0;
+    const QImage shot = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), bar).toImage();
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            count += (shot.pixel(x, y) & 0xFFFFFFu) == 0xFFFFFFu ? 1 : 0;
+    }
+    return count;
+}
+
+// The TitleTextPixels of a shown window once the window manager has drawn
+// it active: the same count, above 0, three times in a row; with `whole`
+// given, also as many as `whole`. The count at the end of the wait when
+// that never comes.
+int SettledTitlePixels(const QWidget& window, int whole)
+{
+    const std::optional<QRect> frame = SettledFrame(window);
+    EXPECT_TRUE(frame.has_value()) << "the window manager framed no window";
+    if (!frame)
+        return 0;
+    int pixels = 0;
+    int last = -1;
+    int same = 0;
+    (void)QTest::qWaitFor(
+        [&] {
+            pixels = TitleTextPixels(window, *frame);
+            same = window.isActiveWindow() && pixels > 0 && pixels == last ? same + 1 : 0;
+            last = pixels;
+            return same >= 2 && (whole == 0 || pixels == whole);
+        },
+        20000);
+    return pixels;
+}
+
+// Opens the next window of the prompt with `ask` and returns its
+// SettledTitlePixels.
+int TitlePixelsOfNextWindow(const std::function<void()>& ask, int whole = 0)
+{
+    int pixels = 0;
+    ActOnNextModal(
+        [&](QWidget* modal) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(modal, 30000));
+            pixels = SettledTitlePixels(*modal, whole);
+            static_cast<QDialog*>(modal)->done(QDialog::Rejected);
+        },
+        nullptr, 60000);
+    ask();
+    EXPECT_EQ(PendingModalActions(), 0);
+    return pixels;
+}
+
 } // namespace
 
 // A box with a text too long for the screen, with the window manager's
@@ -114,4 +178,51 @@ TEST(WindowManager, BoxesLieWithinTheScreen)
                 EXPECT_TRUE(area.contains(button)) << button.x() << "," << button.y();
         }
     }
+}
+
+// The tester's case ("设置波特率完成." under the application's name), each
+// kind of box under Qt's Chinese texts, and an input prompt with a long
+// caption: each title is compared with the same title on a window made
+// wide by a long text, where the window manager has room for it whole.
+TEST(WindowManager, PromptTitlesStayWhole)
+{
+    if (!UnderOpenbox())
+        GTEST_SKIP() << "needs openbox on an X display (CTest runs this under Xvfb)";
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("TarnClient"));
+    QTranslator* chinese = InstallQtChineseTranslation(*QApplication::instance());
+    ASSERT_NE(chinese, nullptr) << "qtbase_zh_CN.qm not found (qt6-translations-l10n)";
+
+    const auto box = [](TMsgDlgType type, TMsgDlgButtons buttons) {
+        return [type, buttons](const QString& text) { ShowMessageDlg(QStringLiteral("提示"), text, type, buttons, 0); };
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> ask;
+        QString text;
+    } cases[] = {
+        {"ShowMessage", [](const QString& text) { ShowMessage(text); }, QStringLiteral("设置波特率完成.")},
+        {"information", box(mtInformation, mbOK), QStringLiteral("完成")},
+        {"question", box(mtConfirmation, mbYesNo), QStringLiteral("删除?")},
+        {"warning", box(mtWarning, mbOK), QStringLiteral(".")},
+        {"error", box(mtError, mbOK), QStringLiteral("失败")},
+        {"input prompt",
+         [](const QString& text) {
+             QString value;
+             InputQuery(QStringLiteral("日志级别  (数值越大,信息越多)"), text, value);
+         },
+         QStringLiteral("0:5100")},
+    };
+    const QString wide(40, QChar(0x5BBD));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int whole = TitlePixelsOfNextWindow([&] { c.ask(wide); });
+        ASSERT_GT(whole, 0) << "no title text found on the screen";
+        const int shown = TitlePixelsOfNextWindow([&] { c.ask(c.text); }, whole);
+        EXPECT_EQ(shown, whole) << "the title bar cut the title";
+    }
+
+    QCoreApplication::removeTranslator(chinese);
+    delete chinese;
+    QCoreApplication::setApplicationName(name);
 }
