@@ -1,4 +1,10 @@
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QStyle>
@@ -311,6 +317,201 @@ TEST(Prompt, QtMessageBoxIsWideEnoughForItsTitle)
     }
     QGuiApplication::setApplicationDisplayName(name);
     EXPECT_EQ(PendingModalActions(), 0);
+}
+
+namespace {
+
+// What a box of the Qt prompt showed while it was open, on the screen it
+// opened on.
+struct SBoxOnScreen {
+    QScreen* screen = nullptr;
+    QRect area; // the screen's available area
+    QRect frame; // the box with the window system's frame
+    std::vector<QRect> buttons; // on the screen
+    QString text; // the box's text
+    QString shown; // what the widget that shows it holds
+    QRect shownAt; // where that widget is, on the screen
+    bool byLabel = false; // shown by the box's own label
+    bool cutAtSide = false; // a line runs past the widget's side
+    bool whole = false; // the whole text is in sight
+    bool scrolls = false; // the rest is reached by scrolling
+};
+
+// Where `widget` of the shown window `window` is on the screen, as Qt has
+// the window's place now.
+QRect OnScreen(const QWidget& window, const QWidget& widget)
+{
+    return QRect(window.geometry().topLeft() + widget.mapTo(&window, QPoint(0, 0)), widget.size());
+}
+
+SBoxOnScreen MeasureBox(QWidget* modal)
+{
+    SBoxOnScreen seen;
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(modal, 30000));
+    seen.screen = modal->screen();
+    seen.area = seen.screen->availableGeometry();
+    seen.frame = modal->frameGeometry();
+    for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
+        if (button->isVisible())
+            seen.buttons.push_back(OnScreen(*modal, *button));
+    }
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr)
+        return seen;
+    seen.text = box->text();
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label != nullptr && label->isVisible()) {
+        seen.byLabel = true;
+        seen.shown = label->text();
+        seen.shownAt = OnScreen(*box, *label);
+        const QSize needed = label->wordWrap()
+            ? QSize(label->minimumSizeHint().width(), label->heightForWidth(label->width()))
+            : label->sizeHint();
+        seen.cutAtSide = needed.width() > label->width();
+        seen.whole = needed.height() <= label->height();
+        return seen;
+    }
+    for (QTextEdit* view : box->findChildren<QTextEdit*>()) {
+        if (!view->isVisible())
+            continue;
+        seen.shown = view->toPlainText();
+        seen.shownAt = OnScreen(*box, *view);
+        seen.cutAtSide = view->document()->size().width() > view->viewport()->width();
+        const QScrollBar* bar = view->verticalScrollBar();
+        seen.whole = bar->maximum() == 0;
+        seen.scrolls = bar->isVisible() && bar->maximum() > 0 && bar->pageStep() > 0;
+    }
+    return seen;
+}
+
+void ExpectWithin(const QRect& inner, const QRect& outer, const char* what)
+{
+    EXPECT_TRUE(outer.contains(inner)) << what << " (" << inner.x() << "," << inner.y() << " " << inner.width() << "x"
+                                       << inner.height() << ") outside (" << outer.x() << "," << outer.y() << " "
+                                       << outer.width() << "x" << outer.height() << ")";
+}
+
+} // namespace
+
+// Every box of the Qt prompt lies within the available area of its screen,
+// frame and buttons included, whatever the length of its text, on the
+// screen of its owner and without one. A text that fits is shown by the
+// box's own label as before; one that does not is never cut at the side
+// and scrolls; a foreign text keeps its cap of 4,000 characters with "…".
+// The program runs this on the offscreen platform's screen (800 x 800)
+// and on small screens (1024 x 600, 800 x 600, 640 x 480: the program's
+// "small_screens" entry); WindowManagerTest does the same under a window
+// manager.
+TEST(Prompt, QtBoxesStayWithinTheirScreen)
+{
+    const QString ellipsis(QChar(0x2026));
+    QString latin;
+    while (latin.size() < 5000)
+        latin += QStringLiteral("Host error text, ");
+    const struct {
+        const char* name;
+        QString text;
+        QString shown;
+        bool fits; // shown by the label on every tested screen
+    } texts[] = {
+        {"3,000,000 Chinese characters", QString(3000000, QChar(0x7801)), QString(3999, QChar(0x7801)) + ellipsis,
+         false},
+        {"Latin text with spaces", latin, latin.left(3999) + ellipsis, false},
+        {"one word of 4,000 letters", QString(4000, QLatin1Char('W')), QString(4000, QLatin1Char('W')), false},
+        {"short", QStringLiteral("设置波特率完成."), QStringLiteral("设置波特率完成."), true},
+    };
+    const struct {
+        const char* name;
+        bool plain; // ShowMessage, else a question whose default is No
+    } kinds[] = {{"ShowMessage", true}, {"ShowMessageDlg", false}};
+
+    QList<QScreen*> owners = QGuiApplication::screens();
+    owners.push_back(nullptr); // no owner
+    for (QScreen* ownerScreen : owners) {
+        std::unique_ptr<QWidget> owner;
+        if (ownerScreen != nullptr) {
+            owner = std::make_unique<QWidget>();
+            owner->setWindowTitle(QStringLiteral("owner"));
+            owner->setScreen(ownerScreen);
+            owner->setGeometry(QRect(ownerScreen->availableGeometry().topLeft() + QPoint(60, 80), QSize(300, 200)));
+            owner->show();
+        }
+        for (const auto& kind : kinds) {
+            for (const auto& t : texts) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + t.name + (owner ? ", owner on " : ", no owner") +
+                             (owner ? ownerScreen->name().toStdString() : std::string()));
+                if (owner) {
+                    // The owner of the box is the active window.
+                    owner->activateWindow();
+                    ASSERT_TRUE(QTest::qWaitForWindowActive(owner.get(), 30000));
+                }
+                SBoxOnScreen seen;
+                ActOnNextModal(
+                    [&](QWidget* modal) {
+                        seen = MeasureBox(modal);
+                        // Return still presses the default button.
+                        QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Return);
+                    },
+                    "QMessageBox", 30000);
+                if (kind.plain)
+                    ShowMessage(t.text);
+                else
+                    EXPECT_EQ(ShowMessageDlg(QStringLiteral("确认"), t.text, mtConfirmation, mbYesNo, 0, mbNo), mrNo);
+                ASSERT_EQ(PendingModalActions(), 0);
+                if (owner) {
+                    EXPECT_EQ(seen.screen, ownerScreen);
+                }
+                ExpectWithin(seen.frame, seen.area, "the box");
+                EXPECT_GE(seen.buttons.size(), kind.plain ? 1u : 2u);
+                for (const QRect& button : seen.buttons)
+                    ExpectWithin(button, seen.area, "a button");
+                EXPECT_EQ(seen.text, t.shown);
+                EXPECT_EQ(seen.shown, t.shown);
+                ExpectWithin(seen.shownAt, seen.frame, "the text");
+                EXPECT_FALSE(seen.cutAtSide);
+                EXPECT_TRUE(seen.whole || seen.scrolls);
+                if (t.fits) {
+                    EXPECT_TRUE(seen.byLabel && seen.whole);
+                }
+            }
+        }
+    }
+}
+
+// The other boxes of the Qt prompt lie within the screen too: the input
+// prompt (its width is set by its title) and the open-file dialog.
+TEST(Prompt, QtInputAndFileDialogsStayWithinTheirScreen)
+{
+    for (QScreen* screen : QGuiApplication::screens()) {
+        SCOPED_TRACE(screen->name().toStdString());
+        QWidget owner;
+        owner.setScreen(screen);
+        owner.setGeometry(QRect(screen->availableGeometry().topLeft() + QPoint(60, 80), QSize(300, 200)));
+        owner.show();
+        for (const bool file : {false, true}) {
+            // The owner of the prompt is the active window.
+            owner.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&owner, 30000));
+            SBoxOnScreen seen;
+            ActOnNextModal(
+                [&](QWidget* modal) {
+                    seen = MeasureBox(modal);
+                    static_cast<QDialog*>(modal)->reject();
+                },
+                nullptr, 30000);
+            QString answer;
+            if (file)
+                PromptOpenFile(QStringLiteral("打开"), QStringLiteral("升级文件 (*.bin);;所有文件 (*)"), answer);
+            else
+                InputQuery(QStringLiteral("日志级别  (数值越大,信息越多)"), QStringLiteral("0:5100 1:5016 2:5100S"),
+                           answer);
+            ASSERT_EQ(PendingModalActions(), 0);
+            EXPECT_EQ(seen.screen, screen);
+            ExpectWithin(seen.frame, seen.area, file ? "the file dialog" : "the input prompt");
+            for (const QRect& button : seen.buttons)
+                ExpectWithin(button, seen.area, "a button");
+        }
+    }
 }
 
 TEST(Prompt, QtMessageBoxReturnPressesTheDefaultButton)

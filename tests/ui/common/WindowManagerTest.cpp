@@ -1,0 +1,228 @@
+// The prompt's boxes under a real window manager: openbox on a virtual X
+// display of 1024 x 600 of their own, started by OnWindowManager.sh
+// (CTest's "under_window_manager" entry); skipped anywhere else. Each box
+// lies within the screen with the frame the window manager gives it, and
+// its title bar shows its title whole, however short the box's text.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QTranslator>
+#include <gtest/gtest.h>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "MessageDlg.h"
+#include "ModalAction.h"
+#include "Prompt.h"
+#include "QtTranslation.h"
+
+namespace {
+
+bool UnderOpenbox()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+        qEnvironmentVariable("TARN_WINDOW_MANAGER") == QLatin1String("openbox");
+}
+
+// The frame the window manager has put around `window`, as the X server
+// has it (the window's _NET_FRAME_EXTENTS, read by xprop): Qt may read the
+// frame before the window manager has set it and keep that until the
+// window moves. Nothing while the window manager has not set it.
+std::optional<QMargins> FrameExtents(const QWidget& window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("_NET_FRAME_EXTENTS")});
+    if (!xprop.waitForFinished(30000) || xprop.exitStatus() != QProcess::NormalExit || xprop.exitCode() != 0)
+        return std::nullopt;
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const QString line = QString::fromLatin1(xprop.readAllStandardOutput()).trimmed();
+    const int equals = line.indexOf(QLatin1Char('='));
+    const QStringList numbers = line.mid(equals + 1).split(QLatin1Char(','));
+    if (equals < 0 || numbers.size() != 4)
+        return std::nullopt;
+    int values[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = numbers[i].trimmed().toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    return QMargins(values[0], values[2], values[1], values[3]);
+}
+
+// `window` with its frame on the screen, once the window manager has framed
+// it and Qt has its place: the same three times in a row. Waits on the
+// display, never for a fixed time; nothing when that never comes.
+std::optional<QRect> SettledFrame(const QWidget& window)
+{
+    std::optional<QRect> frame;
+    std::optional<QRect> last;
+    int same = 0;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            const std::optional<QMargins> extents = FrameExtents(window);
+            frame = extents ? std::optional<QRect>(window.geometry().marginsAdded(*extents)) : std::nullopt;
+            same = frame && frame == last ? same + 1 : 0;
+            last = frame;
+            return same >= 2;
+        },
+        30000);
+    return settled ? frame : std::nullopt;
+}
+
+// The pixels of the title bar of `frame`, as the screen shows it, in the
+// colour of an active window's title text in the test's theme (white):
+// the title's text, as the theme draws its buttons and icon in others.
+int TitleTextPixels(const QWidget& window, const QRect& frame)
+{
+    const int bar = window.geometry().top() - frame.top();
+    if (bar <= 0)
+        return 0;
+    const QImage shot = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), bar).toImage();
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            count += (shot.pixel(x, y) & 0xFFFFFFu) == 0xFFFFFFu ? 1 : 0;
+    }
+    return count;
+}
+
+// The TitleTextPixels of a shown window once the window manager has drawn
+// it active: the same count, above 0, three times in a row; with `whole`
+// given, also as many as `whole`. The count at the end of the wait when
+// that never comes.
+int SettledTitlePixels(const QWidget& window, int whole)
+{
+    const std::optional<QRect> frame = SettledFrame(window);
+    EXPECT_TRUE(frame.has_value()) << "the window manager framed no window";
+    if (!frame)
+        return 0;
+    int pixels = 0;
+    int last = -1;
+    int same = 0;
+    (void)QTest::qWaitFor(
+        [&] {
+            pixels = TitleTextPixels(window, *frame);
+            same = window.isActiveWindow() && pixels > 0 && pixels == last ? same + 1 : 0;
+            last = pixels;
+            return same >= 2 && (whole == 0 || pixels == whole);
+        },
+        20000);
+    return pixels;
+}
+
+// Opens the next window of the prompt with `ask` and returns its
+// SettledTitlePixels.
+int TitlePixelsOfNextWindow(const std::function<void()>& ask, int whole = 0)
+{
+    int pixels = 0;
+    ActOnNextModal(
+        [&](QWidget* modal) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(modal, 30000));
+            pixels = SettledTitlePixels(*modal, whole);
+            static_cast<QDialog*>(modal)->done(QDialog::Rejected);
+        },
+        nullptr, 60000);
+    ask();
+    EXPECT_EQ(PendingModalActions(), 0);
+    return pixels;
+}
+
+} // namespace
+
+// A box with a text too long for the screen, with the window manager's
+// frame: the box, its buttons and all lie on the screen.
+TEST(WindowManager, BoxesLieWithinTheScreen)
+{
+    if (!UnderOpenbox())
+        GTEST_SKIP() << "needs openbox on an X display (CTest runs this under Xvfb)";
+    QString latin;
+    while (latin.size() < 5000)
+        latin += QStringLiteral("Host error text, ");
+    const QString texts[] = {QString(3000000, QChar(0x7801)), latin, QString(4000, QLatin1Char('W'))};
+    for (const bool plain : {true, false}) {
+        for (const QString& text : texts) {
+            SCOPED_TRACE(std::string(plain ? "ShowMessage, " : "ShowMessageDlg, ") + text.left(8).toStdString());
+            std::optional<QRect> frame;
+            QRect area;
+            std::vector<QRect> buttons;
+            ActOnNextModal(
+                [&](QWidget* modal) {
+                    frame = SettledFrame(*modal);
+                    area = modal->screen()->availableGeometry();
+                    for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
+                        if (button->isVisible())
+                            buttons.emplace_back(modal->geometry().topLeft() + button->mapTo(modal, QPoint(0, 0)),
+                                                 button->size());
+                    }
+                    static_cast<QDialog*>(modal)->done(QDialog::Rejected);
+                },
+                "QMessageBox", 60000);
+            if (plain)
+                ShowMessage(text);
+            else
+                ShowMessageDlg(QStringLiteral("错误"), text, mtError, mbOK, 0);
+            ASSERT_EQ(PendingModalActions(), 0);
+            ASSERT_TRUE(frame.has_value()) << "the window manager framed no box";
+            EXPECT_TRUE(area.contains(*frame))
+                << frame->x() << "," << frame->y() << " " << frame->width() << "x" << frame->height();
+            EXPECT_FALSE(buttons.empty());
+            for (const QRect& button : buttons)
+                EXPECT_TRUE(area.contains(button)) << button.x() << "," << button.y();
+        }
+    }
+}
+
+// The tester's case ("设置波特率完成." under the application's name), each
+// kind of box under Qt's Chinese texts, and an input prompt with a long
+// caption: each title is compared with the same title on a window made
+// wide by a long text, where the window manager has room for it whole.
+TEST(WindowManager, PromptTitlesStayWhole)
+{
+    if (!UnderOpenbox())
+        GTEST_SKIP() << "needs openbox on an X display (CTest runs this under Xvfb)";
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("TarnClient"));
+    QTranslator* chinese = InstallQtChineseTranslation(*QApplication::instance());
+    ASSERT_NE(chinese, nullptr) << "qtbase_zh_CN.qm not found (qt6-translations-l10n)";
+
+    const auto box = [](TMsgDlgType type, TMsgDlgButtons buttons) {
+        return [type, buttons](const QString& text) { ShowMessageDlg(QStringLiteral("提示"), text, type, buttons, 0); };
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> ask;
+        QString text;
+    } cases[] = {
+        {"ShowMessage", [](const QString& text) { ShowMessage(text); }, QStringLiteral("设置波特率完成.")},
+        {"information", box(mtInformation, mbOK), QStringLiteral("完成")},
+        {"question", box(mtConfirmation, mbYesNo), QStringLiteral("删除?")},
+        {"warning", box(mtWarning, mbOK), QStringLiteral(".")},
+        {"error", box(mtError, mbOK), QStringLiteral("失败")},
+        {"input prompt",
+         [](const QString& text) {
+             QString value;
+             InputQuery(QStringLiteral("日志级别  (数值越大,信息越多)"), text, value);
+         },
+         QStringLiteral("0:5100")},
+    };
+    const QString wide(40, QChar(0x5BBD));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int whole = TitlePixelsOfNextWindow([&] { c.ask(wide); });
+        ASSERT_GT(whole, 0) << "no title text found on the screen";
+        const int shown = TitlePixelsOfNextWindow([&] { c.ask(c.text); }, whole);
+        EXPECT_EQ(shown, whole) << "the title bar cut the title";
+    }
+
+    QCoreApplication::removeTranslator(chinese);
+    delete chinese;
+    QCoreApplication::setApplicationName(name);
+}
