@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "JsonText.h"
@@ -178,8 +180,10 @@ Failure RawExchange(const std::string& host, int port, const SExchangeLimits& li
 }
 
 // The host's error record, read only when the text holds an object (any
-// other value is no error record).
-class CErrorRecord : public IObject {
+// other value is no error record). An object of scalar members is read in
+// one pass without the value tree (its other members passed over, whatever
+// they hold), into what FromJson reads of it: its code and its text.
+class CErrorRecord : public IObject, public IJsonTextReader {
 public:
     void ToJson(Json::Value&, bool) override { }
     void FromJson(const Json::Value& value) override
@@ -188,8 +192,37 @@ public:
         if (isObject)
             record.FromJson(value);
     }
+    EJsonFlatRead ReadJsonText(std::string_view text, const SJsonFlatLimits& limits) override
+    {
+        try {
+            std::optional<CErrorMsg> read;
+            const EJsonFlatRead result = ReadJsonFlatObject(
+                text, limits,
+                [&read](const SJsonFlatMember* members, size_t count) {
+                    Json::Value value(Json::objectValue);
+                    for (const char* name : {kCodeName, kTextName})
+                        if (const SJsonFlatMember* member = FindLastMember(members, count, name))
+                            value[name] = member->AsValue();
+                    read.emplace().FromJson(value);
+                },
+                [](std::string_view name) { return name == kCodeName || name == kTextName; });
+            if (result == EJsonFlatRead::Read) {
+                isObject = true;
+                record = std::move(*read);
+            }
+            return result;
+        } catch (const std::exception&) {
+            // The library's way gives the failure its own result.
+            return EJsonFlatRead::LibraryWay;
+        }
+    }
     bool isObject = false;
     CErrorMsg record;
+
+private:
+    // The members that CErrorMsg::FromJson reads.
+    static constexpr const char* kCodeName = "error_code";
+    static constexpr const char* kTextName = "error_msg";
 };
 
 // The most of a host's own text that a failure shows when the text is no
@@ -441,16 +474,15 @@ std::string RefusedUnparsed(const std::string& text)
     return {};
 }
 
-// Reads an answer text into `out`, telling the parse observer first. A
-// record list reads its usual shape in one pass that counts and bounds the
-// elements as it reads them; any other text is measured first, and parsed
-// the library's way only within the bounds. False when the text cannot be
-// read; `refused` then says why when a bound refused it.
+// Reads an answer text into `out`. A record list, a record or the error
+// record reads its usual shape in one pass that counts and bounds the
+// elements and the tree as it reads them; any other text is measured
+// first, and parsed the library's way (the parse observer told first) only
+// within the bounds. False when the text cannot be read; `refused` then
+// says why when a bound refused it.
 bool ParseAnswer(IObject& out, const std::string& text, std::string& refused)
 {
-    auto* direct = dynamic_cast<IJsonTextReader*>(&out);
-    if (direct != nullptr) {
-        TellParse(text.size());
+    if (auto* direct = dynamic_cast<IJsonTextReader*>(&out)) {
         switch (direct->ReadJsonText(text, {kMaxListElements, kMaxAnswerTreeBytes})) {
         case EJsonFlatRead::Read:
             return true;
@@ -464,8 +496,7 @@ bool ParseAnswer(IObject& out, const std::string& text, std::string& refused)
     refused = RefusedUnparsed(text);
     if (!refused.empty())
         return false;
-    if (direct == nullptr)
-        TellParse(text.size());
+    TellParse(text.size());
     return ParseJsonText(out, text);
 }
 
