@@ -461,9 +461,15 @@ std::string TreeTooLargeText()
     return std::string(kBadText) + ": " + kTreeTooLarge + std::to_string(kMaxAnswerTreeBytes >> 20) + "MiB";
 }
 
+std::string TooDeepText()
+{
+    return std::string(kBadText) + ": " + kTooDeep + std::to_string(kMaxJsonDepth);
+}
+
 // Why an answer text is refused before the library parses it: a list longer
-// than any real site's, or a text whose value tree would take more than its
-// bound (both measured in one walk). Empty when it may be parsed.
+// than any real site's, a text whose value tree would take more than its
+// bound, or one that nests deeper than the library's reader takes (all
+// measured in one walk). Empty when it may be parsed.
 std::string RefusedUnparsed(const std::string& text)
 {
     const SJsonMeasure measure = JsonMeasure(text, kMaxListElements, kMaxAnswerTreeBytes);
@@ -471,6 +477,8 @@ std::string RefusedUnparsed(const std::string& text)
         return TooManyElementsText();
     if (measure.treeBytes > kMaxAnswerTreeBytes)
         return TreeTooLargeText();
+    if (measure.depth > kMaxJsonDepth)
+        return TooDeepText();
     return {};
 }
 

@@ -619,6 +619,59 @@ TEST_F(LimitsTest, MembersThatNoRecordReadsAreNotBuilt)
     }
 }
 
+// Values nested deeper than the library's reader takes (1000 levels, the
+// outermost value the first) are refused with a text that names the limit,
+// in a list and in a record; the deepest level is read.
+TEST_F(LimitsTest, AnswersNestedTooDeepAreRefusedNamingTheLimit)
+{
+    const std::string tooDeep = "<IOT>" + G("解析处理结果信息失败: 应答数据嵌套层数超过上限") + "1000";
+    Iot::CIotClient client(Addr());
+    int parses = 0;
+    const Iot::CScopedAnswerParseObserver count([&parses](size_t) { ++parses; });
+    {
+        SCOPED_TRACE("100,000 arrays, one in the other");
+        host->Script(310, SReply::Ok(std::string(100000, '[') + std::string(100000, ']')), 1);
+        Iot::CErrorMsg error;
+        Iot::ListResAreaDB areas;
+        areas.emplace_back().SetAreaName("mine");
+        EXPECT_EQ(client.GetAreaList(&areas, &error), -1);
+        EXPECT_EQ(error.error_code, -1001);
+        EXPECT_EQ(error.error_msg, tooDeep);
+        ASSERT_EQ(areas.size(), 1u);
+        EXPECT_EQ(areas[0].area_name, "mine");
+    }
+    {
+        SCOPED_TRACE("a record's member of 999 arrays around a number");
+        host->Script(5, SReply::Ok(R"({"ver":"1","x":)" + std::string(999, '[') + "0" + std::string(999, ']') + "}"),
+                     1);
+        Iot::CErrorMsg error;
+        Iot::SVerInfo info;
+        info.SetVer("mine");
+        EXPECT_EQ(client.GetHostVerInfo(&info, &error), -1);
+        EXPECT_EQ(error.error_msg, tooDeep);
+        EXPECT_EQ(info.ver, "mine");
+    }
+    EXPECT_EQ(parses, 0);
+    {
+        SCOPED_TRACE("a record's member of 998 arrays around a number");
+        host->Script(5, SReply::Ok(R"({"ver":"1","x":)" + std::string(998, '[') + "0" + std::string(998, ']') + "}"),
+                     1);
+        Iot::CErrorMsg error;
+        Iot::SVerInfo info;
+        ASSERT_EQ(client.GetHostVerInfo(&info, &error), 0) << error.error_msg;
+        EXPECT_EQ(info.ver, "1");
+    }
+    {
+        SCOPED_TRACE("a list's element of 999 arrays, the library's way");
+        host->Script(310, SReply::Ok("[" + std::string(999, '[') + std::string(999, ']') + "]"), 1);
+        Iot::CErrorMsg error;
+        Iot::ListResAreaDB areas;
+        EXPECT_EQ(client.GetAreaList(&areas, &error), -1);
+        EXPECT_EQ(error.error_msg, "<IOT>" + G("解析处理结果信息失败: Array element is not an object"));
+        EXPECT_EQ(parses, 1);
+    }
+}
+
 UpgradeFileHead Head(int32_t size)
 {
     UpgradeFileHead head{};
