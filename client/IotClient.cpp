@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "JsonText.h"
@@ -171,8 +173,10 @@ Failure RawExchange(const std::string& host, int port, const SExchangeLimits& li
 }
 
 // The host's error record, read only when the text holds an object (any
-// other value is no error record).
-class CErrorRecord : public IObject {
+// other value is no error record). An object of scalar members is read in
+// one pass without the value tree (its other members passed over, whatever
+// they hold), into what FromJson reads of it: its code and its text.
+class CErrorRecord : public IObject, public IJsonTextReader {
 public:
     void ToJson(Json::Value&, bool) override { }
     void FromJson(const Json::Value& value) override
@@ -181,8 +185,37 @@ public:
         if (isObject)
             record.FromJson(value);
     }
+    EJsonFlatRead ReadJsonText(std::string_view text, const SJsonFlatLimits& limits) override
+    {
+        try {
+            std::optional<CErrorMsg> read;
+            const EJsonFlatRead result = ReadJsonFlatObject(
+                text, limits,
+                [&read](const SJsonFlatMember* members, size_t count) {
+                    Json::Value value(Json::objectValue);
+                    for (const char* name : {kCodeName, kTextName})
+                        if (const SJsonFlatMember* member = FindLastMember(members, count, name))
+                            value[name] = member->AsValue();
+                    read.emplace().FromJson(value);
+                },
+                [](std::string_view name) { return name == kCodeName || name == kTextName; });
+            if (result == EJsonFlatRead::Read) {
+                isObject = true;
+                record = std::move(*read);
+            }
+            return result;
+        } catch (const std::exception&) {
+            // The library's way gives the failure its own result.
+            return EJsonFlatRead::LibraryWay;
+        }
+    }
     bool isObject = false;
     CErrorMsg record;
+
+private:
+    // The members that CErrorMsg::FromJson reads.
+    static constexpr const char* kCodeName = "error_code";
+    static constexpr const char* kTextName = "error_msg";
 };
 
 // The most of a host's own text that a failure shows when the text is no
@@ -421,9 +454,15 @@ std::string TreeTooLargeText()
     return std::string(kBadText) + ": " + kTreeTooLarge + std::to_string(kMaxAnswerTreeBytes >> 20) + "MiB";
 }
 
+std::string TooDeepText()
+{
+    return std::string(kBadText) + ": " + kTooDeep + std::to_string(kMaxJsonDepth);
+}
+
 // Why an answer text is refused before the library parses it: a list longer
-// than any real site's, or a text whose value tree would take more than its
-// bound (both measured in one walk). Empty when it may be parsed.
+// than any real site's, a text whose value tree would take more than its
+// bound, or one that nests deeper than the library's reader takes (all
+// measured in one walk). Empty when it may be parsed.
 std::string RefusedUnparsed(const std::string& text)
 {
     const SJsonMeasure measure = JsonMeasure(text, kMaxListElements, kMaxAnswerTreeBytes);
@@ -431,19 +470,20 @@ std::string RefusedUnparsed(const std::string& text)
         return TooManyElementsText();
     if (measure.treeBytes > kMaxAnswerTreeBytes)
         return TreeTooLargeText();
+    if (measure.depth > kMaxJsonDepth)
+        return TooDeepText();
     return {};
 }
 
-// Reads an answer text into `out`, telling the parse observer first. A
-// record list reads its usual shape in one pass that counts and bounds the
-// elements as it reads them; any other text is measured first, and parsed
-// the library's way only within the bounds. False when the text cannot be
-// read; `refused` then says why when a bound refused it.
+// Reads an answer text into `out`. A record list, a record or the error
+// record reads its usual shape in one pass that counts and bounds the
+// elements and the tree as it reads them; any other text is measured
+// first, and parsed the library's way (the parse observer told first) only
+// within the bounds. False when the text cannot be read; `refused` then
+// says why when a bound refused it.
 bool ParseAnswer(IObject& out, const std::string& text, std::string& refused)
 {
-    auto* direct = dynamic_cast<IJsonTextReader*>(&out);
-    if (direct != nullptr) {
-        TellParse(text.size());
+    if (auto* direct = dynamic_cast<IJsonTextReader*>(&out)) {
         switch (direct->ReadJsonText(text, {kMaxListElements, kMaxAnswerTreeBytes})) {
         case EJsonFlatRead::Read:
             return true;
@@ -457,8 +497,7 @@ bool ParseAnswer(IObject& out, const std::string& text, std::string& refused)
     refused = RefusedUnparsed(text);
     if (!refused.empty())
         return false;
-    if (direct == nullptr)
-        TellParse(text.size());
+    TellParse(text.size());
     return ParseJsonText(out, text);
 }
 

@@ -187,9 +187,10 @@ SRateFloor ExchangeRateFloor();
 // the upgrade send time-out).
 int UploadStallMs();
 // For tests: told the length of every answer text of the request service
-// just before it is parsed, success and error answers alike (a text that
-// the element or tree bound refuses is never parsed; a record list is told
-// before the one pass that bounds and reads it). Returns the previous
+// just before the library's reader parses it into its value tree, success
+// and error answers alike (a text that the element, tree or depth bound
+// refuses is never parsed, nor one that a record list, a record or the
+// error record reads in its one pass without the tree). Returns the previous
 // observer; an empty one tells nobody.
 using TAnswerParseObserver = std::function<void(size_t length)>;
 TAnswerParseObserver SetAnswerParseObserver(TAnswerParseObserver observer);

@@ -70,7 +70,8 @@ int CIotClient::ReadAnswer(const SRequestInfo& request, IObject* in, const SList
         // A record is read into a copy (the members that the answer lacks
         // keep the caller's values) and moved over on success.
         T answer(out);
-        if (Exchange(request, in, change, &answer, error, answerBytes) != 0)
+        CRecordTextReader<T> reader(answer);
+        if (Exchange(request, in, change, &reader, error, answerBytes) != 0)
             return -1;
         out = std::move(answer);
     }

@@ -594,6 +594,15 @@ void IIotObject::FromFlatMembers(const SJsonFlatMember* members, size_t count)
     });
 }
 
+bool IIotObject::ReadsMember(std::string_view name) const
+{
+    const SRegistry registry = Registry();
+    for (size_t i = 0; i < registry.size; ++i)
+        if (registry.vars[i].name == name)
+            return true;
+    return false;
+}
+
 // ---- registry operations ---------------------------------------------------------
 
 void IIotObject::SetVar(const SVar& var)

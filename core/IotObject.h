@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <json/value.h>
@@ -167,6 +169,9 @@ public:
     // What FromJson does with an object of these members (as the reader
     // decodes them; of a name given twice the last counts).
     void FromFlatMembers(const SJsonFlatMember* members, size_t count);
+    // Whether FromJson reads a member of this name: a field is registered
+    // under it (the letters' case as written).
+    bool ReadsMember(std::string_view name) const;
 
     virtual void SetVar(const SVar& var);
     virtual void SetVars(const std::vector<SVar>& vars);
@@ -226,6 +231,67 @@ private:
 
     const CFieldLayout* layout = nullptr;
     std::unique_ptr<std::vector<SVar>> ownVars;
+};
+
+// Whether records of type T read an object the registry's way
+// (IIotObject::FromJson, not a reader of their own): the flat reader
+// (JsonFlatList.h) then gives them, through FromFlatMembers, what FromJson
+// gives them.
+template <class T>
+inline constexpr bool kReadsByRegistry =
+    std::is_base_of_v<IIotObject, T> &&
+    std::is_same_v<decltype(&T::FromJson), void (IIotObject::*)(const Json::Value&)>;
+
+// What FromJson gives `record` (an object of type T, not of a type derived
+// from it) for the parsed text, read in one pass without the value tree
+// when the text is one object of scalar members (a record answer's usual
+// shape; a member that the record does not read may hold anything, which
+// is passed over) and T reads the registry's way, the tree estimated
+// within `limits` as it is read. Anything but Read leaves the record as it
+// was: a text of any other shape, past the bound, or that the record
+// cannot read (the library's way gives those their own result).
+template <class T>
+EJsonFlatRead ReadRecordJsonText(T& record, std::string_view text, const SJsonFlatLimits& limits)
+{
+    if constexpr (!kReadsByRegistry<T>) {
+        return EJsonFlatRead::LibraryWay;
+    } else {
+        try {
+            std::optional<T> read;
+            const EJsonFlatRead result = ReadJsonFlatObject(
+                text, limits,
+                [&](const SJsonFlatMember* members, size_t count) {
+                    read.emplace(record);
+                    read->FromFlatMembers(members, count);
+                },
+                [&record](std::string_view name) { return record.ReadsMember(name); });
+            if (result == EJsonFlatRead::Read)
+                record = std::move(*read);
+            return result;
+        } catch (const std::exception&) {
+            // The library's way gives the failure its own result.
+            return EJsonFlatRead::LibraryWay;
+        }
+    }
+}
+
+// An answer object that reads a record of type T: FromJson is the record's
+// own, and a text that ReadRecordJsonText takes is read without the value
+// tree. The record itself stays an object of type T.
+template <class T>
+class CRecordTextReader final : public IObject, public IJsonTextReader {
+public:
+    explicit CRecordTextReader(T& record) : record(record) { }
+
+    void ToJson(Json::Value& value, bool onlyModified) override { record.ToJson(value, onlyModified); }
+    void FromJson(const Json::Value& value) override { record.FromJson(value); }
+    EJsonFlatRead ReadJsonText(std::string_view text, const SJsonFlatLimits& limits) override
+    {
+        return ReadRecordJsonText(record, text, limits);
+    }
+
+private:
+    T& record;
 };
 
 } // namespace Iot

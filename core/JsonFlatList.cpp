@@ -57,31 +57,35 @@ bool ReadHex4(const char* p, const char* end, unsigned& value)
 }
 
 // Decodes the bytes of a string token between its quotes, [p, end), as the
-// library's reader does; false where the reader reports an error. A \u
-// escape of a high surrogate takes the next six bytes, which must be
-// another \u escape, as its pair, whatever that one holds; any other \u
-// escape, a low surrogate alone included, stands for its own point.
-bool DecodeString(const char* p, const char* end, std::string& out)
+// library's reader does, into `out` (or only checks them, when it is null);
+// false where the reader reports an error. A \u escape of a high surrogate
+// takes the next six bytes, which must be another \u escape, as its pair,
+// whatever that one holds; any other \u escape, a low surrogate alone
+// included, stands for its own point.
+bool DecodeString(const char* p, const char* end, std::string* out)
 {
     while (p != end) {
         const char* slash = static_cast<const char*>(std::memchr(p, '\\', static_cast<size_t>(end - p)));
         if (slash == nullptr) {
-            out.append(p, end);
+            if (out != nullptr)
+                out->append(p, end);
             return true;
         }
-        out.append(p, slash);
+        if (out != nullptr)
+            out->append(p, slash);
         p = slash + 1;
         if (p == end)
             return false;
+        char plain = 0;
         switch (*p++) {
-        case '"': out += '"'; break;
-        case '/': out += '/'; break;
-        case '\\': out += '\\'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '"': plain = '"'; break;
+        case '/': plain = '/'; break;
+        case '\\': plain = '\\'; break;
+        case 'b': plain = '\b'; break;
+        case 'f': plain = '\f'; break;
+        case 'n': plain = '\n'; break;
+        case 'r': plain = '\r'; break;
+        case 't': plain = '\t'; break;
         case 'u': {
             unsigned cp = 0;
             if (!ReadHex4(p, end, cp))
@@ -94,24 +98,27 @@ bool DecodeString(const char* p, const char* end, std::string& out)
                 p += 6;
                 cp = 0x10000 + ((cp & 0x3FF) << 10) + (pair & 0x3FF);
             }
-            Tarn::AppendUtf8Point(out, cp);
-            break;
+            if (out != nullptr)
+                Tarn::AppendUtf8Point(*out, cp);
+            continue;
         }
         default:
             return false;
         }
+        if (out != nullptr)
+            *out += plain;
     }
     return true;
 }
 
 class CFlatScanner {
 public:
-    CFlatScanner(std::string_view text, const SJsonFlatLimits& limits)
-        : p(text.data()), end(text.data() + text.size()), limits(limits)
+    CFlatScanner(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatReads& reads)
+        : p(text.data()), end(text.data() + text.size()), limits(limits), reads(reads)
     {
     }
 
-    EJsonFlatRead Read(const TJsonFlatElement& element, const TJsonFlatRoom& room)
+    EJsonFlatRead ReadArray(const TJsonFlatElement& element, const TJsonFlatRoom& room)
     {
         SkipSpaces();
         if (!Take('['))
@@ -142,6 +149,21 @@ public:
             return EJsonFlatRead::LibraryWay;
         SkipSpaces();
         return p == end ? EJsonFlatRead::Read : EJsonFlatRead::LibraryWay;
+    }
+
+    EJsonFlatRead ReadObject(const TJsonFlatElement& element)
+    {
+        SkipSpaces();
+        if (p == end || *p != '{' || !Grow(JsonValueTreeBytes(false, '{')))
+            return EJsonFlatRead::LibraryWay;
+        ++p;
+        if (!ReadMembers(1))
+            return EJsonFlatRead::LibraryWay;
+        SkipSpaces();
+        if (p != end)
+            return EJsonFlatRead::LibraryWay;
+        HandOn(element);
+        return EJsonFlatRead::Read;
     }
 
 private:
@@ -213,12 +235,19 @@ private:
             element(nullptr, 0);
             return true;
         }
-        if (!Take('{'))
+        if (!Take('{') || !ReadMembers(2))
             return false;
+        HandOn(element);
+        return true;
+    }
+
+    // The members of an object at `level`, from just past its '{'.
+    bool ReadMembers(size_t level)
+    {
         members.clear();
         scratch.clear();
         escapedTexts.clear();
-        const bool read = ReadItems('}', [this] {
+        return ReadItems('}', [this, level] {
             SJsonFlatMember& member = members.emplace_back();
             size_t length = 0;
             if (!ReadString(member.name, true, length) || !Grow(JsonTreeMemberBytes(length)))
@@ -227,10 +256,32 @@ private:
             if (!Take(':'))
                 return false;
             SkipSpaces();
+            if (p != end && (*p == '[' || *p == '{')) {
+                // An array or an object, which no field of a record takes
+                // from the flat members: passed over when no record reads
+                // the member, left to the library when one does.
+                if (!reads || reads(member.name))
+                    return false;
+                ForgetLastMember();
+                return PassOver(level + 1);
+            }
             return ReadValue(member);
         });
-        if (!read)
-            return false;
+    }
+
+    // Takes back the member read last, with its decoded texts.
+    void ForgetLastMember()
+    {
+        members.pop_back();
+        while (!escapedTexts.empty() && escapedTexts.back().member == members.size()) {
+            scratch.resize(escapedTexts.back().offset);
+            escapedTexts.pop_back();
+        }
+    }
+
+    // Hands the members of the object just read on.
+    void HandOn(const TJsonFlatElement& element)
+    {
         // Decoded texts lie in the scratch buffer, which may have moved
         // while it grew: their views are made once it is complete.
         for (const SEscaped& escaped : escapedTexts) {
@@ -239,7 +290,6 @@ private:
             view = std::string_view(scratch).substr(escaped.offset, escaped.size);
         }
         element(members.data(), members.size());
-        return true;
     }
 
     bool ReadValue(SJsonFlatMember& member)
@@ -276,7 +326,8 @@ private:
 
     // A string token at p; `length`: its bytes between the quotes, as
     // written. Without escapes its view points into the text; with them it
-    // is decoded into the scratch buffer.
+    // is decoded into the scratch buffer (the view holds until the buffer
+    // grows again; HandOn makes the lasting ones).
     bool ReadString(std::string_view& view, bool isName, size_t& length)
     {
         if (!Take('"'))
@@ -292,9 +343,97 @@ private:
             return true;
         }
         const size_t offset = scratch.size();
-        if (!DecodeString(start, quote, scratch))
+        if (!DecodeString(start, quote, &scratch))
             return false;
         escapedTexts.push_back({members.size() - 1, isName, offset, scratch.size() - offset});
+        view = std::string_view(scratch).substr(offset);
+        return true;
+    }
+
+    // A string token at p that nothing reads: checked as the reader
+    // decodes it, not kept. `length` as ReadString gives it.
+    bool PassString(size_t& length)
+    {
+        if (!Take('"'))
+            return false;
+        const char* start = p;
+        const char* quote = JsonStringClose(p, end);
+        if (quote == nullptr)
+            return false;
+        length = static_cast<size_t>(quote - start);
+        p = quote + 1;
+        return DecodeString(start, quote, nullptr);
+    }
+
+    // Passes over the value at p, which lies at `level` and which nothing
+    // reads: checked as the reader takes it, every value and member in it
+    // added to the tree's estimate as JsonMeasure adds them, nothing kept.
+    // A value deeper than kMaxJsonDepth, which the reader refuses, is left
+    // to it.
+    bool PassOver(size_t level)
+    {
+        // The arrays and objects open within the value, innermost last:
+        // whether each is an object.
+        open.clear();
+        for (;;) {
+            // A value at p, an element of an array when the innermost open
+            // one is an array.
+            if (p == end || level + open.size() > kMaxJsonDepth)
+                return false;
+            const char first = *p;
+            const bool element = !open.empty() && !open.back();
+            size_t length = 0;
+            if (first == '[' || first == '{') {
+                ++p;
+                if (!Grow(JsonValueTreeBytes(element, first)))
+                    return false;
+                SkipSpaces();
+                if (!Take(first == '[' ? ']' : '}')) {
+                    open.push_back(first == '{');
+                    if (first == '{' && !PassName())
+                        return false;
+                    continue;
+                }
+            } else if (first == '"') {
+                if (!PassString(length) || !Grow(JsonValueTreeBytes(element, first, length)))
+                    return false;
+            } else {
+                SJsonFlatMember scalar;
+                if (!ReadScalar(scalar, length) || !Grow(JsonValueTreeBytes(element, first)))
+                    return false;
+            }
+            // After a value: the arrays and objects that close, then the
+            // next item of the innermost one still open.
+            for (;;) {
+                if (open.empty())
+                    return true;
+                SkipSpaces();
+                const bool object = open.back();
+                if (Take(object ? '}' : ']')) {
+                    open.pop_back();
+                    continue;
+                }
+                if (!Take(','))
+                    return false;
+                SkipSpaces();
+                if (object && !PassName())
+                    return false;
+                break;
+            }
+        }
+    }
+
+    // The name of a member that nothing reads and the colon after it, up
+    // to its value.
+    bool PassName()
+    {
+        size_t length = 0;
+        if (!PassString(length) || !Grow(JsonTreeMemberBytes(length)))
+            return false;
+        SkipSpaces();
+        if (!Take(':'))
+            return false;
+        SkipSpaces();
         return true;
     }
 
@@ -349,19 +488,27 @@ private:
     const char* p;
     const char* const end;
     const SJsonFlatLimits limits;
+    const TJsonFlatReads& reads;
     size_t tree = 0; // the estimate of the library's tree so far
     bool tooMany = false;
     std::vector<SJsonFlatMember> members;
     std::string scratch;
     std::vector<SEscaped> escapedTexts;
+    std::vector<bool> open; // PassOver's containers
 };
 
 } // namespace
 
 EJsonFlatRead ReadJsonFlatArray(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatElement& element,
-                                const TJsonFlatRoom& room)
+                                const TJsonFlatRoom& room, const TJsonFlatReads& reads)
 {
-    return CFlatScanner(text, limits).Read(element, room);
+    return CFlatScanner(text, limits, reads).ReadArray(element, room);
+}
+
+EJsonFlatRead ReadJsonFlatObject(std::string_view text, const SJsonFlatLimits& limits,
+                                 const TJsonFlatElement& element, const TJsonFlatReads& reads)
+{
+    return CFlatScanner(text, limits, reads).ReadObject(element);
 }
 
 bool ReadJsonFlatArray(std::string_view text, const TJsonFlatElement& element)

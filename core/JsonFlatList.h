@@ -1,7 +1,11 @@
 // A reader for the plainest shape of a list answer: an array whose elements
-// are objects of scalar members (or null). It takes such a text apart in one
-// pass, without the library's value tree, and decodes every value exactly
-// as the library's reader does. Any other shape is left to that reader.
+// are objects of scalar members (or null), and of a record answer: one such
+// object. It takes such a text apart in one pass, without the library's
+// value tree, and decodes every value exactly as the library's reader does.
+// A member that the records do not read may hold any value, arrays and
+// objects of any depth included: it is checked as the reader checks it and
+// counted in the bounds, but passed over without being built. Any other
+// shape is left to that reader.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +40,12 @@ const SJsonFlatMember* FindLastMember(const SJsonFlatMember* members, size_t cou
 // element has none, as an empty object. The members live until it returns.
 using TJsonFlatElement = std::function<void(const SJsonFlatMember* members, size_t count)>;
 
+// Whether the records read a member of this name (as decoded). A member of
+// another name is passed over when its value is an array or an object.
+// Empty: every member is read, so such a value leaves the text to the
+// library's reader.
+using TJsonFlatReads = std::function<bool(std::string_view name)>;
+
 // Told, after 16 elements and each time the elements read double, how many
 // more elements the rest of the text is likely to hold (at the mean size
 // of those read so far, never beyond the element bound): a list makes room
@@ -63,12 +73,22 @@ enum class EJsonFlatRead {
 // whose member values are strings, numbers, true, false or null; strings
 // with any escapes that the library's reader decodes (\uXXXX and its
 // surrogate pairs included), numbers in the strict JSON form within 64-bit
-// integers or finite reals of normal size. The elements are counted and the
-// tree estimated as they are read. Elements before the place where the
-// shape breaks, or a bound is passed, have been handed on already: a caller
-// that gets anything but Read undoes them.
+// integers or finite reals of normal size. A member that `reads` says no
+// record reads may instead hold arrays and objects of such values, nested
+// down to kMaxJsonDepth (JsonText.h): those are passed over. The elements
+// are counted and the tree estimated as they are read, passed-over values
+// included. Elements before the place where the shape breaks, or a bound is
+// passed, have been handed on already: a caller that gets anything but
+// Read undoes them.
 EJsonFlatRead ReadJsonFlatArray(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatElement& element,
-                                const TJsonFlatRoom& room = {});
+                                const TJsonFlatRoom& room = {}, const TJsonFlatReads& reads = {});
+
+// Reads `text` in one pass when it is one object of the shape that an
+// element of ReadJsonFlatArray has (null is not taken), within the tree's
+// bound: Read, after `element` was called once with its members; otherwise
+// LibraryWay, `element` not called.
+EJsonFlatRead ReadJsonFlatObject(std::string_view text, const SJsonFlatLimits& limits,
+                                 const TJsonFlatElement& element, const TJsonFlatReads& reads);
 
 // Without bounds; whether the text was read.
 bool ReadJsonFlatArray(std::string_view text, const TJsonFlatElement& element);

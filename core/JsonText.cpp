@@ -1,5 +1,6 @@
 #include "JsonText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -75,6 +76,8 @@ SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTr
     // object. A member's name is due after '{' and after a ',' in an object.
     std::vector<bool> inObject;
     bool nameDue = false;
+    // Whether the text's first value is still open: only its depth counts.
+    bool firstValue = true;
     while (p != end) {
         const char c = *p;
         if (IsJsonSpace(c)) {
@@ -100,6 +103,7 @@ SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTr
                     inObject.pop_back();
                 if (counting == ECount::Counting && inObject.empty())
                     counting = ECount::Done;
+                firstValue = firstValue && !inObject.empty();
                 nameDue = false;
             }
             ++p;
@@ -110,6 +114,11 @@ SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTr
         const bool isName = nameDue;
         nameDue = false;
         const bool element = !isName && !inObject.empty() && !inObject.back();
+        if (!isName && firstValue) {
+            measure.depth = std::max(measure.depth, inObject.size() + 1);
+            // A scalar at the top level is the whole first value.
+            firstValue = !inObject.empty() || c == '[' || c == '{';
+        }
         if (c == '"') {
             const char* q = JsonStringClose(p + 1, end);
             if (q == nullptr) {

@@ -83,7 +83,14 @@ constexpr size_t JsonTreeMemberBytes(size_t nameLength)
     return detail::kTreeNode + detail::HeapBlock(nameLength + 1);
 }
 
-// Two measures of a JSON text, taken in one cheap walk over it without
+// The deepest level at which the library's reader takes a value: the
+// outermost value of a text is at level 1, and each array or object puts
+// its elements and members one level below its own. The reader throws for
+// a value deeper than this (its own fixed stack limit); the client refuses
+// such a text by this constant before the reader is reached.
+constexpr size_t kMaxJsonDepth = 1000;
+
+// Three measures of a JSON text, taken in one cheap walk over it without
 // parsing it (white space and comments skipped, strings with their
 // escapes):
 // - elements: the number of elements of the array that the text holds at
@@ -95,11 +102,15 @@ constexpr size_t JsonTreeMemberBytes(size_t nameLength)
 //   repeats, this bounds what a parse would build. Once it passes
 //   `maxTreeBytes` it only has to be above it: the walk then stops as soon
 //   as the element count is known too.
+// - depth: the deepest level (as kMaxJsonDepth counts them) of a value
+//   within the text's first value, the one that the reader takes (what
+//   follows it is not read); as far as the walk went when it stopped early.
 // A malformed text gives the measures of what it looks like up to where it
 // breaks.
 struct SJsonMeasure {
     size_t elements = 0;
     size_t treeBytes = 0;
+    size_t depth = 0;
 };
 SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTreeBytes);
 

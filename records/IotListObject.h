@@ -96,26 +96,32 @@ public:
 
     // What FromJson appends for the parsed text, read in one pass without
     // the value tree when the text is an array of objects of scalar members
-    // (a list answer's usual shape) and the records read the registry's
-    // way, the elements counted and the tree estimated within `limits` as
-    // they are read. Anything but Read leaves the list as it was: a text
-    // past the element bound, any other text, and any element the records
-    // cannot read (the library's way gives those their own result).
+    // (a list answer's usual shape; a member that the records do not read
+    // may hold anything, which is passed over) and the records read the
+    // registry's way, the elements counted and the tree estimated within
+    // `limits` as they are read. Anything but Read leaves the list as it
+    // was: a text past the element bound, any other text, and any element
+    // the records cannot read (the library's way gives those their own
+    // result).
     EJsonFlatRead ReadJsonText(std::string_view text, const SJsonFlatLimits& limits) override
     {
-        if constexpr (!kReadsFlat) {
+        if constexpr (!kReadsByRegistry<T>) {
             return EJsonFlatRead::LibraryWay;
         } else {
             const size_t before = this->size();
             EJsonFlatRead read = EJsonFlatRead::LibraryWay;
             try {
+                // Every record of the list reads the members that a fresh
+                // one reads.
+                const T fresh{};
                 read = ReadJsonFlatArray(
                     text, limits,
                     [this](const SJsonFlatMember* members, size_t count) {
                         T& record = this->emplace_back();
                         record.FromFlatMembers(members, count);
                     },
-                    [this](size_t more) { MakeRoomFor(more); });
+                    [this](size_t more) { MakeRoomFor(more); },
+                    [&fresh](std::string_view name) { return fresh.ReadsMember(name); });
             } catch (const std::exception&) {
                 // The library's way gives the failure its own result.
             }
@@ -176,12 +182,6 @@ private:
         if (this->capacity() - this->size() < likely)
             this->reserve(this->size() + likely + likely / 32);
     }
-
-    // Records that read an object the registry's way: the flat reader gives
-    // them what FromJson would.
-    static constexpr bool kReadsFlat =
-        std::is_base_of_v<IIotObject, T> &&
-        std::is_same_v<decltype(&T::FromJson), void (IIotObject::*)(const Json::Value&)>;
 };
 
 // Whether T is a list of records (its answer is read into the list, after

@@ -269,7 +269,7 @@ std::vector<SCase> MakeCases()
         [](size_t n) { return Repeated("{\"place_type\":[", "[]", "]}", n); }, kCap / 3);
     const size_t members = Bench::LargestAccepted([](size_t n) { return MillionMembers(n); }, kCap / 4);
     const size_t perElement = Bench::LargestAccepted([](size_t n) { return ManyMembers(n); }, kCap / elementLimit);
-    const size_t nested = Bench::LargestAccepted(Bench::NestedMembersAnswer, kCap / 4);
+    const size_t nested = Bench::LargestAccepted(Bench::LibraryWayNestedMembersAnswer, kCap / 4);
     return {
         {"BM_NestedArraysInAnElement_ListResAreaDB", "nested arrays in an element, ListResAreaDB", kNestedInElement,
          ReadInChild<Iot::ListResAreaDB>, false, [] { return Repeated("[[", "[]", "]]"); }},
@@ -303,9 +303,10 @@ std::vector<SCase> MakeCases()
          [=] { return Repeated("{\"place_type\":[", "[]", "]}", memberArrays); }},
         {"BM_MembersAtTheBound_SVerInfo", "one record of members at the bound, SVerInfo", kMembersAtTheBound,
          ReadInChild<Iot::SVerInfo>, true, [=] { return MillionMembers(members); }},
-        {"BM_NestedObjectAtTheBound_ListResDevDB", "a nested object of members at the bound, ListResDevDB",
+        {"BM_NestedObjectAtTheBound_ListResDevDB",
+         "a nested object of members at the bound, the library's way, ListResDevDB",
          kNestedObjectAtTheBound, ReadInChild<Iot::ListResDevDB>, true,
-         [=] { return Bench::NestedMembersAnswer(nested); }},
+         [=] { return Bench::LibraryWayNestedMembersAnswer(nested); }},
     };
 }
 

@@ -84,10 +84,10 @@ bool ResetPeak()
     return std::fclose(f) == 0 && ok;
 }
 
-std::string NestedMembersAnswer(size_t members)
+void AppendObjectOfMembers(std::string& text, size_t members)
 {
-    std::string text = "[{\"dev_id\":1,\"m\":{";
-    text.reserve(members * 10 + 32);
+    text.reserve(text.size() + members * 10 + 2);
+    text += '{';
     for (size_t k = 0; k < members; ++k) {
         if (k > 0)
             text += ',';
@@ -103,7 +103,19 @@ std::string NestedMembersAnswer(size_t members)
         text.append(std::reverse_iterator<char*>(key + length), std::reverse_iterator<char*>(key));
         text += "\":0";
     }
-    return text + "}}]";
+    text += '}';
+}
+
+std::string NestedMembersAnswer(size_t members)
+{
+    std::string text = "[{\"dev_id\":1,\"m\":";
+    AppendObjectOfMembers(text, members);
+    return text + "}]";
+}
+
+std::string LibraryWayNestedMembersAnswer(size_t members)
+{
+    return "/* the library's way */" + NestedMembersAnswer(members);
 }
 
 size_t LargestAccepted(const std::function<std::string(size_t)>& text, size_t above)

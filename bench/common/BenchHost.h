@@ -48,12 +48,20 @@ long StatusKiB(const char* name);
 // /proc/self/clear_refs; false when it cannot.
 bool ResetPeak();
 
+// Appends an object of `members` distinct short members ("a":0, "b":0, ...
+// "aa":0 ...) to `text`.
+void AppendObjectOfMembers(std::string& text, size_t members);
+
 // The text of a raw-device answer of one record whose member "m" holds an
-// object of `members` distinct short members ("a":0, "b":0, ... "aa":0 ...),
-// none of which a record reads. An object in a member takes the answer the
-// library's way, through its value tree: per byte of text the costliest
-// shape that is still read.
+// object of `members` members (AppendObjectOfMembers), none of which a
+// record reads: a list reads it in its one pass, passing over the member
+// without building it.
 std::string NestedMembersAnswer(size_t members);
+
+// The same answer after a comment, which takes it the library's way,
+// through its value tree: per byte of text the costliest shape that is
+// still read.
+std::string LibraryWayNestedMembersAnswer(size_t members);
 
 // The largest count below `above` for which the answer `text(count)` is
 // still taken by the client's bounds: within the answer cap, the element

@@ -29,14 +29,21 @@
 // the login and opening the window, shown and painted. Goal: <= 1 s, as
 // every step at the caps.
 //
+// BM_OpenUnreadMember: the host of one raw device whose answer (202) holds,
+// besides the device's members, a member "x" that no record reads, holding
+// an object of as many distinct short members as the client's value-tree
+// bound lets through within the 16 MiB answer cap: the login and opening
+// the window, shown and painted. Goal: <= 1 s, as every step at the caps.
+//
 // BM_WindowPeak: the resident peak of the process as the operator runs it
 // (a fresh process of this program that logs in and opens the window, shown
 // and painted, nothing else) against a host whose raw-device answer (202)
 // is, in turn: one record with a nested object of as many distinct short
 // members as the client's value-tree bound lets through within the 16 MiB
-// answer cap (an object in a member goes the library's way: the costliest
-// shape per byte of text that is still read); and 100,000 real devices,
-// the element limit. Each must be read. Goal: peak <= 256 MiB for each.
+// answer cap, after a comment that takes it the library's way (the
+// costliest shape per byte of text that is still read); and 100,000 real
+// devices, the element limit. Each must be read. Goal: peak <= 256 MiB for
+// each.
 //
 // BM_ManyModules: hosts with 1k, 10k and 100k modules (every fourth one an
 // RS232/485 module with its four ports) and 1,000 raw devices; the login
@@ -514,6 +521,54 @@ void BM_OpenEscaped(benchmark::State& state)
 }
 BENCHMARK(BM_OpenEscaped)->Arg(99999)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// ---- A member that no record reads ----------------------------------------------
+
+// The raw-device answer of a host of one device whose record holds, besides
+// the device's members, a member "x" of an object of `members` members.
+std::string UnreadMemberAnswer(const std::string& device, size_t members)
+{
+    std::string text = "[" + device.substr(0, device.size() - 1) + ",\"x\":";
+    Bench::AppendObjectOfMembers(text, members);
+    return text + "}]";
+}
+
+void BM_OpenUnreadMember(benchmark::State& state)
+{
+    FillHost(1, true);
+    const std::string device = [] {
+        auto lock = gHost->Lock();
+        return FakeHost::RawDevRowJson(gHost->State<FakeHost::SUiLists>().devs.at(0));
+    }();
+    auto answer = [&device](size_t members) { return UnreadMemberAnswer(device, members); };
+    const size_t members = Bench::LargestAccepted(answer, Iot::kMaxRequestAnswer);
+    gHost->Script(202, FakeHost::SReply::Ok(answer(members)));
+    double open = 0;
+    for (auto _ : state) {
+        gPrompt->Clear();
+        const Clock::time_point start = Clock::now();
+        auto* client = new Iot::CIotClient(gHost->Address());
+        Iot::CErrorMsg error;
+        client->Init("1.0.0.1", &error);
+        auto window = std::make_unique<TfrmDevMain>(nullptr, client);
+        window->show();
+        window->repaint();
+        QApplication::processEvents();
+        open = std::max(open, Ms(Clock::now() - start));
+        const Iot::ListResDevDB& devs = window->frmeIntf->DevList();
+        if (devs.size() != 1 || devs[0].dev_name != FillHostDevName(0) || !gPrompt->MessageTexts().isEmpty()) {
+            state.SkipWithError("the window did not read the device");
+            break;
+        }
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+    gHost->ClearScript(202);
+    state.counters["open"] = open;
+    state.counters["members"] = static_cast<double>(members);
+}
+BENCHMARK(BM_OpenUnreadMember)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // ---- Many modules ---------------------------------------------------------------
 
 // The host of FillHost(1000) with `modules` modules instead of kModules.
@@ -655,8 +710,8 @@ void BM_WindowPeak(benchmark::State& state)
     const bool hostile = state.range(0) == 0;
     FillHost(hostile ? 1000 : Iot::kMaxListElements, true);
     if (hostile)
-        gHost->Script(202, FakeHost::SReply::Ok(Bench::NestedMembersAnswer(
-                               Bench::LargestAccepted(Bench::NestedMembersAnswer, Iot::kMaxRequestAnswer))));
+        gHost->Script(202, FakeHost::SReply::Ok(Bench::LibraryWayNestedMembersAnswer(Bench::LargestAccepted(
+                               Bench::LibraryWayNestedMembersAnswer, Iot::kMaxRequestAnswer))));
     SPeakCase peak;
     for (auto _ : state)
         peak = MeasureWindowPeak();
@@ -749,8 +804,11 @@ int main(int argc, char** argv)
                  "BM_CloseManyModules/100000", "close", Bench::kCloseGrowthGoal);
     judge.AtMost("99999 raw devices, every name with escapes: open", "BM_OpenEscaped/99999", "open",
                  Bench::kStepGoalMs, "ms");
+    judge.AtMost("one raw device and a member no record reads, an object of as many members as the bound accepts: "
+                 "open",
+                 "BM_OpenUnreadMember", "open", Bench::kStepGoalMs, "ms");
     judge.AtMost("peak of the process that opens the window, one record of a nested object of as many members as "
-                 "the bound accepts",
+                 "the bound accepts, the library's way",
                  "BM_WindowPeak/0", "peak_MiB", Bench::kPeakGoalMiB, "MiB");
     judge.AtMost("peak of the process that opens the window, 100000 raw devices", "BM_WindowPeak/1", "peak_MiB",
                  Bench::kPeakGoalMiB, "MiB");

@@ -495,18 +495,23 @@ TEST_F(LimitsTest, AnswerThatSlowsBelowTheFloorFailsWithinTwoWindows)
 
 // An error answer is held to the same element and tree bounds as a success
 // answer: one beyond them is never parsed (its start is shown), one within
-// them is read as the host's error record.
+// them is read as the host's error record, in the one pass without the
+// value tree when it can be, the library's way when not.
 TEST_F(LimitsTest, ErrorAnswersKeepTheParseBounds)
 {
     struct Case {
         const char* name;
         std::string text;
         int parses;
+        bool read;
     };
     const std::vector<Case> cases = {
-        {"nested arrays of the answer cap", Repeated("[[", "[]", "]]"), 0},
-        {"a list over the element limit", EmptyObjects(Iot::kMaxListElements + 1), 0},
-        {"an error record", R"({"error_code":3,"error_msg":"m"})", 1},
+        {"nested arrays of the answer cap", Repeated("[[", "[]", "]]"), 0, false},
+        {"a list over the element limit", EmptyObjects(Iot::kMaxListElements + 1), 0, false},
+        {"an error record", R"({"error_code":3,"error_msg":"m"})", 0, true},
+        {"an error record with a member of nested values", R"({"error_code":3,"x":{"a":[[1],{}]},"error_msg":"m"})",
+         0, true},
+        {"an error record after a comment", R"(/* c */ {"error_code":3,"error_msg":"m"})", 1, true},
     };
     Iot::CIotClient client(Addr());
     for (const Case& c : cases) {
@@ -518,7 +523,152 @@ TEST_F(LimitsTest, ErrorAnswersKeepTheParseBounds)
         Iot::ListResAreaDB areas;
         EXPECT_EQ(client.GetAreaList(&areas, &error), -1);
         EXPECT_EQ(parses, c.parses);
-        EXPECT_EQ(error.error_msg, c.parses == 0 ? c.text.substr(0, 255) : "m");
+        EXPECT_EQ(error.error_code, c.read ? 3 : 4);
+        EXPECT_EQ(error.error_msg, c.read ? "m" : c.text.substr(0, 255));
+    }
+}
+
+// An object of `members` distinct short members ("a":0, "b":0, ... "aa":0
+// ...).
+std::string LetterMembers(size_t members)
+{
+    std::string text = "{";
+    text.reserve(members * 10 + 2);
+    for (size_t k = 0; k < members; ++k) {
+        if (k > 0)
+            text += ',';
+        std::string key;
+        for (size_t v = k;; v = v / 26 - 1) {
+            key.insert(key.begin(), static_cast<char>('a' + v % 26));
+            if (v < 26)
+                break;
+        }
+        text += '"' + key + "\":0";
+    }
+    return text + "}";
+}
+
+// A member that no record reads is passed over without being built, any
+// value it holds, in a list, a record and an error record alike: the
+// library's reader never parses such an answer, and every bound counts
+// what is passed over as it would be built. A host's answer of one raw
+// device with a member of an object of 1,310,000 members is read (its tree
+// just within the bound); one of 1,320,000 members is past the bound.
+TEST_F(LimitsTest, MembersThatNoRecordReadsAreNotBuilt)
+{
+    Iot::CIotClient client(Addr());
+    const std::string device = R"({"dev_addr":"12","dev_id":7,"dev_name":"d1","dev_type":101,"intf_id":3,)"
+                               R"("intf_sub":0,"mf_id":1,"remark":"r",)";
+    int parses = 0;
+    const Iot::CScopedAnswerParseObserver count([&parses](size_t) { ++parses; });
+    {
+        SCOPED_TRACE("one raw device and an object of members within the bound");
+        const std::string text = "[" + device + R"("x":)" + LetterMembers(1310000) + "}]";
+        ASSERT_LE(text.size(), Iot::kMaxRequestAnswer);
+        host->Script(202, SReply::Ok(text), 1);
+        Iot::CErrorMsg error;
+        Iot::SGetDevParam param;
+        Iot::ListResDevDB devs;
+        ASSERT_EQ(client.GetDevList(&param, &devs, &error), 0) << error.error_msg;
+        ASSERT_EQ(devs.size(), 1u);
+        EXPECT_EQ(devs[0].dev_id, 7);
+        EXPECT_EQ(devs[0].dev_name, "d1");
+        EXPECT_EQ(devs[0].remark, "r");
+        EXPECT_EQ(parses, 0);
+    }
+    {
+        SCOPED_TRACE("one raw device and an object of members past the bound");
+        host->Script(202, SReply::Ok("[" + device + R"("x":)" + LetterMembers(1320000) + "}]"), 1);
+        Iot::CErrorMsg error;
+        Iot::SGetDevParam param;
+        Iot::ListResDevDB devs;
+        EXPECT_EQ(client.GetDevList(&param, &devs, &error), -1);
+        EXPECT_EQ(error.error_msg, kTreeTooLarge);
+        EXPECT_TRUE(devs.empty());
+        EXPECT_EQ(parses, 0);
+    }
+    {
+        SCOPED_TRACE("a record with members of nested values");
+        host->Script(5, SReply::Ok(R"({"x":[[],{"a":[1,"b",{"c":null}]}],"ver":"3.4","y":{"ver":"no"}})"), 1);
+        Iot::CErrorMsg error;
+        Iot::SVerInfo info;
+        info.SetCompileTime("mine");
+        ASSERT_EQ(client.GetHostVerInfo(&info, &error), 0) << error.error_msg;
+        EXPECT_EQ(info.ver, "3.4");
+        EXPECT_EQ(info.compile_time, "mine");
+        EXPECT_EQ(parses, 0);
+    }
+    {
+        SCOPED_TRACE("a record's members within the cap, past the bound");
+        host->Script(5, SReply::Ok(Members(Iot::kMaxRequestAnswer, "[]")), 1);
+        Iot::CErrorMsg error;
+        Iot::SVerInfo info;
+        EXPECT_EQ(client.GetHostVerInfo(&info, &error), -1);
+        EXPECT_EQ(error.error_msg, kTreeTooLarge);
+        EXPECT_EQ(parses, 0);
+    }
+    {
+        // A text that the one pass does not take goes the library's way.
+        SCOPED_TRACE("a record after a comment");
+        host->Script(5, SReply::Ok(R"(/* c */ {"x":[1],"ver":"3.5"})"), 1);
+        Iot::CErrorMsg error;
+        Iot::SVerInfo info;
+        ASSERT_EQ(client.GetHostVerInfo(&info, &error), 0) << error.error_msg;
+        EXPECT_EQ(info.ver, "3.5");
+        EXPECT_EQ(parses, 1);
+    }
+}
+
+// Values nested deeper than the library's reader takes (1000 levels, the
+// outermost value the first) are refused with a text that names the limit,
+// in a list and in a record; the deepest level is read.
+TEST_F(LimitsTest, AnswersNestedTooDeepAreRefusedNamingTheLimit)
+{
+    const std::string tooDeep = "<IOT>" + G("解析处理结果信息失败: 应答数据嵌套层数超过上限") + "1000";
+    Iot::CIotClient client(Addr());
+    int parses = 0;
+    const Iot::CScopedAnswerParseObserver count([&parses](size_t) { ++parses; });
+    {
+        SCOPED_TRACE("100,000 arrays, one in the other");
+        host->Script(310, SReply::Ok(std::string(100000, '[') + std::string(100000, ']')), 1);
+        Iot::CErrorMsg error;
+        Iot::ListResAreaDB areas;
+        areas.emplace_back().SetAreaName("mine");
+        EXPECT_EQ(client.GetAreaList(&areas, &error), -1);
+        EXPECT_EQ(error.error_code, -1001);
+        EXPECT_EQ(error.error_msg, tooDeep);
+        ASSERT_EQ(areas.size(), 1u);
+        EXPECT_EQ(areas[0].area_name, "mine");
+    }
+    {
+        SCOPED_TRACE("a record's member of 999 arrays around a number");
+        host->Script(5, SReply::Ok(R"({"ver":"1","x":)" + std::string(999, '[') + "0" + std::string(999, ']') + "}"),
+                     1);
+        Iot::CErrorMsg error;
+        Iot::SVerInfo info;
+        info.SetVer("mine");
+        EXPECT_EQ(client.GetHostVerInfo(&info, &error), -1);
+        EXPECT_EQ(error.error_msg, tooDeep);
+        EXPECT_EQ(info.ver, "mine");
+    }
+    EXPECT_EQ(parses, 0);
+    {
+        SCOPED_TRACE("a record's member of 998 arrays around a number");
+        host->Script(5, SReply::Ok(R"({"ver":"1","x":)" + std::string(998, '[') + "0" + std::string(998, ']') + "}"),
+                     1);
+        Iot::CErrorMsg error;
+        Iot::SVerInfo info;
+        ASSERT_EQ(client.GetHostVerInfo(&info, &error), 0) << error.error_msg;
+        EXPECT_EQ(info.ver, "1");
+    }
+    {
+        SCOPED_TRACE("a list's element of 999 arrays, the library's way");
+        host->Script(310, SReply::Ok("[" + std::string(999, '[') + std::string(999, ']') + "]"), 1);
+        Iot::CErrorMsg error;
+        Iot::ListResAreaDB areas;
+        EXPECT_EQ(client.GetAreaList(&areas, &error), -1);
+        EXPECT_EQ(error.error_msg, "<IOT>" + G("解析处理结果信息失败: Array element is not an object"));
+        EXPECT_EQ(parses, 1);
     }
 }
 

@@ -314,4 +314,78 @@ TEST(JsonMeasure, TakesBothMeasuresInOneWalk)
     EXPECT_EQ(Iot::JsonStringClose(quoted.data(), quoted.data() + 6), nullptr);
 }
 
+// The depth of a text: the deepest level of a value within the first value
+// of the text, the one that the reader takes (the outermost value at level
+// 1); names are no values, and what follows the first value counts nothing.
+TEST(JsonMeasure, DepthOfTheFirstValue)
+{
+    const struct {
+        std::string text;
+        size_t depth;
+    } cases[] = {
+        {"", 0},
+        {"1", 1},
+        {"\"[[[\"", 1},
+        {"[]", 1},
+        {"{}", 1},
+        {"[1]", 2},
+        {"[[]]", 2},
+        {R"({"a":{"b":[]}})", 3},
+        {R"({"a":{"b":[0]},"c":1})", 4},
+        {R"([{"[[":"]]"},[[1]],2])", 4},
+        {"/* [[[ */ [ // [[\n [ ] ]", 2},
+        // What follows the first value is not read.
+        {"{} [[[[", 1},
+        {"[1] [[[[[]]]]]", 2},
+        {"7 [[[", 1},
+        {"\"s\" {\"a\":[[", 1},
+        // Broken texts: what they look like up to where the walk went.
+        {"[[[[", 4},
+        {"[[]]]][[[", 2},
+        {"]]][[", 0}, // no value: the reader stops at once
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Iot::JsonMeasure(c.text, SIZE_MAX, SIZE_MAX).depth, c.depth) << c.text;
+}
+
+// The reader's own limit is the named one: a value at kMaxJsonDepth is read,
+// one below it makes the reader throw.
+TEST(JsonMeasure, DeepestLevelIsTheReadersOwn)
+{
+    EXPECT_EQ(Iot::kMaxJsonDepth, 1000u);
+    auto parses = [](const std::string& text) {
+        Json::Reader reader;
+        Json::Value root;
+        try {
+            return reader.parse(text.data(), text.data() + text.size(), root, false);
+        } catch (const Json::Exception&) {
+            return false;
+        }
+    };
+    auto arrays = [](size_t levels, const std::string& inner) {
+        return std::string(levels, '[') + inner + std::string(levels, ']');
+    };
+    std::string objects;
+    for (size_t k = 1; k < Iot::kMaxJsonDepth; ++k)
+        objects += R"({"a":)";
+    objects += "0" + std::string(Iot::kMaxJsonDepth - 1, '}');
+    const struct {
+        std::string text;
+        size_t depth;
+    } cases[] = {
+        {arrays(1000, ""), 1000},
+        {arrays(999, "0"), 1000},
+        {objects, 1000},
+        {arrays(1001, ""), 1001},
+        {arrays(1000, "0"), 1001},
+        {R"({"a":)" + objects + "}", 1001},
+        {arrays(100000, ""), 100000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 16) + "... of depth " + std::to_string(c.depth));
+        EXPECT_EQ(Iot::JsonMeasure(c.text, SIZE_MAX, SIZE_MAX).depth, c.depth);
+        EXPECT_EQ(parses(c.text), c.depth <= Iot::kMaxJsonDepth);
+    }
+}
+
 } // namespace

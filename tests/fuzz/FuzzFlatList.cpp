@@ -1,8 +1,11 @@
-// libFuzzer target: arbitrary bytes as a list answer. When the record list
-// reads a text without the value tree, the library's reader and FromJson
-// must take the same text and leave the same records; when it does not, the
-// list must be as it was. Within bounds, the one pass must count the
-// elements and estimate the tree as the walk of the library's way does.
+// libFuzzer target: arbitrary bytes as a list answer and as a record's
+// answer. When the record list (or the record) reads a text without the
+// value tree, the library's reader and FromJson must take the same text and
+// leave the same records; when it does not, the list (the record) must be
+// as it was. Within bounds, the one pass must count the elements and
+// estimate the tree as the walk of the library's way does, members that no
+// record reads and that are passed over included, and never take a text
+// nested deeper than the reader takes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,12 +28,53 @@ List Held()
     return list;
 }
 
+coretest::AllTypes HeldRecord()
+{
+    coretest::AllTypes record;
+    record.i = 77;
+    record.SetStr("held");
+    return record;
+}
+
+// The text as one record's answer.
+void CheckRecord(const std::string& text, const Iot::SJsonMeasure& measure)
+{
+    using Iot::EJsonFlatRead;
+    coretest::AllTypes flat = HeldRecord();
+    const std::string held = coretest::FieldKey(flat);
+    if (Iot::ReadRecordJsonText(flat, text, {}) != EJsonFlatRead::Read) {
+        if (coretest::FieldKey(flat) != held)
+            std::abort(); // a text left to the library changed the record
+        return;
+    }
+    const auto bounded = [&text](size_t tree) {
+        coretest::AllTypes record;
+        return Iot::ReadRecordJsonText(record, text, {0, tree});
+    };
+    if (measure.depth > Iot::kMaxJsonDepth || bounded(measure.treeBytes) != EJsonFlatRead::Read ||
+        bounded(measure.treeBytes - 1) != EJsonFlatRead::LibraryWay)
+        std::abort();
+    coretest::AllTypes tree = HeldRecord();
+    Json::Value root;
+    Json::Reader reader;
+    try {
+        if (!reader.parse(text.data(), text.data() + text.size(), root, false))
+            std::abort(); // read without the tree, refused by the library
+        tree.FromJson(root);
+    } catch (...) {
+        std::abort(); // read without the tree, thrown by the library's way
+    }
+    if (coretest::FieldKey(tree) != coretest::FieldKey(flat))
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const Iot::SJsonMeasure measure = Iot::JsonMeasure(text, SIZE_MAX - 1, SIZE_MAX);
+    CheckRecord(text, measure);
     List flat = Held();
     if (!flat.ReadJsonText(text)) {
         if (flat.size() != 1 || coretest::FieldKey(flat[0]) != coretest::FieldKey(Held()[0]))
@@ -50,19 +94,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // byte of the tree fewer, and it is not.
     using Iot::EJsonFlatRead;
     const auto bounded = [&text](size_t elements, size_t tree) { return List().ReadJsonText(text, {elements, tree}); };
-    if (bounded(measure.elements, measure.treeBytes) != EJsonFlatRead::Read ||
+    if (measure.depth > Iot::kMaxJsonDepth || bounded(measure.elements, measure.treeBytes) != EJsonFlatRead::Read ||
         (measure.elements > 0 && bounded(measure.elements - 1, measure.treeBytes) != EJsonFlatRead::TooManyElements) ||
         bounded(measure.elements, measure.treeBytes - 1) != EJsonFlatRead::LibraryWay)
         std::abort();
     List tree = Held();
     Json::Value root;
     Json::Reader reader;
-    if (!reader.parse(text.data(), text.data() + text.size(), root, false))
-        std::abort(); // read without the tree, refused by the library
     try {
+        if (!reader.parse(text.data(), text.data() + text.size(), root, false))
+            std::abort(); // read without the tree, refused by the library
         tree.FromJson(root);
     } catch (...) {
-        std::abort(); // read without the tree, failed in FromJson
+        std::abort(); // read without the tree, thrown by the library's way
     }
     if (tree.size() != flat.size())
         std::abort();

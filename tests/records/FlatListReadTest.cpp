@@ -93,6 +93,23 @@ SOutcome ByClient(const std::string& text)
     return OutcomeOf(list, read, thrown);
 }
 
+// `levels` arrays, one in the other, around `inner` (nothing: the
+// innermost is empty).
+std::string Arrays(size_t levels, const std::string& inner)
+{
+    return std::string(levels, '[') + inner + std::string(levels, ']');
+}
+
+// `levels` objects, each the member "a" of the one around it, the innermost
+// empty.
+std::string Objects(size_t levels)
+{
+    std::string text;
+    for (size_t k = 1; k < levels; ++k)
+        text += "{\"a\":";
+    return text + "{}" + std::string(levels - 1, '}');
+}
+
 // Texts of the plain shape, which the list reads without the tree.
 const std::vector<std::string>& PlainTexts()
 {
@@ -140,6 +157,25 @@ const std::vector<std::string>& PlainTexts()
         R"([{"str":"a\u0000b","i\u0000":3,"i":4}])",
         R"([{"str":"\u005c\u0022\\u0041"}])",
         R"([{"s\u0074r":"x","\u0022str\u0022":1}])",
+        // A member that no field reads holds anything, passed over.
+        R"([{"i":1,"unknown":[]}])",
+        R"([{"x":{},"i":2,"y":[],"z":[[],{}]}])",
+        R"([{"x":{"a":[1,-2.5e3,"s",true,false,null,{"b":{}}],"c":"t"},"i":3},{"x":[{"i":9}],"str":"y"}])",
+        R"([{"x":[0,-0,1E+2,9223372036854775807,-9223372036854775808,2147483648,0.5e-3]}])",
+        R"([{"x":["a\"b\\c\/d\b\f\n\r\te","\u4e2d\ud83d\ude00\ud800\u0041\udc00","\u0000"]}])",
+        "[{\"x\":[\"\xD6\xD0 \x01\x7f\"],\"str\":\"\xCE\xC4\"}]",
+        " [ { \"x\" : [ 1 , { \"a\" : 2 , \"b\" : [ ] } ] \r\n, \"i\" :\t4 } ] ",
+        // Names that the fields do not read, escapes decoded: "x", "i" and
+        // a zero byte, "str " and "obj2".
+        R"([{"\u0078":{"y":1},"i\u0000":[],"i":4,"str ":["z"],"\u006fbj2":{"x":1}}])",
+        R"([{"\"i\"":{"\u0069":[{"\\":"\/"}]},"i":5}])",
+        // Of a name given twice the last counts, whatever the one before held.
+        R"([{"x":[1],"x":{"a":2},"i":6,"x":"three"}])",
+        // Down to the deepest level the reader takes: the member's value
+        // lies at level 3, below the array and its element.
+        "[{\"x\":" + Arrays(998, "") + ",\"i\":7}]",
+        "[{\"x\":" + Arrays(997, "1") + "}]",
+        "[{\"x\":" + Objects(998) + "}]",
     };
     return texts;
 }
@@ -179,7 +215,6 @@ const std::vector<std::string>& OtherTexts()
         R"([{"i":truex}])",
         R"([{"i":nul}])",
         R"([{"d":123456789012345678901234567890}])",
-        R"([{"i":1,"unknown":[]}])",
         R"([{"d":1e400}])",
         R"([{"d":-1e400}])",
         R"([{"d":1e-400}])",
@@ -213,6 +248,56 @@ const std::vector<std::string>& OtherTexts()
         R"([{"i":1},{"str":"two"},7])",
         "[{\"i\":1},{\"i\":2}",
         "\xEF\xBB\xBF[]",
+        // Fields given an array or an object.
+        R"([{"i":[]}])",
+        R"([{"str":{"a":1}}])",
+        R"([{"x":[],"i":{}}])",
+        R"([{"x":{},"obj":{"x":1}}])",
+        // A member that no field reads, holding what the reader refuses or
+        // takes in its own way.
+        R"([{"x":[1,]}])",
+        R"([{"x":[,1]}])",
+        R"([{"x":[1 2]}])",
+        R"([{"x":[}]}])",
+        R"([{"x":{]}}])",
+        R"([{"x":{"a":1,}}])",
+        R"([{"x":{"":1,}}])",
+        R"([{"x":{"a"}}])",
+        R"([{"x":{"a":}}])",
+        R"([{"x":{"a" 1}}])",
+        R"([{"x":{1:2}}])",
+        R"([{"x":{'a':2}}])",
+        R"([{"x":[01]}])",
+        R"([{"x":[-]}])",
+        R"([{"x":[1.]}])",
+        R"([{"x":[.5]}])",
+        R"([{"x":[+1]}])",
+        R"([{"x":[1e400]}])",
+        R"([{"x":[1e-400]}])",
+        R"([{"x":[4.9e-324]}])",
+        R"([{"x":[123456789012345678901234567890]}])",
+        R"([{"x":[18446744073709551615]}])",
+        R"([{"x":[tru]}])",
+        R"([{"x":[nulll]}])",
+        R"([{"x":[NaN]}])",
+        R"([{"x":["\q"]}])",
+        R"([{"x":["\ud800"]}])",
+        R"([{"x":["\u00g0"]}])",
+        R"([{"x":{"\x":1}}])",
+        R"([{"x":["open]}])",
+        R"([{"x":[/* note */ 1]}])",
+        R"([{"x":[1] // note
+}])",
+        R"([{"x":[1]x}])",
+        R"([{"x":[1],}])",
+        R"([{"x":[1])",
+        R"([{"x":{"a":[)",
+        R"([{"x":)",
+        // Below the deepest level the reader takes: it throws.
+        "[{\"x\":" + Arrays(999, "") + "}]",
+        "[{\"x\":" + Arrays(998, "1") + "}]",
+        "[{\"x\":" + Objects(999) + "}]",
+        "[{\"x\":" + Arrays(100000, "") + "}]",
     };
     return texts;
 }
@@ -302,6 +387,7 @@ TEST(FlatListRead, CutTextsAreRefusedWithinTheirBytes)
 // bound leaves the list as it was.
 TEST(FlatListRead, BoundsAreTakenAsTheTextIsRead)
 {
+    const std::string kPassedOver = R"([{"i":1,"x":{"a":[1,"bc",{},[[]],{"\u0064":"e\n"}],"f":null}}])";
     auto treeOf = [](std::string_view text) { return Iot::JsonMeasure(text, SIZE_MAX, SIZE_MAX).treeBytes; };
     const std::string three = R"([{"i":1},null,{"str":"x"}])";
     const size_t tree = treeOf(three);
@@ -330,6 +416,11 @@ TEST(FlatListRead, BoundsAreTakenAsTheTextIsRead)
          EJsonFlatRead::Read},
         {R"([{"\u0069":"\u0041"}])", 1, treeOf(R"([{"\u0069":"\u0041"}])") - 1,
          EJsonFlatRead::LibraryWay},
+        // What is passed over counts as it would be built: its arrays,
+        // objects, members, strings and elements.
+        {kPassedOver, 1, treeOf(kPassedOver), EJsonFlatRead::Read},
+        {kPassedOver, 1, treeOf(kPassedOver) - 1, EJsonFlatRead::LibraryWay},
+        {kPassedOver, 0, SIZE_MAX, EJsonFlatRead::TooManyElements},
     };
     const SOutcome untouched = [] {
         AllTypesList held = HeldList();
@@ -353,6 +444,157 @@ TEST(FlatListRead, BoundsAreTakenAsTheTextIsRead)
             EXPECT_LE(measure.treeBytes, c.maxTreeBytes);
         }
     }
+}
+
+// ---- one record ---------------------------------------------------------------
+
+// A record that holds values already, as the copy of the caller's record
+// that an answer is read into does.
+coretest::AllTypes HeldRecord()
+{
+    coretest::AllTypes record;
+    record.i = 77;
+    record.SetStr("held");
+    return record;
+}
+
+SOutcome RecordOutcome(coretest::AllTypes& record, bool read, std::string thrown)
+{
+    return {read, std::move(thrown), {coretest::FieldKey(record)}};
+}
+
+// The library's way for a record: the reader's value tree, then FromJson.
+SOutcome RecordByTree(const std::string& text)
+{
+    coretest::AllTypes record = HeldRecord();
+    Json::Value root;
+    bool read = false;
+    try {
+        Json::Reader reader;
+        read = reader.parse(text.data(), text.data() + text.size(), root, false);
+    } catch (const Json::Exception&) {
+        read = false;
+    }
+    std::string thrown;
+    if (read) {
+        try {
+            record.FromJson(root);
+        } catch (const std::exception& e) {
+            thrown = e.what();
+        }
+    }
+    return RecordOutcome(record, read, thrown);
+}
+
+// What the client does with a record's answer text.
+SOutcome RecordByClient(const std::string& text)
+{
+    coretest::AllTypes record = HeldRecord();
+    Iot::CRecordTextReader<coretest::AllTypes> reader(record);
+    bool read = false;
+    std::string thrown;
+    try {
+        read = Iot::FromJsonStringChecked(reader, text);
+    } catch (const std::exception& e) {
+        read = true;
+        thrown = e.what();
+    }
+    return RecordOutcome(record, read, thrown);
+}
+
+// Record texts of the plain shape, which a record reads without the tree.
+const std::vector<std::string>& PlainRecordTexts()
+{
+    static const std::vector<std::string> texts = {
+        "{}",
+        " \r\n{ \t} ",
+        R"({"i":-5,"u":7,"str":"a\u0041\n","d":2.5,"c":true,"date":"2014-02-14"})",
+        R"({"i":1,"unknown":"x","i":2})",
+        R"({"i":1,"x":{"a":[1,{"b":null}],"c":"\ud83d\ude00"},"str":"s"})",
+        R"({"x":[],"i":3,"x":{},"\u0078":[[]]})",
+        R"({"i":null,"obj":null,"list":null})",
+        // The member's value lies at level 2, below the record.
+        "{\"x\":" + Arrays(999, "") + ",\"i\":4}",
+        "{\"x\":" + Arrays(998, "true") + "}",
+    };
+    return texts;
+}
+
+// Texts of any other shape, or that the record cannot read.
+const std::vector<std::string>& OtherRecordTexts()
+{
+    static const std::vector<std::string> texts = {
+        "",
+        "null",
+        "[]",
+        "5",
+        R"("text")",
+        R"({"obj":{"x":1}})",
+        R"({"list":[1,2]})",
+        R"({"i":[]})",
+        R"({"i":1} {"i":2})",
+        R"({"i":1},{"i":2})",
+        R"({"i":1}x)",
+        R"(/* note */ {"i":1})",
+        R"({"i":1 /* note */})",
+        R"({"x":[1,],"i":1})",
+        R"({"x":{"":1,},"i":1})",
+        R"({"x":[1e400]})",
+        R"({"x":[-],"i":1})",
+        R"({"i":2147483648})",
+        R"({"str":"x","u":-1})",
+        R"({"i":1)",
+        "{\"x\":" + Arrays(1000, "") + "}",
+        "{\"x\":" + Arrays(999, "1") + "}",
+    };
+    return texts;
+}
+
+TEST(FlatRecordRead, PlainTextsAreReadWithoutTheTreeAndAsTheTreeReadsThem)
+{
+    for (const std::string& text : PlainRecordTexts()) {
+        coretest::AllTypes record = HeldRecord();
+        EXPECT_EQ(Iot::ReadRecordJsonText(record, text, {}), Iot::EJsonFlatRead::Read) << text;
+        EXPECT_EQ(RecordOutcome(record, true, ""), RecordByTree(text)) << text;
+        EXPECT_EQ(RecordByClient(text), RecordByTree(text)) << text;
+    }
+}
+
+TEST(FlatRecordRead, OtherTextsAreLeftToTheLibraryWithTheRecordUntouched)
+{
+    coretest::AllTypes held = HeldRecord();
+    const SOutcome untouched = RecordOutcome(held, true, "");
+    for (const std::string& text : OtherRecordTexts()) {
+        coretest::AllTypes record = HeldRecord();
+        EXPECT_NE(Iot::ReadRecordJsonText(record, text, {}), Iot::EJsonFlatRead::Read) << text;
+        EXPECT_EQ(RecordOutcome(record, true, ""), untouched) << text;
+        EXPECT_EQ(RecordByClient(text), RecordByTree(text)) << text;
+    }
+    // The lists' texts too (a few of them are records' plain texts): each
+    // ends as the tree ends it.
+    for (const auto* texts : {&PlainTexts(), &OtherTexts()})
+        for (const std::string& text : *texts)
+            EXPECT_EQ(RecordByClient(text), RecordByTree(text)) << text;
+}
+
+// A record is read within the tree's bound as a list is, what is passed
+// over counted; a record with a reader of its own is never read past it.
+TEST(FlatRecordRead, BoundsAndOwnReaders)
+{
+    const std::string text = R"({"i":1,"x":{"a":[1,"bc",{},[[]]]}})";
+    const size_t tree = Iot::JsonMeasure(text, SIZE_MAX, SIZE_MAX).treeBytes;
+    coretest::AllTypes record;
+    EXPECT_EQ(Iot::ReadRecordJsonText(record, text, {0, tree - 1}), Iot::EJsonFlatRead::LibraryWay);
+    EXPECT_EQ(record.i, 0);
+    EXPECT_EQ(Iot::ReadRecordJsonText(record, text, {0, tree}), Iot::EJsonFlatRead::Read);
+    EXPECT_EQ(record.i, 1);
+
+    OwnReader own;
+    EXPECT_EQ(Iot::ReadRecordJsonText(own, R"({"x":1})", {}), Iot::EJsonFlatRead::LibraryWay);
+    EXPECT_EQ(own.x, 0);
+    Iot::CRecordTextReader<OwnReader> reader(own);
+    ASSERT_TRUE(Iot::FromJsonStringChecked(reader, R"({"x":1})"));
+    EXPECT_EQ(own.x, 1001);
 }
 
 TEST(FlatListRead, LastMemberOfANameCounts)
