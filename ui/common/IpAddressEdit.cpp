@@ -34,6 +34,11 @@ QString RangeText(int field, int low, int high)
     return QStringLiteral("第%1段应在%2到%3之间").arg(field + 1).arg(low).arg(high);
 }
 
+QString BlankText(int field)
+{
+    return QStringLiteral("第%1段不能为空").arg(field + 1);
+}
+
 // Detaches the standard context menu's paste action from the field's own
 // paste; false for the menu's other actions.
 bool DetachPaste(QAction* action, QLineEdit* field)
@@ -76,7 +81,7 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
         fields[i] = field;
         connect(field, &QLineEdit::textEdited, this, [this, i](const QString& text) {
             dotSkips = -1;
-            changed = false;
+            changedFor = nullptr;
             // The operator is mending what the sign was about.
             if (signField == i)
                 HideSign();
@@ -93,12 +98,16 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
         connect(field, &QLineEdit::editingFinished, this, [this, i] {
             // Left (or Return): the control that has the focus now is the
             // one the operator went to.
-            if (FixField(i)) {
-                changed = true;
+            if (FixField(i))
                 changedFor = QApplication::focusWidget();
-            }
         });
     }
+    // The focus went on from the control it took with the change: the
+    // operator has had the sign before him.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != changedFor)
+            changedFor = nullptr;
+    });
     setFocusProxy(fields[0]);
     FitFont();
 }
@@ -187,26 +196,35 @@ bool CIpAddressEdit::FixField(int field)
     return true;
 }
 
-bool CIpAddressEdit::ChangedAsConfirming(const QWidget* confirming)
+bool CIpAddressEdit::ChangedAsConfirming()
 {
-    const QWidget* focus = QApplication::focusWidget();
-    const bool unseen = changed && changedFor != nullptr && changedFor == focus &&
-        (focus == confirming || FieldIndex(focus) >= 0);
-    changed = false;
+    const bool unseen = changedFor != nullptr;
     changedFor = nullptr;
     return unseen;
 }
 
-quint32 CIpAddressEdit::Address() const
+bool CIpAddressEdit::SignBlankField()
+{
+    for (int i = 0; i < 4; ++i) {
+        if (fields[i]->text().isEmpty()) {
+            fields[i]->setFocus(Qt::OtherFocusReason);
+            Refuse(i, BlankText(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<quint32> CIpAddressEdit::Address() const
 {
     quint32 address = 0;
     for (int i = 0; i < 4; ++i) {
         // The field range is applied while typing and when a field is left,
         // not here: a value set by the program reads back unchanged.
         int value = 0;
-        const bool number = Tarn::StrToIntStrict(fields[i]->text().toStdString(), value);
-        const quint32 part = number ? static_cast<quint32>(qBound(0, value, 255)) : 0u;
-        address = (address << 8) | part;
+        if (!Tarn::StrToIntStrict(fields[i]->text().toStdString(), value) || value < 0 || value > 255)
+            return std::nullopt;
+        address = (address << 8) | static_cast<quint32>(value);
     }
     return address;
 }
@@ -292,6 +310,7 @@ bool CIpAddressEdit::Paste(int field, const QString& pasted)
             }
         }
         SetAddress(address);
+        changedFor = nullptr;
         fields[3]->setFocus();
         fields[3]->end(false);
         emit addressChanged();

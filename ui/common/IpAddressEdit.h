@@ -1,6 +1,7 @@
 // An IPv4 address editor: four number fields separated by dots.
 // Values are packed with the first number in the most significant byte.
-// A blank field reads as 0; a typed number outside its field's range
+// There is no address while a field is blank (a blank field is never read
+// as 0). A typed number outside its field's range
 // (0..255 unless SetFieldRange says otherwise) is pulled back into the
 // range when its third digit is typed or the field is left, with the same
 // sign as a refusal (below).
@@ -23,12 +24,15 @@
 // until the editor is hidden (its dialog closed).
 // A number pulled into its range as the focus leaves its field is also
 // remembered with the control that took the focus: a dialog asks
-// ChangedAsConfirming before it takes the address (see there).
+// ChangedAsConfirming, and then SignBlankField, before it takes the
+// address (see there).
 #pragma once
 
 #include <QFrame>
 #include <QPointer>
 #include <QtGlobal>
+
+#include <optional>
 
 class CInputSign;
 class QContextMenuEvent;
@@ -42,7 +46,8 @@ public:
     explicit CIpAddressEdit(QWidget* parent = nullptr);
     ~CIpAddressEdit() override;
 
-    quint32 Address() const;
+    // The address shown; none while a field is blank.
+    std::optional<quint32> Address() const;
     void SetAddress(quint32 address);
     void ClearAddress();
     // The number of fields that are not blank.
@@ -52,13 +57,17 @@ public:
     QLineEdit* Field(int index) const { return fields[index]; }
     // The note that shows the last sign (null before the first one).
     QLabel* Sign() const;
-    // True when a number was changed as the operator confirmed with
-    // `confirming`: as the focus went to it (a click, or Tab onto it), and
-    // it still has the focus, or while the focus stayed in this editor
-    // (Return in a field). The operator has not confirmed what he saw: the
-    // dialog stays open with the sign. The answer is given once; the next
-    // confirm takes the address as shown.
-    bool ChangedAsConfirming(const QWidget* confirming);
+    // True when a number was changed as its field was left for the control
+    // that has had the focus ever since, and the address has not been
+    // edited since: the confirming click or key (a click, or Tab onto the
+    // button and its key) came with the change, so the operator has not
+    // confirmed what he saw, and the dialog stays open with the sign. The
+    // answer is given once; the next confirm takes the address as shown.
+    bool ChangedAsConfirming();
+    // When a field is blank: shows the sign under the first blank field,
+    // puts the focus there and gives true. A dialog asks this before it
+    // takes the address, and stays open on true.
+    bool SignBlankField();
 
 signals:
     void addressChanged();
@@ -98,8 +107,8 @@ private:
     // The field the focus moved to when the one before it was full: a dot
     // typed right after that belongs to the full field and is swallowed.
     int dotSkips = -1;
-    // The control that had the focus when a number was last changed as
-    // its field was left (null after the operator's next edit).
+    // The control that took the focus when a number was last changed as
+    // its field was left; null once the focus has gone elsewhere, after
+    // the operator's next edit and once ChangedAsConfirming has answered.
     QPointer<QWidget> changedFor;
-    bool changed = false;
 };

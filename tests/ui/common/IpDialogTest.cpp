@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QLabel>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -480,6 +481,143 @@ TEST(IpDialog, NumberChangedBeforeConfirmingIsConfirmedAtOnce)
     EXPECT_EQ(IpText(out.ip), "1.168.1.10");
 }
 
+// Once the focus has left the control that it went to as a number was
+// changed (the operator went on elsewhere, the sign showed), or the
+// operator has edited the address again, the next confirm takes the
+// address as shown.
+TEST(IpDialog, NumberChangedAsConfirmingIsSeenOnceTheOperatorGoesOn)
+{
+    const struct {
+        const char* name;
+        std::function<void(TfrmIP*)> goOn;
+        std::function<void(TfrmIP*)> confirm;
+        const char* ip;
+    } cases[] = {
+        {"another field clicked and typed into, then a click on 确定",
+         [](TfrmIP* dlg) {
+             Place(dlg->edMask->Field(3), TPlace::DoubleClick);
+             TypeAtFocus(QStringLiteral("0"));
+         },
+         [](TfrmIP* dlg) { QTest::mouseClick(dlg->btnOk, Qt::LeftButton); }, "1.168.1.10"},
+        {"digits dropped into the same address, then Space on 确定",
+         [](TfrmIP* dlg) { DropOn(dlg->edIP->Field(3), QStringLiteral("5"), TPlace::ClickEnd); },
+         [](TfrmIP* dlg) { QTest::keyClick(dlg->btnOk, Qt::Key_Space); }, "1.168.1.105"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool held = false;
+        const SOutcome out = RunDialog(
+            [&](TfrmIP* dlg) {
+                TypeInto(dlg->edIP->Field(0), QStringLiteral("0"));
+                // Pressed on "确定" and let go beside it: the number is
+                // pulled up to 1 with its sign as the button takes the focus.
+                QTest::mousePress(dlg->btnOk, Qt::LeftButton);
+                QTest::mouseRelease(dlg->btnOk, Qt::LeftButton, {}, QPoint(-20, -20));
+                ASSERT_EQ(dlg->edIP->Field(0)->text(), QStringLiteral("1"));
+                c.goOn(dlg);
+                c.confirm(dlg);
+                held = dlg->isVisible();
+                if (held)
+                    dlg->btnCancel->click();
+            },
+            0);
+        EXPECT_FALSE(held);
+        EXPECT_EQ(out.result, mrOk);
+        EXPECT_EQ(IpText(out.ip), c.ip);
+    }
+}
+
+// A blank field is never sent as 0: "确定", by any of its keys or a click,
+// keeps the dialog open with the sign under the first blank field, which
+// takes the focus; nothing typed is lost. Filled in, the address goes.
+TEST(IpDialog, BlankFieldKeepsTheDialogOpenWithItsSign)
+{
+    enum class TWay { Click, Space, Return, Enter };
+    const struct {
+        const char* name;
+        TWay way;
+    } ways[] = {{"click", TWay::Click}, {"Space", TWay::Space}, {"Return", TWay::Return}, {"keypad Enter", TWay::Enter}};
+    auto confirm = [](TfrmIP* dlg, TWay way) {
+        if (way == TWay::Click) {
+            QTest::mouseClick(dlg->btnOk, Qt::LeftButton);
+            return;
+        }
+        dlg->btnOk->setFocus(Qt::TabFocusReason);
+        if (way == TWay::Space)
+            QTest::keyClick(dlg->btnOk, Qt::Key_Space);
+        else if (way == TWay::Return)
+            QTest::keyClick(dlg->btnOk, Qt::Key_Return);
+        else
+            QTest::keyClick(dlg->btnOk, Qt::Key_Enter, Qt::KeypadModifier);
+    };
+    // The operator deletes the selected text of a field.
+    auto blank = [](CIpAddressEdit* edit, int field) {
+        Place(edit->Field(field), TPlace::Selected);
+        QTest::keyClick(edit->Field(field), Qt::Key_Delete);
+    };
+    struct SBlank {
+        CIpAddressEdit* TfrmIP::*editor;
+        int field;
+        const char* shown; // the editor's fields as the dialog holds them
+        const char* filled; // then typed into the blank field
+    };
+    const struct {
+        const char* name;
+        std::function<void(TfrmIP*)> edit;
+        std::vector<SBlank> blanks; // in the order the dialog points at them
+        int result;
+        const char* ip;
+        const char* mask;
+        const char* gateway;
+    } cases[] = {
+        {"the gateway's last field deleted",
+         [&](TfrmIP* dlg) { blank(dlg->edGateway, 3); },
+         {{&TfrmIP::edGateway, 3, "192|168|1|", "254"}},
+         mrOk, "192.168.1.10", "255.255.255.0", "192.168.1.254"},
+        {"the mask shown as 255..255.0",
+         [&](TfrmIP* dlg) { blank(dlg->edMask, 1); },
+         {{&TfrmIP::edMask, 1, "255||255|0", "255"}},
+         mrCancel, "192.168.1.10", "255.255.255.0", "192.168.1.1"},
+        {"the gateway's last field and the address's first deleted",
+         [&](TfrmIP* dlg) {
+             blank(dlg->edGateway, 3);
+             blank(dlg->edIP, 0);
+         },
+         {{&TfrmIP::edIP, 0, "|168|1|10", "192"}, {&TfrmIP::edGateway, 3, "192|168|1|", "1"}},
+         mrCancel, "192.168.1.10", "255.255.255.0", "192.168.1.1"},
+    };
+    for (const auto& w : ways) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(w.name) + ", " + c.name);
+            CScriptedPrompt script;
+            CScopedPrompt use(script);
+            const SOutcome out = RunDialog([&](TfrmIP* dlg) {
+                c.edit(dlg);
+                for (const SBlank& b : c.blanks) {
+                    CIpAddressEdit* editor = dlg->*b.editor;
+                    confirm(dlg, w.way);
+                    ASSERT_TRUE(dlg->isVisible() && dlg->result() == 0) << "closed with a blank field";
+                    EXPECT_EQ(Fields(*editor), b.shown);
+                    EXPECT_EQ(QApplication::focusWidget(), editor->Field(b.field));
+                    const QLabel* note = editor->Sign();
+                    ASSERT_NE(note, nullptr);
+                    EXPECT_TRUE(note->isVisible());
+                    EXPECT_EQ(note->text(), QStringLiteral("第%1段不能为空").arg(b.field + 1));
+                    TypeAtFocus(QString::fromLatin1(b.filled));
+                }
+                confirm(dlg, w.way);
+                if (dlg->isVisible())
+                    dlg->btnCancel->click();
+            });
+            EXPECT_TRUE(script.Records().empty());
+            EXPECT_EQ(out.result, c.result);
+            EXPECT_EQ(IpText(out.ip), c.ip);
+            EXPECT_EQ(IpText(out.mask), c.mask);
+            EXPECT_EQ(IpText(out.gateway), c.gateway);
+        }
+    }
+}
+
 // An address that the host cannot take is refused with its message; the
 // dialog stays open with everything typed, and a mended address goes.
 TEST(IpDialog, AddressTheHostCannotTakeKeepsWhatWasTyped)
@@ -508,9 +646,9 @@ TEST(IpDialog, AddressTheHostCannotTakeKeepsWhatWasTyped)
             dlg->edGateway->SetAddress(Packed(QString::fromLatin1(c.gateway)));
             QTest::mouseClick(dlg->btnOk, Qt::LeftButton);
             openAfterMessage = dlg->isVisible() && dlg->result() == 0;
-            kept[0] = IpText(dlg->edIP->Address());
-            kept[1] = IpText(dlg->edMask->Address());
-            kept[2] = IpText(dlg->edGateway->Address());
+            kept[0] = IpText(dlg->edIP->Address().value_or(0));
+            kept[1] = IpText(dlg->edMask->Address().value_or(0));
+            kept[2] = IpText(dlg->edGateway->Address().value_or(0));
             // Mended, it goes.
             dlg->edGateway->SetAddress(Packed(QStringLiteral("192.168.1.1")));
             dlg->edIP->SetAddress(Packed(QStringLiteral("192.168.1.20")));
@@ -552,14 +690,17 @@ TEST(IpDialog, FirstNumberIsHeldFrom1To255)
 TEST(IpDialog, EditorPacksFirstNumberHigh)
 {
     CIpAddressEdit edit;
-    edit.SetAddress(0x0A000001u);
+    edit.SetAddress(0x0A050001u);
     EXPECT_EQ(edit.Field(0)->text(), QStringLiteral("10"));
+    EXPECT_EQ(edit.Field(1)->text(), QStringLiteral("5"));
     EXPECT_EQ(edit.Field(3)->text(), QStringLiteral("1"));
-    EXPECT_EQ(edit.Address(), 0x0A000001u);
+    EXPECT_EQ(edit.Address(), 0x0A050001u);
+    // A blank field is no 0: there is no address.
     edit.Field(1)->clear();
     EXPECT_EQ(edit.FilledFields(), 3);
+    EXPECT_EQ(edit.Address(), std::nullopt);
     edit.ClearAddress();
-    EXPECT_EQ(edit.Address(), 0u);
+    EXPECT_EQ(edit.Address(), std::nullopt);
     // A value set by the program reads back as it is, also 0 in field 0.
     edit.SetFieldRange(0, 1, 255);
     edit.SetAddress(0u);
