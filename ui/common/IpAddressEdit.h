@@ -12,11 +12,15 @@
 // typed into a full field whose cursor stands at its end goes on to the
 // next field (replacing its text); anywhere else in a full field it is
 // refused.
-// A paste (the paste keys, the context menu, the middle button, a drop)
-// into any field takes a whole dotted address, blanks around it trimmed,
-// into all four fields, or digits that the field can hold; anything else
-// (an address with a number outside its field's range included) is
-// refused and changes nothing.
+// A character typed that is neither a digit nor a dot is refused; so is
+// the input method's text unless it is digits that the field can hold.
+// A paste (the paste keys, the context menu, the middle button, a drop:
+// the one policy of PasteGuard.h) into any field takes a whole dotted
+// address, blanks around it trimmed, into all four fields, or digits that
+// the field can hold; anything else (an address with a number outside its
+// field's range included) is refused and changes nothing. A drag that
+// would be refused is refused as it enters the field, so its source keeps
+// its text.
 // A refusal or a change of what was typed beeps, shows its reason in a
 // small note under the field (CInputSign: it moves with its dialog and
 // stays whole on the screen) and emits inputRefused. The note stays for
@@ -34,13 +38,14 @@
 
 #include <optional>
 
+#include "PasteGuard.h"
+
 class CInputSign;
-class QContextMenuEvent;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 
-class CIpAddressEdit : public QFrame {
+class CIpAddressEdit : public QFrame, private IPasteJudge {
     Q_OBJECT
 public:
     explicit CIpAddressEdit(QWidget* parent = nullptr);
@@ -89,10 +94,15 @@ private:
     void MoveTo(int field);
     bool TypedIntoFullField(int field, const QKeyEvent* key);
     bool KeyPressed(int field, const QKeyEvent* key);
-    void ShowMenu(int field, const QContextMenuEvent* event);
-    // Puts a pasted (or dropped) text into field `field` as said above;
-    // false when it was refused.
-    bool Paste(int field, const QString& text);
+    // Why field `field` cannot hold `after`, its text with `inserted` put
+    // in; `notNumber` when that is no number of up to three digits.
+    QString DigitsRefusal(int field, const QString& inserted, const QString& after, const QString& notNumber) const;
+    // Why the input method's `committed` text is refused in field `field`.
+    QString CommitRefusal(int field, const QString& committed) const;
+    // The pastes and drops (IPasteJudge), as said above.
+    QString PasteRefusal(const QLineEdit* field, const QString& text, int start, int removed) const override;
+    void TakePaste(QLineEdit* field, const QString& text, int start, int removed) override;
+    void RefusePaste(QLineEdit* field, const QString& reason) override;
     // Beeps, shows `reason` under field `field` and emits inputRefused.
     void Refuse(int field, const QString& reason);
     void HideSign();

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -15,6 +16,7 @@
 
 #include "IpAddressEdit.h"
 #include "ModalAction.h"
+#include "PasteGuard.h"
 #include "Prompt.h"
 #include "ScriptedPrompt.h"
 #include "formIP.h"
@@ -179,10 +181,17 @@ void DropOn(QLineEdit* field, const QString& text, TPlace place)
     const QPoint at(place == TPlace::ClickStart ? 0 : field->width() - 1, field->height() / 2);
     QMimeData data;
     data.setText(text);
-    // A drag enters the field, then is dropped on it.
+    // A drag enters the field and moves over it; it is dropped only where
+    // the field accepted it (elsewhere the display sends no drop).
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(field, &enter);
-    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(field, &move);
+    if (!move.isAccepted()) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(field, &leave);
+        return;
+    }
     QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(field, &drop);
 }
@@ -219,7 +228,7 @@ protected:
     QLineEdit* other = nullptr;
 };
 
-enum class TRoute { PasteKeys, Menu, Drop, Type };
+enum class TRoute { PasteKeys, Menu, MiddleButton, Drop, Type };
 
 struct SInputCase {
     const char* start;
@@ -241,6 +250,8 @@ std::string RouteName(TRoute route)
         return "Ctrl+V";
     case TRoute::Menu:
         return "context menu";
+    case TRoute::MiddleButton:
+        return "middle button";
     case TRoute::Drop:
         return "drop";
     case TRoute::Type:
@@ -790,19 +801,33 @@ TEST_F(IpAddressEditTest, PastedAndClickedThenTypedInput)
         {"192.0.2.1", 0, P::Selected, "000", "192|0|2|1", true, kPastes},
         {"192.0.2.1", 0, P::Selected, "0", "0|0|2|1", false, kPastes},
         {"192.0.2.1", 0, P::Selected, "0", "1|0|2|1", true, kPastes, "\t"},
+        // The selection pasted with the middle button goes where the button
+        // is let go.
+        {"192.0.2.1", 3, P::ClickEnd, "10.0.0.1", "10|0|0|1", false, {TRoute::MiddleButton}},
+        {"192.0.2.1", 3, P::ClickStart, "7", "192|0|2|71", false, {TRoute::MiddleButton}},
+        {"192.0.2.1", 1, P::ClickEnd, "abc", "192|0|2|1", true, {TRoute::MiddleButton}},
+        {"192.0.2.1", 3, P::ClickEnd, "999", "192|0|2|1", true, {TRoute::MiddleButton}},
         // A dropped text is taken as a pasted one.
         {"192.0.2.1", 2, P::ClickEnd, "10.0.0.1", "10|0|0|1", false, {TRoute::Drop}},
         {"192.0.2.1", 3, P::ClickStart, "7", "192|0|2|71", false, {TRoute::Drop}},
         {"192.0.2.1", 1, P::ClickEnd, "abc", "192|0|2|1", true, {TRoute::Drop}},
         // Typing after a click: a digit at the end of a full field starts
         // the next one; nothing is dropped.
-        {"192.0.2.1", 0, P::ClickEnd, "10.0.0.1", "192|10|0|01", false, {TRoute::Type}},
+        {"192.0.2.1", 0, P::ClickEnd, "10.0.0", "192|10|0|0", false, {TRoute::Type}},
+        // The last field has no field after it for a dot to move on to.
+        {"192.0.2.1", 3, P::ClickEnd, ".", "192|0|2|1", true, {TRoute::Type}},
+        {"192.0.2.1", 3, P::Selected, " ", "192|0|2|1", true, {TRoute::Type}},
         {"192.168.1.10", 1, P::ClickEnd, "7", "192|168|7|10", false, {TRoute::Type}},
         {"1.2.255.255", 2, P::ClickEnd, "7", "1|2|255|7", false, {TRoute::Type}},
         {"192.0.2.1", 0, P::ClickEnd, "1234", "192|123|4|1", false, {TRoute::Type}},
         // A typed selection is replaced.
         {"192.0.2.1", 0, P::DoubleClick, "10", "10|0|2|1", false, {TRoute::Type}},
         {"192.0.2.1", 0, P::Selected, "10.0.0.1", "10|0|0|1", false, {TRoute::Type}},
+        // Anything but a digit or a dot typed is refused, not dropped
+        // silently.
+        {"192.0.2.1", 1, P::ClickEnd, "a", "192|0|2|1", true, {TRoute::Type}},
+        {"192.0.2.1", 3, P::Selected, ",", "192|0|2|1", true, {TRoute::Type}},
+        {"192.0.2.1", 2, P::ClickEnd, "-", "192|0|2|1", true, {TRoute::Type}},
         // Nowhere for a digit to go: refused, not dropped silently.
         {"192.0.2.1", 0, P::ClickStart, "5", "192|0|2|1", true, {TRoute::Type}},
         {"10.20.30.255", 3, P::ClickEnd, "5", "10|20|30|255", true, {TRoute::Type}},
@@ -837,6 +862,13 @@ TEST_F(IpAddressEditTest, PastedAndClickedThenTypedInput)
                 QGuiApplication::clipboard()->setText(text);
                 PasteFromMenu(field);
                 break;
+            case TRoute::MiddleButton: {
+                // The selection, on any platform.
+                const CScopedSelectionText selection([text] { return std::optional<QString>(text); });
+                const QPoint at(c.place == TPlace::ClickStart ? 0 : field->width() - 1, field->height() / 2);
+                QTest::mouseClick(field, Qt::MiddleButton, {}, at);
+                break;
+            }
             case TRoute::Drop:
                 DropOn(field, text, c.place);
                 break;
@@ -855,6 +887,81 @@ TEST_F(IpAddressEditTest, PastedAndClickedThenTypedInput)
                 EXPECT_TRUE(edit->Sign() == nullptr || !edit->Sign()->isVisible());
             }
         }
+    }
+}
+
+// A drag whose text the field would refuse is refused as it enters and as
+// it moves over the field, with the sign, so its source keeps its text;
+// one the field takes is accepted there.
+TEST_F(IpAddressEditTest, RefusedDragIsRefusedAsItEnters)
+{
+    const struct {
+        const char* dragged;
+        int field;
+        bool atStart;
+        const char* reason; // empty: accepted
+    } cases[] = {
+        {"abc", 1, false, "粘贴的内容不是IP地址，也不是本段能容纳的数字"},
+        {"机房abc", 0, false, "粘贴的内容不是IP地址，也不是本段能容纳的数字"},
+        {"1.2.3", 2, true, "粘贴的内容不是IP地址，也不是本段能容纳的数字"},
+        {"99", 2, false, "第3段应在0到255之间"},
+        {"0.1.2.3", 3, false, "第1段应在1到255之间"},
+        {"10.0.0.1", 2, false, ""},
+        {"7", 3, true, ""},
+    };
+    QSignalSpy refusals(edit, &CIpAddressEdit::inputRefused);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dragged) + " onto field " + std::to_string(c.field));
+        Start("192.0.2.1");
+        refusals.clear();
+        QLineEdit* field = edit->Field(c.field);
+        const bool accepted = *c.reason == 0;
+        QMimeData data;
+        data.setText(QString::fromUtf8(c.dragged));
+        const QPoint at(c.atStart ? 0 : field->width() - 1, field->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(field, &enter);
+        EXPECT_EQ(enter.isAccepted(), accepted);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(field, &move);
+        EXPECT_EQ(move.isAccepted(), accepted);
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(field, &leave);
+        EXPECT_EQ(Fields(*edit), "192|0|2|1");
+        EXPECT_EQ(refusals.size(), accepted ? 0 : 1);
+        if (!accepted && !refusals.empty()) {
+            EXPECT_EQ(refusals.front().front().toString(), QString::fromUtf8(c.reason));
+            ASSERT_NE(edit->Sign(), nullptr);
+            EXPECT_TRUE(edit->Sign()->isVisible());
+        }
+    }
+}
+
+// The input method's text goes into a field as typed digits do; any other
+// character is refused with the sign.
+TEST_F(IpAddressEditTest, InputMethodTextIsTakenAsTypedDigits)
+{
+    const struct {
+        const char* committed;
+        const char* fields;
+        bool refused;
+    } cases[] = {
+        {"7", "192|0|2|17", false},
+        {"二", "192|0|2|1", true},
+        {"7号", "192|0|2|1", true},
+        {"999", "192|0|2|1", true},
+    };
+    QSignalSpy refusals(edit, &CIpAddressEdit::inputRefused);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.committed);
+        Start("192.0.2.1");
+        Place(edit->Field(3), TPlace::ClickEnd);
+        refusals.clear();
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8(c.committed));
+        QApplication::sendEvent(edit->Field(3), &commit);
+        EXPECT_EQ(Fields(*edit), c.fields);
+        EXPECT_EQ(refusals.size(), c.refused ? 1 : 0);
     }
 }
 
