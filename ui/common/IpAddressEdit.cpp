@@ -75,7 +75,7 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
         field->setMinimumWidth(1);
         field->installEventFilter(this);
         // Installed last, it sees the pastes and drops first.
-        GuardPastes(field, this);
+        guards[i] = GuardPastes(field, this);
         layout->addWidget(field, 1);
         fields[i] = field;
         connect(field, &QLineEdit::textEdited, this, [this, i](const QString& text) {
@@ -103,7 +103,7 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
     }
     // The focus went on from the control it took with the change: the
     // operator has had the sign before him.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now != changedFor)
             changedFor = nullptr;
     });
@@ -115,9 +115,11 @@ CIpAddressEdit::~CIpAddressEdit()
 {
     // The fields outlive this part of the object: a field that loses the
     // focus while the widgets go must not call back into it.
-    for (QLineEdit* field : fields) {
-        field->removeEventFilter(this);
-        disconnect(field, nullptr, this, nullptr);
+    disconnect(focusWatch);
+    for (int i = 0; i < 4; ++i) {
+        delete guards[i];
+        fields[i]->removeEventFilter(this);
+        disconnect(fields[i], nullptr, this, nullptr);
     }
 }
 

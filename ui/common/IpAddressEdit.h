@@ -109,6 +109,9 @@ private:
     void FitFont();
 
     QLineEdit* fields[4] = {};
+    // The paste guard of each field.
+    QObject* guards[4] = {};
+    QMetaObject::Connection focusWatch;
     QLabel* dots[3] = {};
     CInputSign* sign = nullptr;
     int signField = -1;

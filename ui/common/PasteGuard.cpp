@@ -200,9 +200,11 @@ bool CPasteGuard::eventFilter(QObject* watched, QEvent* event)
 
 } // namespace
 
-void GuardPastes(QLineEdit* field, IPasteJudge* judge)
+QObject* GuardPastes(QLineEdit* field, IPasteJudge* judge)
 {
-    field->installEventFilter(new CPasteGuard(field, judge));
+    auto* guard = new CPasteGuard(field, judge);
+    field->installEventFilter(guard);
+    return guard;
 }
 
 TSelectionText SetSelectionText(TSelectionText source)

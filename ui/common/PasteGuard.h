@@ -37,9 +37,10 @@ public:
     virtual void RefusePaste(QLineEdit* field, const QString& reason) = 0;
 };
 
-// Routes every paste and drop into `field` through `judge`, which must
-// outlive the field's guard (a child of the field).
-void GuardPastes(QLineEdit* field, IPasteJudge* judge);
+// Routes every paste and drop into `field` through `judge`. The guard is
+// a child of the field and is returned: a judge that goes before the
+// field deletes it first.
+QObject* GuardPastes(QLineEdit* field, IPasteJudge* judge);
 
 // The text of the selection that the middle button pastes, none where the
 // platform has no selection. The product asks the clipboard; a test that
