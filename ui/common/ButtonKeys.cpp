@@ -1,5 +1,6 @@
 #include "ButtonKeys.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -9,7 +10,7 @@ namespace {
 // Clicks its button on Return or Enter; lives as the button's child.
 class CFocusedButtonKeys : public QObject {
 public:
-    explicit CFocusedButtonKeys(QPushButton* button) : QObject(button), button(button) { }
+    explicit CFocusedButtonKeys(QAbstractButton* button) : QObject(button), button(button) { }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -27,14 +28,19 @@ protected:
     }
 
 private:
-    QPushButton* button;
+    QAbstractButton* button;
 };
 
 } // namespace
+
+void TakeReturnAsSpace(QAbstractButton* button)
+{
+    button->installEventFilter(new CFocusedButtonKeys(button));
+}
 
 void SetNoDefaultButton(QPushButton* button)
 {
     button->setAutoDefault(false);
     button->setDefault(false);
-    button->installEventFilter(new CFocusedButtonKeys(button));
+    TakeReturnAsSpace(button);
 }

@@ -13,6 +13,8 @@
 namespace {
 
 TSignTimer g_signTimer;
+// The sign whose note is shown (one at a time).
+QPointer<CInputSign> g_shownSign;
 
 void StartLife(QObject* context, int ms, std::function<void()> expire)
 {
@@ -32,7 +34,13 @@ TSignTimer SetSignTimer(TSignTimer timer)
     return previous;
 }
 
-CInputSign::CInputSign(QWidget* owner) : QObject(owner), owner(owner) { }
+CInputSign::CInputSign(QWidget* owner) : QObject(owner) { }
+
+CInputSign::~CInputSign()
+{
+    // The note lives in the control's window, which may outlive the owner.
+    delete note.data();
+}
 
 bool CInputSign::IsShown() const
 {
@@ -42,20 +50,29 @@ bool CInputSign::IsShown() const
 void CInputSign::Show(QWidget* newControl, const QString& reason)
 {
     QApplication::beep();
+    if (g_shownSign != nullptr && g_shownSign != this)
+        g_shownSign->Hide();
+    g_shownSign = this;
+    Watch(newControl);
+    if (window == nullptr)
+        return;
     if (note == nullptr) {
-        note = new QLabel(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        note = new QLabel(window);
         note->setObjectName(QStringLiteral("inputSign"));
-        note->setAttribute(Qt::WA_ShowWithoutActivating);
+        note->setAttribute(Qt::WA_TransparentForMouseEvents);
+        note->setFocusPolicy(Qt::NoFocus);
         note->setTextFormat(Qt::PlainText);
         note->setForegroundRole(QPalette::ToolTipText);
         note->setBackgroundRole(QPalette::ToolTipBase);
         note->setAutoFillBackground(true);
         note->setFrameShape(QFrame::Box);
         note->setMargin(2);
+    } else if (note->parentWidget() != window) {
+        note->setParent(window);
     }
-    Watch(newControl);
     note->setText(reason);
     Place();
+    note->raise();
     note->show();
     const unsigned life = ++generation;
     StartLife(this, kSignLifeMs, [this, life] {
@@ -87,33 +104,33 @@ void CInputSign::Watch(QWidget* newControl)
 
 void CInputSign::Place()
 {
-    if (note == nullptr || control == nullptr)
+    if (note == nullptr || control == nullptr || window == nullptr)
         return;
-    const QPoint below = control->mapToGlobal(QPoint(0, control->height()));
-    QScreen* screen = QGuiApplication::screenAt(below);
-    if (screen == nullptr)
-        screen = control->screen();
-    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
+    // The part of the window that lies on the screen.
+    QRect area = window->rect();
+    if (const QScreen* screen = window->screen()) {
+        const QRect available = screen->availableGeometry();
+        const QRect onScreen = area & QRect(window->mapFromGlobal(available.topLeft()), available.size());
+        if (!onScreen.isEmpty())
+            area = onScreen;
+    }
 
-    // One line when it fits the screen's width, else wrapped to that width.
+    // One line when it fits the area's width, else wrapped to that width.
     note->setWordWrap(false);
     note->setMinimumSize(0, 0);
     note->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     QSize size = note->sizeHint();
-    if (area.isValid() && size.width() > area.width()) {
+    if (size.width() > area.width()) {
         note->setWordWrap(true);
         size = QSize(area.width(), note->heightForWidth(area.width()));
     }
     note->resize(size);
-    if (!area.isValid()) {
-        note->move(below);
-        return;
-    }
-    int x = below.x();
-    int y = below.y();
+    const QPoint top = control->mapTo(window, QPoint(0, 0));
+    int x = top.x();
+    int y = top.y() + control->height();
     // No room below the control: above it.
     if (y + size.height() > area.bottom() + 1)
-        y = control->mapToGlobal(QPoint(0, 0)).y() - size.height();
+        y = top.y() - size.height();
     x = qBound(area.left(), x, area.right() + 1 - size.width());
     y = qBound(area.top(), y, area.bottom() + 1 - size.height());
     note->move(x, y);
@@ -125,10 +142,17 @@ bool CInputSign::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
-            Place();
+            // The window's own moves take the note along.
+            if (watched == control || event->type() == QEvent::Resize)
+                Place();
             break;
         case QEvent::Hide:
             Hide();
+            break;
+        case QEvent::WindowBlocked:
+            // A modal dialog or message box opened over the window.
+            if (watched == window)
+                Hide();
             break;
         default:
             break;

@@ -5,15 +5,24 @@
 //   sign->Show(field, reason);              // beeps, shows the note
 //   sign->Hide();                           // the operator mends the field
 //
-// The note is a window of its own that no focus change, closing menu or
-// pointer movement takes away (a QToolTip goes with any of them, so a sign
-// given while a menu closes or the focus moves on would never be seen). It
-// stays for kSignLifeMs, until the next sign, until Hide, or until its
-// control or the control's window is hidden. It stays with its control:
-// when the window moves or changes its size, the note moves with it. It is
-// kept whole on the screen's available area: wrapped when it is wider than
-// the screen, moved left from the right edge, and put above the control
-// when there is no room below.
+// The note is part of its control's window: a label laid over the window's
+// other widgets, not a window of its own. So it never stands over another
+// window (a message box, another application's window opened over its
+// window covers it), and it moves with its window. It is transparent to
+// the mouse: a click on it reaches what lies beneath. No focus change,
+// closing menu or pointer movement takes it away (a QToolTip goes with any
+// of them, so a sign given while a menu closes or the focus moves on would
+// never be seen).
+//
+// One note is shown at a time: a sign anywhere takes the note shown before
+// it away. A note stays for kSignLifeMs, until the next sign, until Hide,
+// until its control or the control's window is hidden, or until a modal
+// dialog or message box opens over its window (the box is about something
+// else). It stays with its control: when the control moves or the window
+// changes its size, the note is placed again. It is kept whole within the
+// part of its window that lies on the screen: wrapped when it is wider, moved
+// left from the right edge, and put above the control when there is no room
+// below.
 #pragma once
 
 #include <QLabel>
@@ -34,6 +43,9 @@ class CInputSign : public QObject {
 public:
     // `owner` owns the sign and its note.
     explicit CInputSign(QWidget* owner);
+    ~CInputSign() override;
+    CInputSign(const CInputSign&) = delete;
+    CInputSign& operator=(const CInputSign&) = delete;
 
     // Beeps and shows `reason` under `control` (a child of the owner or the
     // owner itself).
@@ -50,7 +62,6 @@ private:
     void Place();
     void Watch(QWidget* newControl);
 
-    QWidget* owner;
     QPointer<QLabel> note;
     QPointer<QWidget> control;
     QPointer<QWidget> window;

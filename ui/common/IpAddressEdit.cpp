@@ -1,17 +1,16 @@
 #include "IpAddressEdit.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMimeData>
 #include <QRegularExpressionValidator>
+
+#include <algorithm>
 
 #include "AddressText.h"
 #include "GbkQt.h"
@@ -22,6 +21,13 @@ namespace {
 
 const QString kNotAnAddress = QStringLiteral("粘贴的内容不是IP地址，也不是本段能容纳的数字");
 const QString kFieldFull = QStringLiteral("本段已满，最多3位数字");
+const QString kDigitsOnly = QStringLiteral("本段只能输入数字");
+
+bool AllDigits(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
 
 // The number of field `field` (0..3) of a packed address.
 int Part(quint32 address, int field)
@@ -34,13 +40,9 @@ QString RangeText(int field, int low, int high)
     return QStringLiteral("第%1段应在%2到%3之间").arg(field + 1).arg(low).arg(high);
 }
 
-// Detaches the standard context menu's paste action from the field's own
-// paste; false for the menu's other actions.
-bool DetachPaste(QAction* action, QLineEdit* field)
+QString BlankText(int field)
 {
-    // Qt connects it by name in some versions and by member in others.
-    return QObject::disconnect(action, &QAction::triggered, field, &QLineEdit::paste) ||
-           QObject::disconnect(action, SIGNAL(triggered()), field, SLOT(paste()));
+    return QStringLiteral("第%1段不能为空").arg(field + 1);
 }
 
 } // namespace
@@ -72,11 +74,13 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
         field->setTextMargins(0, 0, 0, 0);
         field->setMinimumWidth(1);
         field->installEventFilter(this);
+        // Installed last, it sees the pastes and drops first.
+        guards[i] = GuardPastes(field, this);
         layout->addWidget(field, 1);
         fields[i] = field;
         connect(field, &QLineEdit::textEdited, this, [this, i](const QString& text) {
             dotSkips = -1;
-            changed = false;
+            changedFor = nullptr;
             // The operator is mending what the sign was about.
             if (signField == i)
                 HideSign();
@@ -93,12 +97,16 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
         connect(field, &QLineEdit::editingFinished, this, [this, i] {
             // Left (or Return): the control that has the focus now is the
             // one the operator went to.
-            if (FixField(i)) {
-                changed = true;
+            if (FixField(i))
                 changedFor = QApplication::focusWidget();
-            }
         });
     }
+    // The focus went on from the control it took with the change: the
+    // operator has had the sign before him.
+    focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != changedFor)
+            changedFor = nullptr;
+    });
     setFocusProxy(fields[0]);
     FitFont();
 }
@@ -107,9 +115,11 @@ CIpAddressEdit::~CIpAddressEdit()
 {
     // The fields outlive this part of the object: a field that loses the
     // focus while the widgets go must not call back into it.
-    for (QLineEdit* field : fields) {
-        field->removeEventFilter(this);
-        disconnect(field, nullptr, this, nullptr);
+    disconnect(focusWatch);
+    for (int i = 0; i < 4; ++i) {
+        delete guards[i];
+        fields[i]->removeEventFilter(this);
+        disconnect(fields[i], nullptr, this, nullptr);
     }
 }
 
@@ -187,26 +197,35 @@ bool CIpAddressEdit::FixField(int field)
     return true;
 }
 
-bool CIpAddressEdit::ChangedAsConfirming(const QWidget* confirming)
+bool CIpAddressEdit::ChangedAsConfirming()
 {
-    const QWidget* focus = QApplication::focusWidget();
-    const bool unseen = changed && changedFor != nullptr && changedFor == focus &&
-        (focus == confirming || FieldIndex(focus) >= 0);
-    changed = false;
+    const bool unseen = changedFor != nullptr;
     changedFor = nullptr;
     return unseen;
 }
 
-quint32 CIpAddressEdit::Address() const
+bool CIpAddressEdit::SignBlankField()
+{
+    for (int i = 0; i < 4; ++i) {
+        if (fields[i]->text().isEmpty()) {
+            fields[i]->setFocus(Qt::OtherFocusReason);
+            Refuse(i, BlankText(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<quint32> CIpAddressEdit::Address() const
 {
     quint32 address = 0;
     for (int i = 0; i < 4; ++i) {
         // The field range is applied while typing and when a field is left,
         // not here: a value set by the program reads back unchanged.
         int value = 0;
-        const bool number = Tarn::StrToIntStrict(fields[i]->text().toStdString(), value);
-        const quint32 part = number ? static_cast<quint32>(qBound(0, value, 255)) : 0u;
-        address = (address << 8) | part;
+        if (!Tarn::StrToIntStrict(fields[i]->text().toStdString(), value) || value < 0 || value > 255)
+            return std::nullopt;
+        address = (address << 8) | static_cast<quint32>(value);
     }
     return address;
 }
@@ -276,62 +295,81 @@ void CIpAddressEdit::HideSign()
         sign->Hide();
 }
 
-bool CIpAddressEdit::Paste(int field, const QString& pasted)
+QString CIpAddressEdit::DigitsRefusal(int field, const QString& inserted, const QString& after,
+                                      const QString& notNumber) const
 {
-    dotSkips = -1;
-    if (pasted.isEmpty())
-        return false;
+    const QLineEdit* edit = fields[field];
+    QString probe = after;
+    int position = 0;
+    int value = 0;
+    if (inserted.isEmpty() || edit->validator()->validate(probe, position) != QValidator::Acceptable ||
+        !Tarn::StrToIntStrict(after.toStdString(), value))
+        return notNumber;
+    // Below the range is a start that more digits may still mend, unless
+    // the field is full.
+    if (value > high[field] || (after.size() == edit->maxLength() && value < low[field]))
+        return RangeText(field, low[field], high[field]);
+    return {};
+}
+
+QString CIpAddressEdit::CommitRefusal(int field, const QString& committed) const
+{
+    if (!AllDigits(committed))
+        return kDigitsOnly;
+    const QLineEdit* edit = fields[field];
+    const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    QString after = edit->text();
+    after.replace(start, static_cast<int>(edit->selectedText().size()), committed);
+    if (after.size() > edit->maxLength())
+        return kFieldFull;
+    return DigitsRefusal(field, committed, after, kFieldFull);
+}
+
+QString CIpAddressEdit::PasteRefusal(const QLineEdit* edit, const QString& pasted, int start, int removed) const
+{
+    const int field = FieldIndex(edit);
+    if (field < 0)
+        return kNotAnAddress;
     const QString text = TrimText(pasted);
     uint32_t address = 0;
     if (Tarn::ReadDottedIp(text.toStdString(), address)) {
         for (int i = 0; i < 4; ++i) {
             const int part = Part(address, i);
-            if (part != Clamp(i, part)) {
-                Refuse(field, RangeText(i, low[i], high[i]));
-                return false;
-            }
+            if (part != Clamp(i, part))
+                return RangeText(i, low[i], high[i]);
         }
+        return {};
+    }
+    // Digits go where typed digits would: over the selection or at the
+    // cursor, as long as the field can hold the result.
+    QString after = edit->text();
+    after.replace(start, removed, text);
+    return DigitsRefusal(field, text, after, kNotAnAddress);
+}
+
+void CIpAddressEdit::TakePaste(QLineEdit* edit, const QString& pasted, int start, int removed)
+{
+    dotSkips = -1;
+    changedFor = nullptr;
+    const QString text = TrimText(pasted);
+    uint32_t address = 0;
+    if (Tarn::ReadDottedIp(text.toStdString(), address)) {
         SetAddress(address);
         fields[3]->setFocus();
         fields[3]->end(false);
         emit addressChanged();
-        return true;
+        return;
     }
-    // Digits go where typed digits would: over the selection or at the
-    // cursor, as long as the field can hold the result.
-    QLineEdit* edit = fields[field];
-    const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-    const int removed = edit->hasSelectedText() ? static_cast<int>(edit->selectedText().size()) : 0;
-    QString after = edit->text();
-    after.replace(start, removed, text);
-    int position = start;
-    int value = 0;
-    if (text.isEmpty() || edit->validator()->validate(after, position) != QValidator::Acceptable ||
-        !Tarn::StrToIntStrict(after.toStdString(), value)) {
-        Refuse(field, kNotAnAddress);
-        return false;
-    }
-    // Below the range is a start that more digits may still mend, unless
-    // the field is full.
-    if (value > high[field] || (after.size() == edit->maxLength() && value < low[field])) {
-        Refuse(field, RangeText(field, low[field], high[field]));
-        return false;
-    }
+    edit->setSelection(start, removed);
     edit->insert(text);
-    return true;
 }
 
-void CIpAddressEdit::ShowMenu(int field, const QContextMenuEvent* event)
+void CIpAddressEdit::RefusePaste(QLineEdit* edit, const QString& reason)
 {
-    // The field's own menu, whose paste goes through Paste like the keys.
-    QMenu* menu = fields[field]->createStandardContextMenu();
-    for (QAction* action : menu->actions()) {
-        if (DetachPaste(action, fields[field]))
-            connect(action, &QAction::triggered, this,
-                    [this, field] { Paste(field, QGuiApplication::clipboard()->text()); });
-    }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    dotSkips = -1;
+    const int field = FieldIndex(edit);
+    if (field >= 0)
+        Refuse(field, reason);
 }
 
 bool CIpAddressEdit::TypedIntoFullField(int field, const QKeyEvent* key)
@@ -355,10 +393,6 @@ bool CIpAddressEdit::TypedIntoFullField(int field, const QKeyEvent* key)
 
 bool CIpAddressEdit::KeyPressed(int i, const QKeyEvent* key)
 {
-    if (key->matches(QKeySequence::Paste)) {
-        Paste(i, QGuiApplication::clipboard()->text());
-        return true;
-    }
     const bool dot = key->key() == Qt::Key_Period || key->key() == Qt::Key_Space;
     const bool skipped = dotSkips == i;
     if (!key->text().isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
@@ -377,6 +411,13 @@ bool CIpAddressEdit::KeyPressed(int i, const QKeyEvent* key)
     }
     if (TypedIntoFullField(i, key))
         return true;
+    const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const QString text = key->text();
+    if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & commands) && !AllDigits(text)) {
+        // Neither a digit nor a dot that moves on: refused, with the sign.
+        Refuse(i, kDigitsOnly);
+        return true;
+    }
     if (key->key() == Qt::Key_Backspace && i > 0 && fields[i]->cursorPosition() == 0 &&
         !fields[i]->hasSelectedText()) {
         fields[i - 1]->setFocus();
@@ -412,35 +453,18 @@ bool CIpAddressEdit::eventFilter(QObject* watched, QEvent* event)
         if (KeyPressed(i, static_cast<QKeyEvent*>(event)))
             return true;
         break;
-    case QEvent::ContextMenu:
-        ShowMenu(i, static_cast<QContextMenuEvent*>(event));
-        return true;
-    case QEvent::MouseButtonRelease: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-            edit->deselect();
-            edit->setCursorPosition(edit->cursorPositionAt(mouse->position().toPoint()));
-            Paste(i, QGuiApplication::clipboard()->text(QClipboard::Selection));
-            return true;
-        }
-        break;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        if (!drop->mimeData()->hasText())
+    case QEvent::InputMethod: {
+        const QString committed = static_cast<QInputMethodEvent*>(event)->commitString();
+        if (committed.isEmpty())
             break;
-        edit->deselect();
-        edit->setCursorPosition(edit->cursorPositionAt(drop->position().toPoint()));
-        // A copy: the source keeps its text whatever the drop asked.
-        if (Paste(i, drop->mimeData()->text())) {
-            drop->setDropAction(Qt::CopyAction);
-            drop->accept();
-        } else {
-            drop->ignore();
-        }
-        // The drop cursor that QLineEdit showed while dragging goes.
-        QDragLeaveEvent leave;
-        QCoreApplication::sendEvent(edit, &leave);
+        dotSkips = -1;
+        const QString refusal = CommitRefusal(i, committed);
+        if (refusal.isEmpty())
+            break;
+        Refuse(i, refusal);
+        // The composition ends without its text.
+        QInputMethodEvent ended;
+        QCoreApplication::sendEvent(edit, &ended);
         return true;
     }
     default:

@@ -1,6 +1,7 @@
 // An IPv4 address editor: four number fields separated by dots.
 // Values are packed with the first number in the most significant byte.
-// A blank field reads as 0; a typed number outside its field's range
+// There is no address while a field is blank (a blank field is never read
+// as 0). A typed number outside its field's range
 // (0..255 unless SetFieldRange says otherwise) is pulled back into the
 // range when its third digit is typed or the field is left, with the same
 // sign as a refusal (below).
@@ -11,11 +12,15 @@
 // typed into a full field whose cursor stands at its end goes on to the
 // next field (replacing its text); anywhere else in a full field it is
 // refused.
-// A paste (the paste keys, the context menu, the middle button, a drop)
-// into any field takes a whole dotted address, blanks around it trimmed,
-// into all four fields, or digits that the field can hold; anything else
-// (an address with a number outside its field's range included) is
-// refused and changes nothing.
+// A character typed that is neither a digit nor a dot is refused; so is
+// the input method's text unless it is digits that the field can hold.
+// A paste (the paste keys, the context menu, the middle button, a drop:
+// the one policy of PasteGuard.h) into any field takes a whole dotted
+// address, blanks around it trimmed, into all four fields, or digits that
+// the field can hold; anything else (an address with a number outside its
+// field's range included) is refused and changes nothing. A drag that
+// would be refused is refused as it enters the field, so its source keeps
+// its text.
 // A refusal or a change of what was typed beeps, shows its reason in a
 // small note under the field (CInputSign: it moves with its dialog and
 // stays whole on the screen) and emits inputRefused. The note stays for
@@ -23,26 +28,31 @@
 // until the editor is hidden (its dialog closed).
 // A number pulled into its range as the focus leaves its field is also
 // remembered with the control that took the focus: a dialog asks
-// ChangedAsConfirming before it takes the address (see there).
+// ChangedAsConfirming, and then SignBlankField, before it takes the
+// address (see there).
 #pragma once
 
 #include <QFrame>
 #include <QPointer>
 #include <QtGlobal>
 
+#include <optional>
+
+#include "PasteGuard.h"
+
 class CInputSign;
-class QContextMenuEvent;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 
-class CIpAddressEdit : public QFrame {
+class CIpAddressEdit : public QFrame, private IPasteJudge {
     Q_OBJECT
 public:
     explicit CIpAddressEdit(QWidget* parent = nullptr);
     ~CIpAddressEdit() override;
 
-    quint32 Address() const;
+    // The address shown; none while a field is blank.
+    std::optional<quint32> Address() const;
     void SetAddress(quint32 address);
     void ClearAddress();
     // The number of fields that are not blank.
@@ -52,13 +62,17 @@ public:
     QLineEdit* Field(int index) const { return fields[index]; }
     // The note that shows the last sign (null before the first one).
     QLabel* Sign() const;
-    // True when a number was changed as the operator confirmed with
-    // `confirming`: as the focus went to it (a click, or Tab onto it), and
-    // it still has the focus, or while the focus stayed in this editor
-    // (Return in a field). The operator has not confirmed what he saw: the
-    // dialog stays open with the sign. The answer is given once; the next
-    // confirm takes the address as shown.
-    bool ChangedAsConfirming(const QWidget* confirming);
+    // True when a number was changed as its field was left for the control
+    // that has had the focus ever since, and the address has not been
+    // edited since: the confirming click or key (a click, or Tab onto the
+    // button and its key) came with the change, so the operator has not
+    // confirmed what he saw, and the dialog stays open with the sign. The
+    // answer is given once; the next confirm takes the address as shown.
+    bool ChangedAsConfirming();
+    // When a field is blank: shows the sign under the first blank field,
+    // puts the focus there and gives true. A dialog asks this before it
+    // takes the address, and stays open on true.
+    bool SignBlankField();
 
 signals:
     void addressChanged();
@@ -80,16 +94,24 @@ private:
     void MoveTo(int field);
     bool TypedIntoFullField(int field, const QKeyEvent* key);
     bool KeyPressed(int field, const QKeyEvent* key);
-    void ShowMenu(int field, const QContextMenuEvent* event);
-    // Puts a pasted (or dropped) text into field `field` as said above;
-    // false when it was refused.
-    bool Paste(int field, const QString& text);
+    // Why field `field` cannot hold `after`, its text with `inserted` put
+    // in; `notNumber` when that is no number of up to three digits.
+    QString DigitsRefusal(int field, const QString& inserted, const QString& after, const QString& notNumber) const;
+    // Why the input method's `committed` text is refused in field `field`.
+    QString CommitRefusal(int field, const QString& committed) const;
+    // The pastes and drops (IPasteJudge), as said above.
+    QString PasteRefusal(const QLineEdit* field, const QString& text, int start, int removed) const override;
+    void TakePaste(QLineEdit* field, const QString& text, int start, int removed) override;
+    void RefusePaste(QLineEdit* field, const QString& reason) override;
     // Beeps, shows `reason` under field `field` and emits inputRefused.
     void Refuse(int field, const QString& reason);
     void HideSign();
     void FitFont();
 
     QLineEdit* fields[4] = {};
+    // The paste guard of each field.
+    QObject* guards[4] = {};
+    QMetaObject::Connection focusWatch;
     QLabel* dots[3] = {};
     CInputSign* sign = nullptr;
     int signField = -1;
@@ -98,8 +120,8 @@ private:
     // The field the focus moved to when the one before it was full: a dot
     // typed right after that belongs to the full field and is swallowed.
     int dotSkips = -1;
-    // The control that had the focus when a number was last changed as
-    // its field was left (null after the operator's next edit).
+    // The control that took the focus when a number was last changed as
+    // its field was left; null once the focus has gone elsewhere, after
+    // the operator's next edit and once ChangedAsConfirming has answered.
     QPointer<QWidget> changedFor;
-    bool changed = false;
 };

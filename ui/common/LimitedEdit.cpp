@@ -6,51 +6,51 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
-#include <QMimeData>
 #include <QValidator>
 
 #include <algorithm>
 
-// Lets a change through as the edit's rules allow, when the operator made
-// it; program-set texts pass unchanged.
+// Lets a change through when the edit's rules allow it and the operator
+// made it; program-set texts pass unchanged.
 class CLimitValidator : public QValidator {
 public:
     explicit CLimitValidator(TLimitedEdit* edit) : QValidator(edit), edit(edit) { }
 
-    State validate(QString& input, int& pos) const override
+    State validate(QString& input, int&) const override
     {
         if (edit->inputDepth == 0)
             return Acceptable;
-        int cursor = pos;
-        bool fits = true;
-        const QString limited = edit->Limit(edit->lastText, input, &cursor, &fits);
-        if (!fits) {
-            // The line edit takes its change back whole.
-            edit->NoRoom();
-            return Invalid;
-        }
-        if (limited != input) {
-            input = limited;
-            pos = cursor;
-        }
-        return Acceptable;
+        const TLimitedEdit::TRefusal why = edit->Judge(edit->lastText, input);
+        if (why == TLimitedEdit::TRefusal::None)
+            return Acceptable;
+        // The line edit takes its change back whole.
+        edit->Refused(why);
+        return Invalid;
     }
 
 private:
     TLimitedEdit* edit;
 };
 
+namespace {
+
+bool AllDigits(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+} // namespace
+
 TLimitedEdit::TLimitedEdit(QWidget* parent) : QLineEdit(parent)
 {
     setValidator(new CLimitValidator(this));
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { lastText = text; });
+    GuardPastes(this, this);
 }
 
-QString TLimitedEdit::Limit(const QString& before, const QString& after, int* cursor, bool* fits) const
+TLimitedEdit::TRefusal TLimitedEdit::Judge(const QString& before, const QString& after) const
 {
-    if (fits != nullptr)
-        *fits = true;
     // The part that changed: what lies between the common start and the
     // common end of the old and the new text.
     int prefix = 0;
@@ -63,32 +63,25 @@ QString TLimitedEdit::Limit(const QString& before, const QString& after, int* cu
     const QString inserted = after.mid(prefix, after.size() - prefix - suffix);
     const int removed = static_cast<int>(before.size()) - prefix - suffix;
 
-    QString allowed = inserted;
-    if (digitsOnly) {
-        allowed.clear();
-        for (QChar c : inserted) {
-            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                allowed += c;
-        }
-    }
+    if (digitsOnly && !AllDigits(inserted))
+        return TRefusal::NotDigits;
     if (maxLength > 0) {
         // Never beyond the limit, unless the change makes the text no
         // longer than it was (a long program-set text stays editable).
         const int kept = static_cast<int>(before.size()) - removed;
         const int room = std::max(maxLength - kept, removed);
-        if (allowed.size() > room) {
-            if (fits != nullptr)
-                *fits = false;
-            if (cursor != nullptr)
-                *cursor = prefix + removed;
-            return before;
-        }
+        if (inserted.size() > room)
+            return TRefusal::TooLong;
     }
-    if (allowed == inserted)
-        return after;
-    if (cursor != nullptr)
-        *cursor = prefix + static_cast<int>(allowed.size());
-    return before.left(prefix) + allowed + before.right(suffix);
+    return TRefusal::None;
+}
+
+QString TLimitedEdit::Reason(TRefusal why, bool pasting) const
+{
+    if (why == TRefusal::NotDigits)
+        return pasting ? QStringLiteral("粘贴的内容不全是数字，本栏只能输入数字") : QStringLiteral("本栏只能输入数字");
+    return pasting ? QStringLiteral("粘贴的内容过长，本栏最多%1个字符").arg(maxLength)
+                   : QStringLiteral("本栏已满，最多%1个字符").arg(maxLength);
 }
 
 QLabel* TLimitedEdit::Sign() const
@@ -96,10 +89,8 @@ QLabel* TLimitedEdit::Sign() const
     return sign != nullptr ? sign->Note() : nullptr;
 }
 
-void TLimitedEdit::Refuse()
+void TLimitedEdit::Refuse(const QString& reason)
 {
-    const QString reason = pastes ? QStringLiteral("粘贴的内容过长，本栏最多%1个字符").arg(maxLength)
-                                  : QStringLiteral("本栏已满，最多%1个字符").arg(maxLength);
     if (sign == nullptr) {
         sign = new CInputSign(this);
         // The operator is mending what the sign was about.
@@ -107,6 +98,27 @@ void TLimitedEdit::Refuse()
     }
     sign->Show(this, reason);
     emit inputRefused(reason);
+}
+
+QString TLimitedEdit::PasteRefusal(const QLineEdit*, const QString& text, int start, int removed) const
+{
+    QString after = this->text();
+    after.replace(start, removed, text);
+    const TRefusal why = Judge(this->text(), after);
+    return why == TRefusal::None ? QString() : Reason(why, true);
+}
+
+void TLimitedEdit::TakePaste(QLineEdit*, const QString& text, int start, int removed)
+{
+    AsInput(true, [&] {
+        setSelection(start, removed);
+        insert(text);
+    });
+}
+
+void TLimitedEdit::RefusePaste(QLineEdit*, const QString& reason)
+{
+    Refuse(reason);
 }
 
 void TLimitedEdit::hideEvent(QHideEvent* event)
@@ -118,7 +130,7 @@ void TLimitedEdit::hideEvent(QHideEvent* event)
 
 void TLimitedEdit::keyPressEvent(QKeyEvent* event)
 {
-    AsInput(event->matches(QKeySequence::Paste), [&] { QLineEdit::keyPressEvent(event); });
+    AsInput(false, [&] { QLineEdit::keyPressEvent(event); });
 }
 
 void TLimitedEdit::inputMethodEvent(QInputMethodEvent* event)
@@ -128,45 +140,9 @@ void TLimitedEdit::inputMethodEvent(QInputMethodEvent* event)
 
 void TLimitedEdit::dropEvent(QDropEvent* event)
 {
-    // A drop that does not fit is refused before the line edit takes it:
-    // the drag's source keeps its text (a move would take it away).
-    if (!isReadOnly() && event->mimeData()->hasText()) {
-        const QString dropped = event->mimeData()->text();
-        const int at = cursorPositionAt(event->position().toPoint());
-        QString after = text();
-        after.insert(at, dropped);
-        bool fits = true;
-        Limit(text(), after, nullptr, &fits);
-        if (!fits) {
-            event->ignore();
-            // The drop cursor that the line edit showed while dragging goes.
-            QDragLeaveEvent leave;
-            QLineEdit::dragLeaveEvent(&leave);
-            AsInput(true, [this] { NoRoom(); });
-            return;
-        }
-    }
+    // Only a drag within the edit comes here (the paste guard takes the
+    // others): moving a part of the text, under the same rules.
     AsInput(true, [&] { QLineEdit::dropEvent(event); });
-}
-
-void TLimitedEdit::contextMenuEvent(QContextMenuEvent* event)
-{
-    // The line edit's own menu, whose paste is the operator's input like
-    // the paste keys (the menu stays open after this event has returned).
-    QMenu* menu = createStandardContextMenu();
-    for (QAction* action : menu->actions()) {
-        // Qt connects it by name in some versions and by member in others.
-        if (QObject::disconnect(action, &QAction::triggered, this, &QLineEdit::paste) ||
-            QObject::disconnect(action, SIGNAL(triggered()), this, SLOT(paste())))
-            connect(action, &QAction::triggered, this, [this] { AsInput(true, [this] { paste(); }); });
-    }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-}
-
-void TLimitedEdit::mouseReleaseEvent(QMouseEvent* event)
-{
-    AsInput(event->button() == Qt::MiddleButton, [&] { QLineEdit::mouseReleaseEvent(event); });
 }
 
 TLabeledEdit::TLabeledEdit(QWidget* parent, const QString& text, TLabelPosition position, int spacing)

@@ -5,16 +5,20 @@
 //
 //   auto* ed = new TLimitedEdit(parent);
 //   ed->SetMaxLength(5);       // typing and pasting stop at 5 characters
-//   ed->SetDigitsOnly(true);   // typed and pasted characters other than 0-9 are dropped
+//   ed->SetDigitsOnly(true);   // characters other than 0-9 are refused
 //   ed->setText("1234567");    // shown and returned whole
 //
-// A paste (the paste keys, the context menu, the middle button, a drop)
-// or a typed character that would take the text beyond its limit is
-// refused whole, never cut: the text stays as it was, and the edit beeps,
-// shows why in a note under itself (CInputSign) and emits inputRefused.
-// The note goes with the next edit of the text or when the edit is hidden.
-// An edit that shortens the text is always allowed, so a long program-set
-// text can be corrected.
+// A paste (the paste keys, the context menu, the middle button, a drop:
+// the one policy of PasteGuard.h) or a typed character that would take
+// the text beyond its limit is refused whole, never cut: the text stays as
+// it was, and the edit beeps, shows why in a note under itself (CInputSign)
+// and emits inputRefused. A digits-only edit refuses, with the same sign,
+// every character that is not an ASCII digit: a typed one on its own, and
+// a paste or the input method's text that holds one as a whole. A drag
+// that would be refused is refused as it enters the edit, so its source
+// keeps its text. The note goes with the next edit of the text or when the
+// edit is hidden. An edit that shortens the text is always allowed, so a
+// long program-set text can be corrected.
 //
 // TLabeledEdit adds the label that stands beside the edit (left or above),
 // moves, shows and hides with it and takes the edit's enabled state.
@@ -24,9 +28,11 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "PasteGuard.h"
+
 class CInputSign;
 
-class TLimitedEdit : public QLineEdit {
+class TLimitedEdit : public QLineEdit, private IPasteJudge {
     Q_OBJECT
 public:
     explicit TLimitedEdit(QWidget* parent = nullptr);
@@ -37,10 +43,10 @@ public:
     void SetDigitsOnly(bool on) { digitsOnly = on; }
     bool DigitsOnly() const { return digitsOnly; }
 
-    // The text as the operator's change would leave it, given the text
-    // before it (what the rules let through of the inserted part); the
-    // text before it when the change does not fit (`*fits` false).
-    QString Limit(const QString& before, const QString& after, int* cursor, bool* fits = nullptr) const;
+    // What the rules say of the operator's change from `before` to
+    // `after`.
+    enum class TRefusal { None, NotDigits, TooLong };
+    TRefusal Judge(const QString& before, const QString& after) const;
 
     // The note that shows the last sign (null before the first one).
     QLabel* Sign() const;
@@ -55,8 +61,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -68,23 +72,30 @@ private:
     {
         if (inputDepth++ == 0) {
             pastes = pasting;
-            refused = false;
+            refused = TRefusal::None;
         }
         f();
-        if (--inputDepth == 0 && refused) {
-            refused = false;
-            Refuse();
+        if (--inputDepth == 0 && refused != TRefusal::None) {
+            const TRefusal why = refused;
+            refused = TRefusal::None;
+            Refuse(Reason(why, pastes));
         }
     }
-    void Refuse();
-    // Called by the validator for a change that does not fit.
-    void NoRoom() const { refused = true; }
+    QString Reason(TRefusal why, bool pasting) const;
+    void Refuse(const QString& reason);
+    // Called by the validator for a change that the rules refuse.
+    void Refused(TRefusal why) const { refused = why; }
+
+    // The pastes and drops (IPasteJudge).
+    QString PasteRefusal(const QLineEdit* field, const QString& text, int start, int removed) const override;
+    void TakePaste(QLineEdit* field, const QString& text, int start, int removed) override;
+    void RefusePaste(QLineEdit* field, const QString& reason) override;
 
     int maxLength = 0;
     bool digitsOnly = false;
     int inputDepth = 0;
     bool pastes = false;
-    mutable bool refused = false;
+    mutable TRefusal refused = TRefusal::None;
     QString lastText;
     CInputSign* sign = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <optional>
 #include <string>
 
 #include "ButtonKeys.h"
@@ -75,12 +76,23 @@ void TfrmIP::btnOKClick()
     // took the focus was never seen: the dialog stays open with its sign.
     bool unseen = false;
     for (CIpAddressEdit* edit : {edIP, edMask, edGateway})
-        unseen = edit->ChangedAsConfirming(btnOk) || unseen;
+        unseen = edit->ChangedAsConfirming() || unseen;
     if (unseen)
         return;
-    const quint32 newIp = edIP->Address();
-    const quint32 newGateway = edGateway->Address();
-    const quint32 newMask = edMask->Address();
+    // A blank field is never sent as 0: the dialog stays open with the sign
+    // under the first one.
+    for (CIpAddressEdit* edit : {edIP, edMask, edGateway}) {
+        if (edit->SignBlankField())
+            return;
+    }
+    const std::optional<quint32> shownIp = edIP->Address();
+    const std::optional<quint32> shownGateway = edGateway->Address();
+    const std::optional<quint32> shownMask = edMask->Address();
+    if (!shownIp || !shownGateway || !shownMask)
+        return;
+    const quint32 newIp = *shownIp;
+    const quint32 newGateway = *shownGateway;
+    const quint32 newMask = *shownMask;
     if (newIp == ip && newMask == mask && newGateway == gateway) {
         done(mrCancel);
         return;

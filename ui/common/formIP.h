@@ -4,6 +4,7 @@
 //   TfrmIP dlg(this, ip, mask, gateway);   // values packed first number high
 //   if (dlg.ShowModal() == mrOk) { send dlg.ip, dlg.mask, dlg.gateway }
 // "确定" without any change gives mrCancel, so the caller sends nothing.
+// A blank field keeps the dialog open with its sign.
 // An address the host cannot take (Iot::CheckIpConfig) is refused with its
 // message and the dialog stays open with what was typed.
 #pragma once

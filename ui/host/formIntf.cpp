@@ -13,6 +13,7 @@
 #include <string>
 
 #include "AccessPrompt.h"
+#include "ButtonKeys.h"
 #include "DialogPlace.h"
 #include "HandlerGuard.h"
 #include "MessageDlg.h"
@@ -170,6 +171,7 @@ TfrmIntf::TfrmIntf(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), cl
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
         b->setFixedSize(67, 68);
+        TakeReturnAsSpace(b);
         ToolBar1->addWidget(b);
         ConnectGuarded(b, &QToolButton::clicked, this, handler);
         return b;

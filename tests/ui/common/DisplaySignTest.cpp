@@ -22,13 +22,12 @@
 
 namespace {
 
-// A shown window of the tool-tip kind that shows `text`: the sign, however
-// the editor draws it.
-const QLabel* ShownSign(const QString& text)
+// A shown label of `window` that shows `text`: the sign, however the editor
+// draws it within its window.
+const QLabel* ShownSign(const QWidget& window, const QString& text)
 {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* label = qobject_cast<QLabel*>(w);
-        if (label != nullptr && label->isVisible() && label->windowType() == Qt::ToolTip && label->text() == text)
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text() == text)
             return label;
     }
     return nullptr;
@@ -115,14 +114,14 @@ TEST(DisplaySign, RefusedPasteStaysShownAfterTheMenuHasGone)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         // A tool tip falls 300 ms after the pointer has left a widget; the
         // sign is watched for longer than that.
-        EXPECT_FALSE(QTest::qWaitFor([&] { return ShownSign(reason) == nullptr; }, 1000));
-        const QLabel* sign = ShownSign(reason);
+        EXPECT_FALSE(QTest::qWaitFor([&] { return ShownSign(window, reason) == nullptr; }, 1000));
+        const QLabel* sign = ShownSign(window, reason);
         ASSERT_NE(sign, nullptr);
         EXPECT_EQ(edit->Field(0)->text(), QStringLiteral("192"));
 
         // On the screen: the note's own background under the field.
         const QImage screen = window.screen()->grabWindow(0).toImage();
-        const QRect shown(sign->pos(), sign->size());
+        const QRect shown(sign->mapToGlobal(QPoint(0, 0)), sign->size());
         EXPECT_GE(shown.top(), field->mapToGlobal(QPoint(0, field->height())).y());
         const QColor paper = sign->palette().color(QPalette::ToolTipBase);
         EXPECT_GE(PixelsOf(screen, shown, paper), shown.width() * shown.height() / 3);

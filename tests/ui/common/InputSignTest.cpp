@@ -1,10 +1,15 @@
 // The note that an edit shows beside a field it refused input for: its
-// life on its own clock, and its place: with its field when the window
-// moves, and whole on the screen.
+// life on its own clock, and its place: part of its field's window (never
+// over another window or a box, never taking a click), with its field
+// when the window moves, whole within the window, one note at a time.
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -16,6 +21,7 @@
 #include "InputSign.h"
 #include "IpAddressEdit.h"
 #include "LimitedEdit.h"
+#include "ModalAction.h"
 
 namespace {
 
@@ -85,6 +91,12 @@ QPoint Below(const QWidget* field)
     return field->mapToGlobal(QPoint(0, field->height()));
 }
 
+// Where `note` stands on the screen.
+QRect Shown(const QLabel* note)
+{
+    return QRect(note->mapToGlobal(QPoint(0, 0)), note->size());
+}
+
 } // namespace
 
 // The note lives ten seconds on its clock: a later sign starts a life of
@@ -127,48 +139,156 @@ TEST_F(SignedWindow, NoteLivesTenSecondsOnItsClock)
 TEST_F(SignedWindow, NoteFollowsItsFieldWhenTheWindowMoves)
 {
     SFakeSignClock clock;
-    ShowAt(QPoint(40, 40));
-    SignFirstField(edit);
-    SignLimited();
-    ASSERT_NE(edit->Sign(), nullptr);
-    ASSERT_NE(limited->Sign(), nullptr);
-    EXPECT_EQ(edit->Sign()->pos(), Below(edit->Field(0)));
-    EXPECT_EQ(limited->Sign()->pos(), Below(limited));
-
-    window.move(QPoint(300, 200));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.pos() == QPoint(300, 200); }));
-    for (const auto& [name, note, field] :
-         {std::tuple{"address editor", edit->Sign(), static_cast<QWidget*>(edit->Field(0))},
-          std::tuple{"limited edit", limited->Sign(), static_cast<QWidget*>(limited)}}) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !note->isVisible() || note->pos() == Below(field); }))
-            << "note at " << note->x() << "," << note->y() << ", field's foot at " << Below(field).x() << ","
-            << Below(field).y();
-    }
-}
-
-// Near the right or the bottom edge of the screen the note is moved onto
-// it (above its field when there is no room below), and a note wider than
-// the screen is wrapped: it is always seen whole.
-TEST_F(SignedWindow, NoteStaysWholeOnTheScreen)
-{
-    SFakeSignClock clock;
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const struct {
         const char* name;
-        QPoint at; // the window's place
-        QString reason; // empty: the address editor's own
+        std::function<void(SignedWindow*)> sign;
+        std::function<QLabel*(SignedWindow*)> note;
+        std::function<QWidget*(SignedWindow*)> field;
     } cases[] = {
-        {"right edge", QPoint(area.right() - 130, area.top() + 40), {}},
-        {"bottom edge", QPoint(area.left() + 40, area.bottom() - 40), {}},
-        {"bottom right corner", QPoint(area.right() - 60, area.bottom() - 30), {}},
-        {"wider than the screen", QPoint(area.left() + 40, area.top() + 40),
-         QString(area.width() / 8, QChar(0x957F))},
+        {"address editor", [](SignedWindow* t) { SignFirstField(t->edit); },
+         [](SignedWindow* t) { return t->edit->Sign(); }, [](SignedWindow* t) -> QWidget* { return t->edit->Field(0); }},
+        {"limited edit", [](SignedWindow* t) { t->SignLimited(); }, [](SignedWindow* t) { return t->limited->Sign(); },
+         [](SignedWindow* t) -> QWidget* { return t->limited; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         window.hide();
-        ShowAt(c.at);
+        ShowAt(QPoint(40, 40));
+        c.sign(this);
+        QLabel* note = c.note(this);
+        QWidget* field = c.field(this);
+        ASSERT_NE(note, nullptr);
+        ASSERT_TRUE(note->isVisible());
+        EXPECT_EQ(Shown(note).topLeft(), Below(field));
+
+        window.move(QPoint(300, 200));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.pos() == QPoint(300, 200); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return note->isVisible() && Shown(note).topLeft() == Below(field); }))
+            << "note at " << Shown(note).x() << "," << Shown(note).y() << ", field's foot at " << Below(field).x()
+            << "," << Below(field).y();
+    }
+}
+
+// The note is part of its field's window, not a window of its own: any
+// window over that one (a box it opens, another application's window)
+// covers it. It takes no click: a click on it reaches what lies beneath.
+TEST_F(SignedWindow, NoteIsPartOfItsWindowAndTakesNoClick)
+{
+    SFakeSignClock clock;
+    // A button right under the address editor's first field, where its
+    // note goes.
+    auto* beneath = new QPushButton(QStringLiteral("确定"), &window);
+    beneath->setGeometry(10, 32, 120, 25);
+    int clicks = 0;
+    QObject::connect(beneath, &QPushButton::clicked, beneath, [&clicks] { ++clicks; });
+    ShowAt(QPoint(40, 40));
+    SignFirstField(edit);
+    QLabel* note = edit->Sign();
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->isVisible());
+    EXPECT_FALSE(note->isWindow());
+    EXPECT_EQ(note->window(), &window);
+    const QRect over = Shown(note) & QRect(beneath->mapToGlobal(QPoint(0, 0)), beneath->size());
+    ASSERT_FALSE(over.isEmpty()) << "the note is not over the button";
+    // Through the window, as the display delivers a click: to the widget
+    // that takes it at that point.
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, window.mapFromGlobal(over.center()));
+    EXPECT_EQ(clicks, 1);
+}
+
+// One note at a time: a sign anywhere, in the same window or another one,
+// takes the note shown before it away.
+TEST_F(SignedWindow, ANewNoteTakesThePreviousOneAway)
+{
+    SFakeSignClock clock;
+    ShowAt(QPoint(40, 40));
+    QWidget other;
+    other.setGeometry(320, 40, 200, 80);
+    auto* otherEdit = new TLimitedEdit(&other);
+    otherEdit->setGeometry(10, 10, 100, 22);
+    otherEdit->SetMaxLength(1);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+
+    SignFirstField(edit);
+    ASSERT_TRUE(edit->Sign()->isVisible());
+    SignLimited();
+    ASSERT_TRUE(limited->Sign()->isVisible());
+    EXPECT_FALSE(edit->Sign()->isVisible()) << "two notes in one window";
+
+    otherEdit->setText(QStringLiteral("x"));
+    otherEdit->setFocus();
+    otherEdit->end(false);
+    QTest::keyClicks(otherEdit, QStringLiteral("y"));
+    ASSERT_NE(otherEdit->Sign(), nullptr);
+    ASSERT_TRUE(otherEdit->Sign()->isVisible());
+    EXPECT_FALSE(limited->Sign()->isVisible()) << "two notes in two windows";
+    EXPECT_FALSE(edit->Sign()->isVisible());
+}
+
+// A modal dialog or message box opened over the note's window takes the
+// note away: it never stands over the box nor lingers for what the box is
+// about.
+TEST_F(SignedWindow, ModalBoxTakesTheNoteAway)
+{
+    SFakeSignClock clock;
+    const struct {
+        const char* name;
+        std::function<int(QWidget*)> open;
+    } boxes[] = {
+        {"message box",
+         [](QWidget* owner) {
+             QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("修改成功"),
+                             QMessageBox::Ok, owner);
+             return box.exec();
+         }},
+        {"dialog",
+         [](QWidget* owner) {
+             QDialog dialog(owner);
+             dialog.resize(120, 80);
+             return dialog.exec();
+         }},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        window.hide();
+        ShowAt(QPoint(40, 40));
+        SignLimited();
+        QLabel* note = limited->Sign();
+        ASSERT_NE(note, nullptr);
+        ASSERT_TRUE(note->isVisible());
+        bool shownOverBox = true;
+        ActOnNextModal([&](QWidget* modal) {
+            shownOverBox = note->isVisible();
+            modal->close();
+        });
+        b.open(&window);
+        EXPECT_EQ(PendingModalActions(), 0);
+        EXPECT_FALSE(shownOverBox);
+        EXPECT_FALSE(note->isVisible());
+    }
+}
+
+// Near the right or the bottom edge of its window the note is moved into
+// it (above its field when there is no room below), and a note wider than
+// the window is wrapped: it is always seen whole.
+TEST_F(SignedWindow, NoteStaysWholeWithinItsWindow)
+{
+    SFakeSignClock clock;
+    const struct {
+        const char* name;
+        QPoint field; // the address editor's place in the window
+        QString reason; // empty: the address editor's own
+    } cases[] = {
+        {"right edge", QPoint(window.width() - 100, 10), {}},
+        {"bottom edge", QPoint(10, window.height() - 22), {}},
+        {"bottom right corner", QPoint(window.width() - 100, window.height() - 22), {}},
+        {"wider than the window", QPoint(10, 10), QString(window.width() / 8, QChar(0x957F))},
+    };
+    ShowAt(QPoint(40, 40));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->move(c.field);
         QLabel* note = nullptr;
         QWidget* field = edit->Field(0);
         if (c.reason.isEmpty()) {
@@ -181,9 +301,10 @@ TEST_F(SignedWindow, NoteStaysWholeOnTheScreen)
         }
         ASSERT_NE(note, nullptr);
         ASSERT_TRUE(note->isVisible());
-        const QRect shown = note->geometry();
-        EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
-                                          << shown.height();
+        const QRect shown = Shown(note);
+        const QRect inside(window.mapToGlobal(QPoint(0, 0)), window.size());
+        EXPECT_TRUE(inside.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                            << shown.height();
         // Whole: the label has the room its text asks for at its width.
         EXPECT_GE(shown.height(), note->heightForWidth(shown.width()) > 0 ? note->heightForWidth(shown.width())
                                                                           : note->sizeHint().height());

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -9,11 +10,13 @@
 #include <QTest>
 #include <QLabel>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <vector>
 
 #include "IpAddressEdit.h"
 #include "ModalAction.h"
+#include "PasteGuard.h"
 #include "Prompt.h"
 #include "ScriptedPrompt.h"
 #include "formIP.h"
@@ -178,10 +181,17 @@ void DropOn(QLineEdit* field, const QString& text, TPlace place)
     const QPoint at(place == TPlace::ClickStart ? 0 : field->width() - 1, field->height() / 2);
     QMimeData data;
     data.setText(text);
-    // A drag enters the field, then is dropped on it.
+    // A drag enters the field and moves over it; it is dropped only where
+    // the field accepted it (elsewhere the display sends no drop).
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(field, &enter);
-    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(field, &move);
+    if (!move.isAccepted()) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(field, &leave);
+        return;
+    }
     QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(field, &drop);
 }
@@ -218,7 +228,7 @@ protected:
     QLineEdit* other = nullptr;
 };
 
-enum class TRoute { PasteKeys, Menu, Drop, Type };
+enum class TRoute { PasteKeys, Menu, MiddleButton, Drop, Type };
 
 struct SInputCase {
     const char* start;
@@ -240,6 +250,8 @@ std::string RouteName(TRoute route)
         return "Ctrl+V";
     case TRoute::Menu:
         return "context menu";
+    case TRoute::MiddleButton:
+        return "middle button";
     case TRoute::Drop:
         return "drop";
     case TRoute::Type:
@@ -480,6 +492,143 @@ TEST(IpDialog, NumberChangedBeforeConfirmingIsConfirmedAtOnce)
     EXPECT_EQ(IpText(out.ip), "1.168.1.10");
 }
 
+// Once the focus has left the control that it went to as a number was
+// changed (the operator went on elsewhere, the sign showed), or the
+// operator has edited the address again, the next confirm takes the
+// address as shown.
+TEST(IpDialog, NumberChangedAsConfirmingIsSeenOnceTheOperatorGoesOn)
+{
+    const struct {
+        const char* name;
+        std::function<void(TfrmIP*)> goOn;
+        std::function<void(TfrmIP*)> confirm;
+        const char* ip;
+    } cases[] = {
+        {"another field clicked and typed into, then a click on 确定",
+         [](TfrmIP* dlg) {
+             Place(dlg->edMask->Field(3), TPlace::DoubleClick);
+             TypeAtFocus(QStringLiteral("0"));
+         },
+         [](TfrmIP* dlg) { QTest::mouseClick(dlg->btnOk, Qt::LeftButton); }, "1.168.1.10"},
+        {"digits dropped into the same address, then Space on 确定",
+         [](TfrmIP* dlg) { DropOn(dlg->edIP->Field(3), QStringLiteral("5"), TPlace::ClickEnd); },
+         [](TfrmIP* dlg) { QTest::keyClick(dlg->btnOk, Qt::Key_Space); }, "1.168.1.105"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool held = false;
+        const SOutcome out = RunDialog(
+            [&](TfrmIP* dlg) {
+                TypeInto(dlg->edIP->Field(0), QStringLiteral("0"));
+                // Pressed on "确定" and let go beside it: the number is
+                // pulled up to 1 with its sign as the button takes the focus.
+                QTest::mousePress(dlg->btnOk, Qt::LeftButton);
+                QTest::mouseRelease(dlg->btnOk, Qt::LeftButton, {}, QPoint(-20, -20));
+                ASSERT_EQ(dlg->edIP->Field(0)->text(), QStringLiteral("1"));
+                c.goOn(dlg);
+                c.confirm(dlg);
+                held = dlg->isVisible();
+                if (held)
+                    dlg->btnCancel->click();
+            },
+            0);
+        EXPECT_FALSE(held);
+        EXPECT_EQ(out.result, mrOk);
+        EXPECT_EQ(IpText(out.ip), c.ip);
+    }
+}
+
+// A blank field is never sent as 0: "确定", by any of its keys or a click,
+// keeps the dialog open with the sign under the first blank field, which
+// takes the focus; nothing typed is lost. Filled in, the address goes.
+TEST(IpDialog, BlankFieldKeepsTheDialogOpenWithItsSign)
+{
+    enum class TWay { Click, Space, Return, Enter };
+    const struct {
+        const char* name;
+        TWay way;
+    } ways[] = {{"click", TWay::Click}, {"Space", TWay::Space}, {"Return", TWay::Return}, {"keypad Enter", TWay::Enter}};
+    auto confirm = [](TfrmIP* dlg, TWay way) {
+        if (way == TWay::Click) {
+            QTest::mouseClick(dlg->btnOk, Qt::LeftButton);
+            return;
+        }
+        dlg->btnOk->setFocus(Qt::TabFocusReason);
+        if (way == TWay::Space)
+            QTest::keyClick(dlg->btnOk, Qt::Key_Space);
+        else if (way == TWay::Return)
+            QTest::keyClick(dlg->btnOk, Qt::Key_Return);
+        else
+            QTest::keyClick(dlg->btnOk, Qt::Key_Enter, Qt::KeypadModifier);
+    };
+    // The operator deletes the selected text of a field.
+    auto blank = [](CIpAddressEdit* edit, int field) {
+        Place(edit->Field(field), TPlace::Selected);
+        QTest::keyClick(edit->Field(field), Qt::Key_Delete);
+    };
+    struct SBlank {
+        CIpAddressEdit* TfrmIP::*editor;
+        int field;
+        const char* shown; // the editor's fields as the dialog holds them
+        const char* filled; // then typed into the blank field
+    };
+    const struct {
+        const char* name;
+        std::function<void(TfrmIP*)> edit;
+        std::vector<SBlank> blanks; // in the order the dialog points at them
+        int result;
+        const char* ip;
+        const char* mask;
+        const char* gateway;
+    } cases[] = {
+        {"the gateway's last field deleted",
+         [&](TfrmIP* dlg) { blank(dlg->edGateway, 3); },
+         {{&TfrmIP::edGateway, 3, "192|168|1|", "254"}},
+         mrOk, "192.168.1.10", "255.255.255.0", "192.168.1.254"},
+        {"the mask shown as 255..255.0",
+         [&](TfrmIP* dlg) { blank(dlg->edMask, 1); },
+         {{&TfrmIP::edMask, 1, "255||255|0", "255"}},
+         mrCancel, "192.168.1.10", "255.255.255.0", "192.168.1.1"},
+        {"the gateway's last field and the address's first deleted",
+         [&](TfrmIP* dlg) {
+             blank(dlg->edGateway, 3);
+             blank(dlg->edIP, 0);
+         },
+         {{&TfrmIP::edIP, 0, "|168|1|10", "192"}, {&TfrmIP::edGateway, 3, "192|168|1|", "1"}},
+         mrCancel, "192.168.1.10", "255.255.255.0", "192.168.1.1"},
+    };
+    for (const auto& w : ways) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(w.name) + ", " + c.name);
+            CScriptedPrompt script;
+            CScopedPrompt use(script);
+            const SOutcome out = RunDialog([&](TfrmIP* dlg) {
+                c.edit(dlg);
+                for (const SBlank& b : c.blanks) {
+                    CIpAddressEdit* editor = dlg->*b.editor;
+                    confirm(dlg, w.way);
+                    ASSERT_TRUE(dlg->isVisible() && dlg->result() == 0) << "closed with a blank field";
+                    EXPECT_EQ(Fields(*editor), b.shown);
+                    EXPECT_EQ(QApplication::focusWidget(), editor->Field(b.field));
+                    const QLabel* note = editor->Sign();
+                    ASSERT_NE(note, nullptr);
+                    EXPECT_TRUE(note->isVisible());
+                    EXPECT_EQ(note->text(), QStringLiteral("第%1段不能为空").arg(b.field + 1));
+                    TypeAtFocus(QString::fromLatin1(b.filled));
+                }
+                confirm(dlg, w.way);
+                if (dlg->isVisible())
+                    dlg->btnCancel->click();
+            });
+            EXPECT_TRUE(script.Records().empty());
+            EXPECT_EQ(out.result, c.result);
+            EXPECT_EQ(IpText(out.ip), c.ip);
+            EXPECT_EQ(IpText(out.mask), c.mask);
+            EXPECT_EQ(IpText(out.gateway), c.gateway);
+        }
+    }
+}
+
 // An address that the host cannot take is refused with its message; the
 // dialog stays open with everything typed, and a mended address goes.
 TEST(IpDialog, AddressTheHostCannotTakeKeepsWhatWasTyped)
@@ -508,9 +657,9 @@ TEST(IpDialog, AddressTheHostCannotTakeKeepsWhatWasTyped)
             dlg->edGateway->SetAddress(Packed(QString::fromLatin1(c.gateway)));
             QTest::mouseClick(dlg->btnOk, Qt::LeftButton);
             openAfterMessage = dlg->isVisible() && dlg->result() == 0;
-            kept[0] = IpText(dlg->edIP->Address());
-            kept[1] = IpText(dlg->edMask->Address());
-            kept[2] = IpText(dlg->edGateway->Address());
+            kept[0] = IpText(dlg->edIP->Address().value_or(0));
+            kept[1] = IpText(dlg->edMask->Address().value_or(0));
+            kept[2] = IpText(dlg->edGateway->Address().value_or(0));
             // Mended, it goes.
             dlg->edGateway->SetAddress(Packed(QStringLiteral("192.168.1.1")));
             dlg->edIP->SetAddress(Packed(QStringLiteral("192.168.1.20")));
@@ -552,14 +701,17 @@ TEST(IpDialog, FirstNumberIsHeldFrom1To255)
 TEST(IpDialog, EditorPacksFirstNumberHigh)
 {
     CIpAddressEdit edit;
-    edit.SetAddress(0x0A000001u);
+    edit.SetAddress(0x0A050001u);
     EXPECT_EQ(edit.Field(0)->text(), QStringLiteral("10"));
+    EXPECT_EQ(edit.Field(1)->text(), QStringLiteral("5"));
     EXPECT_EQ(edit.Field(3)->text(), QStringLiteral("1"));
-    EXPECT_EQ(edit.Address(), 0x0A000001u);
+    EXPECT_EQ(edit.Address(), 0x0A050001u);
+    // A blank field is no 0: there is no address.
     edit.Field(1)->clear();
     EXPECT_EQ(edit.FilledFields(), 3);
+    EXPECT_EQ(edit.Address(), std::nullopt);
     edit.ClearAddress();
-    EXPECT_EQ(edit.Address(), 0u);
+    EXPECT_EQ(edit.Address(), std::nullopt);
     // A value set by the program reads back as it is, also 0 in field 0.
     edit.SetFieldRange(0, 1, 255);
     edit.SetAddress(0u);
@@ -649,19 +801,33 @@ TEST_F(IpAddressEditTest, PastedAndClickedThenTypedInput)
         {"192.0.2.1", 0, P::Selected, "000", "192|0|2|1", true, kPastes},
         {"192.0.2.1", 0, P::Selected, "0", "0|0|2|1", false, kPastes},
         {"192.0.2.1", 0, P::Selected, "0", "1|0|2|1", true, kPastes, "\t"},
+        // The selection pasted with the middle button goes where the button
+        // is let go.
+        {"192.0.2.1", 3, P::ClickEnd, "10.0.0.1", "10|0|0|1", false, {TRoute::MiddleButton}},
+        {"192.0.2.1", 3, P::ClickStart, "7", "192|0|2|71", false, {TRoute::MiddleButton}},
+        {"192.0.2.1", 1, P::ClickEnd, "abc", "192|0|2|1", true, {TRoute::MiddleButton}},
+        {"192.0.2.1", 3, P::ClickEnd, "999", "192|0|2|1", true, {TRoute::MiddleButton}},
         // A dropped text is taken as a pasted one.
         {"192.0.2.1", 2, P::ClickEnd, "10.0.0.1", "10|0|0|1", false, {TRoute::Drop}},
         {"192.0.2.1", 3, P::ClickStart, "7", "192|0|2|71", false, {TRoute::Drop}},
         {"192.0.2.1", 1, P::ClickEnd, "abc", "192|0|2|1", true, {TRoute::Drop}},
         // Typing after a click: a digit at the end of a full field starts
         // the next one; nothing is dropped.
-        {"192.0.2.1", 0, P::ClickEnd, "10.0.0.1", "192|10|0|01", false, {TRoute::Type}},
+        {"192.0.2.1", 0, P::ClickEnd, "10.0.0", "192|10|0|0", false, {TRoute::Type}},
+        // The last field has no field after it for a dot to move on to.
+        {"192.0.2.1", 3, P::ClickEnd, ".", "192|0|2|1", true, {TRoute::Type}},
+        {"192.0.2.1", 3, P::Selected, " ", "192|0|2|1", true, {TRoute::Type}},
         {"192.168.1.10", 1, P::ClickEnd, "7", "192|168|7|10", false, {TRoute::Type}},
         {"1.2.255.255", 2, P::ClickEnd, "7", "1|2|255|7", false, {TRoute::Type}},
         {"192.0.2.1", 0, P::ClickEnd, "1234", "192|123|4|1", false, {TRoute::Type}},
         // A typed selection is replaced.
         {"192.0.2.1", 0, P::DoubleClick, "10", "10|0|2|1", false, {TRoute::Type}},
         {"192.0.2.1", 0, P::Selected, "10.0.0.1", "10|0|0|1", false, {TRoute::Type}},
+        // Anything but a digit or a dot typed is refused, not dropped
+        // silently.
+        {"192.0.2.1", 1, P::ClickEnd, "a", "192|0|2|1", true, {TRoute::Type}},
+        {"192.0.2.1", 3, P::Selected, ",", "192|0|2|1", true, {TRoute::Type}},
+        {"192.0.2.1", 2, P::ClickEnd, "-", "192|0|2|1", true, {TRoute::Type}},
         // Nowhere for a digit to go: refused, not dropped silently.
         {"192.0.2.1", 0, P::ClickStart, "5", "192|0|2|1", true, {TRoute::Type}},
         {"10.20.30.255", 3, P::ClickEnd, "5", "10|20|30|255", true, {TRoute::Type}},
@@ -696,6 +862,13 @@ TEST_F(IpAddressEditTest, PastedAndClickedThenTypedInput)
                 QGuiApplication::clipboard()->setText(text);
                 PasteFromMenu(field);
                 break;
+            case TRoute::MiddleButton: {
+                // The selection, on any platform.
+                const CScopedSelectionText selection([text] { return std::optional<QString>(text); });
+                const QPoint at(c.place == TPlace::ClickStart ? 0 : field->width() - 1, field->height() / 2);
+                QTest::mouseClick(field, Qt::MiddleButton, {}, at);
+                break;
+            }
             case TRoute::Drop:
                 DropOn(field, text, c.place);
                 break;
@@ -714,6 +887,81 @@ TEST_F(IpAddressEditTest, PastedAndClickedThenTypedInput)
                 EXPECT_TRUE(edit->Sign() == nullptr || !edit->Sign()->isVisible());
             }
         }
+    }
+}
+
+// A drag whose text the field would refuse is refused as it enters and as
+// it moves over the field, with the sign, so its source keeps its text;
+// one the field takes is accepted there.
+TEST_F(IpAddressEditTest, RefusedDragIsRefusedAsItEnters)
+{
+    const struct {
+        const char* dragged;
+        int field;
+        bool atStart;
+        const char* reason; // empty: accepted
+    } cases[] = {
+        {"abc", 1, false, "粘贴的内容不是IP地址，也不是本段能容纳的数字"},
+        {"机房abc", 0, false, "粘贴的内容不是IP地址，也不是本段能容纳的数字"},
+        {"1.2.3", 2, true, "粘贴的内容不是IP地址，也不是本段能容纳的数字"},
+        {"99", 2, false, "第3段应在0到255之间"},
+        {"0.1.2.3", 3, false, "第1段应在1到255之间"},
+        {"10.0.0.1", 2, false, ""},
+        {"7", 3, true, ""},
+    };
+    QSignalSpy refusals(edit, &CIpAddressEdit::inputRefused);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dragged) + " onto field " + std::to_string(c.field));
+        Start("192.0.2.1");
+        refusals.clear();
+        QLineEdit* field = edit->Field(c.field);
+        const bool accepted = *c.reason == 0;
+        QMimeData data;
+        data.setText(QString::fromUtf8(c.dragged));
+        const QPoint at(c.atStart ? 0 : field->width() - 1, field->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(field, &enter);
+        EXPECT_EQ(enter.isAccepted(), accepted);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(field, &move);
+        EXPECT_EQ(move.isAccepted(), accepted);
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(field, &leave);
+        EXPECT_EQ(Fields(*edit), "192|0|2|1");
+        EXPECT_EQ(refusals.size(), accepted ? 0 : 1);
+        if (!accepted && !refusals.empty()) {
+            EXPECT_EQ(refusals.front().front().toString(), QString::fromUtf8(c.reason));
+            ASSERT_NE(edit->Sign(), nullptr);
+            EXPECT_TRUE(edit->Sign()->isVisible());
+        }
+    }
+}
+
+// The input method's text goes into a field as typed digits do; any other
+// character is refused with the sign.
+TEST_F(IpAddressEditTest, InputMethodTextIsTakenAsTypedDigits)
+{
+    const struct {
+        const char* committed;
+        const char* fields;
+        bool refused;
+    } cases[] = {
+        {"7", "192|0|2|17", false},
+        {"二", "192|0|2|1", true},
+        {"7号", "192|0|2|1", true},
+        {"999", "192|0|2|1", true},
+    };
+    QSignalSpy refusals(edit, &CIpAddressEdit::inputRefused);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.committed);
+        Start("192.0.2.1");
+        Place(edit->Field(3), TPlace::ClickEnd);
+        refusals.clear();
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8(c.committed));
+        QApplication::sendEvent(edit->Field(3), &commit);
+        EXPECT_EQ(Fields(*edit), c.fields);
+        EXPECT_EQ(refusals.size(), c.refused ? 1 : 0);
     }
 }
 

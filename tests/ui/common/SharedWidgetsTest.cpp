@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 #include <thread>
@@ -20,6 +22,7 @@
 #include "IotClient.h"
 #include "LimitedEdit.h"
 #include "LoopbackRanges.h"
+#include "PasteGuard.h"
 #include "ReportList.h"
 #include "WaitCursor.h"
 
@@ -73,9 +76,8 @@ std::string PasteRouteName(TPasteRoute route)
     return {};
 }
 
-// Pastes `text` into `edit` at its end by `route`; false when the platform
-// has no such route (a selection to paste with the middle button).
-bool PasteInto(TLimitedEdit* edit, const QString& text, TPasteRoute route)
+// Pastes `text` into `edit` at its end by `route`.
+void PasteInto(TLimitedEdit* edit, const QString& text, TPasteRoute route)
 {
     edit->setFocus();
     edit->end(false);
@@ -84,7 +86,7 @@ bool PasteInto(TLimitedEdit* edit, const QString& text, TPasteRoute route)
     case TPasteRoute::Keys:
         QApplication::clipboard()->setText(text);
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-        return true;
+        return;
     case TPasteRoute::Menu: {
         QApplication::clipboard()->setText(text);
         QContextMenuEvent open(QContextMenuEvent::Mouse, end, edit->mapToGlobal(end));
@@ -92,7 +94,7 @@ bool PasteInto(TLimitedEdit* edit, const QString& text, TPasteRoute route)
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         EXPECT_NE(menu, nullptr);
         if (menu == nullptr)
-            return true;
+            return;
         QAction* paste = nullptr;
         for (QAction* action : menu->actions()) {
             if (action->text().contains(QLatin1String("Paste")) || action->text().contains(QStringLiteral("粘贴")))
@@ -102,29 +104,49 @@ bool PasteInto(TLimitedEdit* edit, const QString& text, TPasteRoute route)
         if (paste != nullptr)
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
         EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
-        return true;
+        return;
     }
     case TPasteRoute::Drop: {
+        // The drag enters and moves over the edit; it is dropped only where
+        // the edit accepted it (elsewhere the display sends no drop).
         QMimeData data;
         data.setText(text);
         QDragEnterEvent enter(end, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(edit, &enter);
+        QDragMoveEvent move(end, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(edit, &move);
+        EXPECT_EQ(move.isAccepted(), enter.isAccepted());
+        if (!move.isAccepted()) {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(edit, &leave);
+            return;
+        }
         QDropEvent drop(QPointF(end), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(edit, &drop);
-        return true;
+        EXPECT_TRUE(drop.isAccepted());
+        return;
     }
-    case TPasteRoute::MiddleButton:
-        if (!QApplication::clipboard()->supportsSelection())
-            return false;
-        QApplication::clipboard()->setText(text, QClipboard::Selection);
+    case TPasteRoute::MiddleButton: {
+        // X11's selection where there is one (the test under Xvfb); else the
+        // seam holds it, so that the route is tried on every platform.
+        std::optional<CScopedSelectionText> seam;
+        if (QApplication::clipboard()->supportsSelection())
+            QApplication::clipboard()->setText(text, QClipboard::Selection);
+        else
+            seam.emplace([text] { return std::optional<QString>(text); });
         QTest::mouseClick(edit, Qt::MiddleButton, {}, end);
-        return true;
+        return;
     }
-    return false;
+    }
 }
 
+const QString kTooLong = QStringLiteral("粘贴的内容过长，本栏最多%1个字符");
+const QString kPastedNotDigits = QStringLiteral("粘贴的内容不全是数字，本栏只能输入数字");
+const QString kTypedNotDigit = QStringLiteral("本栏只能输入数字");
+
 // A paste that fits is taken; one that does not fit is refused whole, with
-// a visible sign, from every route: never cut to what fits.
+// a visible sign, from every route: never cut to what fits. A digits-only
+// edit refuses a paste that holds anything but digits whole, too.
 TEST(LimitedEdit, PasteThatDoesNotFitIsRefusedWithASign)
 {
     const struct {
@@ -133,16 +155,20 @@ TEST(LimitedEdit, PasteThatDoesNotFitIsRefusedWithASign)
         QString before;
         QString pasted;
         QString after;
-        bool refused;
+        QString reason; // empty: taken
     } cases[] = {
-        {5, true, QStringLiteral("1"), QStringLiteral("2a3b4c5d6"), QStringLiteral("1"), true},
-        {5, true, QStringLiteral("1"), QStringLiteral("2a3b4c5d"), QStringLiteral("12345"), false},
-        {5, false, QStringLiteral("ab"), QStringLiteral("cdefgh"), QStringLiteral("ab"), true},
-        {5, false, QStringLiteral("ab"), QStringLiteral("cde"), QStringLiteral("abcde"), false},
-        {0, true, QString(), QStringLiteral("x9y8"), QStringLiteral("98"), false},
-        {4, false, QStringLiteral("abcd"), QStringLiteral("z"), QStringLiteral("abcd"), true},
+        {5, true, QStringLiteral("1"), QStringLiteral("2a3b4c5d6"), QStringLiteral("1"), kPastedNotDigits},
+        {5, true, QStringLiteral("1"), QStringLiteral("2a3b4c5d"), QStringLiteral("1"), kPastedNotDigits},
+        {5, true, QStringLiteral("1"), QStringLiteral("23456"), QStringLiteral("1"), kTooLong.arg(5)},
+        {5, true, QStringLiteral("1"), QStringLiteral("2345"), QStringLiteral("12345"), {}},
+        {5, false, QStringLiteral("ab"), QStringLiteral("cdefgh"), QStringLiteral("ab"), kTooLong.arg(5)},
+        {5, false, QStringLiteral("ab"), QStringLiteral("cde"), QStringLiteral("abcde"), {}},
+        {0, true, QString(), QStringLiteral("x9y8"), QString(), kPastedNotDigits},
+        {0, true, QString(), QStringLiteral("98"), QStringLiteral("98"), {}},
+        {3, true, QStringLiteral("1"), QStringLiteral("机房abc"), QStringLiteral("1"), kPastedNotDigits},
+        {4, false, QStringLiteral("abcd"), QStringLiteral("z"), QStringLiteral("abcd"), kTooLong.arg(4)},
         // A real of 5,008 characters into an 8-character field.
-        {8, false, QString(), QStringLiteral("0.") + QString(5006, QLatin1Char('0')), QString(), true},
+        {8, false, QString(), QStringLiteral("0.") + QString(5006, QLatin1Char('0')), QString(), kTooLong.arg(8)},
     };
     QWidget window;
     window.resize(200, 60);
@@ -160,16 +186,13 @@ TEST(LimitedEdit, PasteThatDoesNotFitIsRefusedWithASign)
             edit->SetDigitsOnly(c.digits);
             edit->setText(c.before);
             QSignalSpy refusals(edit, &TLimitedEdit::inputRefused);
-            if (!PasteInto(edit, c.pasted, route)) {
-                delete edit;
-                continue;
-            }
+            PasteInto(edit, c.pasted, route);
             EXPECT_EQ(edit->text(), c.after);
-            EXPECT_EQ(refusals.size(), c.refused ? 1 : 0);
-            if (c.refused) {
+            EXPECT_EQ(refusals.size(), c.reason.isEmpty() ? 0 : 1);
+            if (!c.reason.isEmpty()) {
                 ASSERT_NE(edit->Sign(), nullptr);
                 EXPECT_TRUE(edit->Sign()->isVisible());
-                EXPECT_EQ(edit->Sign()->text(), QStringLiteral("粘贴的内容过长，本栏最多%1个字符").arg(c.max));
+                EXPECT_EQ(edit->Sign()->text(), c.reason);
                 // The operator's next edit takes the sign away.
                 if (edit->text().isEmpty())
                     QTest::keyClicks(edit, QStringLiteral("1"));
@@ -180,6 +203,123 @@ TEST(LimitedEdit, PasteThatDoesNotFitIsRefusedWithASign)
                 EXPECT_TRUE(edit->Sign() == nullptr || !edit->Sign()->isVisible());
             }
             delete edit;
+        }
+    }
+}
+
+// A drag whose text the edit would refuse is refused as it enters and as it
+// moves over the edit, with the sign: no drop comes, so the drag's source
+// keeps its text. A drag that fits is taken where it is dropped.
+TEST(LimitedEdit, RefusedDragIsRefusedAsItEnters)
+{
+    const struct {
+        const char* name;
+        int max;
+        bool digits;
+        QString dragged;
+        QString reason; // empty: taken
+    } cases[] = {
+        {"130 characters into 128", 128, false, QString(130, QLatin1Char('x')), kTooLong.arg(128)},
+        {"letters into a digits-only field", 5, true, QStringLiteral("机房abc"), kPastedNotDigits},
+        {"128 characters into 128", 128, false, QString(128, QLatin1Char('x')), {}},
+        {"digits into a digits-only field", 5, true, QStringLiteral("123"), {}},
+    };
+    QWidget window;
+    window.resize(200, 60);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLimitedEdit edit(&window);
+        edit.setGeometry(10, 10, 120, 22);
+        edit.show();
+        edit.SetMaxLength(c.max);
+        edit.SetDigitsOnly(c.digits);
+        QSignalSpy refusals(&edit, &TLimitedEdit::inputRefused);
+        QMimeData data;
+        data.setText(c.dragged);
+        const bool fits = c.reason.isEmpty();
+        const QPoint at(2, edit.height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&edit, &enter);
+        EXPECT_EQ(enter.isAccepted(), fits);
+        for (const QPoint moved : {at, QPoint(edit.width() / 2, edit.height() / 2)}) {
+            QDragMoveEvent move(moved, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(&edit, &move);
+            EXPECT_EQ(move.isAccepted(), fits);
+        }
+        EXPECT_EQ(refusals.size(), fits ? 0 : 1);
+        if (!fits) {
+            ASSERT_NE(edit.Sign(), nullptr);
+            EXPECT_TRUE(edit.Sign()->isVisible());
+            EXPECT_EQ(edit.Sign()->text(), c.reason);
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(&edit, &leave);
+            EXPECT_EQ(edit.text(), QString());
+            continue;
+        }
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&edit, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_EQ(edit.text(), c.dragged);
+    }
+}
+
+// A digits-only edit signs every character it drops, as the platform's
+// number edit does: a typed one (a typed "007.5" leaves "0075", with the
+// sign for "."), and the input method's text, which is refused whole.
+TEST(LimitedEdit, DigitsOnlyEditSignsEveryCharacterItDrops)
+{
+    const struct {
+        const char* name;
+        bool inputMethod;
+        QString before;
+        QString input;
+        QString after;
+        int refusals;
+    } cases[] = {
+        {"typed 007.5", false, QString(), QStringLiteral("007.5"), QStringLiteral("0075"), 1},
+        {"typed a letter", false, QStringLiteral("12"), QStringLiteral("a"), QStringLiteral("12"), 1},
+        {"typed a full-width digit", false, QStringLiteral("12"), QStringLiteral("３"), QStringLiteral("12"), 1},
+        {"typed digits", false, QStringLiteral("12"), QStringLiteral("34"), QStringLiteral("1234"), 0},
+        {"input method text", true, QStringLiteral("1"), QStringLiteral("机房"), QStringLiteral("1"), 1},
+        {"input method text with digits", true, QStringLiteral("1"), QStringLiteral("2号"), QStringLiteral("1"), 1},
+        {"input method digits", true, QStringLiteral("1"), QStringLiteral("23"), QStringLiteral("123"), 0},
+    };
+    QWidget window;
+    window.resize(200, 60);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLimitedEdit edit(&window);
+        edit.setGeometry(10, 10, 120, 22);
+        edit.show();
+        edit.SetMaxLength(8);
+        edit.SetDigitsOnly(true);
+        edit.setText(c.before);
+        edit.setFocus();
+        edit.end(false);
+        QSignalSpy refusals(&edit, &TLimitedEdit::inputRefused);
+        if (c.inputMethod) {
+            QInputMethodEvent commit;
+            commit.setCommitString(c.input);
+            QApplication::sendEvent(&edit, &commit);
+        } else {
+            // Each character as the key that types it.
+            for (const QChar typed : c.input)
+                QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(typed), Qt::NoModifier);
+        }
+        EXPECT_EQ(edit.text(), c.after);
+        ASSERT_EQ(refusals.size(), c.refusals);
+        if (c.refusals > 0) {
+            EXPECT_EQ(refusals.front().front().toString(), kTypedNotDigit);
+            ASSERT_NE(edit.Sign(), nullptr);
+            EXPECT_EQ(edit.Sign()->text(), kTypedNotDigit);
+            // Shown until the next edit ("007.5": the "5" after the dot).
+            EXPECT_EQ(edit.Sign()->isVisible(), !c.input.endsWith(QLatin1Char('5')));
         }
     }
 }

@@ -1,8 +1,10 @@
 // Every length-limited field of every window: a paste that does not fit is
-// refused whole with a visible sign, from the paste keys and from a drop,
-// never cut to what fits; a paste that fits is taken. Every such field is
-// one of the project's limited edits (or a field of the address editor,
-// which has its own suite), so no window can bring a field that cuts.
+// refused whole with a visible sign, from the paste keys and from a drop
+// (refused as the drag enters), never cut to what fits; a paste that fits
+// is taken. A digits-only field signs every character it drops, typed or
+// pasted. Every such field is one of the project's limited edits (or a
+// field of the address editor, which has its own suite), so no window can
+// bring a field that cuts or drops silently.
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -36,7 +38,10 @@ int LimitOf(const QLineEdit* field)
     return field->maxLength() < 32767 ? field->maxLength() : 0;
 }
 
-void Paste(QLineEdit* field, const QString& text, bool drop)
+// Pastes `text` at the end of `field`, or drags it there and drops it
+// where the field accepts the drag (the display sends no drop elsewhere):
+// accepted as it enters when it `fits`.
+void Paste(QLineEdit* field, const QString& text, bool drop, bool fits)
 {
     field->setFocus();
     field->end(false);
@@ -50,14 +55,44 @@ void Paste(QLineEdit* field, const QString& text, bool drop)
     data.setText(text);
     QDragEnterEvent enter(end, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(field, &enter);
+    EXPECT_EQ(enter.isAccepted(), fits);
+    if (!enter.isAccepted()) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(field, &leave);
+        return;
+    }
     QDropEvent dropped(QPointF(end), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(field, &dropped);
 }
 
+// A digits-only `field`, empty: a paste or drop that holds a letter, and a
+// typed letter, are refused with the sign.
+void ExpectDigitsOnly(TLimitedEdit* field)
+{
+    for (const bool drop : {false, true}) {
+        SCOPED_TRACE(drop ? "drop of 1a" : "Ctrl+V of 1a");
+        field->setText(QString());
+        QSignalSpy refusals(field, &TLimitedEdit::inputRefused);
+        Paste(field, QStringLiteral("1a"), drop, false);
+        EXPECT_EQ(field->text(), QString());
+        ASSERT_EQ(refusals.size(), 1);
+        EXPECT_EQ(refusals.front().front().toString(), QStringLiteral("粘贴的内容不全是数字，本栏只能输入数字"));
+    }
+    field->setText(QString());
+    QSignalSpy refusals(field, &TLimitedEdit::inputRefused);
+    QTest::keyClicks(field, QStringLiteral("a"));
+    EXPECT_EQ(field->text(), QString());
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_EQ(refusals.front().front().toString(), QStringLiteral("本栏只能输入数字"));
+    ASSERT_NE(field->Sign(), nullptr);
+    EXPECT_TRUE(field->Sign()->isVisible());
+}
+
 using TFound = std::set<std::tuple<std::string, std::string, int>>;
 
-// Tries every limited field of `window` (shown) and adds it to `found`.
-void TryLimitedFields(QWidget* window, const std::string& name, TFound& found)
+// Tries every limited field of `window` (shown) and adds it to `found`,
+// and to `digits` when it takes digits only.
+void TryLimitedFields(QWidget* window, const std::string& name, TFound& found, TFound& digits)
 {
     for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
         const int limit = LimitOf(field);
@@ -81,16 +116,20 @@ void TryLimitedFields(QWidget* window, const std::string& name, TFound& found)
             SCOPED_TRACE(drop ? "drop" : "Ctrl+V");
             field->setText(QString());
             QSignalSpy refusals(limited, &TLimitedEdit::inputRefused);
-            Paste(field, QString(limit + 1, QLatin1Char('1')), drop);
+            Paste(field, QString(limit + 1, QLatin1Char('1')), drop, false);
             EXPECT_EQ(field->text(), QString());
             EXPECT_EQ(refusals.size(), 1);
             ASSERT_NE(limited->Sign(), nullptr);
             EXPECT_TRUE(limited->Sign()->isVisible());
 
             const QString fits(limit, QLatin1Char('1'));
-            Paste(field, fits, drop);
+            Paste(field, fits, drop, true);
             EXPECT_EQ(field->text(), fits);
             EXPECT_FALSE(limited->Sign()->isVisible());
+        }
+        if (limited->DigitsOnly()) {
+            digits.insert({name, fieldName, limit});
+            ExpectDigitsOnly(limited);
         }
         field->setText(before);
         if (!shown)
@@ -103,13 +142,14 @@ void TryLimitedFields(QWidget* window, const std::string& name, TFound& found)
 TEST_F(LimitedFields, EveryLimitedFieldRefusesAPasteThatDoesNotFit)
 {
     TFound found;
+    TFound digits;
     {
         const CEveryWindow every(client.get(), host->Address());
         for (const auto& [name, open] : every.windows) {
             std::unique_ptr<QWidget> window = open();
             window->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-            TryLimitedFields(window.get(), name, found);
+            TryLimitedFields(window.get(), name, found, digits);
             window->close();
         }
     }
@@ -117,12 +157,12 @@ TEST_F(LimitedFields, EveryLimitedFieldRefusesAPasteThatDoesNotFit)
         TfrmDevMain window(nullptr, NewLoggedInClient().release());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        TryLimitedFields(&window, "host-window", found);
+        TryLimitedFields(&window, "host-window", found, digits);
     }
     ForEachLiveView(client.get(), [&](std::unique_ptr<TfrmIotDev>& view) {
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        TryLimitedFields(view.get(), view->metaObject()->className(), found);
+        TryLimitedFields(view.get(), view->metaObject()->className(), found, digits);
         view.reset();
     });
 
@@ -138,5 +178,14 @@ TEST_F(LimitedFields, EveryLimitedFieldRefusesAPasteThatDoesNotFit)
     for (const auto& row : pinned) {
         EXPECT_TRUE(found.count(row) == 1) << std::get<0>(row) << " " << std::get<1>(row) << " (" << std::get<2>(row)
                                            << ") was not met";
+    }
+    // The digits-only fields among them that the table must have met.
+    const TFound pinnedDigits = {
+        {"ai-transform", "ledInputMax", 5}, {"install-device", "ledDevAddr", 3}, {"host-window", "edIntfAddr", 5},
+        {"module-sn", "ledBatch", 3},       {"alarm-condition", "lbPreTime", 9},
+    };
+    for (const auto& row : pinnedDigits) {
+        EXPECT_TRUE(digits.count(row) == 1) << std::get<0>(row) << " " << std::get<1>(row) << " ("
+                                            << std::get<2>(row) << ") was not met as a digits-only field";
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -515,6 +516,37 @@ TEST_F(MainWindowTest, SetIpUnchangedDialogSendsNothing)
     ActOnNextModal([](QWidget* dialog) { static_cast<TfrmIP*>(dialog)->btnOk->click(); }, "TfrmIP");
     window->tbSetIP->click();
     EXPECT_EQ(0, PendingModalActions());
+    EXPECT_TRUE(prompt.Records().empty());
+    EXPECT_TRUE(lan->SetIpPackets().empty());
+}
+
+// A field emptied with Delete (the gateway shown as "192.168.1.") is never
+// sent as 0: "确定" keeps the dialog open, and nothing reaches the host.
+TEST_F(MainWindowTest, SetIpWithABlankFieldSendsNothing)
+{
+    lan->SetHosts({LanHost("192.168.1.10", 7)});
+    Search();
+    Select(0);
+    bool stayedOpen = false;
+    ActOnNextModal(
+        [&](QWidget* dialog) {
+            auto* ipDialog = static_cast<TfrmIP*>(dialog);
+            ipDialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(ipDialog));
+            QLineEdit* last = ipDialog->edGateway->Field(3);
+            last->setFocus(Qt::TabFocusReason);
+            last->selectAll();
+            QTest::keyClick(last, Qt::Key_Delete);
+            ASSERT_EQ(last->text(), QString());
+            QTest::mouseClick(ipDialog->btnOk, Qt::LeftButton);
+            stayedOpen = ipDialog->isVisible();
+            if (stayedOpen)
+                ipDialog->btnCancel->click();
+        },
+        "TfrmIP");
+    window->tbSetIP->click();
+    EXPECT_EQ(0, PendingModalActions());
+    EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(prompt.Records().empty());
     EXPECT_TRUE(lan->SetIpPackets().empty());
 }
