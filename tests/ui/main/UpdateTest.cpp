@@ -148,8 +148,8 @@ TEST(UpgradeTexts, EveryStepAndEveryFault)
         {"changed", file({ESendFileFault::Changed, std::nullopt, std::nullopt}),
          QStringLiteral("文件/srv/升级/new.db在读取时改变了，没有发送")},
         {"no memory", noMemory, QStringLiteral("申请内存失败")},
-        {"script", host(EKind::Script, "\xd3\xef\xb7\xa8\xb4\xed\xce\xf3"), QStringLiteral("执行增量脚本失败:语法错误")},
-        {"host", host(EKind::Host, "disk \xc2\xfa"), QStringLiteral("disk 满")},
+        {"script", host(EKind::Script, FakeHost::Gbk("语法错误")), QStringLiteral("执行增量脚本失败:语法错误")},
+        {"host", host(EKind::Host, FakeHost::Gbk("disk 满")), QStringLiteral("disk 满")},
         {"host, a long text bounded", host(EKind::Host, std::string(5000, 'x')),
          QString(kShownMessageChars - 1, QLatin1Char('x')) + QStringLiteral("…")},
     };
