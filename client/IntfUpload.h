@@ -20,9 +20,9 @@
 #include <cstdint>
 #include <string>
 
-#include "FileSnapshot.h"
 #include "IotClient.h"
 #include "ScopedSeam.h"
+#include "SendFile.h"
 
 namespace Iot {
 
@@ -55,11 +55,11 @@ constexpr size_t kIntfUploadTextBuffer = 256;
 // "http://%s:8002/UpdateIntf?intf_addr=%d".
 std::string IntfUploadUrl(const std::string& host, int intfAddr);
 
-// The firmware file, opened before anything is sent and read while the
-// body goes out, as one snapshot (Tarn::CFileSnapshot): exactly the size
-// taken at Open is sent, and a file that changes meanwhile, even to the
-// same size, ends the upload.
-class CIntfFirmwareFile : public Tarn::CFileSnapshot {
+// The firmware file, taken for sending as every file that goes to a host
+// (CSendFile, of any size): opened before anything is sent and read while
+// the body goes out, exactly the size taken at Open is sent, and a file
+// that changes meanwhile, even to the same size, ends the upload.
+class CIntfFirmwareFile : public CSendFile {
 };
 
 // The upload's bound, from now: the command that uploads `file` is held to

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Tarn {
@@ -25,6 +26,17 @@ enum class TFileReason {
 // The text of `reason`; `size` is the size the system gives (for the two
 // size reasons).
 std::string FileReasonText(TFileReason reason, int64_t size = 0);
+
+// A reason as a value: what kept the file from being taken, and the size
+// the system gave for it once the file was open (none when it could not be
+// opened). Its text is FileReasonText of both.
+struct SFileReason {
+    TFileReason reason = TFileReason::ReadFailed;
+    std::optional<int64_t> size;
+
+    std::string Text() const { return FileReasonText(reason, size.value_or(0)); }
+    bool operator==(const SFileReason& other) const = default;
+};
 
 // The reason for a look at, an open of or a read from `path` that failed
 // with `error` (errno).

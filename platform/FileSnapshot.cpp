@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "RegularFile.h"
@@ -44,27 +45,29 @@ int ByteAt(int fd, off_t at)
     return got < 0 ? -1 : static_cast<int>(got);
 }
 
-// Empty when the content of the file open at `fd` ends exactly at `size`,
-// else why not; `*forSize` tells a size that tells nothing from a failed
-// read. Files of /proc and /sys give sizes that tell nothing of their
-// content (0, or a page); a look at the last byte and the one after it
-// tells.
-std::string SizeFault(int fd, off_t size, bool* forSize)
+// None when the content of the file open at `fd` ends exactly at `size`,
+// else why not. Files of /proc and /sys give sizes that tell nothing of
+// their content (0, or a page); a look at the last byte and the one after
+// it tells.
+std::optional<SFileReason> SizeFault(int fd, off_t size)
 {
-    *forSize = false;
     const int after = ByteAt(fd, size);
     const int last = after == 0 && size > 0 ? ByteAt(fd, size - 1) : 1;
     if (after < 0 || last < 0)
-        return FileReasonText(TFileReason::ReadFailed);
-    *forSize = true;
+        return SFileReason{TFileReason::ReadFailed, size};
     if (after > 0)
-        return LongerThanItsSizeText(size);
+        return SFileReason{TFileReason::LongerThanItsSize, size};
     if (size == 0)
-        return FileReasonText(TFileReason::Empty);
+        return SFileReason{TFileReason::Empty, size};
     if (last == 0)
-        return ShorterThanItsSizeText(size);
-    *forSize = false;
-    return {};
+        return SFileReason{TFileReason::ShorterThanItsSize, size};
+    return std::nullopt;
+}
+
+bool IsSizeReason(TFileReason reason)
+{
+    return reason == TFileReason::Empty || reason == TFileReason::LongerThanItsSize ||
+        reason == TFileReason::ShorterThanItsSize;
 }
 
 } // namespace
@@ -95,16 +98,18 @@ bool CFileSnapshot::Open(const std::string& nativePath, std::string* error)
 {
     Close();
     struct stat info { };
-    const int opened = OpenRegularFile(nativePath, &info, error);
-    if (opened < 0)
-        return false;
-    bool forSize = false;
-    const std::string fault = SizeFault(opened, info.st_size, &forSize);
-    if (!fault.empty()) {
-        ::close(opened);
-        refusedForSize = forSize;
+    const int opened = OpenRegularFileWithReason(nativePath, &info, &refusal);
+    std::optional<SFileReason> fault;
+    if (opened >= 0)
+        fault = SizeFault(opened, info.st_size);
+    else
+        fault = refusal;
+    if (fault) {
+        if (opened >= 0)
+            ::close(opened);
+        refusal = *fault;
         if (error)
-            *error = fault;
+            *error = refusal.Text();
         return false;
     }
     fd = opened;
@@ -123,7 +128,13 @@ void CFileSnapshot::Close()
     offset = 0;
     failed = false;
     changed = false;
-    refusedForSize = false;
+    refusal = SFileReason{};
+    sizeAtChange.reset();
+}
+
+bool CFileSnapshot::RefusedForItsSize() const
+{
+    return fd < 0 && IsSizeReason(refusal.reason);
 }
 
 bool CFileSnapshot::Rewind()
@@ -142,8 +153,12 @@ bool CFileSnapshot::Unchanged()
     // opened file (which, held open, keeps its inode number to itself): one
     // look at the path tells both.
     struct stat named { };
-    if (fd < 0 || ::stat(path.c_str(), &named) != 0 || !(FileIdentityOf(named) == identity))
+    const bool looked = fd >= 0 && ::stat(path.c_str(), &named) == 0;
+    if (!looked || !(FileIdentityOf(named) == identity)) {
         changed = true;
+        if (looked && S_ISREG(named.st_mode))
+            sizeAtChange = static_cast<int64_t>(named.st_size);
+    }
     return !changed;
 }
 
@@ -165,8 +180,11 @@ size_t CFileSnapshot::Read(char* buffer, size_t length)
     offset += got;
     // A file that ends before its size has changed, whatever its identity
     // says.
-    if (!Unchanged() || got == 0) {
+    if (!Unchanged())
+        return 0;
+    if (got == 0) {
         changed = true;
+        sizeAtChange = Size();
         return 0;
     }
     RunReadHook();

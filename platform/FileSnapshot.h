@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "FileReason.h"
@@ -57,8 +58,11 @@ public:
     // file that says 0 bytes and has content, a /sys file that says 4096
     // and holds a few).
     bool Open(const std::string& path, std::string* error);
+    // Why the last Open refused the file, as a value (its Text is what Open
+    // gave); the size the system gave is in it once the file was open.
+    const SFileReason& Refusal() const { return refusal; }
     // True when the last Open refused the file for its size.
-    bool RefusedForItsSize() const { return refusedForSize; }
+    bool RefusedForItsSize() const;
     void Close();
     bool IsOpen() const { return fd >= 0; }
     // The size taken at Open: exactly this many bytes are read.
@@ -81,6 +85,10 @@ public:
     // True after a read error or a change.
     bool Failed() const { return failed || changed; }
     bool Changed() const { return changed; }
+    // Once Changed: the size of the regular file that was at the path when
+    // the change was found (the size taken at Open for a read that ended
+    // before it); none when no regular file was there.
+    std::optional<int64_t> SizeAtChange() const { return sizeAtChange; }
 
 private:
     int fd = -1;
@@ -89,7 +97,8 @@ private:
     int64_t offset = 0;
     bool failed = false;
     bool changed = false;
-    bool refusedForSize = false;
+    SFileReason refusal;
+    std::optional<int64_t> sizeAtChange;
 };
 
 // The reasons Open gives for a file whose size tells nothing are kEmptyFile,

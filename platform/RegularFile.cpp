@@ -9,40 +9,40 @@ namespace Tarn {
 
 namespace {
 
-bool Fail(std::string* error, const std::string& text)
+bool Fail(SFileReason* why, TFileReason reason)
 {
-    if (error)
-        *error = text;
+    if (why)
+        *why = SFileReason{reason, std::nullopt};
     return false;
 }
 
 // The reason for a failure of the system at `path`.
-bool FailWith(std::string* error, const std::string& path, int code)
+bool FailWith(SFileReason* why, const std::string& path, int code)
 {
-    return Fail(error, FileReasonText(FileReasonOfError(path, code)));
+    return Fail(why, FileReasonOfError(path, code));
 }
 
 // A folder has a reason of its own; every other kind is named alike.
-bool Regular(const struct stat& st, std::string* error)
+bool Regular(const struct stat& st, SFileReason* why)
 {
     if (S_ISREG(st.st_mode))
         return true;
-    return Fail(error, FileReasonText(S_ISDIR(st.st_mode) ? TFileReason::Folder : TFileReason::NotRegular));
+    return Fail(why, S_ISDIR(st.st_mode) ? TFileReason::Folder : TFileReason::NotRegular);
 }
 
 } // namespace
 
-int OpenRegularFile(const std::string& path, struct stat* info, std::string* error, bool noFollow)
+int OpenRegularFileWithReason(const std::string& path, struct stat* info, SFileReason* why, bool noFollow)
 {
     // Looking first keeps devices from being opened at all (opening some has
     // effects of its own); the descriptor is checked again below.
     struct stat st { };
     const int looked = noFollow ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
     if (looked != 0) {
-        FailWith(error, path, errno);
+        FailWith(why, path, errno);
         return -1;
     }
-    if (!Regular(st, error))
+    if (!Regular(st, why))
         return -1;
 
     int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -51,17 +51,17 @@ int OpenRegularFile(const std::string& path, struct stat* info, std::string* err
     const int fd = ::open(path.c_str(), flags);
     if (fd < 0) {
         if (errno == ELOOP && noFollow)
-            Fail(error, kNotARegularFile);
+            Fail(why, TFileReason::NotRegular);
         else
-            FailWith(error, path, errno);
+            FailWith(why, path, errno);
         return -1;
     }
     if (::fstat(fd, &st) != 0) {
-        FailWith(error, path, errno);
+        FailWith(why, path, errno);
         ::close(fd);
         return -1;
     }
-    if (!Regular(st, error)) {
+    if (!Regular(st, why)) {
         ::close(fd);
         return -1;
     }
@@ -74,6 +74,15 @@ int OpenRegularFile(const std::string& path, struct stat* info, std::string* err
     return fd;
 }
 
+int OpenRegularFile(const std::string& path, struct stat* info, std::string* error, bool noFollow)
+{
+    SFileReason why;
+    const int fd = OpenRegularFileWithReason(path, info, &why, noFollow);
+    if (fd < 0 && error)
+        *error = why.Text();
+    return fd;
+}
+
 std::FILE* OpenRegularFileStream(const std::string& path, int64_t* size, std::string* error)
 {
     struct stat st { };
@@ -82,7 +91,8 @@ std::FILE* OpenRegularFileStream(const std::string& path, int64_t* size, std::st
         return nullptr;
     std::FILE* file = ::fdopen(fd, "rb");
     if (file == nullptr) {
-        FailWith(error, path, errno);
+        if (error)
+            *error = FileReasonText(FileReasonOfError(path, errno));
         ::close(fd);
         return nullptr;
     }

@@ -29,6 +29,9 @@ namespace Tarn {
 // symbolic link as the last part of the path is refused (kNotARegularFile),
 // whatever it points at.
 int OpenRegularFile(const std::string& path, struct stat* info, std::string* error, bool noFollow = false);
+// The same, with the reason as a value (its text is what OpenRegularFile
+// gives).
+int OpenRegularFileWithReason(const std::string& path, struct stat* info, SFileReason* reason, bool noFollow = false);
 
 // The same as a stdio stream opened "rb"; `*size` is the file's size.
 std::FILE* OpenRegularFileStream(const std::string& path, int64_t* size, std::string* error);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -59,9 +60,10 @@ TEST_F(FileSnapshotTest, AChangeBetweenReadsFailsTheRead)
         const char* name;
         std::function<void(const std::string& path)> change; // null: none
         bool changed;
+        std::optional<int64_t> sizeAtChange; // the size found at the path then
     };
     const Case cases[] = {
-        {"unchanged", nullptr, false},
+        {"unchanged", nullptr, false, std::nullopt},
         {"rewritten in place, same size",
          [](const std::string& path) {
              const int fd = open(path.c_str(), O_WRONLY);
@@ -69,16 +71,22 @@ TEST_F(FileSnapshotTest, AChangeBetweenReadsFailsTheRead)
              ASSERT_EQ(8, pwrite(fd, "bbbbbbbb", 8, 0));
              close(fd);
          },
-         true},
-        {"grown", [](const std::string& path) { std::ofstream(path, std::ios::app) << "more"; }, true},
-        {"shrunk", [](const std::string& path) { ASSERT_EQ(0, truncate(path.c_str(), 4)); }, true},
+         true, 8},
+        {"grown", [](const std::string& path) { std::ofstream(path, std::ios::app) << "more"; }, true, 12},
+        {"shrunk", [](const std::string& path) { ASSERT_EQ(0, truncate(path.c_str(), 4)); }, true, 4},
         {"replaced under its name",
          [this](const std::string& path) {
              const std::string other = Write("other", std::string(8, 'a'));
              ASSERT_EQ(0, rename(other.c_str(), path.c_str()));
          },
-         true},
-        {"removed", [](const std::string& path) { ASSERT_EQ(0, unlink(path.c_str())); }, true},
+         true, 8},
+        {"removed", [](const std::string& path) { ASSERT_EQ(0, unlink(path.c_str())); }, true, std::nullopt},
+        {"a folder in its place",
+         [](const std::string& path) {
+             ASSERT_EQ(0, unlink(path.c_str()));
+             ASSERT_EQ(0, mkdir(path.c_str(), 0700));
+         },
+         true, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,6 +105,7 @@ TEST_F(FileSnapshotTest, AChangeBetweenReadsFailsTheRead)
         EXPECT_EQ(c.changed, file.Changed());
         EXPECT_EQ(c.changed, file.Failed());
         EXPECT_EQ(c.changed ? 0u : 4u, rest);
+        EXPECT_EQ(c.sizeAtChange, file.SizeAtChange());
         EXPECT_EQ(!c.changed, file.Unchanged());
         if (!c.changed) {
             EXPECT_EQ(first, std::string(got, 8));
@@ -104,6 +113,8 @@ TEST_F(FileSnapshotTest, AChangeBetweenReadsFailsTheRead)
         // Nothing more is read once it changed; the whole read fails too.
         std::vector<char> all(8);
         EXPECT_EQ(!c.changed, file.ReadAll(all.data()));
+        file.Close();
+        rmdir(path.c_str());
     }
 }
 
@@ -149,17 +160,22 @@ TEST_F(FileSnapshotTest, AFileWhoseSizeTellsNothingIsRefusedAtOpen)
         const char* name;
         std::string path;
         std::string reason; // empty: opened
+        Tarn::SFileReason refusal; // the reason as a value, the system's size in it
     };
+    using Tarn::TFileReason;
     std::vector<Case> cases = {
-        {"empty", Write("file", ""), Tarn::kEmptyFile},
-        {"one byte", Write("other", "x"), ""},
-        {"/proc, size 0 with content", "/proc/version", Tarn::LongerThanItsSizeText(0)},
+        {"empty", Write("file", ""), Tarn::kEmptyFile, {TFileReason::Empty, 0}},
+        {"one byte", Write("other", "x"), "", {}},
+        {"/proc, size 0 with content", "/proc/version", Tarn::LongerThanItsSizeText(0),
+         {TFileReason::LongerThanItsSize, 0}},
+        {"missing", Path("missing"), "文件不存在", {TFileReason::Missing, std::nullopt}},
     };
     // A /sys attribute: a page by its size, a line by its content.
     for (const char* sys : {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
         struct stat info { };
         if (stat(sys, &info) == 0 && info.st_size == 4096) {
-            cases.push_back({"/sys, a page by its size", sys, Tarn::ShorterThanItsSizeText(4096)});
+            cases.push_back({"/sys, a page by its size", sys, Tarn::ShorterThanItsSizeText(4096),
+                             {TFileReason::ShorterThanItsSize, 4096}});
             break;
         }
     }
@@ -174,9 +190,13 @@ TEST_F(FileSnapshotTest, AFileWhoseSizeTellsNothingIsRefusedAtOpen)
         EXPECT_EQ(c.reason.empty(), file.Open(c.path, &error));
         EXPECT_EQ(c.reason, error);
         EXPECT_EQ(c.reason.empty(), file.IsOpen());
-        EXPECT_EQ(!c.reason.empty(), file.RefusedForItsSize());
+        EXPECT_EQ(!c.reason.empty() && c.refusal.size.has_value(), file.RefusedForItsSize());
+        if (!c.reason.empty()) {
+            EXPECT_EQ(c.refusal, file.Refusal());
+            EXPECT_EQ(c.reason, file.Refusal().Text());
+        }
     }
-    if (cases.size() < 4)
+    if (cases.size() < 5)
         std::cout << "no /sys attribute of a page here; that case was left out\n";
 }
 
@@ -206,4 +226,6 @@ TEST_F(FileSnapshotTest, AReadThatEndsBeforeTheSizeCountsAsAChange)
     EXPECT_EQ(0u, file.Read(got + 4, 4));
     EXPECT_TRUE(file.Failed());
     EXPECT_TRUE(file.Changed());
+    // The file at its path still has the size taken at Open.
+    EXPECT_EQ(std::optional<int64_t>(8), file.SizeAtChange());
 }

@@ -43,23 +43,25 @@ protected:
 
 TEST_F(RegularFileTest, OnlyRegularFilesOpenAndNothingWaits)
 {
+    using Tarn::TFileReason;
     struct Case {
         std::string path;
         bool noFollow;
         bool opens;
         std::string error;
+        TFileReason reason; // as a value, when it does not open
     };
     const Case cases[] = {
-        {Path("file"), false, true, ""},
-        {Path("file"), true, true, ""},
-        {Path("link"), false, true, ""},
-        {Path("link"), true, false, Tarn::kNotARegularFile},
-        {Path("pipe"), false, false, Tarn::kNotARegularFile},
-        {Path("pipe"), true, false, Tarn::kNotARegularFile},
-        {Path("zero"), false, false, Tarn::kNotARegularFile},
-        {"/dev/null", false, false, Tarn::kNotARegularFile},
-        {Path("folder"), false, false, "这是文件夹，不是文件"},
-        {Path("missing"), false, false, "文件不存在"},
+        {Path("file"), false, true, "", {}},
+        {Path("file"), true, true, "", {}},
+        {Path("link"), false, true, "", {}},
+        {Path("link"), true, false, Tarn::kNotARegularFile, TFileReason::NotRegular},
+        {Path("pipe"), false, false, Tarn::kNotARegularFile, TFileReason::NotRegular},
+        {Path("pipe"), true, false, Tarn::kNotARegularFile, TFileReason::NotRegular},
+        {Path("zero"), false, false, Tarn::kNotARegularFile, TFileReason::NotRegular},
+        {"/dev/null", false, false, Tarn::kNotARegularFile, TFileReason::NotRegular},
+        {Path("folder"), false, false, "这是文件夹，不是文件", TFileReason::Folder},
+        {Path("missing"), false, false, "文件不存在", TFileReason::Missing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + (c.noFollow ? " (no link)" : ""));
@@ -67,8 +69,16 @@ TEST_F(RegularFileTest, OnlyRegularFilesOpenAndNothingWaits)
         std::string error = "untouched";
         const int fd = Tarn::OpenRegularFile(c.path, &st, &error, c.noFollow);
         EXPECT_EQ(c.opens, fd >= 0);
+        // The same with the reason as a value: no size, as nothing was open.
+        Tarn::SFileReason why{TFileReason::Empty, 7};
+        const int other = Tarn::OpenRegularFileWithReason(c.path, nullptr, &why, c.noFollow);
+        EXPECT_EQ(c.opens, other >= 0);
+        if (other >= 0)
+            close(other);
         if (fd < 0) {
             EXPECT_EQ(c.error, error);
+            EXPECT_EQ(why, (Tarn::SFileReason{c.reason, std::nullopt}));
+            EXPECT_EQ(c.error, why.Text());
             continue;
         }
         EXPECT_TRUE(S_ISREG(st.st_mode));

@@ -10,15 +10,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <exception>
 #include <filesystem>
-#include <memory>
-#include <new>
 
 #include "ButtonKeys.h"
 #include "DialogPlace.h"
 #include "ErrorMsg.h"
-#include "FileSnapshot.h"
+#include "FileReason.h"
 #include "IotClient.h"
 #include "FormFields.h"
 #include "HandlerGuard.h"
@@ -27,7 +25,6 @@
 #include "formWait.h"
 #include "GbkQt.h"
 #include "RegularFile.h"
-#include "Sleeper.h"
 #include "ShownText.h"
 
 namespace {
@@ -44,23 +41,30 @@ QString SizeFaultText(const std::string& path)
 
 // "打开文件<path>失败(<reason>)": the reason in the operator's words
 // (FileReason.h).
-QString OpenFaultText(const std::string& path, const std::string& reason)
+QString OpenFaultText(const std::string& path, const Tarn::SFileReason& reason)
 {
-    return QStringLiteral("打开文件") + PathText(path) + QStringLiteral("失败(%1)").arg(QString::fromUtf8(reason));
+    return QStringLiteral("打开文件") + PathText(path) + QStringLiteral("失败(%1)").arg(QString::fromUtf8(reason.Text()));
 }
 
-bool SizeAcceptable(int64_t size)
+bool SizeAcceptable(const std::optional<int64_t>& size)
 {
-    return size >= 1 && size <= kMaxUpgradeFileSize;
+    return size && Iot::kUpgradeFileSizes.Holds(*size);
 }
 
-// One file of the host's software that the upgrade uploads.
-struct UploadItem {
-    const std::string* path;
-    const char* progress;
-    const char* storedName;
-    const char* command;
-};
+QString FileFaultText(const std::string& path, const Iot::SSendFileFault& fault)
+{
+    switch (fault.kind) {
+    case Iot::ESendFileFault::Unreadable:
+        return OpenFaultText(path, fault.reason.value_or(Tarn::SFileReason{}));
+    case Iot::ESendFileFault::Size:
+        return SizeFaultText(path);
+    case Iot::ESendFileFault::SizeChanged:
+        return QStringLiteral("文件") + PathText(path) + QStringLiteral("在读取时改变了大小，没有发送");
+    case Iot::ESendFileFault::Changed:
+        break;
+    }
+    return QStringLiteral("文件") + PathText(path) + QStringLiteral("在读取时改变了，没有发送");
+}
 
 void Post(TfrmWait* window, int code, const QString& text)
 {
@@ -68,194 +72,63 @@ void Post(TfrmWait* window, int code, const QString& text)
         PostWaitEvent(window, code, text);
 }
 
-// A file of the upgrade, read whole before the first request.
-struct SLoadedFile {
-    const UploadItem* item;
-    std::vector<char> data;
-};
-
-// Reads the file of `item` whole into `loaded`; false with the reason in
-// `fault`.
-bool LoadUploadFile(const UploadItem& item, SLoadedFile* loaded, QString* fault)
-{
-    const std::string& path = *item.path;
-    const int64_t size = GetLocalFileSize(path);
-    if (!SizeAcceptable(size)) {
-        *fault = SizeFaultText(path);
-        return false;
-    }
-    loaded->item = &item;
-    try {
-        loaded->data.reserve(size_t(size));
-    } catch (const std::bad_alloc&) {
-        *fault = QStringLiteral("申请内存失败");
-        return false;
-    }
-    // Only a file read whole, unchanged, is sent: a short read sends
-    // nothing.
-    return ReadWholeFile(path, size, &loaded->data, fault);
-}
-
-// The steps of the upgrade; returns false with the failure text in `fault`.
-bool RunUpgrade(TfrmWait* window, const SHostUpgrade& job, QString* fault)
-{
-    Iot::CErrorMsg err;
-    const std::string& host = job.host;
-
-    // Every chosen file is taken whole before the first request: a file
-    // that cannot be read leaves the host as it was (no script run, no
-    // mode switched).
-    std::string script;
-    if (!job.sqlPath.empty() && !ReadSqlScript(job.sqlPath, &script, fault))
-        return false;
-    const UploadItem items[] = {
-        {&job.dbPath, "升级DB文件，请稍候...", "sqlite.db", "cp -f sqlite.db sqlite.db.src;rm -f sql_*"},
-        {&job.mainPath, "升级主程序，请稍候...", "TarnServer", "chmod 777 *"},
-        {&job.webPath, "升级WEB包，请稍候...", "web.tar.gz", "rm -rf /web/*;tar -xzf web.tar.gz -C /"},
-    };
-    std::vector<SLoadedFile> files;
-    for (const UploadItem& item : items) {
-        if (item.path->empty())
-            continue;
-        files.emplace_back();
-        if (!LoadUploadFile(item, &files.back(), fault))
-            return false;
-    }
-
-    if (!job.sqlPath.empty()) {
-        Post(window, WaitProgress, QStringLiteral("上传增量脚本，请稍候..."));
-        Iot::SSql sql;
-        sql.SetSqls(script);
-        auto client = std::make_unique<Iot::CIotClient>(host);
-        if (client->ExecSql(&sql, &err) != 0) {
-            *fault = QStringLiteral("执行增量脚本失败:") + ShownHostText(err.GetMsg(), kShownMessageChars);
-            return false;
-        }
-    }
-
-    Post(window, WaitProgress, QStringLiteral("切换到升级模式中，请稍候..."));
-    if (Iot::CIotClient::SwitchHostMode(host, true, &err) != 0) {
-        *fault = ShownHostText(err.GetMsg(), kShownMessageChars);
-        return false;
-    }
-    Tarn::FixedPause(1000);
-
-    for (SLoadedFile& file : files) {
-        const UploadItem& item = *file.item;
-        Post(window, WaitProgress, QString::fromUtf8(item.progress));
-        UpgradeFileHead head;
-        std::memset(&head, 0, sizeof head);
-        std::strncpy(head.name, item.storedName, sizeof head.name - 1);
-        std::strncpy(head.command, item.command, sizeof head.command - 1);
-        head.size = int32_t(file.data.size());
-        if (Iot::CIotClient::UploadHostFile(host, file.data.data(), &head, &err) != 0) {
-            *fault = ShownHostText(err.GetMsg(), kShownMessageChars);
-            return false;
-        }
-        // Sent: its memory goes before the next upload.
-        std::vector<char>().swap(file.data);
-    }
-
-    Post(window, WaitProgress, QStringLiteral("切换到正常模式中，请稍候..."));
-    if (Iot::CIotClient::SwitchHostMode(host, false, &err) != 0) {
-        *fault = ShownHostText(err.GetMsg(), kShownMessageChars);
-        return false;
-    }
-    Tarn::FixedPause(2000);
-    return true;
-}
-
 } // namespace
 
-int64_t GetLocalFileSize(const std::string& path)
+std::optional<int64_t> GetLocalFileSize(const std::string& path)
 {
     struct stat st { };
     const int fd = Tarn::OpenRegularFile(path, &st, nullptr);
     if (fd < 0)
-        return -1;
+        return std::nullopt;
     ::close(fd);
     return int64_t(st.st_size);
 }
 
-namespace {
-
-QString SizeChangedText(const std::string& path)
+QString UpgradeStepText(Iot::EHostUpgradeStep step)
 {
-    return QStringLiteral("文件") + PathText(path) + QStringLiteral("在读取时改变了大小，没有发送");
-}
-
-// Reads the whole file at `path` into `bytes` as one snapshot; `size` is
-// the size it must have (-1: any). An empty text on success, else the
-// fault (and `bytes` empty).
-template <class Bytes>
-QString ReadSnapshot(const std::string& path, int64_t size, Bytes* bytes)
-{
-    bytes->clear();
-    Tarn::CFileSnapshot file;
-    std::string reason;
-    if (!file.Open(path, &reason))
-        return OpenFaultText(path, reason);
-    if (size >= 0 && file.Size() != size)
-        return SizeChangedText(path);
-    bytes->resize(size_t(file.Size()));
-    if (file.ReadAll(bytes->data()))
-        return QString();
-    bytes->clear();
-    if (!file.Changed())
-        return OpenFaultText(path, Tarn::FileReasonText(Tarn::TFileReason::ReadFailed));
-    const int64_t now = GetLocalFileSize(path);
-    if (now >= 0 && now != file.Size())
-        return SizeChangedText(path);
-    return QStringLiteral("文件") + PathText(path) + QStringLiteral("在读取时改变了，没有发送");
-}
-
-bool Done(const QString& text, QString* fault)
-{
-    if (fault != nullptr)
-        *fault = text;
-    return text.isEmpty();
-}
-
-} // namespace
-
-bool ReadWholeFile(const std::string& path, int64_t size, std::vector<char>* data, QString* fault)
-{
-    if (size < 0) {
-        // The size could not be taken: the open tells why.
-        Tarn::CFileSnapshot file;
-        std::string reason;
-        if (file.Open(path, &reason))
-            reason = Tarn::FileReasonText(Tarn::TFileReason::ReadFailed);
-        return Done(OpenFaultText(path, reason), fault);
+    switch (step) {
+    case Iot::EHostUpgradeStep::Script:
+        return QStringLiteral("上传增量脚本，请稍候...");
+    case Iot::EHostUpgradeStep::UpgradeMode:
+        return QStringLiteral("切换到升级模式中，请稍候...");
+    case Iot::EHostUpgradeStep::Database:
+        return QStringLiteral("升级DB文件，请稍候...");
+    case Iot::EHostUpgradeStep::MainProgram:
+        return QStringLiteral("升级主程序，请稍候...");
+    case Iot::EHostUpgradeStep::WebPackage:
+        return QStringLiteral("升级WEB包，请稍候...");
+    case Iot::EHostUpgradeStep::NormalMode:
+        break;
     }
-    return Done(ReadSnapshot(path, size, data), fault);
+    return QStringLiteral("切换到正常模式中，请稍候...");
 }
 
-bool ReadSqlScript(const std::string& path, std::string* text, QString* fault)
+QString UpgradeFaultText(const Iot::SHostUpgradeFault& fault)
 {
-    std::string raw;
-    if (!Done(ReadSnapshot(path, -1, &raw), fault))
-        return false;
-    std::string out;
-    out.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (c == '\n')
-            continue;
-        if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
-            continue;
-        out.push_back(c);
+    using EKind = Iot::SHostUpgradeFault::EKind;
+    switch (fault.kind) {
+    case EKind::File:
+        return FileFaultText(fault.path, fault.file);
+    case EKind::NoMemory:
+        return QStringLiteral("申请内存失败");
+    case EKind::Script:
+        return QStringLiteral("执行增量脚本失败:") + ShownHostText(fault.host.GetMsg(), kShownMessageChars);
+    case EKind::Host:
+        break;
     }
-    *text = std::move(out);
-    return true;
+    return ShownHostText(fault.host.GetMsg(), kShownMessageChars);
 }
 
-void UpdateHostProc(TfrmWait* window, const SHostUpgrade& job)
+void UpdateHostProc(TfrmWait* window, const Iot::SHostUpgrade& job)
 {
     QString fault;
     bool ok = false;
     try {
-        ok = RunUpgrade(window, job, &fault);
+        const auto failure = Iot::RunHostUpgrade(
+            job, [window](Iot::EHostUpgradeStep step) { Post(window, WaitProgress, UpgradeStepText(step)); });
+        ok = !failure;
+        if (failure)
+            fault = UpgradeFaultText(*failure);
     } catch (const std::exception& e) {
         fault = QString::fromLocal8Bit(e.what());
     }
@@ -379,7 +252,7 @@ void TfrmUpdate::ckbDBClick()
 
 void TfrmUpdate::btnUpdateClick()
 {
-    job = SHostUpgrade{job.host, {}, {}, {}, {}};
+    job = Iot::SHostUpgrade{job.host, {}, {}, {}, {}};
 
     struct Item {
         QCheckBox* check;

@@ -1,5 +1,6 @@
-// The host upgrade: file sizes, the script text, the dialog's checks and the
-// sequences that the fake host records.
+// The host upgrade's window: the dialog's size check, the texts of the
+// steps and failures of the upgrade (Iot::RunHostUpgrade) shown under the
+// busy window, and the dialog's checks.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,12 +16,16 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <utility>
 
 #include "CommandsFixture.h"
+#include "FileReason.h"
 #include "FileSnapshot.h"
+#include "HostUpgrade.h"
 #include "IotClient.h"
+#include "ShownText.h"
 #include "formUpdate.h"
 #include "formWait.h"
 
@@ -57,19 +62,19 @@ private:
 TEST(LocalFileSize, RegularFilesOnly)
 {
     FileDir files;
-    EXPECT_EQ(GetLocalFileSize(files.Path("missing")), -1);
-    EXPECT_EQ(GetLocalFileSize(files.Path("")), -1); // the folder itself
+    EXPECT_EQ(GetLocalFileSize(files.Path("missing")), std::nullopt);
+    EXPECT_EQ(GetLocalFileSize(files.Path("")), std::nullopt); // the folder itself
     EXPECT_EQ(GetLocalFileSize(files.Write("empty", "")), 0);
     EXPECT_EQ(GetLocalFileSize(files.Write("one", "a")), 1);
-    EXPECT_EQ(GetLocalFileSize(files.WriteSized("limit", kMaxUpgradeFileSize)), kMaxUpgradeFileSize);
+    EXPECT_EQ(GetLocalFileSize(files.WriteSized("limit", Iot::kMaxUpgradeFileSize)), Iot::kMaxUpgradeFileSize);
     // A named pipe without a writer is refused at once, not waited on.
     const std::string pipe = files.Path("pipe");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_EQ(GetLocalFileSize(pipe), -1);
+    EXPECT_EQ(GetLocalFileSize(pipe), std::nullopt);
     const std::string locked = files.Write("locked", "abc");
     ::chmod(locked.c_str(), 0);
     if (::access(locked.c_str(), R_OK) != 0) { // root reads it anyway
-        EXPECT_EQ(GetLocalFileSize(locked), -1);
+        EXPECT_EQ(GetLocalFileSize(locked), std::nullopt);
     }
 }
 
@@ -86,50 +91,202 @@ TEST(LocalFileSize, FourGibibytesAndOneByteIsNotOneByte)
     EXPECT_EQ(GetLocalFileSize(path), (int64_t(1) << 32) + 1);
 }
 
-TEST(ReadWholeFile, OnlyTheAnnouncedSizeWhole)
+// Each step of the upgrade and each way it fails has its text, as the
+// operator has always seen it.
+TEST(UpgradeTexts, EveryStepAndEveryFault)
 {
-    FileDir files;
-    const std::string path = files.Write("f", "hello");
-    std::vector<char> data;
-    EXPECT_TRUE(ReadWholeFile(path, 5, &data));
-    EXPECT_EQ(std::string(data.begin(), data.end()), "hello");
-    EXPECT_FALSE(ReadWholeFile(path, 6, &data)); // shorter than announced
-    EXPECT_TRUE(data.empty());
-    EXPECT_FALSE(ReadWholeFile(path, 4, &data)); // longer than announced
-    EXPECT_FALSE(ReadWholeFile(files.Path("missing"), 1, &data));
-    // A named pipe is refused at once, not waited on.
-    const std::string pipe = files.Path("pipe");
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_FALSE(ReadWholeFile(pipe, 0, &data));
+    using Iot::EHostUpgradeStep;
+    const std::pair<EHostUpgradeStep, QString> steps[] = {
+        {EHostUpgradeStep::Script, QStringLiteral("上传增量脚本，请稍候...")},
+        {EHostUpgradeStep::UpgradeMode, QStringLiteral("切换到升级模式中，请稍候...")},
+        {EHostUpgradeStep::Database, QStringLiteral("升级DB文件，请稍候...")},
+        {EHostUpgradeStep::MainProgram, QStringLiteral("升级主程序，请稍候...")},
+        {EHostUpgradeStep::WebPackage, QStringLiteral("升级WEB包，请稍候...")},
+        {EHostUpgradeStep::NormalMode, QStringLiteral("切换到正常模式中，请稍候...")},
+    };
+    for (const auto& [step, text] : steps)
+        EXPECT_EQ(UpgradeStepText(step), text) << int(step);
+
+    using EKind = Iot::SHostUpgradeFault::EKind;
+    using Iot::ESendFileFault;
+    using Tarn::SFileReason;
+    using Tarn::TFileReason;
+    const std::string path = "/srv/升级/new.db";
+    const auto file = [&](Iot::SSendFileFault fault) {
+        Iot::SHostUpgradeFault f;
+        f.kind = EKind::File;
+        f.path = path;
+        f.file = fault;
+        return f;
+    };
+    const auto host = [](EKind kind, const std::string& gbk) {
+        Iot::SHostUpgradeFault f;
+        f.kind = kind;
+        f.host.SetMsg(gbk);
+        return f;
+    };
+    Iot::SHostUpgradeFault noMemory;
+    noMemory.kind = EKind::NoMemory;
+    const struct {
+        const char* name;
+        Iot::SHostUpgradeFault fault;
+        QString text;
+    } cases[] = {
+        {"unreadable", file({ESendFileFault::Unreadable, SFileReason{TFileReason::Missing, std::nullopt}, {}}),
+         QStringLiteral("打开文件/srv/升级/new.db失败(文件不存在)")},
+        {"unreadable, a size in its reason",
+         file({ESendFileFault::Unreadable, SFileReason{TFileReason::ShorterThanItsSize, 4096}, {}}),
+         QStringLiteral("打开文件/srv/升级/new.db失败(文件内容少于系统给出的大小4096字节)")},
+        {"read failed", file({ESendFileFault::Unreadable, SFileReason{TFileReason::ReadFailed, 5}, {}}),
+         QStringLiteral("打开文件/srv/升级/new.db失败(读取失败)")},
+        {"size, too large", file({ESendFileFault::Size, std::nullopt, 8378369}),
+         QStringLiteral("文件/srv/升级/new.db大小异常")},
+        {"size, none", file({ESendFileFault::Size, SFileReason{TFileReason::Missing, std::nullopt}, std::nullopt}),
+         QStringLiteral("文件/srv/升级/new.db大小异常")},
+        {"size changed", file({ESendFileFault::SizeChanged, std::nullopt, 7}),
+         QStringLiteral("文件/srv/升级/new.db在读取时改变了大小，没有发送")},
+        {"changed", file({ESendFileFault::Changed, std::nullopt, std::nullopt}),
+         QStringLiteral("文件/srv/升级/new.db在读取时改变了，没有发送")},
+        {"no memory", noMemory, QStringLiteral("申请内存失败")},
+        {"script", host(EKind::Script, FakeHost::Gbk("语法错误")), QStringLiteral("执行增量脚本失败:语法错误")},
+        {"host", host(EKind::Host, FakeHost::Gbk("disk 满")), QStringLiteral("disk 满")},
+        {"host, a long text bounded", host(EKind::Host, std::string(5000, 'x')),
+         QString(kShownMessageChars - 1, QLatin1Char('x')) + QStringLiteral("…")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UpgradeFaultText(c.fault), c.text) << c.name;
 }
 
-// A file that grew or shrank between taking its size and reading it is
-// named as changed, not as one that could not be opened.
-TEST(ReadWholeFile, AChangedFileIsNamedAsChanged)
-{
-    FileDir files;
-    const std::string path = files.Write("f", "hello");
-    const QString shownPath = QString::fromStdString(path);
-    for (const int64_t announced : {4, 6}) {
-        std::vector<char> data;
-        QString fault;
-        ASSERT_FALSE(ReadWholeFile(path, announced, &data, &fault));
-        EXPECT_EQ(fault, QStringLiteral("文件") + shownPath + QStringLiteral("在读取时改变了大小，没有发送"))
-            << announced;
+// ---------------------------------------------------------------- the wait task
+
+class UpdateProcTest : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        job = Iot::SHostUpgrade{};
+        job.host = host ? host->Address() : std::string();
     }
-    std::vector<char> data;
-    QString fault;
-    EXPECT_FALSE(ReadWholeFile(files.Path("missing"), 1, &data, &fault));
-    EXPECT_EQ(fault, QStringLiteral("打开文件") + QString::fromStdString(files.Path("missing")) +
-                         QStringLiteral("失败(文件不存在)"));
+    // Runs the wait task under a busy window; returns its final event and
+    // collects the progress texts the window showed.
+    SWaitEvent Run()
+    {
+        progress.clear();
+        TfrmWait window(nullptr, [upgrade = job](TfrmWait* w) { UpdateHostProc(w, upgrade); });
+        QObject::connect(&window, &TfrmWait::progressShown, [this](const QString& text) { progress << text; });
+        window.exec();
+        return window.Result();
+    }
+
+    Iot::SHostUpgrade job;
+    QStringList progress;
+    FileDir files;
+};
+
+// The busy window shows each step's text as the step begins, and the
+// upgrade ends done.
+TEST_F(UpdateProcTest, EveryStepShowsItsText)
+{
+    job.sqlPath = files.Write("up.sql", "delete from t;\r\nupdate t set a=1;");
+    job.dbPath = files.Write("new.db", "db");
+    job.mainPath = files.Write("main.bin", "bin");
+    job.webPath = files.Write("web.gz", "gz");
+    const SWaitEvent result = Run();
+    EXPECT_EQ(result.code, WaitDone) << result.text.toStdString();
+    EXPECT_EQ(progress,
+              (QStringList{QStringLiteral("上传增量脚本，请稍候..."), QStringLiteral("切换到升级模式中，请稍候..."),
+                           QStringLiteral("升级DB文件，请稍候..."), QStringLiteral("升级主程序，请稍候..."),
+                           QStringLiteral("升级WEB包，请稍候..."), QStringLiteral("切换到正常模式中，请稍候...")}));
+    EXPECT_EQ(Trail(), (Trail_t{"904", "mode:upgrade", "upload:sqlite.db", "upload:TarnServer", "upload:web.tar.gz",
+                                "mode:normal"}));
+    EXPECT_EQ(FakeHost::LastBody(*host, 904), "{\"sqls\":\"delete from t;update t set a=1;\"}");
+    EXPECT_EQ(waits.Pauses(), (std::vector<int>{1000, 2000}));
+    EXPECT_EQ(host->Mode(), 0);
+}
+
+// Every way the upgrade fails ends the wait with the text the operator has
+// always been shown; a file refused before the first request leaves the
+// host untouched.
+TEST_F(UpdateProcTest, EveryFailureIsShownWithItsText)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> prepare; // on the job and the host
+        std::function<QString()> text;
+        Trail_t trail;
+    };
+    const auto path = [](const std::string& p) { return QString::fromStdString(p); };
+    std::vector<Case> cases = {
+        {"database removed",
+         [&] { job.dbPath = files.Path("gone.db"); },
+         [&] { return QStringLiteral("文件%1大小异常").arg(path(job.dbPath)); },
+         {}},
+        {"database emptied",
+         [&] { job.dbPath = files.Write("empty.db", ""); },
+         [&] { return QStringLiteral("文件%1大小异常").arg(path(job.dbPath)); },
+         {}},
+        {"database grown",
+         [&] { job.dbPath = files.WriteSized("big.db", Iot::kMaxUpgradeFileSize + 1); },
+         [&] { return QStringLiteral("文件%1大小异常").arg(path(job.dbPath)); },
+         {}},
+        {"script removed",
+         [&] { job.sqlPath = files.Path("gone.sql"); },
+         [&] { return QStringLiteral("打开文件%1失败(文件不存在)").arg(path(job.sqlPath)); },
+         {}},
+        {"script failed",
+         [&] {
+             job.sqlPath = files.Write("up.sql", "bad;");
+             job.webPath = files.Write("web.gz", "gz");
+             host->Script(904, SReply::Error(1, 17, "syntax error"), 1);
+         },
+         [] { return QStringLiteral("执行增量脚本失败:syntax error"); },
+         {"904"}},
+        {"upload failed",
+         [&] {
+             job.dbPath = files.Write("new.db", "db");
+             job.mainPath = files.Write("main.bin", "bin");
+             host->ScriptUpgrade(2, SReply::ErrorRaw(5, "disk full"), 1);
+         },
+         [] { return QStringLiteral("disk full"); },
+         {"mode:upgrade", "upload:sqlite.db"}},
+        {"switch back failed",
+         [&] {
+             job.mainPath = files.Write("main.bin", "bin");
+             host->ScriptUpgrade(3, SReply::ErrorRaw(5, "still busy"), 1);
+         },
+         [] { return QStringLiteral("still busy"); },
+         {"mode:upgrade", "upload:TarnServer", "mode:normal"}},
+    };
+    // A /sys attribute: a page by its size, a line by its content, so the
+    // snapshot refuses it with its reason.
+    for (const char* sys : {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
+        struct stat info { };
+        if (::stat(sys, &info) == 0 && info.st_size == 4096 && ::access(sys, R_OK) == 0) {
+            cases.push_back({"/sys attribute as the main program", [&job = job, sys] { job.mainPath = sys; },
+                             [sys] {
+                                 return QStringLiteral("打开文件%1失败(").arg(QString::fromLatin1(sys)) +
+                                     QString::fromStdString(Tarn::ShorterThanItsSizeText(4096)) + QStringLiteral(")");
+                             },
+                             {}});
+            break;
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        job = Iot::SHostUpgrade{host->Address(), {}, {}, {}, {}};
+        host->ClearLog();
+        c.prepare();
+        const SWaitEvent result = Run();
+        EXPECT_EQ(result.code, WaitFailed);
+        EXPECT_EQ(result.text, c.text());
+        EXPECT_EQ(Trail(), c.trail);
+    }
 }
 
 // Whatever keeps a file from being read, the window says why in the
-// operator's words, inside its own text "打开文件<path>失败(<reason>)": for
-// the SQL script and for the files uploaded alike.
-TEST(UpdateFiles, EveryRefusedFileIsToldWithItsReason)
+// operator's words, inside its own text "打开文件<path>失败(<reason>)".
+TEST_F(UpdateProcTest, EveryRefusedFileIsToldWithItsReason)
 {
-    FileDir files;
     const std::string fifo = files.Path("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string folder = files.Path("folder");
@@ -150,315 +307,60 @@ TEST(UpdateFiles, EveryRefusedFileIsToldWithItsReason)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString expected = QStringLiteral("打开文件%1失败(%2)").arg(QString::fromStdString(c.path), c.reason);
-        std::string text;
-        QString fault;
-        EXPECT_FALSE(ReadSqlScript(c.path, &text, &fault));
-        EXPECT_EQ(fault, expected);
-        std::vector<char> data;
-        fault.clear();
-        EXPECT_FALSE(ReadWholeFile(c.path, GetLocalFileSize(c.path), &data, &fault));
-        EXPECT_EQ(fault, expected);
+        host->ClearLog();
+        job.sqlPath = c.path;
+        job.mainPath = files.Write("main.bin", "bin");
+        const SWaitEvent result = Run();
+        EXPECT_EQ(result.code, WaitFailed);
+        EXPECT_EQ(result.text, QStringLiteral("打开文件%1失败(%2)").arg(QString::fromStdString(c.path), c.reason));
+        EXPECT_TRUE(host->Log().empty());
     }
 }
 
-// The upgrade files and the SQL script are read whole as one snapshot: a
-// second writer that rewrites the file in place while it is read, to the
-// same size, fails the read with a text that names the file, and nothing
-// of either content is kept.
-TEST(ReadWholeFile, AFileRewrittenWhileReadIsNamedAsChanged)
+// A file that a second writer changes while it is read (in several
+// pieces) is named as changed, or as changed in size, and nothing is sent.
+TEST_F(UpdateProcTest, AFileChangedWhileReadIsNamedAsChanged)
 {
-    FileDir files;
-    const std::string first(3 << 20, 'a'); // read in several pieces
-    const std::string second(first.size(), 'b');
+    const std::string first(3 << 20, 'a');
     struct Case {
         const char* name;
-        std::function<bool(const std::string& path, QString* fault)> read;
+        std::function<void(const std::string& path)> change;
+        QString text; // %1: the path
     } cases[] = {
-        {"upgrade file",
-         [&](const std::string& path, QString* fault) {
-             std::vector<char> data;
-             const bool read = ReadWholeFile(path, int64_t(first.size()), &data, fault);
-             EXPECT_TRUE(read || data.empty());
-             return read;
-         }},
-        {"SQL script",
-         [](const std::string& path, QString* fault) {
-             std::string text = "untouched";
-             const bool read = ReadSqlScript(path, &text, fault);
-             EXPECT_TRUE(read || text == "untouched");
-             return read;
-         }},
+        {"rewritten in place",
+         [&](const std::string& path) {
+             const int fd = ::open(path.c_str(), O_WRONLY);
+             ASSERT_GE(fd, 0);
+             const std::string second(first.size(), 'b');
+             EXPECT_EQ(::pwrite(fd, second.data(), second.size(), 0), ssize_t(second.size()));
+             ::close(fd);
+         },
+         QStringLiteral("文件%1在读取时改变了，没有发送")},
+        {"grown", [](const std::string& path) { std::ofstream(path, std::ios::app) << "more"; },
+         QStringLiteral("文件%1在读取时改变了大小，没有发送")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = files.Write("f", first);
+        const std::string path = files.Write("f.db", first);
         // Dated back, as a file that was there before: the rewrite's time
         // differs from it at any time stamp granularity.
         const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
-        bool rewritten = false;
+        job.dbPath = path;
+        bool changed = false;
         const Tarn::CScopedSnapshotReadHook rewrite([&] {
-            if (std::exchange(rewritten, true))
+            if (std::exchange(changed, true))
                 return;
-            std::thread writer([&] {
-                const int fd = ::open(path.c_str(), O_WRONLY);
-                ASSERT_GE(fd, 0);
-                EXPECT_EQ(::pwrite(fd, second.data(), second.size(), 0), ssize_t(second.size()));
-                ::close(fd);
-            });
+            std::thread writer(c.change, path);
             writer.join();
         });
-        QString fault;
-        EXPECT_FALSE(c.read(path, &fault));
-        EXPECT_TRUE(rewritten);
-        EXPECT_EQ(fault, QStringLiteral("文件") + QString::fromStdString(path) + QStringLiteral("在读取时改变了，没有发送"));
-    }
-}
-
-TEST(ReadSqlScript, LinesRunTogetherWithoutLineBreaks)
-{
-    FileDir files;
-    const std::string longLine(600, 'v');
-    const std::string at510(510, 'w');
-    struct Case {
-        const char* name;
-        std::string bytes;
-        std::string expected;
-    } cases[] = {
-        {"LF", "a;\nb;\n", "a;b;"},
-        {"CRLF", "a;\r\nb;\r\n", "a;b;"},
-        {"last line without break", "a;\nb;", "a;b;"},
-        {"empty lines", "\n\r\n\nx", "x"},
-        {"lone CR is text", "a\rb\n", "a\rb"},
-        {"600 characters", "insert " + longLine + ";\r\nz", "insert " + longLine + ";z"},
-        {"510 characters", at510 + "\n" + at510, at510 + at510},
-        {"GBK bytes", "\xd6\xd0\xce\xc4;\n", "\xd6\xd0\xce\xc4;"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string text = "junk";
-        ASSERT_TRUE(ReadSqlScript(files.Write("s.sql", c.bytes), &text));
-        EXPECT_EQ(text, c.expected);
-    }
-    std::string text;
-    // An empty script is refused as every empty file that would go to a
-    // host is, with a text that says so.
-    const std::string empty = files.Write("empty.sql", "");
-    QString fault;
-    EXPECT_FALSE(ReadSqlScript(empty, &text, &fault));
-    EXPECT_EQ(fault, QStringLiteral("打开文件%1失败(文件为空)").arg(QString::fromStdString(empty)));
-    EXPECT_FALSE(ReadSqlScript(files.Path("missing.sql"), &text));
-    const std::string pipe = files.Path("pipe.sql");
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_FALSE(ReadSqlScript(pipe, &text)); // at once, not waiting for a writer
-}
-
-// ---------------------------------------------------------------- the routine
-
-class UpdateProcTest : public HostFixture {
-protected:
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        job = SHostUpgrade{};
-        job.host = host ? host->Address() : std::string();
-    }
-    // Runs the routine under a busy window; returns its final event and
-    // collects the progress texts the window showed.
-    SWaitEvent Run()
-    {
-        TfrmWait window(nullptr, [upgrade = job](TfrmWait* w) { UpdateHostProc(w, upgrade); });
-        QObject::connect(&window, &TfrmWait::progressShown, [this](const QString& text) { progress << text; });
-        window.exec();
-        return window.Result();
-    }
-
-    SHostUpgrade job;
-    QStringList progress;
-    FileDir files;
-};
-
-TEST_F(UpdateProcTest, ScriptOnlyStillSwitchesModes)
-{
-    const std::string longLine = "insert into t values('" + std::string(600, 'q') + "');";
-    job.sqlPath = files.Write("up.sql", "delete from t;\r\n" + longLine + "\r\nupdate t set a=1;");
-    const SWaitEvent result = Run();
-    EXPECT_EQ(result.code, WaitDone) << result.text.toStdString();
-    EXPECT_EQ(Trail(), (Trail_t{"904", "mode:upgrade", "mode:normal"}));
-    EXPECT_EQ(FakeHost::LastBody(*host, 904), "{\"sqls\":\"delete from t;" + longLine + "update t set a=1;\"}");
-    EXPECT_EQ(waits.Pauses(), (std::vector<int>{1000, 2000}));
-    EXPECT_EQ(progress,
-              (QStringList{QStringLiteral("上传增量脚本，请稍候..."), QStringLiteral("切换到升级模式中，请稍候..."),
-                           QStringLiteral("切换到正常模式中，请稍候...")}));
-    EXPECT_EQ(host->Mode(), 0);
-}
-
-TEST_F(UpdateProcTest, CrLfAndLfScriptsGiveTheSameText)
-{
-    job.sqlPath = files.Write("crlf.sql", "a;\r\nb;\r\n");
-    ASSERT_EQ(Run().code, WaitDone);
-    job.sqlPath = files.Write("lf.sql", "a;\nb;\n");
-    ASSERT_EQ(Run().code, WaitDone);
-    auto lock = host->Lock();
-    ASSERT_EQ(host->Tables().sqls.size(), 2u);
-    EXPECT_EQ(host->Tables().sqls[0], "a;b;");
-    EXPECT_EQ(host->Tables().sqls[1], "a;b;");
-}
-
-TEST_F(UpdateProcTest, DatabaseAndWebPackage)
-{
-    const std::string db("SQLite format 3\0\x01\x02"
-                         "rest",
-                         22);
-    job.dbPath = files.Write("new.db", db);
-    job.webPath = files.WriteSized("web.gz", kMaxUpgradeFileSize, 'g');
-    const SWaitEvent result = Run();
-    EXPECT_EQ(result.code, WaitDone) << result.text.toStdString();
-    EXPECT_EQ(Trail(), (Trail_t{"mode:upgrade", "upload:sqlite.db", "upload:web.tar.gz", "mode:normal"}));
-    EXPECT_EQ(progress,
-              (QStringList{QStringLiteral("切换到升级模式中，请稍候..."), QStringLiteral("升级DB文件，请稍候..."),
-                           QStringLiteral("升级WEB包，请稍候..."), QStringLiteral("切换到正常模式中，请稍候...")}));
-    const auto uploads = host->Uploads();
-    ASSERT_EQ(uploads.size(), 2u);
-    EXPECT_EQ(uploads[0].command, "cp -f sqlite.db sqlite.db.src;rm -f sql_*");
-    EXPECT_EQ(uploads[0].data, db);
-    EXPECT_EQ(uploads[0].mode, 1);
-    EXPECT_EQ(uploads[1].command, "rm -rf /web/*;tar -xzf web.tar.gz -C /");
-    EXPECT_EQ(uploads[1].size, kMaxUpgradeFileSize);
-    EXPECT_EQ(uploads[1].data.size(), size_t(kMaxUpgradeFileSize));
-}
-
-TEST_F(UpdateProcTest, MainProgram)
-{
-    job.mainPath = files.Write("TarnServer.bin",
-                               "\x7f"
-                               "ELF");
-    ASSERT_EQ(Run().code, WaitDone);
-    const auto uploads = host->Uploads();
-    ASSERT_EQ(uploads.size(), 1u);
-    EXPECT_EQ(uploads[0].name, "TarnServer");
-    EXPECT_EQ(uploads[0].command, "chmod 777 *");
-    EXPECT_EQ(uploads[0].data,
-              "\x7f"
-              "ELF");
-}
-
-TEST_F(UpdateProcTest, DatabaseFailureStopsAndLeavesUpgradeMode)
-{
-    job.dbPath = files.Write("new.db", "db");
-    job.mainPath = files.Write("main.bin", "bin");
-    job.webPath = files.Write("web.gz", "gz");
-    host->ScriptUpgrade(2, SReply::ErrorRaw(5, "disk full"), 1);
-    const SWaitEvent result = Run();
-    EXPECT_EQ(result.code, WaitFailed);
-    EXPECT_EQ(result.text, QStringLiteral("disk full"));
-    EXPECT_EQ(Trail(), (Trail_t{"mode:upgrade", "upload:sqlite.db"}));
-    EXPECT_EQ(host->Mode(), 1);
-    EXPECT_EQ(waits.Pauses(), (std::vector<int>{1000}));
-}
-
-TEST_F(UpdateProcTest, ScriptFailureSwitchesNothing)
-{
-    job.sqlPath = files.Write("up.sql", "bad;");
-    job.webPath = files.Write("web.gz", "gz");
-    host->Script(904, SReply::Error(1, 17, "syntax error"), 1);
-    const SWaitEvent result = Run();
-    EXPECT_EQ(result.code, WaitFailed);
-    EXPECT_EQ(result.text, QStringLiteral("执行增量脚本失败:syntax error"));
-    EXPECT_EQ(Trail(), (Trail_t{"904"}));
-    EXPECT_TRUE(waits.Pauses().empty());
-}
-
-TEST_F(UpdateProcTest, FilesThatChangedSinceTheCheck)
-{
-    struct Case {
-        const char* name;
-        std::string path;
-        QString text;
-    } cases[] = {
-        {"emptied", files.Write("empty.db", ""), QStringLiteral("文件%1大小异常")},
-        {"grown", files.WriteSized("big.db", kMaxUpgradeFileSize + 1), QStringLiteral("文件%1大小异常")},
-        {"removed", files.Path("gone.db"), QStringLiteral("文件%1大小异常")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
         host->ClearLog();
-        job.dbPath = c.path;
         const SWaitEvent result = Run();
+        EXPECT_TRUE(changed);
         EXPECT_EQ(result.code, WaitFailed);
-        EXPECT_EQ(result.text, c.text.arg(QString::fromStdString(c.path)));
+        EXPECT_EQ(result.text, c.text.arg(QString::fromStdString(path)));
         EXPECT_TRUE(host->Log().empty());
     }
-    EXPECT_TRUE(host->Uploads().empty());
-
-    host->ClearLog();
-    job.dbPath.clear();
-    job.sqlPath = files.Path("gone.sql");
-    EXPECT_EQ(Run().text,
-              QStringLiteral("打开文件") + QString::fromStdString(job.sqlPath) + QStringLiteral("失败(文件不存在)"));
-    EXPECT_TRUE(host->Log().empty());
-
-    // A named pipe put in the script's place fails at once: it is never
-    // opened for reading, which would wait for a writer for ever.
-    job.sqlPath = files.Path("pipe.sql");
-    ASSERT_EQ(::mkfifo(job.sqlPath.c_str(), 0600), 0);
-    EXPECT_EQ(Run().text,
-              QStringLiteral("打开文件") + QString::fromStdString(job.sqlPath) + QStringLiteral("失败(不是普通文件)"));
-    EXPECT_TRUE(host->Log().empty());
-}
-
-// Every chosen file is read whole before the first request: whichever of
-// them is refused (the last one read included), the host gets nothing, no
-// script and no mode switch, and the failure names that file.
-TEST_F(UpdateProcTest, ARefusedFileSendsNothing)
-{
-    struct SRefusal {
-        const char* name;
-        std::string path;
-        QString text; // %1: the path
-    };
-    std::vector<SRefusal> refusals = {
-        {"removed", files.Path("gone"), QStringLiteral("文件%1大小异常")},
-        {"emptied", files.Write("empty", ""), QStringLiteral("文件%1大小异常")},
-    };
-    // A /sys attribute: a page by its size, a line by its content, so the
-    // snapshot refuses it.
-    for (const char* sys : {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
-        struct stat info { };
-        if (::stat(sys, &info) == 0 && info.st_size == 4096 && ::access(sys, R_OK) == 0) {
-            refusals.push_back({"/sys attribute", sys,
-                                QStringLiteral("打开文件%1失败(") + QString::fromStdString(Tarn::ShorterThanItsSizeText(4096)) +
-                                    QStringLiteral(")")});
-            break;
-        }
-    }
-    // A script's size is not checked beforehand: a missing or empty one
-    // fails as its read does, with its reason.
-    const QString scriptTexts[] = {QStringLiteral("打开文件%1失败(文件不存在)"),
-                                   QStringLiteral("打开文件%1失败(") + QString::fromStdString(Tarn::kEmptyFile) +
-                                       QStringLiteral(")")};
-    std::string SHostUpgrade::*const items[] = {&SHostUpgrade::sqlPath, &SHostUpgrade::dbPath,
-                                                &SHostUpgrade::mainPath, &SHostUpgrade::webPath};
-    for (size_t item = 0; item < std::size(items); ++item) {
-        for (size_t r = 0; r < refusals.size(); ++r) {
-            const SRefusal& refusal = refusals[r];
-            SCOPED_TRACE("item " + std::to_string(item) + ", " + refusal.name);
-            job.sqlPath = files.Write("up.sql", "delete from t;");
-            job.dbPath = files.Write("new.db", "db");
-            job.mainPath = files.Write("main.bin", "bin");
-            job.webPath = files.Write("web.gz", "gz");
-            job.*items[item] = refusal.path;
-            host->ClearLog();
-            const SWaitEvent result = Run();
-            EXPECT_EQ(result.code, WaitFailed);
-            const QString text = item == 0 && r < std::size(scriptTexts) ? scriptTexts[r] : refusal.text;
-            EXPECT_EQ(result.text, text.arg(QString::fromStdString(refusal.path)));
-            EXPECT_TRUE(host->Log().empty()) << Trail().size();
-            EXPECT_EQ(host->Mode(), 0);
-        }
-    }
-    EXPECT_TRUE(host->Uploads().empty());
 }
 
 TEST_F(UpdateProcTest, ANullWindowGetsNoEventsButTheWorkIsDone)
@@ -612,10 +514,10 @@ TEST_F(UpdateDialogTest, FileChecks)
         {"folder", folder, QStringLiteral("文件") + QString::fromStdString(folder) + QStringLiteral("大小异常")},
         {"0 bytes", files.Write("zero.db", ""),
          QStringLiteral("文件") + QString::fromStdString(files.Path("zero.db")) + QStringLiteral("大小异常")},
-        {"8378369 bytes", files.WriteSized("over.db", kMaxUpgradeFileSize + 1),
+        {"8378369 bytes", files.WriteSized("over.db", Iot::kMaxUpgradeFileSize + 1),
          QStringLiteral("文件") + QString::fromStdString(files.Path("over.db")) + QStringLiteral("大小异常")},
         {"1 byte", files.Write("one.db", "1"), {}},
-        {"8378368 bytes", files.WriteSized("limit.db", kMaxUpgradeFileSize), {}},
+        {"8378368 bytes", files.WriteSized("limit.db", Iot::kMaxUpgradeFileSize), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -632,7 +534,7 @@ TEST_F(UpdateDialogTest, FileChecks)
         } else {
             EXPECT_EQ(Trail(), (Trail_t{"mode:upgrade", "upload:sqlite.db", "mode:normal"}));
             EXPECT_EQ(Messages(), QStringList{QStringLiteral("升级完成.")});
-            EXPECT_EQ(host->Uploads().back().data.size(), size_t(GetLocalFileSize(c.path)));
+            EXPECT_EQ(host->Uploads().back().data.size(), size_t(*GetLocalFileSize(c.path)));
         }
     }
 }
