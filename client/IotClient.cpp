@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "JsonText.h"
-#include "ListChange.h"
 #include "Socket.h"
 #include "WireTexts.h"
 
@@ -367,10 +366,7 @@ std::optional<uint64_t> CActionDeadline::ActionNumber()
     return t_actionNumber;
 }
 
-int CIotClient::CallForTest(const SRequestInfo& request, IObject* in, IObject* out, CErrorMsg* error)
-{
-    return Exchange(request, in, ListChangeOf(request, in), out, error);
-}
+
 
 namespace {
 
@@ -501,16 +497,14 @@ void ReadHostError(const Answer& answer, CErrorMsg& error)
 
 } // namespace
 
-int CIotClient::Exchange(const SRequestInfo& request, IObject* in, const SListChange& change, IObject* out,
-                         CErrorMsg* error, size_t* answerBytes)
+int CIotClient::Exchange(const SRequestInfo& request, IObject* in, IObject* out, CErrorMsg* error,
+                         size_t* answerBytes, bool* accepted)
 {
     const CExchangeScope scope;
     CErrorMsg scratch;
     if (error == nullptr)
         error = &scratch;
     try {
-        if (!RoomForChange(change, *error))
-            return -1;
         const std::string body = in != nullptr ? in->ToJsonString(false) : std::string();
         Answer answer;
         const Failure failure = body.size() > static_cast<size_t>(INT32_MAX)
@@ -523,7 +517,8 @@ int CIotClient::Exchange(const SRequestInfo& request, IObject* in, const SListCh
         if (answerBytes != nullptr)
             *answerBytes = answer.length > 0 ? static_cast<size_t>(answer.length) : 0;
         if (answer.result == 0) {
-            CountListChange(change);
+            if (accepted != nullptr)
+                *accepted = true;
             return ReadSuccessAnswer(answer, out, request.answer, *error);
         }
         if (answer.length > 0)

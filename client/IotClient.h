@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ErrorMsg.h"
+#include "HostLists.h"
 #include "ProgressFloor.h"
 #include "Records.h"
 #include "RequestTable.h"
@@ -263,45 +264,6 @@ private:
     std::optional<uint64_t> previousNumber;
 };
 
-// One list of the host. The linkage rules are a list of each source
-// property (GetLinkList reads the rules of one property); each other kind
-// is one list of the host (the raw devices: every module's, in use or not).
-struct SHostList {
-    EHostList kind = EHostList::RawDevices;
-    int32_t uiDevId = 0; // linkage rules: the source property's device
-    int32_t uiPropId = 0; // and the property
-    auto operator<=>(const SHostList&) const = default;
-};
-
-inline SHostList LinkRulesOf(int32_t uiDevId, int32_t uiPropId)
-{
-    return {EHostList::LinkRules, uiDevId, uiPropId};
-}
-
-// What the client knows of one list: the records and the bytes of the
-// host's last answer for it, as the host sent it, and, once the client has
-// added or deleted records since (`changed`), counted on from there: an add
-// one record more and kMaxAddedRecordBytes, a delete one record less and
-// the bytes as they were. The records stay exact; the bytes never fall
-// below the host's. `readInAction` is the number of the operator action in
-// which the host's answer came (CActionDeadline::ActionNumber; none
-// outside an action): within that same action, with no wait of the
-// operator and no change since, the figures are the host's own.
-struct SListFigures {
-    size_t records = 0;
-    size_t bytes = 0;
-    bool changed = false;
-    std::optional<uint64_t> readInAction;
-};
-
-// Whether a list takes one record more.
-enum class EListRoom {
-    Room,
-    Full, // kMaxListElements records
-    AnswerFull, // an answer within kListAnswerReserve of kMaxRequestAnswer
-    ReadFailed, // the list could not be read to tell (the error says why)
-};
-
 // The 8-byte request header of the upgrade service (host byte order here,
 // little-endian on the wire).
 struct UpgradeHeader {
@@ -320,18 +282,6 @@ struct UpgradeFileHead {
 static_assert(sizeof(UpgradeFileHead) == 260, "the host expects a 260-byte head");
 
 namespace Iot {
-
-// What a request does to the figures of the lists once the host has
-// accepted it, as its descriptor and its body tell (ListChangeOf): `records`
-// more (> 0) or fewer (< 0) in `list`; or, when they do not tell which list
-// of `kind` or how many records, every list of `kind` is read whole again
-// before the next add to it. No kind: no list changes.
-struct SListChange {
-    std::optional<EHostList> kind;
-    std::optional<SHostList> list;
-    long records = 0;
-    bool operator==(const SListChange&) const = default;
-};
 
 class CIotClient {
 public:
@@ -462,22 +412,28 @@ public:
 
 private:
     // One exchange of `request` with the body `in`, as its descriptor says
-    // (number, receive time-out, answer). `answerBytes` (when given) takes
-    // the length of an answer text that was read whole, as the host sent
-    // it. Once the host accepted the request, `change` is counted.
-    int Exchange(const SRequestInfo& request, IObject* in, const SListChange& change, IObject* out,
-                 CErrorMsg* error, size_t* answerBytes = nullptr);
-    // Exchange with an answer object (a pointer, or nullptr for none): a
-    // failure leaves the caller's object as it was. A conversion error of
-    // the answer fails with code -1001 and the "<IOT>" text.
+    // (number, receive time-out, answer): it knows nothing of the lists.
+    // `answerBytes` (when given) takes the length of an answer text that
+    // was read whole, as the host sent it; `accepted` whether the host
+    // answered that it did the request (result 0), whether or not its
+    // answer could be read.
+    int Exchange(const SRequestInfo& request, IObject* in, IObject* out, CErrorMsg* error, size_t* answerBytes,
+                 bool* accepted);
+    // The one route of every request: a request that adds to a list asks
+    // for room right before it is sent (RoomForChange) and fails unsent
+    // without; then the exchange, with an answer object (a record or list
+    // pointer, an IObject read straight, or nullptr for none): a failure
+    // leaves the caller's object as it was, and a conversion error of the
+    // answer fails with code -1001 and the "<IOT>" text; once the host
+    // accepted the request, `change` is counted (CountListChange).
     template <class Out>
     int Request(const SRequestInfo& request, IObject* in, const SListChange& change, Out out, CErrorMsg* error,
                 size_t* answerBytes = nullptr);
     // Reads the answer into a copy of a record and hands it over only on
     // success; a list's records are appended and taken away on failure.
     template <class T>
-    int ReadAnswer(const SRequestInfo& request, IObject* in, const SListChange& change, T& out, CErrorMsg* error,
-                   size_t* answerBytes);
+    int ReadAnswer(const SRequestInfo& request, IObject* in, T& out, CErrorMsg* error, size_t* answerBytes,
+                   bool* accepted);
     // One request method: the request as its descriptor says, with a body
     // (a record, or nullptr) and an answer object or without. What the
     // request does to its list is read from the body's own type.
