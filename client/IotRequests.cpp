@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "ActionDeadline.h"
 #include "ListChange.h"
 #include "NoRoom.h"
 #include "WireTexts.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ActionDeadline.h"
 #include "ClientTestSupport.h"
 #include "FakeAlarms.h"
 #include "IotClient.h"

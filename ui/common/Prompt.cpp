@@ -11,7 +11,7 @@
 #include <QStyle>
 
 #include "FileDialog.h"
-#include "IotClient.h"
+#include "ActionDeadline.h"
 #include "ShownText.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "DialogPlace.h"
 #include "ErrorMsg.h"
 #include "FileSnapshot.h"
+#include "ActionDeadline.h"
 #include "IotClient.h"
 #include "FormFields.h"
 #include "HandlerGuard.h"
