@@ -119,26 +119,27 @@ std::optional<SHostUpgradeFault> RunHostUpgrade(const SHostUpgrade& job, const T
         SSql sql;
         sql.SetSqls(script);
         auto client = std::make_unique<CIotClient>(host);
+        client->SetUploadLimits(job.limits);
         if (client->ExecSql(&sql, &err) != 0)
             return HostFault(SHostUpgradeFault::EKind::Script, err);
     }
 
     step(EHostUpgradeStep::UpgradeMode);
-    if (CIotClient::SwitchHostMode(host, true, &err) != 0)
+    if (CIotClient::SwitchHostMode(host, true, &err, job.limits) != 0)
         return HostFault(SHostUpgradeFault::EKind::Host, err);
     Tarn::FixedPause(kUpgradeModePauseMs);
 
     for (SLoadedFile& file : files) {
         step(file.item->step);
         UpgradeFileHead head = HeadOf(*file.item, file.data.size());
-        if (CIotClient::UploadHostFile(host, file.data.data(), &head, &err) != 0)
+        if (CIotClient::UploadHostFile(host, file.data.data(), &head, &err, job.limits) != 0)
             return HostFault(SHostUpgradeFault::EKind::Host, err);
         // Sent: its memory goes before the next upload.
         std::vector<char>().swap(file.data);
     }
 
     step(EHostUpgradeStep::NormalMode);
-    if (CIotClient::SwitchHostMode(host, false, &err) != 0)
+    if (CIotClient::SwitchHostMode(host, false, &err, job.limits) != 0)
         return HostFault(SHostUpgradeFault::EKind::Host, err);
     Tarn::FixedPause(kNormalModePauseMs);
     return std::nullopt;

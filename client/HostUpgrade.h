@@ -21,6 +21,7 @@
 
 #include "ErrorMsg.h"
 #include "SendFile.h"
+#include "ServiceLimits.h"
 
 namespace Iot {
 
@@ -39,6 +40,9 @@ struct SHostUpgrade {
     std::string dbPath;
     std::string mainPath;
     std::string webPath;
+    // The limits that every exchange of the upgrade keeps (the product's
+    // unless a test hands in its own).
+    SUploadLimits limits;
 };
 
 // The steps, in the order they come; each is reported before its request.

@@ -24,8 +24,6 @@ namespace Iot {
 
 namespace {
 
-std::atomic<long> g_noDataTimeoutMs{kIntfUploadNoDataTimeoutMs};
-std::atomic<long> g_deadlineMs{0};
 
 void GlobalInit()
 {
@@ -41,16 +39,15 @@ struct STransfer {
     std::string reply;
     bool replyTooLarge = false;
     std::string statusLine;
-    long noDataMs = g_noDataTimeoutMs.load();
+    explicit STransfer(const SUploadLimits& limits) : limits(limits) { }
     // The floor rate: the body since its first byte until the host has
     // taken all of it (and the time in which the host takes nothing of
     // it), the reply (head and body bytes) from its first byte; and the
     // time in which no byte moves either way.
-    SRateFloor floor = ExchangeRateFloor();
-    int bodyStallMs = UploadStallMs();
-    CProgressFloor body = CProgressFloor::SinceStart(floor, bodyStallMs);
-    CProgressFloor replyPace{floor, 0};
-    CProgressFloor moved{{}, static_cast<int>(noDataMs)};
+    const SUploadLimits limits;
+    CProgressFloor body = CProgressFloor::SinceStart(limits.floor, limits.stallMs);
+    CProgressFloor replyPace{limits.floor, 0};
+    CProgressFloor moved{{}, limits.noDataMs};
     curl_off_t replyBytes = 0;
     // When the body's first byte was read for sending, and whether the
     // host has taken all of it.
@@ -182,7 +179,7 @@ int Progress(void* arg, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_o
     if (bodyTaken && !t->bodyTaken) {
         t->bodyTaken = true;
         if (t->bodyStarted)
-            t->moved.RestartNoProgress(BodyReadBy(t->floor, t->bodyStart, ultotal));
+            t->moved.RestartNoProgress(BodyReadBy(t->limits.floor, t->bodyStart, ultotal));
     }
     return 0;
 }
@@ -260,15 +257,15 @@ std::string ChangedFileText(const std::string& fileName)
 std::string TransferFailure(CURLcode code, const STransfer& t, const char* errorBuffer)
 {
     if (t.bodySlow)
-        return "Write timed out: the host took less than " + std::to_string(t.floor.bytesPerSec) +
+        return "Write timed out: the host took less than " + std::to_string(t.limits.floor.bytesPerSec) +
             " bytes a second";
     if (t.bodyStalled)
-        return "Write timed out: the host took nothing for " + std::to_string(t.bodyStallMs) + " ms";
+        return "Write timed out: the host took nothing for " + std::to_string(t.limits.stallMs) + " ms";
     if (t.replySlow)
-        return "Read timed out: less than " + std::to_string(t.floor.BytesPerWindow()) + " bytes in " +
-            std::to_string(t.floor.windowMs) + " ms";
+        return "Read timed out: less than " + std::to_string(t.limits.floor.BytesPerWindow()) + " bytes in " +
+            std::to_string(t.limits.floor.windowMs) + " ms";
     if (t.stalled)
-        return "Read timed out: no data for " + std::to_string(t.noDataMs) + " ms";
+        return "Read timed out: no data for " + std::to_string(t.limits.noDataMs) + " ms";
     if (t.replyTooLarge)
         return "the reply is larger than " + std::to_string(kMaxIntfUploadReply) + " bytes";
     return errorBuffer[0] != 0 ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
@@ -276,12 +273,9 @@ std::string TransferFailure(CURLcode code, const STransfer& t, const char* error
 
 } // namespace
 
-long IntfUploadDeadlineMs(int64_t fileSize)
+long IntfUploadDeadlineMs(int64_t fileSize, const SUploadLimits& limits)
 {
-    const long set = g_deadlineMs.load();
-    if (set > 0)
-        return set;
-    return static_cast<long>(std::min<long long>(UploadBoundMs(fileSize), LONG_MAX));
+    return static_cast<long>(std::clamp<long long>(limits.BoundMs(fileSize), 1, LONG_MAX));
 }
 
 std::string IntfUploadUrl(const std::string& host, int intfAddr)
@@ -290,9 +284,10 @@ std::string IntfUploadUrl(const std::string& host, int intfAddr)
         "/UpdateIntf?intf_addr=" + std::to_string(intfAddr);
 }
 
-CActionDeadline IntfUploadBound(const CIntfFirmwareFile& file)
+CActionDeadline IntfUploadBound(const CIntfFirmwareFile& file, const SUploadLimits& limits)
 {
-    return CActionDeadline::InPlace(static_cast<int>(std::min<long>(IntfUploadDeadlineMs(file.Size()), INT_MAX)));
+    return CActionDeadline::InPlace(
+        static_cast<int>(std::min<long>(IntfUploadDeadlineMs(file.Size(), limits), INT_MAX)));
 }
 
 namespace {
@@ -308,7 +303,7 @@ long MsLeft(CActionDeadline::Clock::time_point deadline)
 } // namespace
 
 bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std::string& fileName, std::string* reply,
-                      std::string* error)
+                      std::string* error, const SUploadLimits& limits)
 {
     auto fail = [error](const std::string& text) {
         if (error)
@@ -320,7 +315,7 @@ bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std
     GlobalInit();
     // Made before the HTTP client and gone after it: its callbacks (the
     // socket's close among them) may run until the client is cleaned up.
-    STransfer t;
+    STransfer t(limits);
     t.file = &file;
     std::unique_ptr<CURL, SCurlDeleter> curl(curl_easy_init());
     if (!curl)
@@ -333,7 +328,7 @@ bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std
     // The deadline in force (the command's bound, handed to this thread),
     // or the file's own bound when the upload runs alone.
     const CActionDeadline bound =
-        CActionDeadline::Current() ? CActionDeadline(std::nullopt) : IntfUploadBound(file);
+        CActionDeadline::Current() ? CActionDeadline(std::nullopt) : IntfUploadBound(file, limits);
     SetUploadOptions(c, url, MsLeft(*CActionDeadline::Current()), headers.get(), body.get(), errorBuffer, t);
 
     const CURLcode code = curl_easy_perform(c);
@@ -384,16 +379,6 @@ std::string IntfPostFailureText(const std::string& clientMessage)
     const std::string suffix = ")";
     const size_t room = kIntfUploadTextBuffer - 1 - prefix.size() - suffix.size();
     return prefix + CutGbk(clientMessage, room) + suffix;
-}
-
-long SetIntfUploadNoDataTimeoutMs(long ms)
-{
-    return g_noDataTimeoutMs.exchange(ms > 0 ? ms : kIntfUploadNoDataTimeoutMs);
-}
-
-long SetIntfUploadDeadlineMs(long ms)
-{
-    return g_deadlineMs.exchange(ms > 0 ? ms : 0);
 }
 
 } // namespace Iot

@@ -20,33 +20,31 @@
 #include <cstdint>
 #include <string>
 
-#include "IotClient.h"
-#include "ScopedSeam.h"
+#include "ActionDeadline.h"
 #include "SendFile.h"
+#include "ServiceLimits.h"
 
 namespace Iot {
 
 constexpr int kIntfUploadPort = 8002;
 constexpr long kIntfUploadConnectTimeoutMs = 3000;
-// An upload ends when no byte moves in either direction for this long (the
-// host may work on the module this long before it answers): the uploads'
-// stall time. Once the host has taken the whole body it may still be
-// reading what its buffers took: the limit then counts from when it has
-// read all of it at the floor rate (BodyReadBy, in ProgressFloor.h).
-constexpr long kIntfUploadNoDataTimeoutMs = kUploadStallMs;
-// Besides, the body and the reply each keep the floor rate of the
-// exchanges (ExchangeRateFloor, in IotClient.h): the body over the whole
-// time since its first byte was taken, and a host that takes nothing of it
-// for the uploads' stall time (UploadStallMs) fails; the reply over windows
-// from its first byte (the wait between them is the no-data limit's). A
-// host that trickles its reply fails within two windows (20 s). The whole
-// upload has an overall deadline: the upload's bound (UploadBoundMs, in
-// IotClient.h), from the file's size on the slowest link an upload is made
-// for.
-// The overall deadline of the upload of a file of `fileSize` bytes, in
-// milliseconds: UploadBoundMs of the size (or what SetIntfUploadDeadlineMs
-// set).
-long IntfUploadDeadlineMs(int64_t fileSize);
+// An upload keeps the limits that its call hands in (SUploadLimits, in
+// ServiceLimits.h; the product's unless a test hands in its own). It ends
+// when no byte moves in either direction for the no-data limit (the host
+// may work on the module this long before it answers; the uploads' stall
+// time). Once the host has taken the whole body it may still be reading
+// what its buffers took: the limit then counts from when it has read all
+// of it at the floor rate (BodyReadBy, in ProgressFloor.h). Besides, the
+// body and the reply each keep the upload's floor rate: the body over the
+// whole time since its first byte was taken, and a host that takes nothing
+// of it for the stall time fails; the reply over windows from its first
+// byte (the wait between them is the no-data limit's). A host that
+// trickles its reply fails within two windows (20 s). The whole upload has
+// an overall deadline: the upload's bound (SUploadLimits::BoundMs), from
+// the file's size on the slowest link an upload is made for.
+// The overall deadline of the upload of a file of `fileSize` bytes under
+// `limits`, in milliseconds.
+long IntfUploadDeadlineMs(int64_t fileSize, const SUploadLimits& limits = {});
 // Reply bodies longer than this are refused.
 constexpr size_t kMaxIntfUploadReply = size_t{1} << 20;
 // The failure texts are formed in buffers of this size (text and a zero).
@@ -69,7 +67,7 @@ class CIntfFirmwareFile : public CSendFile {
 //
 //   const auto bound = Iot::IntfUploadBound(file);
 //   ... run the upload on a worker (which takes the deadline with it) ...
-CActionDeadline IntfUploadBound(const CIntfFirmwareFile& file);
+CActionDeadline IntfUploadBound(const CIntfFirmwareFile& file, const SUploadLimits& limits = {});
 
 // Posts the file as the body's one part. A file that changes while it is
 // read for the body is disowned: the transfer ends, and its connection is
@@ -83,7 +81,7 @@ CActionDeadline IntfUploadBound(const CIntfFirmwareFile& file);
 // `fileName`), an oversized reply or a non-2xx status (its status line).
 // Runs on the calling thread; safe from any thread.
 bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std::string& fileName, std::string* reply,
-                      std::string* error);
+                      std::string* error, const SUploadLimits& limits = {});
 
 // Judges the host's reply (GBK text). A reply containing "error_msg"
 // anywhere is a failure: its JSON error record's error_msg is the message;
@@ -101,13 +99,5 @@ std::string IntfPostFailureText(const std::string& clientMessage);
 // character.
 std::string CutGbk(const std::string& text, size_t maxBytes);
 
-// For tests: the no-data limit in milliseconds (0 restores the default).
-// Returns the previous limit.
-long SetIntfUploadNoDataTimeoutMs(long ms);
-using CScopedIntfUploadNoDataTimeout = Tarn::CScopedSeam<&SetIntfUploadNoDataTimeoutMs>;
-// For tests: the whole overall deadline in milliseconds, whatever the file's
-// size (0 restores the default). Returns the previous value.
-long SetIntfUploadDeadlineMs(long ms);
-using CScopedIntfUploadDeadline = Tarn::CScopedSeam<&SetIntfUploadDeadlineMs>;
 
 } // namespace Iot

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "ActionDeadline.h"
 #include "JsonText.h"
-#include "ListChange.h"
 #include "Socket.h"
 #include "WireTexts.h"
 
@@ -51,69 +51,37 @@ struct Answer {
 
 using Clock = std::chrono::steady_clock;
 
-// The deadline of the operator's action on this thread (CActionDeadline).
-thread_local std::optional<Clock::time_point> t_actionDeadline;
-// How long the operator's turns on this thread have taken in all
-// (CActionDeadline::OperatorWait): a time on the thread's action clock is
-// the steady clock's less this.
-thread_local Clock::duration t_operatorTime{};
-// The number of the operator's action on this thread (CActionDeadline),
-// and the last number given on any thread.
-thread_local std::optional<uint64_t> t_actionNumber;
-std::atomic<uint64_t> g_lastActionNumber{0};
-
-uint64_t NewActionNumber()
-{
-    return g_lastActionNumber.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-std::mutex g_defaultsMutex;
-SExchangeDefaults g_defaults;
-
-SExchangeDefaults Defaults()
-{
-    std::lock_guard<std::mutex> lock(g_defaultsMutex);
-    return g_defaults;
-}
-
-int OrConstant(int value, int constant)
-{
-    return value > 0 ? value : constant;
-}
-
-SRateFloor FloorOf(const SExchangeDefaults& defaults)
-{
-    return {OrConstant(defaults.floor.bytesPerSec, kAnswerFloorBytesPerSec),
-            OrConstant(defaults.floor.windowMs, kAnswerFloorWindowMs)};
-}
-
 enum class Service { Request, Upgrade };
 
 // The limits of one exchange with `service` that begins now and sends a
-// body of `bodyBytes`: the service's times (as a test may have shortened
-// them), the upload's bound when it is longer, and the receive time-out of
-// the request; the operator action's deadline when it comes first, which
-// then bounds the connect as well.
-SExchangeLimits ExchangeLimits(Service service, int recvTimeoutMs, int64_t bodyBytes)
+// body of `bodyBytes` under the upload's limits `upload`: the service's
+// deadline (as a test may have set it) or the upload's bound when that is
+// longer, the receive time-out of the request, the floor of the answer and
+// the stall time and floor of the body; the operator action's deadline
+// when it comes first, which then bounds the connect as well.
+SExchangeLimits ExchangeLimits(Service service, int recvTimeoutMs, int64_t bodyBytes, const SUploadLimits& upload)
 {
-    const SExchangeDefaults defaults = Defaults();
+    const SExchangeDefaults defaults = ExchangeDefaults();
     const bool request = service == Service::Request;
     SExchangeLimits limits;
     limits.connectTimeoutMs = request ? kRequestConnectTimeoutMs : kUpgradeConnectTimeoutMs;
-    limits.sendTimeoutMs = request ? OrConstant(defaults.requestSendTimeoutMs, kRequestSendTimeoutMs)
-                                   : OrConstant(defaults.upgradeSendTimeoutMs, kUpgradeSendTimeoutMs);
+    // Every body may be an upload (a host file, the SQL script of request
+    // 904): a host that takes nothing of it for the stall time fails.
+    limits.sendTimeoutMs = upload.stallMs;
+    limits.sendFloor = upload.floor;
     // The stream waits for the answer's first byte from when the host may
     // have read the whole body at the floor rate (BodyReadBy).
     limits.recvTimeoutMs = recvTimeoutMs;
-    limits.floor = FloorOf(defaults);
-    const int setMs = request ? defaults.requestDeadlineMs : defaults.upgradeDeadlineMs;
-    const long long deadlineMs = setMs > 0 ? setMs
+    limits.floor = defaults.floor;
+    const std::optional<int> set = request ? defaults.requestDeadlineMs : defaults.upgradeDeadlineMs;
+    const long long deadlineMs = set ? *set
         : std::max<long long>(request ? kRequestExchangeDeadlineMs : kUpgradeExchangeDeadlineMs,
-                              bodyBytes > 0 ? UploadBoundMs(bodyBytes) : 0);
+                              bodyBytes > 0 ? upload.BoundMs(bodyBytes) : 0);
     const auto start = Clock::now();
     limits.deadline = start + std::chrono::milliseconds(deadlineMs);
-    if (t_actionDeadline && *t_actionDeadline < limits.deadline) {
-        limits.deadline = *t_actionDeadline;
+    const std::optional<Clock::time_point> action = CActionDeadline::Current();
+    if (action && *action < limits.deadline) {
+        limits.deadline = *action;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(limits.deadline - start).count();
         limits.connectTimeoutMs = static_cast<int>(std::clamp<long long>(left, 0, limits.connectTimeoutMs));
     }
@@ -276,27 +244,6 @@ TExchangeObserver SetExchangeObserver(TExchangeObserver observer)
     return g_exchangeObserver.exchange(observer);
 }
 
-SExchangeDefaults SetExchangeDefaults(SExchangeDefaults defaults)
-{
-    std::lock_guard<std::mutex> lock(g_defaultsMutex);
-    return std::exchange(g_defaults, defaults);
-}
-
-SRateFloor ExchangeRateFloor()
-{
-    return FloorOf(Defaults());
-}
-
-int UploadStallMs()
-{
-    return OrConstant(Defaults().upgradeSendTimeoutMs, kUpgradeSendTimeoutMs);
-}
-
-long long UploadBoundMs(int64_t bytes)
-{
-    return kUploadBoundBaseMs + std::max<int64_t>(bytes, 0) * 1000 / kUploadLinkBytesPerSec;
-}
-
 TAnswerParseObserver SetAnswerParseObserver(TAnswerParseObserver observer)
 {
     std::lock_guard<std::mutex> lock(g_parseObserverMutex);
@@ -305,105 +252,8 @@ TAnswerParseObserver SetAnswerParseObserver(TAnswerParseObserver observer)
     return previous;
 }
 
-namespace {
 
-std::optional<Clock::time_point> OnActionClock(std::optional<Clock::time_point> at)
-{
-    if (at)
-        *at -= t_operatorTime;
-    return at;
-}
 
-std::optional<Clock::time_point> OnSteadyClock(std::optional<Clock::time_point> at)
-{
-    if (at)
-        *at += t_operatorTime;
-    return at;
-}
-
-} // namespace
-
-CActionDeadline::CActionDeadline()
-    : CActionDeadline(OrConstant(Defaults().requestDeadlineMs, kRequestExchangeDeadlineMs))
-{
-}
-
-CActionDeadline::CActionDeadline(int ms)
-    : CActionDeadline(Kind::Nested, Clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0))
-{
-}
-
-CActionDeadline::CActionDeadline(std::optional<Clock::time_point> deadline) : CActionDeadline(Kind::Nested, deadline)
-{
-}
-
-CActionDeadline CActionDeadline::InPlace(int ms)
-{
-    return CActionDeadline(Kind::Replacing, Clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0));
-}
-
-CActionDeadline CActionDeadline::Lifted()
-{
-    return CActionDeadline(Kind::Replacing, std::nullopt);
-}
-
-CActionDeadline CActionDeadline::OperatorWait()
-{
-    return CActionDeadline(Kind::OperatorWait, std::nullopt);
-}
-
-CActionDeadline::CActionDeadline(Kind kind, std::optional<Clock::time_point> deadline)
-    : kind(kind), previous(OnActionClock(t_actionDeadline)), previousNumber(t_actionNumber)
-{
-    if (kind == Kind::OperatorWait)
-        t_actionNumber.reset();
-    else if (!t_actionNumber)
-        t_actionNumber = NewActionNumber();
-    switch (kind) {
-    case Kind::Nested:
-        if (deadline && (!t_actionDeadline || *deadline < *t_actionDeadline))
-            t_actionDeadline = deadline;
-        break;
-    case Kind::Replacing:
-        t_actionDeadline = deadline;
-        break;
-    case Kind::OperatorWait:
-        turnStart = Clock::now() - t_operatorTime;
-        t_actionDeadline.reset();
-        break;
-    }
-}
-
-CActionDeadline::~CActionDeadline()
-{
-    // The time of a turn within another counts once: the outer turn's
-    // length is taken on the action clock, which the inner one has already
-    // moved back.
-    if (kind == Kind::OperatorWait)
-        t_operatorTime += (Clock::now() - t_operatorTime) - turnStart;
-    t_actionDeadline = OnSteadyClock(previous);
-    // The action goes on after a wait under a new number; an inner scope
-    // leaves the number in force (a new one if a wait ended within it).
-    if (!previousNumber)
-        t_actionNumber.reset();
-    else if (kind == Kind::OperatorWait)
-        t_actionNumber = NewActionNumber();
-}
-
-std::optional<Clock::time_point> CActionDeadline::Current()
-{
-    return t_actionDeadline;
-}
-
-std::optional<uint64_t> CActionDeadline::ActionNumber()
-{
-    return t_actionNumber;
-}
-
-int CIotClient::CallForTest(const SRequestInfo& request, IObject* in, IObject* out, CErrorMsg* error)
-{
-    return Exchange(request, in, ListChangeOf(request, in), out, error);
-}
 
 namespace {
 
@@ -540,29 +390,29 @@ void ReadHostError(const Answer& answer, CErrorMsg& error)
 
 } // namespace
 
-int CIotClient::Exchange(const SRequestInfo& request, IObject* in, const SListChange& change, IObject* out,
-                         CErrorMsg* error, size_t* answerBytes)
+int CIotClient::Exchange(const SRequestInfo& request, IObject* in, IObject* out, CErrorMsg* error,
+                         size_t* answerBytes, bool* accepted)
 {
     const CExchangeScope scope;
     CErrorMsg scratch;
     if (error == nullptr)
         error = &scratch;
     try {
-        if (!RoomForChange(change, *error))
-            return -1;
         const std::string body = in != nullptr ? in->ToJsonString(false) : std::string();
         Answer answer;
         const Failure failure = body.size() > static_cast<size_t>(INT32_MAX)
             ? Failure::Send
             : RawExchange(host, kRequestPort,
-                          ExchangeLimits(Service::Request, request.recvTimeoutMs, static_cast<int64_t>(body.size())),
+                          ExchangeLimits(Service::Request, request.recvTimeoutMs, static_cast<int64_t>(body.size()),
+                                         uploadLimits),
                           request.Number(), body.data(), static_cast<int32_t>(body.size()), kMaxRequestAnswer, answer);
         if (failure != Failure::None)
             return TransportFailure(failure, answer, kIot, host, request.Number(), *error);
         if (answerBytes != nullptr)
             *answerBytes = answer.length > 0 ? static_cast<size_t>(answer.length) : 0;
         if (answer.result == 0) {
-            CountListChange(change);
+            if (accepted != nullptr)
+                *accepted = true;
             return ReadSuccessAnswer(answer, out, request.answer, *error);
         }
         if (answer.length > 0)
@@ -576,7 +426,7 @@ int CIotClient::Exchange(const SRequestInfo& request, IObject* in, const SListCh
 // ---- upgrade service ----------------------------------------------------------
 
 int CIotClient::CallUpgrade(std::string host, const UpgradeHeader* header, const char* data, std::string* reply,
-                            CErrorMsg* error, int recvTimeoutMs)
+                            CErrorMsg* error, int recvTimeoutMs, const SUploadLimits& upload)
 {
     const CExchangeScope scope;
     CErrorMsg scratch;
@@ -587,8 +437,9 @@ int CIotClient::CallUpgrade(std::string host, const UpgradeHeader* header, const
     if (header == nullptr || (header->length > 0 && data == nullptr))
         return TransportFailure(Failure::Send, answer, "", host, command, *error);
     try {
-        const Failure failure = RawExchange(host, kUpgradePort, ExchangeLimits(Service::Upgrade, recvTimeoutMs, header->length),
-                                            header->command, data, header->length, kMaxUpgradeAnswer, answer);
+        const Failure failure =
+            RawExchange(host, kUpgradePort, ExchangeLimits(Service::Upgrade, recvTimeoutMs, header->length, upload),
+                        header->command, data, header->length, kMaxUpgradeAnswer, answer);
         if (failure != Failure::None)
             return TransportFailure(failure, answer, "", host, command, *error);
         if (answer.length > 0) {
@@ -607,15 +458,16 @@ int CIotClient::CallUpgrade(std::string host, const UpgradeHeader* header, const
     }
 }
 
-int CIotClient::SwitchHostMode(std::string host, bool toUpgrade, CErrorMsg* error)
+int CIotClient::SwitchHostMode(std::string host, bool toUpgrade, CErrorMsg* error, const SUploadLimits& upload)
 {
     UpgradeHeader header;
     header.command = toUpgrade ? kUpgradeCmdToUpgradeMode : kUpgradeCmdToNormalMode;
     header.length = 0;
-    return CallUpgrade(std::move(host), &header, nullptr, nullptr, error, kModeRecvTimeoutMs);
+    return CallUpgrade(std::move(host), &header, nullptr, nullptr, error, kModeRecvTimeoutMs, upload);
 }
 
-int CIotClient::UploadHostFile(std::string host, const char* fileData, UpgradeFileHead* head, CErrorMsg* error)
+int CIotClient::UploadHostFile(std::string host, const char* fileData, UpgradeFileHead* head, CErrorMsg* error,
+                               const SUploadLimits& upload)
 {
     CErrorMsg scratch;
     if (error == nullptr)
@@ -652,7 +504,7 @@ int CIotClient::UploadHostFile(std::string host, const char* fileData, UpgradeFi
     UpgradeHeader header;
     header.command = kUpgradeCmdUpload;
     header.length = static_cast<int32_t>(total);
-    return CallUpgrade(std::move(host), &header, buffer.get(), nullptr, error, kUploadRecvTimeoutMs);
+    return CallUpgrade(std::move(host), &header, buffer.get(), nullptr, error, kUploadRecvTimeoutMs, upload);
 }
 
 } // namespace Iot

@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "ActionDeadline.h"
 #include "ListChange.h"
 #include "NoRoom.h"
 #include "WireTexts.h"
@@ -47,22 +48,42 @@ template <class Out>
 int CIotClient::Request(const SRequestInfo& request, IObject* in, const SListChange& change, Out out,
                         CErrorMsg* error, size_t* answerBytes)
 {
-    if constexpr (!std::is_null_pointer_v<Out>) {
+    CErrorMsg scratch;
+    if (error == nullptr)
+        error = &scratch;
+    if (Guarded(error, [&] { return RoomForChange(change, *error) ? 0 : -1; }) != 0)
+        return -1;
+    bool accepted = false;
+    int result = 0;
+    if constexpr (std::is_same_v<Out, IObject*>) {
+        result = Exchange(request, in, out, error, answerBytes, &accepted);
+    } else if constexpr (!std::is_null_pointer_v<Out>) {
         if (out != nullptr)
-            return Guarded(error, [&] { return ReadAnswer(request, in, change, *out, error, answerBytes); });
+            result = Guarded(error, [&] { return ReadAnswer(request, in, *out, error, answerBytes, &accepted); });
+        else
+            result = Exchange(request, in, nullptr, error, answerBytes, &accepted) == 0 ? 0 : -1;
+    } else {
+        result = Exchange(request, in, nullptr, error, answerBytes, &accepted) == 0 ? 0 : -1;
     }
-    return Exchange(request, in, change, nullptr, error, answerBytes) == 0 ? 0 : -1;
+    if (accepted)
+        CountListChange(change);
+    return result;
+}
+
+int CIotClient::CallForTest(const SRequestInfo& request, IObject* in, IObject* out, CErrorMsg* error)
+{
+    return Request(request, in, ListChangeOf(request, in), out, error);
 }
 
 template <class T>
-int CIotClient::ReadAnswer(const SRequestInfo& request, IObject* in, const SListChange& change, T& out,
-                           CErrorMsg* error, size_t* answerBytes)
+int CIotClient::ReadAnswer(const SRequestInfo& request, IObject* in, T& out, CErrorMsg* error, size_t* answerBytes,
+                           bool* accepted)
 {
     if constexpr (kIsRecordList<T>) {
         // The records are read straight into the caller's list; a failure
         // takes away what it appended.
         const size_t before = out.size();
-        if (Exchange(request, in, change, &out, error, answerBytes) != 0) {
+        if (Exchange(request, in, &out, error, answerBytes, accepted) != 0) {
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
             return -1;
         }
@@ -71,7 +92,7 @@ int CIotClient::ReadAnswer(const SRequestInfo& request, IObject* in, const SList
         // keep the caller's values) and moved over on success.
         T answer(out);
         CRecordTextReader<T> reader(answer);
-        if (Exchange(request, in, change, &reader, error, answerBytes) != 0)
+        if (Exchange(request, in, &reader, error, answerBytes, accepted) != 0)
             return -1;
         out = std::move(answer);
     }
@@ -104,20 +125,6 @@ static_assert(ListReader(EHostList::Areas).request == ERequest::GetAreaList);
 static_assert(ListReader(EHostList::AppDevices).request == ERequest::GetUiDevList);
 static_assert(ListReader(EHostList::LinkRules).request == ERequest::GetLinkList);
 static_assert(ListReader(EHostList::Phones).request == ERequest::GetPhoneList);
-
-// The body of request 202 that reads every raw device, and whether a body
-// asks for that.
-SGetDevParam AllRawDevices()
-{
-    SGetDevParam param;
-    param.SetIntfId(0);
-    param.SetOnlyUnused(0);
-    return param;
-}
-bool IsAllRawDevices(const SGetDevParam* param)
-{
-    return param == nullptr || (param->intf_id == 0 && param->only_unused == 0);
-}
 
 EListRoom RoomBy(const SListFigures& figures)
 {
@@ -211,7 +218,7 @@ int CIotClient::ReadHostListAgain(const SHostList& list, bool whole, CErrorMsg* 
     auto read = [&](IObject* in, auto records) { return ReadHostList(list, in, whole ? &records : nullptr, error); };
     switch (list.kind) {
     case EHostList::RawDevices: {
-        SGetDevParam param = AllRawDevices();
+        SGetDevParam param = EveryRawDevice();
         return read(&param, ListResDevDB());
     }
     case EHostList::Modules:
@@ -412,7 +419,7 @@ int CIotClient::SwitchIntfMode(SIntfSearch* intf, CErrorMsg* error)
 
 int CIotClient::GetDevList(SGetDevParam* param, ListResDevDB* devs, CErrorMsg* error)
 {
-    if (IsAllRawDevices(param))
+    if (AsksForEveryRawDevice(param))
         return ReadHostList({EHostList::RawDevices}, param, devs, error);
     return Send<ERequest::GetDevList>(param, devs, error);
 }

@@ -246,7 +246,7 @@ int SendAll(int socket, const char* data, int size, const SExchangeLimits& limit
     // The peer's pace since the send's first byte: a peer that closes its
     // window while it writes to slow storage takes nothing for long, then
     // much, and what its buffers took at first is part of its pace.
-    last.progress = CProgressFloor::SinceStart(limits.floor, limits.sendTimeoutMs);
+    last.progress = CProgressFloor::SinceStart(limits.sendFloor, limits.sendTimeoutMs);
     last.bytes = size;
     last.pending = true;
     CProgressFloor& progress = last.progress;
@@ -339,7 +339,7 @@ int CSocketStream::Read(char* buf, int size, int* got)
     // Before the answer's first byte the host may still be reading the
     // request from its own buffers (BodyReadBy).
     const Clock::time_point notBefore = received == 0 && requestBytes > 0
-        ? BodyReadBy(limits.floor, requestStart, requestBytes)
+        ? BodyReadBy(limits.sendFloor, requestStart, requestBytes)
         : Clock::time_point::min();
     int n = RecvAll(handle, buf, size, limits.deadline, answer, received, notBefore, lastSend);
     if (got != nullptr)

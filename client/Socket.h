@@ -27,16 +27,17 @@ constexpr int INVALID_SOCKET = -1;
 // - the overall deadline: nothing waits beyond it;
 // - the receive time-out: a receive that gets nothing for it fails; the
 //   wait for the answer's first byte is not judged before the host, at
-//   the floor rate from the request's first byte, has read all of it
+//   the send floor from the request's first byte, has read all of it
 //   (BodyReadBy);
 // - the send time-out: a send whose peer takes nothing for it fails (a
-//   send is judged by progress, not by its total time);
+//   send is judged by progress, not by its total time), and each Write
+//   keeps the send floor over the whole time since its first byte;
 // - the floor rate: once the answer's first byte has come, the receives
-//   keep the floor over windows that follow each other from that byte;
-//   each Write keeps it over the whole time since its first byte
-//   (CProgressFloor::SinceStart), judged from the end of the first window
-//   on. Before the first byte only the time-outs and the deadline
-//   count, so a peer may think for long before it answers.
+//   keep the floor over windows that follow each other from that byte.
+//   Before the first byte only the time-outs and the deadline count, so a
+//   peer may think for long before it answers. The send floor is judged
+//   since a Write's first byte (CProgressFloor::SinceStart), from the end
+//   of its first window on.
 // A time-out of 0 sets none. The connect time-out is the exchange's, for
 // ISocket::Connect.
 struct SExchangeLimits {
@@ -46,6 +47,7 @@ struct SExchangeLimits {
     int sendTimeoutMs = 0;
     int recvTimeoutMs = 0;
     SRateFloor floor{};
+    SRateFloor sendFloor{};
 };
 
 // A byte stream over a connected socket; owned and deleted by the socket

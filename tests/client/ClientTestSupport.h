@@ -29,6 +29,7 @@ struct SocketTrace {
     // The exchange's deadline, in milliseconds from when it was handed over.
     long long deadlineMs = -1;
     Iot::SRateFloor floor{};
+    Iot::SRateFloor sendFloor{};
     std::vector<int> writes; // length of each Write, in order
     std::vector<int> readSizes; // size of each Read, in order
 };
@@ -134,6 +135,7 @@ public:
                                limits.deadline - Iot::SExchangeLimits::Clock::now())
                                .count();
             t.floor = limits.floor;
+            t.sendFloor = limits.sendFloor;
         });
         return inner->SetLimits(limits);
     }

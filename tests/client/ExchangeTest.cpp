@@ -6,6 +6,7 @@
 #include <climits>
 #include <optional>
 
+#include "ActionDeadline.h"
 #include "ClientTestSupport.h"
 #include "IotClient.h"
 #include "Records.h"
@@ -257,34 +258,50 @@ TEST(ActionDeadlineTest, AnInnerScopeNeverExtendsTheOuterOne)
     }
 }
 
-// Without a floor of a test's own, every exchange and ExchangeRateFloor (which
-// the module upload takes) hold to the product's floor; a test's own replaces
-// it while it lives.
+// Without a floor of a test's own, every answer holds to the product's
+// floor; a test's own replaces it while it lives. Every body holds to the
+// floor and stall time of its upload's limits: the product's, unless the
+// call hands in its own (the client's for its requests).
 TEST_F(ExchangeTest, TheProductFloorIsInForceUnlessATestSetsItsOwn)
 {
     const Iot::CScopedExchangeDefaults productDefaults({});
     Iot::CIotClient client(Addr());
     Iot::CErrorMsg error;
+    const Iot::SRateFloor product{Iot::kAnswerFloorBytesPerSec, Iot::kAnswerFloorWindowMs};
     struct SCase {
         const char* name;
-        Iot::SRateFloor set;
+        Iot::SExchangeDefaults set;
         Iot::SRateFloor inForce;
     };
     const SCase cases[] = {
-        {"the product's", {}, {Iot::kAnswerFloorBytesPerSec, Iot::kAnswerFloorWindowMs}},
-        {"a test's own", {5, 400}, {5, 400}},
-        {"only a test's rate", {5, 0}, {5, Iot::kAnswerFloorWindowMs}},
+        {"the product's", {}, product},
+        {"a test's own", {.floor = {5, 400}}, {5, 400}},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Iot::CScopedExchangeDefaults defaults({.floor = c.set});
-        EXPECT_EQ(Iot::ExchangeRateFloor().bytesPerSec, c.inForce.bytesPerSec);
-        EXPECT_EQ(Iot::ExchangeRateFloor().windowMs, c.inForce.windowMs);
+        const Iot::CScopedExchangeDefaults defaults(c.set);
+        EXPECT_EQ(Iot::ExchangeDefaults().floor.bytesPerSec, c.inForce.bytesPerSec);
+        EXPECT_EQ(Iot::ExchangeDefaults().floor.windowMs, c.inForce.windowMs);
         recorder.Clear();
         ASSERT_EQ(client.RebootHost(&error), 0) << error.error_msg;
         EXPECT_EQ(recorder.Last().floor.bytesPerSec, c.inForce.bytesPerSec);
         EXPECT_EQ(recorder.Last().floor.windowMs, c.inForce.windowMs);
+        EXPECT_EQ(recorder.Last().sendFloor.bytesPerSec, product.bytesPerSec);
+        EXPECT_EQ(recorder.Last().sendFloor.windowMs, product.windowMs);
+        EXPECT_EQ(recorder.Last().sendTimeoutMs, Iot::kUploadStallMs);
     }
+    client.SetUploadLimits({.floor = {7, 500}, .stallMs = 900});
+    recorder.Clear();
+    ASSERT_EQ(client.RebootHost(&error), 0) << error.error_msg;
+    EXPECT_EQ(recorder.Last().floor.bytesPerSec, product.bytesPerSec);
+    EXPECT_EQ(recorder.Last().sendFloor.bytesPerSec, 7);
+    EXPECT_EQ(recorder.Last().sendFloor.windowMs, 500);
+    EXPECT_EQ(recorder.Last().sendTimeoutMs, 900);
+    recorder.Clear();
+    ASSERT_EQ(Iot::CIotClient::SwitchHostMode(Addr(), true, &error, {.floor = {8, 600}, .stallMs = 800}), 0);
+    EXPECT_EQ(recorder.Last().floor.bytesPerSec, product.bytesPerSec);
+    EXPECT_EQ(recorder.Last().sendFloor.bytesPerSec, 8);
+    EXPECT_EQ(recorder.Last().sendTimeoutMs, 800);
 }
 
 // The exchange observer hears each exchange begin and end while its scope

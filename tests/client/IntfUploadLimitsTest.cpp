@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "ActionDeadline.h"
 #include "FakeHost.h"
 #include "FakeHttp.h"
 #include "FileSnapshot.h"
@@ -74,14 +75,14 @@ protected:
         ASSERT_EQ(std::fclose(f), 0);
     }
 
-    // Posts the file; the failure text in *error.
-    bool Post(std::string* error)
+    // Posts the file under `limits`; the failure text in *error.
+    bool Post(std::string* error, const Iot::SUploadLimits& limits = {})
     {
         Iot::CIntfFirmwareFile file;
         if (!file.Open(path, error))
             return false;
         std::string reply;
-        return Iot::PostIntfFirmware(Iot::IntfUploadUrl(host->Address(), 12), file, "fw.bin", &reply, error);
+        return Iot::PostIntfFirmware(Iot::IntfUploadUrl(host->Address(), 12), file, "fw.bin", &reply, error, limits);
     }
 
     std::unique_ptr<FakeHost::CFakeHost> host;
@@ -112,12 +113,13 @@ TEST_F(IntfUploadLimitsTest, ReplyKeepsTheFloorAndTheDeadline)
     WriteFile(1000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Iot::CScopedExchangeDefaults limits({.floor = {c.floorPerSec, 400}});
-        const Iot::CScopedIntfUploadDeadline deadline(c.deadlineMs);
+        Iot::SUploadLimits limits{.floor = {c.floorPerSec, 400}};
+        if (c.deadlineMs > 0)
+            limits.boundMs = c.deadlineMs;
         FakeHost::ScriptHttp(*host, c.reply, 1);
         std::string error;
         const auto start = Clock::now();
-        EXPECT_EQ(Post(&error), c.succeeds) << error;
+        EXPECT_EQ(Post(&error, limits), c.succeeds) << error;
         EXPECT_LT(MsSince(start), 3000);
         EXPECT_EQ(error.rfind(c.failure, 0), 0u) << error;
     }
@@ -150,20 +152,19 @@ TEST_F(IntfUploadLimitsTest, TheUploadKeepsTheBoundInForce)
     std::string error;
     ASSERT_TRUE(file.Open(path, &error)) << error;
     {
-        const Iot::CScopedIntfUploadDeadline own(60000);
         const Iot::CActionDeadline action(100);
         const auto before = Clock::now();
-        const Iot::CActionDeadline bound = Iot::IntfUploadBound(file);
+        const Iot::CActionDeadline bound = Iot::IntfUploadBound(file, {.boundMs = 60000});
         ASSERT_TRUE(Iot::CActionDeadline::Current());
         EXPECT_GE(*Iot::CActionDeadline::Current(), before + std::chrono::milliseconds(60000));
         EXPECT_LE(*Iot::CActionDeadline::Current(), Clock::now() + std::chrono::milliseconds(60000));
     }
-    const Iot::CScopedIntfUploadDeadline own(10000);
     FakeHost::ScriptHttp(*host, SHttpReply::Stall(), 1);
     const auto start = Clock::now();
     const Iot::CActionDeadline action(600);
     std::string reply;
-    EXPECT_FALSE(Iot::PostIntfFirmware(Iot::IntfUploadUrl(host->Address(), 12), file, "fw.bin", &reply, &error));
+    EXPECT_FALSE(Iot::PostIntfFirmware(Iot::IntfUploadUrl(host->Address(), 12), file, "fw.bin", &reply, &error,
+                                       {.boundMs = 10000}));
     EXPECT_GE(MsSince(start), 550);
     EXPECT_LT(MsSince(start), 4000); // not the upload's own 10 s
     EXPECT_EQ(error.rfind("Operation timed out", 0), 0u) << error;
@@ -196,15 +197,14 @@ TEST_F(IntfUploadLimitsTest, HostThatStallsOrTricklesWhileReadingTheFileFails)
         {"trickles below the floor", size_t{4} << 20, SHttpReply::SlowReader(10000, 32 << 10), 100000, 4000, 400,
          "Write timed out: the host took less than 100000 bytes a second"},
     };
-    const Iot::CScopedIntfUploadNoDataTimeout noData(5000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Iot::CScopedExchangeDefaults limits({.upgradeSendTimeoutMs = c.stallMs, .floor = {c.floorPerSec, 400}});
+        const Iot::SUploadLimits limits{.floor = {c.floorPerSec, 400}, .stallMs = c.stallMs, .noDataMs = 5000};
         WriteFile(c.size);
         FakeHost::ScriptHttp(*host, c.reply, 1);
         std::string error;
         const auto start = Clock::now();
-        EXPECT_FALSE(Post(&error));
+        EXPECT_FALSE(Post(&error, limits));
         const long long took = MsSince(start);
         EXPECT_GE(took, c.atLeastMs);
         EXPECT_LT(took, 4500);
@@ -229,15 +229,14 @@ TEST_F(IntfUploadLimitsTest, AHostThatReadsSteadilyAboveTheFloorGetsTheWholeFile
         {"larger than the send buffer", size_t{6} << 20, 6000000},
     };
     // 16,000 bytes in each second, and nothing moved for 1.5 s
-    const Iot::CScopedExchangeDefaults limits({.floor = {16000, 1000}});
-    const Iot::CScopedIntfUploadNoDataTimeout noData(1500);
+    const Iot::SUploadLimits limits{.floor = {16000, 1000}, .noDataMs = 1500};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile(c.size);
         FakeHost::ClearHttpUploads(*host);
         FakeHost::ScriptHttp(*host, SHttpReply::SlowReader(c.bytesPerSec), 1);
         std::string error;
-        EXPECT_TRUE(Post(&error)) << error;
+        EXPECT_TRUE(Post(&error, limits)) << error;
         ASSERT_TRUE(FakeHost::WaitForHttpUploads(*host, 1, 5000));
         const auto uploads = FakeHost::HttpUploads(*host);
         EXPECT_TRUE(uploads[0].complete);
@@ -273,7 +272,6 @@ TEST_F(IntfUploadLimitsTest, FileThatChangesWhileSentFails)
              close(fd);
          }},
     };
-    const Iot::CScopedIntfUploadNoDataTimeout noData(5000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile(size_t{32} << 20); // more than the system's buffers take
@@ -290,7 +288,7 @@ TEST_F(IntfUploadLimitsTest, FileThatChangesWhileSentFails)
         FakeHost::ScriptHttp(*host, reply, 1);
         std::string error;
         const auto start = Clock::now();
-        EXPECT_FALSE(Post(&error));
+        EXPECT_FALSE(Post(&error, {.noDataMs = 5000}));
         EXPECT_LT(MsSince(start), 3000);
         EXPECT_EQ(Tarn::GbkToUtf8(error), "文件\"fw.bin\"在发送时被改变");
         ASSERT_TRUE(FakeHost::WaitForHttpUploads(*host, 1, 5000));
@@ -377,15 +375,14 @@ TEST_F(IntfUploadLimitsTest, AHostStillReadingItsBuffersIsNotFailedByTheNoDataLi
         {"a small body, answered after two seconds", 1000, later, false, 500, 1900},
         {"never answers", 60000, SHttpReply::Stall(), false, 3450, 5500},
     };
-    const Iot::CScopedExchangeDefaults limits({.floor = {20000, 400}});
-    const Iot::CScopedIntfUploadNoDataTimeout noData(500);
+    const Iot::SUploadLimits limits{.floor = {20000, 400}, .noDataMs = 500};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile(c.size);
         FakeHost::ScriptHttp(*host, c.reply, 1);
         std::string error;
         const auto start = Clock::now();
-        EXPECT_EQ(Post(&error), c.succeeds) << error;
+        EXPECT_EQ(Post(&error, limits), c.succeeds) << error;
         const long long took = MsSince(start);
         EXPECT_GE(took, c.atLeastMs);
         EXPECT_LT(took, c.withinMs);
@@ -403,11 +400,9 @@ TEST_F(IntfUploadLimitsTest, AHostThatTakesItsBodyInPiecesKeepsTheFloor)
     WriteFile(size_t{128} << 10);
     // At least 4,000 bytes in each 400 ms since the first byte; the host
     // takes 32 KiB a second, nothing for longer than two windows.
-    const Iot::CScopedExchangeDefaults limits({.floor = {10000, 400}});
-    const Iot::CScopedIntfUploadNoDataTimeout noData(5000);
     FakeHost::ScriptHttp(*host, SHttpReply::StepReader(32 << 10, 1000, 32 << 10), 1);
     std::string error;
-    EXPECT_TRUE(Post(&error)) << error;
+    EXPECT_TRUE(Post(&error, {.floor = {10000, 400}, .noDataMs = 5000})) << error;
     ASSERT_TRUE(FakeHost::WaitForHttpUploads(*host, 1, 5000));
     EXPECT_TRUE(FakeHost::HttpUploads(*host)[0].complete);
 }

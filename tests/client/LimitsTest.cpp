@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "ActionDeadline.h"
 #include "ClientTestSupport.h"
 #include "IotClient.h"
 #include "ProgressFloor.h"
@@ -162,7 +163,7 @@ TEST_F(LimitsTest, WaitBeforeTheAnswerAndARateAboveTheFloorSucceed)
 TEST(ExchangeRateFloorTest, TrickleFailsInTimeAndASlowLinkKeeps)
 {
     using Iot::CProgressFloor;
-    const Iot::SRateFloor floor = Iot::ExchangeRateFloor();
+    const Iot::SRateFloor floor = Iot::ExchangeDefaults().floor;
     ASSERT_TRUE(floor.IsSet());
     constexpr long long kLinkBytesPerSec = 1000000 / 8;
     constexpr long long kTrickleMs = 2000; // one byte every 2 s
@@ -729,22 +730,23 @@ TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
         auto slow = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first,
                                                             Loopback::kClientLimits.last, options, &why);
         ASSERT_TRUE(slow) << why;
-        const Iot::CScopedExchangeDefaults limits({.upgradeDeadlineMs = c.deadlineMs,
-                                                   .requestSendTimeoutMs = c.sendTimeoutMs,
-                                                   .upgradeSendTimeoutMs = c.sendTimeoutMs,
-                                                   .floor = c.floor});
+        const Iot::CScopedExchangeDefaults deadline(
+            c.deadlineMs > 0 ? Iot::SExchangeDefaults{.upgradeDeadlineMs = c.deadlineMs} : Iot::SExchangeDefaults{});
+        const Iot::SUploadLimits upload{.floor = c.floor,
+                                        .stallMs = c.sendTimeoutMs > 0 ? c.sendTimeoutMs : Iot::kUploadStallMs};
         Iot::CErrorMsg error;
         int r = 0;
         const auto start = Clock::now();
         if (c.port == Iot::kUpgradePort) {
             slow->ScriptUpgrade(2, c.reading, 1);
             UpgradeFileHead head = Head(static_cast<int32_t>(file.size()));
-            r = Iot::CIotClient::UploadHostFile(slow->Address(), file.data(), &head, &error);
+            r = Iot::CIotClient::UploadHostFile(slow->Address(), file.data(), &head, &error, upload);
         } else {
             slow->Script(904, c.reading, 1);
             Iot::SSql sql;
             sql.SetSqls(file);
             Iot::CIotClient client(slow->Address());
+            client.SetUploadLimits(upload);
             r = client.ExecSql(&sql, &error);
         }
         const long long took = MsSince(start);
@@ -793,7 +795,6 @@ TEST_F(LimitsTest, TheAnswerWaitsWhileTheHostMayStillBeReadingTheRequest)
         {"1,000 bytes, answered after a second", 1000, later, false, 300, 950},
         {"65,536 bytes, never answered", 65536, SReply::Silence(), false, 3550, 5600},
     };
-    const Iot::CScopedExchangeDefaults limits({.floor = {20000, 400}});
     Iot::SSql empty;
     const size_t framing = empty.ToJsonString(false).size();
     for (const Case& c : cases) {
@@ -803,6 +804,7 @@ TEST_F(LimitsTest, TheAnswerWaitsWhileTheHostMayStillBeReadingTheRequest)
         Iot::SSql sql;
         sql.SetSqls(std::string(c.bodyBytes - framing, 's'));
         Iot::CIotClient client(Addr());
+        client.SetUploadLimits({.floor = {20000, 400}});
         Iot::CErrorMsg error;
         const auto start = Clock::now();
         const int r = client.CallForTest(Described(Iot::ERequest::ExecSql, 300), &sql, nullptr, &error);
@@ -854,11 +856,12 @@ TEST_F(LimitsTest, AHostThatStopsTakingFailsAtTheStallTimeAfterItsLastByte)
         auto slow = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first,
                                                             Loopback::kClientLimits.last, options, &why);
         ASSERT_TRUE(slow) << why;
-        const Iot::CScopedExchangeDefaults limits({.upgradeSendTimeoutMs = 3000, .floor = c.floor});
         slow->ScriptUpgrade(2, c.reading, 1);
         UpgradeFileHead head = Head(static_cast<int32_t>(file.size()));
         Iot::CErrorMsg error;
-        EXPECT_EQ(Iot::CIotClient::UploadHostFile(slow->Address(), file.data(), &head, &error), -1);
+        EXPECT_EQ(Iot::CIotClient::UploadHostFile(slow->Address(), file.data(), &head, &error,
+                                                  {.floor = c.floor, .stallMs = 3000}),
+                  -1);
         const auto failed = Clock::now();
         slow->Stop();
         const auto log = slow->Log(Iot::kUpgradePort);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ActionDeadline.h"
 #include "ClientTestSupport.h"
 #include "FakeAlarms.h"
 #include "IotClient.h"
@@ -771,6 +772,32 @@ TEST_F(ListRoomTest, AnAddIsDecidedByTheHostsCountAfterTheOperatorsWait)
             host->ClearScript(c.request);
             host->ClearScript(add.request);
         }
+    }
+}
+
+// The room of an add is asked for before its exchange begins, never from
+// within it: the list's read is an exchange of its own, and no exchange
+// holds another (the exchange knows nothing of lists).
+TEST_F(ListRoomTest, TheRoomIsAskedForBeforeTheAddsExchangeBegins)
+{
+    static std::vector<bool> heard;
+    for (const SListCase& c : Lists()) {
+        SCOPED_TRACE(c.name);
+        const SAdd add = AddTo(c.list.kind);
+        host->Script(c.request, SReply::Ok(EmptyObjects(3)));
+        host->Script(add.request, SReply::Ok(add.answer));
+        CIotClient client(Addr());
+        CErrorMsg error;
+        host->ClearLog();
+        heard.clear();
+        {
+            const Iot::CScopedExchangeObserver observe([](bool begin) { heard.push_back(begin); });
+            EXPECT_EQ(add.call(client, error), 0) << error.error_msg;
+        }
+        EXPECT_EQ(host->Numbers(), (std::vector<int32_t>{c.request, add.request}));
+        EXPECT_EQ(heard, (std::vector<bool>{true, false, true, false}));
+        host->ClearScript(c.request);
+        host->ClearScript(add.request);
     }
 }
 

@@ -6,7 +6,7 @@
 #include <QMainWindow>
 #include <QWidget>
 
-#include "IotClient.h"
+#include "ActionDeadline.h"
 #include "Prompt.h"
 
 void SetUpDialog(QDialog* dialog, const SDialogSetUp& setUp)

@@ -3,7 +3,7 @@
 #include <QString>
 #include <exception>
 
-#include "IotClient.h"
+#include "ActionDeadline.h"
 #include "MessageDlg.h"
 
 bool RunAction(const std::function<void()>& body)

@@ -2,7 +2,8 @@
 
 #include "ErrorMsg.h"
 #include "GbkQt.h"
-#include "IotClient.h"
+#include "ActionDeadline.h"
+#include "ErrorMsg.h"
 #include "ShownText.h"
 
 int ShowMessageDlg(const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,

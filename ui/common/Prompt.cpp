@@ -20,7 +20,7 @@
 #include <algorithm>
 
 #include "FileDialog.h"
-#include "IotClient.h"
+#include "ActionDeadline.h"
 #include "ShownText.h"
 
 namespace {

@@ -11,7 +11,8 @@
 
 #include "Assets.h"
 #include "DialogPlace.h"
-#include "IotClient.h"
+#include "ActionDeadline.h"
+#include "Lock.h"
 #include "Lock.h"
 #include "ShownText.h"
 

@@ -101,12 +101,13 @@ void SearchIntfProc(TfrmWait* window, Iot::CIotClient& client, Iot::ListIntfSear
         PostWaitEvent(window, WaitDone, QString());
 }
 
-void UpdateIntfProc(TfrmWait* window, const std::string& url, Iot::CIntfFirmwareFile& file, const std::string& name)
+void UpdateIntfProc(TfrmWait* window, const std::string& url, Iot::CIntfFirmwareFile& file, const std::string& name,
+                    const Iot::SUploadLimits& limits)
 {
     PostWaitEvent(window, WaitProgress, QStringLiteral("升级模块中，请稍候..."));
     std::string reply;
     std::string error;
-    if (!Iot::PostIntfFirmware(url, file, name, &reply, &error)) {
+    if (!Iot::PostIntfFirmware(url, file, name, &reply, &error, limits)) {
         PostWaitEvent(window, WaitFailed, ShownHostText(Iot::IntfPostFailureText(error), kShownMessageChars));
         return;
     }
@@ -438,10 +439,13 @@ void TfrmIntf::tbUpdateInfClick()
 
     // The upload's own bound, which grows with the file, holds the command
     // in place of the action's deadline: the upload and the refresh after it.
-    const auto upload = Iot::IntfUploadBound(*file);
+    // The upload keeps the limits of the host's client.
+    const Iot::SUploadLimits limits = client->UploadLimits();
+    const auto upload = Iot::IntfUploadBound(*file, limits);
     const std::string url = Iot::IntfUploadUrl(client->GetHost(), address);
     const SWaitEvent result = TfrmWait::Run(
-        [url, file, baseName](TfrmWait* window) { UpdateIntfProc(window, url, *file, baseName); }, nullptr);
+        [url, file, baseName, limits](TfrmWait* window) { UpdateIntfProc(window, url, *file, baseName, limits); },
+        nullptr);
     file->Close();
     if (result.code != WaitDone) {
         ShowMessageDlg(QStringLiteral("错误"), result.text, mtInformation, mbOK, 0);

@@ -113,6 +113,8 @@ private:
 bool CheckAuthCode();
 
 // The busy window's tasks: the bus search into `found`, and the firmware
-// upload of `file` to `url` under the multipart file name `name`.
+// upload of `file` to `url` under the multipart file name `name`, within
+// the upload limits `limits` (those of the host's client).
 void SearchIntfProc(TfrmWait* window, Iot::CIotClient& client, Iot::ListIntfSearch& found);
-void UpdateIntfProc(TfrmWait* window, const std::string& url, Iot::CIntfFirmwareFile& file, const std::string& name);
+void UpdateIntfProc(TfrmWait* window, const std::string& url, Iot::CIntfFirmwareFile& file, const std::string& name,
+                    const Iot::SUploadLimits& limits);

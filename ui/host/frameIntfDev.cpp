@@ -9,6 +9,7 @@
 #include "ListRoomPrompt.h"
 #include "MessageDlg.h"
 #include "GbkQt.h"
+#include "HostLists.h"
 #include "ItemTypes.h"
 #include "ReportList.h"
 #include "ShownText.h"
@@ -77,9 +78,7 @@ private:
 
 bool TfrmeIntf::LoadDevList(const TListRead& read)
 {
-    Iot::SGetDevParam param;
-    param.SetIntfId(0); // every module's devices
-    param.SetOnlyUnused(0);
+    Iot::SGetDevParam param = Iot::EveryRawDevice();
     Iot::ListResDevDB answer;
     Iot::CErrorMsg error;
     if (client->GetDevList(&param, &answer, &error) != 0) {

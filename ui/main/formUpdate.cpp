@@ -16,6 +16,7 @@
 #include "ButtonKeys.h"
 #include "DialogPlace.h"
 #include "ErrorMsg.h"
+#include "ActionDeadline.h"
 #include "FileReason.h"
 #include "IotClient.h"
 #include "FormFields.h"
@@ -252,7 +253,7 @@ void TfrmUpdate::ckbDBClick()
 
 void TfrmUpdate::btnUpdateClick()
 {
-    job = Iot::SHostUpgrade{job.host, {}, {}, {}, {}};
+    job = Iot::SHostUpgrade{job.host, {}, {}, {}, {}, job.limits};
 
     struct Item {
         QCheckBox* check;

@@ -26,6 +26,7 @@
 #include <optional>
 #include <vector>
 
+#include "ActionDeadline.h"
 #include "AccessCode.h"
 #include "AccessPrompt.h"
 #include "DialogPlace.h"

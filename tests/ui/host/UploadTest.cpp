@@ -245,7 +245,7 @@ TEST_F(UploadTest, TheUploadsBoundHoldsTheCommandInPlaceOfTheActions)
     Open();
     // 2 bytes in each 0.4 s
     const Iot::CScopedExchangeDefaults deadlines({.requestDeadlineMs = 1000, .floor = {5, 400}});
-    const Iot::CScopedIntfUploadDeadline upload(5000);
+    client->SetUploadLimits({.floor = {5, 400}, .boundMs = 5000});
     FakeHost::ScriptHttp(*host, SHttpReply::Trickle(SHttpReply::Text(std::string(15, 'r')), 100), 1); // 1.5 s
     prompt.Clear();
     prompt.QueueOpenFile(WriteFile(QStringLiteral("fw.bin"), "firmware"));
@@ -267,7 +267,7 @@ TEST_F(UploadTest, ResetConnectionIsAnHttpFailure)
 TEST_F(UploadTest, StalledReplyEndsAtTheNoDataLimit)
 {
     Open();
-    Iot::CScopedIntfUploadNoDataTimeout shortLimit(300);
+    client->SetUploadLimits({.noDataMs = 300});
     FakeHost::ScriptHttp(*host, SHttpReply::Stall(), 1);
     const QString message = Upload();
     EXPECT_TRUE(message.startsWith(QStringLiteral("IdHTTP Post失败(Read timed out"))) << message.toStdString();

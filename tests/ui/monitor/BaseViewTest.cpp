@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "ActionDeadline.h"
 #include "ViewsFixture.h"
 #include "formAI.h"
 #include "formCDMA.h"
