@@ -42,7 +42,7 @@ struct SHostUpgrade {
     std::string webPath;
     // The limits that every exchange of the upgrade keeps (the product's
     // unless a test hands in its own).
-    SUploadLimits limits;
+    SUploadLimits limits{};
 };
 
 // The steps, in the order they come; each is reported before its request.
