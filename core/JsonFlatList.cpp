@@ -1,7 +1,10 @@
 #include "JsonFlatList.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <locale>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +114,101 @@ bool DecodeString(const char* p, const char* end, std::string* out)
     return true;
 }
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The end of the number token that starts at p (a digit or "-"), as the
+// reader takes it apart: digits, then a point and digits, then "e" or "E",
+// a sign and digits, each part optional and its digits possibly none.
+const char* NumberTokenEnd(const char* p, const char* end)
+{
+    ++p;
+    while (p != end && IsDigit(*p))
+        ++p;
+    if (p != end && *p == '.') {
+        ++p;
+        while (p != end && IsDigit(*p))
+            ++p;
+    }
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p != end && (*p == '+' || *p == '-'))
+            ++p;
+        while (p != end && IsDigit(*p))
+            ++p;
+    }
+    return p;
+}
+
+// The value of a number token that is "-" or digits, with or without a
+// "-" before them ("-" alone is 0), as the reader decodes it: negative
+// numbers and those up to the largest 32-bit int signed, larger ones
+// unsigned, leading zeros taken. False for any other token and for one
+// beyond 64 bits, which the reader decodes as a real.
+bool DecodeInteger(std::string_view token, SJsonFlatMember& member)
+{
+    const bool negative = token[0] == '-';
+    const uint64_t most = negative ? uint64_t{1} << 63 : UINT64_MAX;
+    uint64_t value = 0;
+    for (size_t i = negative ? 1 : 0; i < token.size(); ++i) {
+        if (!IsDigit(token[i]))
+            return false;
+        const auto digit = static_cast<uint64_t>(token[i] - '0');
+        if (value > (most - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+    }
+    if (negative) {
+        member.type = Json::intValue;
+        member.integer = value == most ? INT64_MIN : -static_cast<int64_t>(value);
+    } else if (value <= static_cast<uint64_t>(Json::Value::maxInt)) {
+        member.type = Json::intValue;
+        member.integer = static_cast<int64_t>(value);
+    } else {
+        member.type = Json::uintValue;
+        member.unsignedInteger = value;
+    }
+    return true;
+}
+
+// A number token that the reader decodes as a real (see DecodeReal), only
+// checked: whether the reader takes it. A token without an exponent holds
+// its digits on both sides of the point: one of fewer than 300 characters
+// is far below the largest real.
+bool RealTaken(std::string_view token)
+{
+    if (token.size() < 300 && token.find_first_of("eE") == std::string_view::npos)
+        return token.find_first_of("0123456789") != std::string_view::npos;
+    const Tarn::SRealRead<double> real = Tarn::ReadReal<double>(token, Tarn::kStreamReal);
+    return real.result == Tarn::ENumberRead::Taken && real.end == token.size();
+}
+
+// A number token that the reader decodes as a real: the way a classic-locale
+// input stream reads it, which takes it whole or not at all. A digit is due
+// before the exponent, and after "e" (and its sign); a number that rounds
+// beyond the largest real is refused; one below the normal range reads as
+// the stream reads it.
+bool DecodeReal(std::string_view token, SJsonFlatMember& member)
+{
+    const Tarn::SRealRead<double> real = Tarn::ReadReal<double>(token, Tarn::kStreamReal);
+    if (real.result != Tarn::ENumberRead::Taken || real.end != token.size())
+        return false;
+    member.type = Json::realValue;
+    member.real = real.value;
+    if (real.belowNormal) {
+        // Zero or a subnormal number as the stream rounds it.
+        std::istringstream stream{std::string(token)};
+        stream.imbue(std::locale::classic());
+        double value = 0;
+        if (!(stream >> value))
+            return false;
+        member.real = value;
+    }
+    return true;
+}
+
 class CFlatScanner {
 public:
     CFlatScanner(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatReads& reads)
@@ -120,53 +218,67 @@ public:
 
     EJsonFlatRead ReadArray(const TJsonFlatElement& element, const TJsonFlatRoom& room)
     {
-        SkipSpaces();
-        if (!Take('['))
+        if (!SkipGap() || p == end)
             return EJsonFlatRead::LibraryWay;
+        if (*p != '[') {
+            // Any other value, which a list reads as no element: passed
+            // over like a member that no record reads.
+            return PassOver(1) && TakeRest() ? EJsonFlatRead::Read : EJsonFlatRead::LibraryWay;
+        }
+        ++p;
         const char* const first = p;
         size_t read = 0;
         size_t nextRoom = 16; // tell the room after this many elements
         if (!Grow(JsonValueTreeBytes(false, '[')))
             return EJsonFlatRead::LibraryWay;
-        const bool items = ReadItems(']', [&] {
-            // An element begins here: counted as JsonMeasure counts it (a
-            // comment is no element, and no part of this shape).
-            if (p != end && *p != ']' && *p != ',' && *p != '/' && ++read > limits.maxElements) {
-                tooMany = true;
-                return false;
-            }
-            if (!ReadElement(element))
-                return false;
-            if (read == nextRoom && room) {
-                nextRoom *= 2;
-                room(MoreLikely(read, static_cast<size_t>(p - first)));
-            }
-            return true;
-        });
-        if (tooMany)
-            return EJsonFlatRead::TooManyElements;
-        if (!items)
-            return EJsonFlatRead::LibraryWay;
+        // An array that holds nothing but blanks is empty; a comment in it
+        // stands where the reader then wants an element.
         SkipSpaces();
-        return p == end ? EJsonFlatRead::Read : EJsonFlatRead::LibraryWay;
+        if (!Take(']')) {
+            for (;;) {
+                if (!SkipGap())
+                    return EJsonFlatRead::LibraryWay;
+                // An element begins here: counted as JsonMeasure counts it.
+                if (p != end && *p != ']' && *p != ',' && ++read > limits.maxElements)
+                    return EJsonFlatRead::TooManyElements;
+                if (!ReadElement(element))
+                    return EJsonFlatRead::LibraryWay;
+                if (read == nextRoom && room) {
+                    nextRoom *= 2;
+                    room(MoreLikely(read, static_cast<size_t>(p - first)));
+                }
+                if (!SkipGap())
+                    return EJsonFlatRead::LibraryWay;
+                if (Take(']'))
+                    break;
+                if (!Take(','))
+                    return EJsonFlatRead::LibraryWay;
+            }
+        }
+        return TakeRest() ? EJsonFlatRead::Read : EJsonFlatRead::LibraryWay;
     }
 
     EJsonFlatRead ReadObject(const TJsonFlatElement& element)
     {
-        SkipSpaces();
-        if (p == end || *p != '{' || !Grow(JsonValueTreeBytes(false, '{')))
+        if (!SkipGap() || p == end || *p != '{' || !Grow(JsonValueTreeBytes(false, '{')))
             return EJsonFlatRead::LibraryWay;
         ++p;
-        if (!ReadMembers(1))
-            return EJsonFlatRead::LibraryWay;
-        SkipSpaces();
-        if (p != end)
+        if (!ReadMembers(1) || !TakeRest())
             return EJsonFlatRead::LibraryWay;
         HandOn(element);
         return EJsonFlatRead::Read;
     }
 
 private:
+    // The states of an array or an object open around p.
+    enum EOpen : unsigned char {
+        kArray,
+        kObject,
+        // An object whose last member's name is empty: the reader then
+        // takes a '}' where the next name is due.
+        kObjectAfterEmptyName,
+    };
+
     // The elements that the rest of the text likely holds, after `read`
     // elements took `bytes`: at their mean size.
     size_t MoreLikely(size_t read, size_t bytes) const
@@ -182,25 +294,50 @@ private:
             ++p;
     }
 
-    // Items separated by commas up to `close`, from just past the sign
-    // that opened them. Whatever follows an item must be a comma or the
-    // close: an item ends where its token ends.
-    template <class F>
-    bool ReadItems(char close, F item)
+    // Blanks and comments, where the reader skips both: "/*" up to the
+    // first "*/", "//" up to the end of its line. False at a '/' that
+    // begins no comment, or a "/*" that is never closed: the reader fails
+    // there (what it takes of such a comment at the very end of a text
+    // leaves no token after it, which fails as well).
+    bool SkipGap()
     {
-        SkipSpaces();
-        if (Take(close))
-            return true;
         for (;;) {
-            if (!item())
-                return false;
             SkipSpaces();
-            if (Take(close))
+            if (p == end || *p != '/')
                 return true;
-            if (!Take(','))
+            if (end - p < 2)
                 return false;
-            SkipSpaces();
+            if (p[1] == '*') {
+                const char* star = p + 2;
+                for (;;) {
+                    star = static_cast<const char*>(std::memchr(star, '*', static_cast<size_t>(end - star)));
+                    if (star == nullptr || star + 1 == end)
+                        return false;
+                    if (star[1] == '/')
+                        break;
+                    ++star;
+                }
+                p = star + 2;
+            } else if (p[1] == '/') {
+                p += 2;
+                while (p != end && *p != '\n' && *p != '\r')
+                    ++p;
+            } else {
+                return false;
+            }
         }
+    }
+
+    // What follows the text's value, which the reader does not read: it
+    // still counts in the tree's estimate, as JsonMeasure walks it.
+    bool TakeRest()
+    {
+        if (p == end)
+            return true;
+        const size_t rest = JsonMeasureTree(std::string_view(p, static_cast<size_t>(end - p)),
+                                            limits.maxTreeBytes - std::min(tree, limits.maxTreeBytes));
+        p = end;
+        return Grow(rest);
     }
 
     bool Take(char c)
@@ -247,15 +384,17 @@ private:
         members.clear();
         scratch.clear();
         escapedTexts.clear();
-        return ReadItems('}', [this, level] {
+        if (!SkipGap())
+            return false;
+        if (Take('}'))
+            return true;
+        bool nameAsValue = false;
+        for (;;) {
             SJsonFlatMember& member = members.emplace_back();
             size_t length = 0;
-            if (!ReadString(member.name, true, length) || !Grow(JsonTreeMemberBytes(length)))
+            if (!ReadString(member.name, true, length) || !Grow(NameBytes(length, nameAsValue)) || !TakeColon())
                 return false;
-            SkipSpaces();
-            if (!Take(':'))
-                return false;
-            SkipSpaces();
+            const bool emptyName = length == 0;
             if (p != end && (*p == '[' || *p == '{')) {
                 // An array or an object, which no field of a record takes
                 // from the flat members: passed over when no record reads
@@ -263,10 +402,99 @@ private:
                 if (!reads || reads(member.name))
                     return false;
                 ForgetLastMember();
-                return PassOver(level + 1);
+                if (!PassOver(level + 1))
+                    return false;
+            } else if (!ReadValue(member)) {
+                return false;
             }
-            return ReadValue(member);
-        });
+            bool closed = false;
+            if (!AfterMember(emptyName, closed, nameAsValue))
+                return false;
+            if (closed)
+                return true;
+        }
+    }
+
+    // The heap that a member's name adds to the estimate: as a member's,
+    // or, where JsonMeasure takes it for a value (after a separator of the
+    // reader's own, see AfterMember), as a string value's.
+    static size_t NameBytes(size_t length, bool asValue)
+    {
+        return asValue ? JsonValueTreeBytes(false, '"', length) : JsonTreeMemberBytes(length);
+    }
+
+    // The colon after a member's name (blanks before it, no comment), and
+    // the blanks and comments before the value.
+    bool TakeColon()
+    {
+        SkipSpaces();
+        return Take(':') && SkipGap();
+    }
+
+    // After a member's value, as the reader goes on: blanks and comments,
+    // then the object's '}' (`closed`) or what parts the member from the
+    // next one, up to that one's name (and the blanks and comments before
+    // it), or up to a '}' that closes the object there when the member's
+    // name was empty (`emptyName`). What parts them is a ',' or, after a
+    // comment, any one token of the reader's: `nameAsValue` then tells that
+    // JsonMeasure takes the next name for a value. False where the reader
+    // fails, and where JsonMeasure would take that token for an array's or
+    // an object's bracket (the library's way then counts it).
+    bool AfterMember(bool emptyName, bool& closed, bool& nameAsValue)
+    {
+        SkipSpaces();
+        const bool comment = p != end && *p == '/';
+        if (!SkipGap() || p == end)
+            return false;
+        nameAsValue = false;
+        closed = Take('}');
+        if (closed)
+            return true;
+        if (!Take(',')) {
+            if (!comment || !TakeAnyToken())
+                return false;
+            nameAsValue = true;
+        }
+        if (!SkipGap())
+            return false;
+        closed = emptyName && Take('}');
+        return true;
+    }
+
+    // One token at p, whatever it is, as the reader takes it apart without
+    // decoding it, and added to the tree's estimate as JsonMeasure adds it
+    // (a string as a value; anything else that is no bracket adds
+    // nothing). False at the end of the text, at a bracket, and at a '/'
+    // (which begins no comment here).
+    bool TakeAnyToken()
+    {
+        if (p == end)
+            return false;
+        switch (*p) {
+        case '[':
+        case '{':
+        case ']':
+        case '/':
+            return false;
+        case '"': {
+            const char* quote = JsonStringClose(p + 1, end);
+            if (quote == nullptr)
+                return false;
+            const size_t length = static_cast<size_t>(quote - p - 1);
+            p = quote + 1;
+            return Grow(JsonValueTreeBytes(false, '"', length));
+        }
+        case 't':
+        case 'f':
+        case 'n':
+            // A word that is not whole is a token of its first letter.
+            if (!TakeWord("true") && !TakeWord("false") && !TakeWord("null"))
+                ++p;
+            return true;
+        default:
+            p = IsDigit(*p) || *p == '-' ? NumberTokenEnd(p, end) : p + 1;
+            return true;
+        }
     }
 
     // Takes back the member read last, with its decoded texts.
@@ -298,26 +526,30 @@ private:
             return false;
         const char first = *p;
         size_t length = 0;
-        return ReadScalar(member, length) && Grow(JsonValueTreeBytes(false, first, length));
+        return ReadScalar(&member, length) && Grow(JsonValueTreeBytes(false, first, length));
     }
 
-    // `length`: a string's bytes between its quotes, as written.
-    bool ReadScalar(SJsonFlatMember& member, size_t& length)
+    // A string, a number or a word at p, decoded into `member` (or, when it
+    // is null, only checked; strings are not kept then). `length`: a
+    // string's bytes between its quotes, as written.
+    bool ReadScalar(SJsonFlatMember* member, size_t& length)
     {
+        SJsonFlatMember unused;
+        SJsonFlatMember& into = member != nullptr ? *member : unused;
         switch (*p) {
         case '"':
-            member.type = Json::stringValue;
-            return ReadString(member.text, false, length);
+            into.type = Json::stringValue;
+            return member != nullptr ? ReadString(into.text, false, length) : PassString(length);
         case 't':
-            member.type = Json::booleanValue;
-            member.boolean = true;
+            into.type = Json::booleanValue;
+            into.boolean = true;
             return TakeWord("true");
         case 'f':
-            member.type = Json::booleanValue;
-            member.boolean = false;
+            into.type = Json::booleanValue;
+            into.boolean = false;
             return TakeWord("false");
         case 'n':
-            member.type = Json::nullValue;
+            into.type = Json::nullValue;
             return TakeWord("null");
         default:
             return ReadNumber(member);
@@ -372,8 +604,7 @@ private:
     // to it.
     bool PassOver(size_t level)
     {
-        // The arrays and objects open within the value, innermost last:
-        // whether each is an object.
+        // The arrays and objects open within the value, innermost last.
         open.clear();
         for (;;) {
             // A value at p, an element of an array when the innermost open
@@ -381,101 +612,87 @@ private:
             if (p == end || level + open.size() > kMaxJsonDepth)
                 return false;
             const char first = *p;
-            const bool element = !open.empty() && !open.back();
+            const bool element = !open.empty() && open.back() == kArray;
             size_t length = 0;
-            if (first == '[' || first == '{') {
+            if (first == '[') {
                 ++p;
                 if (!Grow(JsonValueTreeBytes(element, first)))
                     return false;
                 SkipSpaces();
-                if (!Take(first == '[' ? ']' : '}')) {
-                    open.push_back(first == '{');
-                    if (first == '{' && !PassName())
+                if (!Take(']')) {
+                    open.push_back(kArray);
+                    if (!SkipGap())
                         return false;
                     continue;
                 }
-            } else if (first == '"') {
-                if (!PassString(length) || !Grow(JsonValueTreeBytes(element, first, length)))
+            } else if (first == '{') {
+                ++p;
+                if (!Grow(JsonValueTreeBytes(element, first)) || !SkipGap())
                     return false;
-            } else {
-                SJsonFlatMember scalar;
-                if (!ReadScalar(scalar, length) || !Grow(JsonValueTreeBytes(element, first)))
-                    return false;
+                if (!Take('}')) {
+                    open.push_back(kObject);
+                    if (!PassName(false))
+                        return false;
+                    continue;
+                }
+            } else if (!ReadScalar(nullptr, length) || !Grow(JsonValueTreeBytes(element, first, length))) {
+                return false;
             }
             // After a value: the arrays and objects that close, then the
             // next item of the innermost one still open.
             for (;;) {
                 if (open.empty())
                     return true;
-                SkipSpaces();
-                const bool object = open.back();
-                if (Take(object ? '}' : ']')) {
+                if (open.back() == kArray) {
+                    if (!SkipGap())
+                        return false;
+                    if (Take(']')) {
+                        open.pop_back();
+                        continue;
+                    }
+                    if (!Take(',') || !SkipGap())
+                        return false;
+                    break;
+                }
+                bool closed = false;
+                bool nameAsValue = false;
+                if (!AfterMember(open.back() == kObjectAfterEmptyName, closed, nameAsValue))
+                    return false;
+                if (closed) {
                     open.pop_back();
                     continue;
                 }
-                if (!Take(','))
-                    return false;
-                SkipSpaces();
-                if (object && !PassName())
+                if (!PassName(nameAsValue))
                     return false;
                 break;
             }
         }
     }
 
-    // The name of a member that nothing reads and the colon after it, up
-    // to its value.
-    bool PassName()
+    // The name of a member that nothing reads (of the innermost open
+    // object) and the colon after it, up to its value.
+    bool PassName(bool asValue)
     {
         size_t length = 0;
-        if (!PassString(length) || !Grow(JsonTreeMemberBytes(length)))
+        if (!PassString(length) || !Grow(NameBytes(length, asValue)))
             return false;
-        SkipSpaces();
-        if (!Take(':'))
-            return false;
-        SkipSpaces();
-        return true;
+        open.back() = length == 0 ? kObjectAfterEmptyName : kObject;
+        return TakeColon();
     }
 
-    // A number in the strict JSON form, read by the one integer reader and
-    // the one real reader in their JSON forms.
-    bool ReadNumber(SJsonFlatMember& member)
+    // A number token at p, decoded into `member` as the reader decodes it
+    // (or, when it is null, only checked).
+    bool ReadNumber(SJsonFlatMember* member)
     {
-        const std::string_view rest(p, static_cast<size_t>(end - p));
-        const Tarn::SIntegerRead integer = Tarn::ReadInteger(rest, Tarn::kJsonInteger);
-        if (integer.result == Tarn::ENumberRead::NoNumber)
+        if (p == end || (!IsDigit(*p) && *p != '-'))
             return false;
-        const char after = integer.end < rest.size() ? rest[integer.end] : '\0';
-        if (after == '.' || after == 'e' || after == 'E')
-            return ReadReal(member, rest);
-        // Beyond 64-bit integers: the reader's own way (unsigned or real).
-        if (integer.result != Tarn::ENumberRead::Taken)
-            return false;
-        p += integer.end;
-        // The reader's types: negative numbers and those up to the largest
-        // 32-bit int are signed, larger ones unsigned.
-        if (integer.value <= static_cast<int64_t>(Json::Value::maxInt)) {
-            member.type = Json::intValue;
-            member.integer = integer.value;
-        } else {
-            member.type = Json::uintValue;
-            member.unsignedInteger = static_cast<Json::LargestUInt>(integer.value);
-        }
-        return true;
-    }
-
-    // A real: correctly rounded, as the reader's conversion is. One that
-    // overflows, or that is not zero but lies below the normal range, is
-    // left to the reader, which has its own ways with them.
-    bool ReadReal(SJsonFlatMember& member, std::string_view rest)
-    {
-        const Tarn::SRealRead<double> real = Tarn::ReadReal<double>(rest, Tarn::kJsonReal);
-        if (real.result != Tarn::ENumberRead::Taken || real.belowNormal)
-            return false;
-        p += real.end;
-        member.type = Json::realValue;
-        member.real = real.value;
-        return true;
+        const char* start = p;
+        p = NumberTokenEnd(p, end);
+        const std::string_view token(start, static_cast<size_t>(p - start));
+        SJsonFlatMember unused;
+        if (DecodeInteger(token, member != nullptr ? *member : unused))
+            return true;
+        return member != nullptr ? DecodeReal(token, *member) : RealTaken(token);
     }
 
     struct SEscaped {
@@ -490,11 +707,10 @@ private:
     const SJsonFlatLimits limits;
     const TJsonFlatReads& reads;
     size_t tree = 0; // the estimate of the library's tree so far
-    bool tooMany = false;
     std::vector<SJsonFlatMember> members;
     std::string scratch;
     std::vector<SEscaped> escapedTexts;
-    std::vector<bool> open; // PassOver's containers
+    std::vector<EOpen> open; // PassOver's arrays and objects
 };
 
 } // namespace

@@ -1,11 +1,14 @@
-// A reader for the plainest shape of a list answer: an array whose elements
+// A reader for the usual shape of a list answer: an array whose elements
 // are objects of scalar members (or null), and of a record answer: one such
 // object. It takes such a text apart in one pass, without the library's
-// value tree, and decodes every value exactly as the library's reader does.
-// A member that the records do not read may hold any value, arrays and
-// objects of any depth included: it is checked as the reader checks it and
-// counted in the bounds, but passed over without being built. Any other
-// shape is left to that reader.
+// value tree, as the library's reader (Json::Reader, its default features)
+// takes it apart, leniencies included, and decodes every value exactly as
+// that reader does. A member that the records do not read may hold any
+// value, arrays and objects of any depth included: it is checked as the
+// reader checks it and counted in the bounds, but passed over without being
+// built. What the reader does not read (whatever follows the text's value)
+// is only counted in the tree's estimate. The few texts that this pass does
+// not take are left to that reader.
 #pragma once
 
 #include <cstddef>
@@ -68,15 +71,29 @@ enum class EJsonFlatRead {
     LibraryWay,
 };
 
-// Reads `text` in one pass when it is, with only blanks, tabs and line
-// breaks between its tokens and around it, an array of objects and nulls
-// whose member values are strings, numbers, true, false or null; strings
-// with any escapes that the library's reader decodes (\uXXXX and its
-// surrogate pairs included), numbers in the strict JSON form within 64-bit
-// integers or finite reals of normal size. A member that `reads` says no
-// record reads may instead hold arrays and objects of such values, nested
-// down to kMaxJsonDepth (JsonText.h): those are passed over. The elements
-// are counted and the tree estimated as they are read, passed-over values
+// Reads `text` in one pass when it is an array of objects and nulls whose
+// member values are strings, numbers, true, false or null, as the library's
+// reader takes it:
+// - blanks, tabs, line breaks and comments ("/* */", "//" to the end of the
+//   line) wherever that reader skips them (comments neither between a
+//   member's name and its colon nor in an array that holds nothing else),
+//   a comment that never closes failing as there;
+// - strings with any escapes that the reader decodes (\uXXXX and its
+//   surrogate pairs included), any bytes between the escapes;
+// - numbers in the reader's lenient form ("-", "01", "1.", "-.5", "1.e3"),
+//   as it decodes them: integers within 64 bits, else reals, a real that
+//   rounds beyond the largest double refused;
+// - after a comment that follows a member's value, any one token of the
+//   reader's in place of the comma but a bracket or a '/' ('[', '{' and
+//   ']' go the library's way), and a '}' after a comma that follows a
+//   member of the empty name;
+// - anything after the array, which is not read but counted in the tree's
+//   estimate as JsonMeasure counts it.
+// A member that `reads` says no record reads may instead hold arrays and
+// objects of such values, nested down to kMaxJsonDepth (JsonText.h): those
+// are passed over. Any other value in place of the array (which a list
+// reads as no element) is passed over the same way. The elements are
+// counted and the tree estimated as they are read, passed-over values
 // included. Elements before the place where the shape breaks, or a bound is
 // passed, have been handed on already: a caller that gets anything but
 // Read undoes them.
@@ -85,8 +102,9 @@ EJsonFlatRead ReadJsonFlatArray(std::string_view text, const SJsonFlatLimits& li
 
 // Reads `text` in one pass when it is one object of the shape that an
 // element of ReadJsonFlatArray has (null is not taken), within the tree's
-// bound: Read, after `element` was called once with its members; otherwise
-// LibraryWay, `element` not called.
+// bound, with what ReadJsonFlatArray takes around and after it: Read, after
+// `element` was called once with its members; otherwise LibraryWay,
+// `element` not called.
 EJsonFlatRead ReadJsonFlatObject(std::string_view text, const SJsonFlatLimits& limits,
                                  const TJsonFlatElement& element, const TJsonFlatReads& reads);
 

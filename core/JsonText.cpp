@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
@@ -62,7 +63,11 @@ const char* JsonStringClose(const char* p, const char* end)
     }
 }
 
-SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTreeBytes)
+namespace {
+
+// JsonMeasure's walk; without `count`, the elements are not counted (nor
+// the walk kept going for them).
+SJsonMeasure Measure(std::string_view text, size_t maxElements, size_t maxTreeBytes, bool count)
 {
     SJsonMeasure measure;
     const char* p = text.data();
@@ -70,7 +75,7 @@ SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTr
     // The count: before the first token, within the top-level array, or
     // done (the array closed, the text held none, or a string never ended).
     enum class ECount { Before, Counting, Done };
-    ECount counting = ECount::Before;
+    ECount counting = count ? ECount::Before : ECount::Done;
     bool expect = false; // an element of the top-level array may start here
     // The containers open around p, innermost last: whether each is an
     // object. A member's name is due after '{' and after a ',' in an object.
@@ -147,6 +152,18 @@ SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTr
             return measure;
     }
     return measure;
+}
+
+} // namespace
+
+SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTreeBytes)
+{
+    return Measure(text, maxElements, maxTreeBytes, true);
+}
+
+size_t JsonMeasureTree(std::string_view text, size_t maxTreeBytes)
+{
+    return Measure(text, SIZE_MAX, maxTreeBytes, false).treeBytes;
 }
 
 void AppendJsonString(std::string& out, std::string_view text)

@@ -114,6 +114,12 @@ struct SJsonMeasure {
 };
 SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTreeBytes);
 
+// JsonMeasure's treeBytes alone, for a piece of text that follows a
+// complete value (what the reader leaves unread after the text's first
+// one): what the walk adds for it to the measure of the whole text. Once
+// past `maxTreeBytes` it only has to be above it.
+size_t JsonMeasureTree(std::string_view text, size_t maxTreeBytes);
+
 // The six-significant-digit text of a real, independent of the locale.
 std::string RealText(double value);
 

@@ -115,7 +115,9 @@ std::string NestedMembersAnswer(size_t members)
 
 std::string LibraryWayNestedMembersAnswer(size_t members)
 {
-    return "/* the library's way */" + NestedMembersAnswer(members);
+    std::string text = "[{\"dev_id\":1 /* the library's way */ [ \"m\":";
+    AppendObjectOfMembers(text, members);
+    return text + "}]";
 }
 
 size_t LargestAccepted(const std::function<std::string(size_t)>& text, size_t above)

@@ -58,9 +58,10 @@ void AppendObjectOfMembers(std::string& text, size_t members);
 // without building it.
 std::string NestedMembersAnswer(size_t members);
 
-// The same answer after a comment, which takes it the library's way,
-// through its value tree: per byte of text the costliest shape that is
-// still read.
+// The same answer with a '[' after a comment in place of the comma before
+// "m", which the reader takes for that comma: a shape that the one pass
+// leaves to the library's way, through its value tree; per byte of text
+// the costliest shape that is still read.
 std::string LibraryWayNestedMembersAnswer(size_t members);
 
 // The largest count below `above` for which the answer `text(count)` is

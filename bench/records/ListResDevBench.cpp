@@ -106,15 +106,26 @@ void BM_FromJsonStringEscaped(benchmark::State& state)
     }
 }
 
-// The same records in a text of another shape (a comment in front), which
-// the list leaves to the library's reader and its value tree.
+// The same records in a text of a shape that the list leaves to the
+// library's reader and its value tree: in the first record, a '[' after a
+// comment in place of the first comma, which the reader takes for it.
 void BM_FromJsonStringLibraryWay(benchmark::State& state)
 {
-    const std::string text = "/* comment */" + ListText();
+    std::string text = ListText();
+    text.replace(text.find(','), 1, " /* comment */ [");
+    Iot::ListResDevDB probe;
+    if (probe.ReadJsonText(text)) {
+        state.SkipWithError("the one pass took the text");
+        return;
+    }
     for (auto _ : state) {
         Iot::ListResDevDB list;
         list.FromJsonString(text);
         benchmark::DoNotOptimize(list.data());
+        if (list.size() != static_cast<size_t>(kRows)) {
+            state.SkipWithError("the library's way did not read every record");
+            break;
+        }
     }
 }
 

@@ -33,17 +33,20 @@
 // besides the device's members, a member "x" that no record reads, holding
 // an object of as many distinct short members as the client's value-tree
 // bound lets through within the 16 MiB answer cap: the login and opening
-// the window, shown and painted. Goal: <= 1 s, as every step at the caps.
+// the window, shown and painted; in turn the answer as it is (0), after a
+// comment (1), and with every member of "x" holding the number "0." in
+// the reader's lenient form (2). Goal: <= 1 s each, as every step at the
+// caps.
 //
 // BM_WindowPeak: the resident peak of the process as the operator runs it
 // (a fresh process of this program that logs in and opens the window, shown
 // and painted, nothing else) against a host whose raw-device answer (202)
 // is, in turn: one record with a nested object of as many distinct short
 // members as the client's value-tree bound lets through within the 16 MiB
-// answer cap, after a comment that takes it the library's way (the
-// costliest shape per byte of text that is still read); and 100,000 real
-// devices, the element limit. Each must be read. Goal: peak <= 256 MiB for
-// each.
+// answer cap, in a shape that the one pass leaves to the library's way
+// (Bench::LibraryWayNestedMembersAnswer: the costliest shape per byte of
+// text that is still read); and 100,000 real devices, the element limit.
+// Each must be read. Goal: peak <= 256 MiB for each.
 //
 // BM_ManyModules: hosts with 1k, 10k and 100k modules (every fourth one an
 // RS232/485 module with its four ports) and 1,000 raw devices; the login
@@ -523,23 +526,41 @@ BENCHMARK(BM_OpenEscaped)->Arg(99999)->Iterations(2)->UseRealTime()->Unit(benchm
 
 // ---- A member that no record reads ----------------------------------------------
 
+// The shapes of BM_OpenUnreadMember's answer.
+enum EUnreadShape { kUnreadPlain, kUnreadAfterComment, kUnreadLenientNumbers };
+
 // The raw-device answer of a host of one device whose record holds, besides
-// the device's members, a member "x" of an object of `members` members.
-std::string UnreadMemberAnswer(const std::string& device, size_t members)
+// the device's members, a member "x" of an object of `members` members, in
+// one of the shapes above.
+std::string UnreadMemberAnswer(const std::string& device, size_t members, int shape)
 {
-    std::string text = "[" + device.substr(0, device.size() - 1) + ",\"x\":";
+    std::string text = shape == kUnreadAfterComment ? "/* one raw device */\n[" : "[";
+    text += device.substr(0, device.size() - 1) + ",\"x\":";
+    const size_t object = text.size();
     Bench::AppendObjectOfMembers(text, members);
+    if (shape == kUnreadLenientNumbers) {
+        // Every member's 0 as "0.", a number that only the lenient form takes.
+        std::string lenient;
+        lenient.reserve(text.size() + members);
+        for (size_t i = 0; i < text.size(); ++i) {
+            lenient += text[i];
+            if (i >= object && text[i] == '0' && text[i - 1] == ':')
+                lenient += '.';
+        }
+        text.swap(lenient);
+    }
     return text + "}]";
 }
 
 void BM_OpenUnreadMember(benchmark::State& state)
 {
+    const int shape = static_cast<int>(state.range(0));
     FillHost(1, true);
     const std::string device = [] {
         auto lock = gHost->Lock();
         return FakeHost::RawDevRowJson(gHost->State<FakeHost::SUiLists>().devs.at(0));
     }();
-    auto answer = [&device](size_t members) { return UnreadMemberAnswer(device, members); };
+    auto answer = [&device, shape](size_t members) { return UnreadMemberAnswer(device, members, shape); };
     const size_t members = Bench::LargestAccepted(answer, Iot::kMaxRequestAnswer);
     gHost->Script(202, FakeHost::SReply::Ok(answer(members)));
     double open = 0;
@@ -567,7 +588,11 @@ void BM_OpenUnreadMember(benchmark::State& state)
     state.counters["open"] = open;
     state.counters["members"] = static_cast<double>(members);
 }
-BENCHMARK(BM_OpenUnreadMember)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenUnreadMember)
+    ->Arg(kUnreadPlain)
+    ->Arg(kUnreadAfterComment)
+    ->Arg(kUnreadLenientNumbers)
+    ->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // ---- Many modules ---------------------------------------------------------------
 
@@ -709,9 +734,16 @@ void BM_WindowPeak(benchmark::State& state)
 {
     const bool hostile = state.range(0) == 0;
     FillHost(hostile ? 1000 : Iot::kMaxListElements, true);
-    if (hostile)
-        gHost->Script(202, FakeHost::SReply::Ok(Bench::LibraryWayNestedMembersAnswer(Bench::LargestAccepted(
-                               Bench::LibraryWayNestedMembersAnswer, Iot::kMaxRequestAnswer))));
+    if (hostile) {
+        const std::string answer = Bench::LibraryWayNestedMembersAnswer(
+            Bench::LargestAccepted(Bench::LibraryWayNestedMembersAnswer, Iot::kMaxRequestAnswer));
+        if (Iot::ListResDevDB().ReadJsonText(answer, {Iot::kMaxListElements, Iot::kMaxAnswerTreeBytes}) !=
+            Iot::EJsonFlatRead::LibraryWay) {
+            state.SkipWithError("the answer does not go the library's way");
+            return;
+        }
+        gHost->Script(202, FakeHost::SReply::Ok(answer));
+    }
     SPeakCase peak;
     for (auto _ : state)
         peak = MeasureWindowPeak();
@@ -806,7 +838,10 @@ int main(int argc, char** argv)
                  Bench::kStepGoalMs, "ms");
     judge.AtMost("one raw device and a member no record reads, an object of as many members as the bound accepts: "
                  "open",
-                 "BM_OpenUnreadMember", "open", Bench::kStepGoalMs, "ms");
+                 "BM_OpenUnreadMember/0", "open", Bench::kStepGoalMs, "ms");
+    judge.AtMost("the same answer after a comment: open", "BM_OpenUnreadMember/1", "open", Bench::kStepGoalMs, "ms");
+    judge.AtMost("the same answer, every member of the object \"0.\": open", "BM_OpenUnreadMember/2", "open",
+                 Bench::kStepGoalMs, "ms");
     judge.AtMost("peak of the process that opens the window, one record of a nested object of as many members as "
                  "the bound accepts, the library's way",
                  "BM_WindowPeak/0", "peak_MiB", Bench::kPeakGoalMiB, "MiB");

@@ -512,7 +512,10 @@ TEST_F(LimitsTest, ErrorAnswersKeepTheParseBounds)
         {"an error record", R"({"error_code":3,"error_msg":"m"})", 0, true},
         {"an error record with a member of nested values", R"({"error_code":3,"x":{"a":[[1],{}]},"error_msg":"m"})",
          0, true},
-        {"an error record after a comment", R"(/* c */ {"error_code":3,"error_msg":"m"})", 1, true},
+        {"an error record after a comment, a number of the reader's own and text after it",
+         R"(/* c */ {"error_code":03,"error_msg":"m"} x)", 0, true},
+        {"an error record with a '[' for a comma after a comment",
+         R"({"error_code":3 /* c */ [ "error_msg":"m"})", 1, true},
     };
     Iot::CIotClient client(Addr());
     for (const Case& c : cases) {
@@ -609,13 +612,23 @@ TEST_F(LimitsTest, MembersThatNoRecordReadsAreNotBuilt)
         EXPECT_EQ(parses, 0);
     }
     {
-        // A text that the one pass does not take goes the library's way.
-        SCOPED_TRACE("a record after a comment");
-        host->Script(5, SReply::Ok(R"(/* c */ {"x":[1],"ver":"3.5"})"), 1);
+        // The reader's leniencies are the one pass's too.
+        SCOPED_TRACE("a record after a comment, with text after it");
+        host->Script(5, SReply::Ok(R"(/* c */ {"x":[1.],"ver":"3.5"} // c)"), 1);
         Iot::CErrorMsg error;
         Iot::SVerInfo info;
         ASSERT_EQ(client.GetHostVerInfo(&info, &error), 0) << error.error_msg;
         EXPECT_EQ(info.ver, "3.5");
+        EXPECT_EQ(parses, 0);
+    }
+    {
+        // A text that the one pass does not take goes the library's way.
+        SCOPED_TRACE("a record with a '[' for a comma after a comment");
+        host->Script(5, SReply::Ok(R"({"x":[1] /* c */ [ "ver":"3.6"})"), 1);
+        Iot::CErrorMsg error;
+        Iot::SVerInfo info;
+        ASSERT_EQ(client.GetHostVerInfo(&info, &error), 0) << error.error_msg;
+        EXPECT_EQ(info.ver, "3.6");
         EXPECT_EQ(parses, 1);
     }
 }

@@ -388,4 +388,38 @@ TEST(JsonMeasure, DeepestLevelIsTheReadersOwn)
     }
 }
 
+// What follows a complete value adds to the walk's estimate of the whole
+// text what JsonMeasureTree gives for it alone, whatever it holds; past a
+// bound it only has to be above it.
+TEST(JsonMeasure, TreeOfWhatFollowsAValue)
+{
+    const std::string values[] = {"[]", R"([{"a":1},null])", R"({"b":[{}]})", "5", R"("s")"};
+    const std::string rests[] = {
+        "",
+        " [1,{\"c\":\"de\"}]",
+        R"(,{"f":[[]]} "g")",
+        "] } {\"h\":[",
+        "/* [[[ */ [[ // ]]\n]]",
+        R"(x "unclosed [)",
+        "\"a\\\"b\" {\"k\" [] : ,}",
+    };
+    for (const std::string& value : values)
+        for (const std::string& rest : rests) {
+            SCOPED_TRACE(value + rest);
+            const size_t tree = Iot::JsonMeasureTree(rest, SIZE_MAX);
+            EXPECT_EQ(Tree(value + rest), Tree(value) + tree);
+            if (tree > 0) {
+                EXPECT_GT(Iot::JsonMeasureTree(rest, tree - 1), tree - 1);
+            }
+        }
+    // Its own elements are not counted, nor waited for: a bound passed
+    // ends the walk.
+    EXPECT_EQ(Iot::JsonMeasureTree("[]", SIZE_MAX), Tree("[]"));
+    std::string wide = "[";
+    for (int i = 0; i < 1000; ++i)
+        wide += "[],";
+    wide += "[]]";
+    EXPECT_LT(Iot::JsonMeasureTree(wide, 100), Tree(wide));
+}
+
 } // namespace

@@ -1,8 +1,10 @@
 // libFuzzer target: arbitrary bytes as a list answer and as a record's
 // answer. When the record list (or the record) reads a text without the
 // value tree, the library's reader and FromJson must take the same text and
-// leave the same records; when it does not, the list (the record) must be
-// as it was. Within bounds, the one pass must count the elements and
+// leave the same records, whatever leniency of that reader's the text
+// holds (comments, numbers of its own, text after the value, tokens it
+// takes for a comma); when it does not, the list (the record) must be as
+// it was. Within bounds, the one pass must count the elements and
 // estimate the tree as the walk of the library's way does, members that no
 // record reads and that are passed over included, and never take a text
 // nested deeper than the reader takes.
@@ -91,12 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // Read: within its own measures it is read again; one element or one
-    // byte of the tree fewer, and it is not.
+    // byte of the tree fewer, and it is not (a scalar in place of the
+    // array, which holds no element, may take no byte of the tree).
     using Iot::EJsonFlatRead;
     const auto bounded = [&text](size_t elements, size_t tree) { return List().ReadJsonText(text, {elements, tree}); };
     if (measure.depth > Iot::kMaxJsonDepth || bounded(measure.elements, measure.treeBytes) != EJsonFlatRead::Read ||
         (measure.elements > 0 && bounded(measure.elements - 1, measure.treeBytes) != EJsonFlatRead::TooManyElements) ||
-        bounded(measure.elements, measure.treeBytes - 1) != EJsonFlatRead::LibraryWay)
+        (measure.treeBytes > 0 && bounded(measure.elements, measure.treeBytes - 1) != EJsonFlatRead::LibraryWay))
         std::abort();
     List tree = Held();
     Json::Value root;

@@ -180,21 +180,98 @@ const std::vector<std::string>& PlainTexts()
     return texts;
 }
 
+// Texts that the library's reader takes in ways of its own, which the list
+// reads without the tree all the same, as that reader takes them.
+const std::vector<std::string>& LenientTexts()
+{
+    static const std::vector<std::string> texts = {
+        // Comments of both kinds wherever the reader skips them: before and
+        // after the array, before an element and after it, around members'
+        // names and values, in what no record reads; a line comment ends
+        // at either line break.
+        "/* a */[{\"i\":1}]",
+        "// a\n[{\"i\":1}]",
+        "//\r[{\"i\":1}]//",
+        "[/**/{\"i\":1}/**/,//\n null /* b */]",
+        "[{/**/\"i\" :/**/2//\n,/**/\"str\":/**/\"x\"/**/}]",
+        "[{ /*/ */ \"i\" : 3 /***/ }]",
+        "[{\"i\":1/*,\"i\":2*/}]",
+        "[{\"str\":\"/* no comment */ // nor this\"}]",
+        "[{\"x\":[/**/1/**/,/**/{/**/\"a\"://\n[]/**/}/**/]//\n,\"i\":4}]",
+        "[{\"x\":{/**/},\"y\":[ ],\"i\":5}]",
+        // What follows the array is not read, whatever it is.
+        "[{\"i\":1}]x",
+        "[{\"i\":1}] [{\"i\":2}]",
+        "[{\"i\":1}],{",
+        "[{\"i\":1}] /* never closed",
+        "[{\"i\":1}]/*x/",
+        "[{\"i\":1}] // note",
+        "[{\"i\":1}]\"open",
+        std::string("[{\"i\":1}]\0[{\"i\":2}]", 19),
+        // Numbers in the reader's own forms, read as it decodes them.
+        R"([{"i":01,"i64":-007,"u":00}])",
+        R"([{"i":-}])",
+        R"([{"i":-0,"d":-0.0,"f":-.5}])",
+        R"([{"d":1.,"f":00.25}])",
+        R"([{"d":-.5e1,"i":1.e1}])",
+        R"([{"d":1E-0,"f":0.}])",
+        R"([{"d":123456789012345678901234567890}])",
+        R"([{"d":18446744073709551616,"u":4294967295.0}])",
+        R"([{"d":-9223372036854775809}])",
+        R"([{"d":1e-400},{"d":-1e-400}])",
+        R"([{"d":4.9e-324},{"d":2.2250738585072009e-308},{"d":-1.5e-310}])",
+        R"([{"d":0.000001e-318},{"d":1e-1000000000000000000000}])",
+        R"([{"d":0e999999},{"d":1.7976931348623157e308}])",
+        // And where no record reads them, only checked.
+        R"([{"x":[01,-,-0,1.,-.5,1.e5,00.5e-1,-00]}])",
+        R"([{"x":[123456789012345678901234567890,18446744073709551616,-9223372036854775809]}])",
+        R"([{"x":[1e-400,4.9e-324,1.7976931348623157e308,0e99999999999999999999]}])",
+        "[{\"x\":[" + std::string(299, '9') + "." + "]}]",
+        "[{\"x\":[" + std::string(308, '9') + "]}]",
+        "[{\"x\":[0." + std::string(5000, '0') + "1]}]",
+        // A '}' after the comma that follows a member of the empty name.
+        R"([{"":1,}])",
+        R"([{"i":1,"":2,}])",
+        R"([{"x":{"":1,},"i":2}])",
+        R"([{"x":{"a":{},"":[], /**/ },"i":3}])",
+        // After a comment, any one token in place of the comma.
+        R"([{"i":1 /**/ "s" "str":"x"}])",
+        R"([{"i":1 /**/ 5 "str":"x"}])",
+        R"([{"i":1 /**/ -1.5e "str":"x"}])",
+        R"([{"i":1 /**/ : "str":"x"}])",
+        R"([{"i":1 /**/ true "str":"x"}])",
+        R"([{"i":1 /**/ t"str":"x"}])",
+        R"([{"i":1 /**/ @ /**/ "str":"x"}])",
+        R"([{"i":1 //
+ null "str":"x" /**/ "\q" "s":2}])",
+        R"([{"":1 /**/ x }])",
+        R"([{"x":{"a":1 /**/ "b" "c":2},"i":1}])",
+        R"([{"x":[{"a":1 /**/ 7 "b":[]}] /**/ false "i":2}])",
+        std::string("[{\"i\":1 /**/ \0 \"str\":\"x\"}]", 26),
+        // Any other value in place of the array holds no element.
+        "null",
+        "{}",
+        R"({"i":1})",
+        R"( /**/ {"x":[1,{"a":"b"}],"":2,} trailing)",
+        "5",
+        "-",
+        "-x",
+        R"("text")",
+        "true x",
+    };
+    return texts;
+}
+
 // Texts of any other shape, or that the records cannot read: the list
 // leaves them to the library.
 const std::vector<std::string>& OtherTexts()
 {
     static const std::vector<std::string> texts = {
         "",
-        "null",
-        "{}",
-        R"({"i":1})",
         "[1]",
         "[\"x\"]",
         "[[]]",
         "[true]",
-        "[{}]x",
-        "[{}] []",
         "[{},]",
         "[,]",
         R"([{"i":1,}])",
@@ -204,21 +281,15 @@ const std::vector<std::string>& OtherTexts()
         R"([{":1}])",
         "[}]",
         R"(["i":1}])",
-        R"([{"i":01}])",
-        R"([{"i":1.}])",
         R"([{"i":.5}])",
         R"([{"i":+1}])",
-        R"([{"i":-}])",
         R"([{"i":1e}])",
         R"([{"i":0x10}])",
         R"([{"i":TRUE}])",
         R"([{"i":truex}])",
         R"([{"i":nul}])",
-        R"([{"d":123456789012345678901234567890}])",
         R"([{"d":1e400}])",
         R"([{"d":-1e400}])",
-        R"([{"d":1e-400}])",
-        R"([{"d":4.9e-324}])",
         R"([{"str":"\x"}])",
         R"([{"i64":18446744073709551615}])",
         R"([{"str":"\u12"}])",
@@ -234,8 +305,6 @@ const std::vector<std::string>& OtherTexts()
         R"([{"obj":{"x":1,"y":2}}])",
         R"([{"list":[1,2,3]}])",
         R"([{"obj":5}])",
-        R"([{"i":1} /* note */])",
-        "// note\n[{\"i\":1}]",
         "[{\"i\":1}\n# no comment\n]",
         // Conversions that fail: the records before the failing one stay,
         // as the library's way leaves them.
@@ -253,30 +322,21 @@ const std::vector<std::string>& OtherTexts()
         R"([{"str":{"a":1}}])",
         R"([{"x":[],"i":{}}])",
         R"([{"x":{},"obj":{"x":1}}])",
-        // A member that no field reads, holding what the reader refuses or
-        // takes in its own way.
+        // A member that no field reads, holding what the reader refuses.
         R"([{"x":[1,]}])",
         R"([{"x":[,1]}])",
         R"([{"x":[1 2]}])",
         R"([{"x":[}]}])",
         R"([{"x":{]}}])",
         R"([{"x":{"a":1,}}])",
-        R"([{"x":{"":1,}}])",
         R"([{"x":{"a"}}])",
         R"([{"x":{"a":}}])",
         R"([{"x":{"a" 1}}])",
         R"([{"x":{1:2}}])",
         R"([{"x":{'a':2}}])",
-        R"([{"x":[01]}])",
-        R"([{"x":[-]}])",
-        R"([{"x":[1.]}])",
         R"([{"x":[.5]}])",
         R"([{"x":[+1]}])",
         R"([{"x":[1e400]}])",
-        R"([{"x":[1e-400]}])",
-        R"([{"x":[4.9e-324]}])",
-        R"([{"x":[123456789012345678901234567890]}])",
-        R"([{"x":[18446744073709551615]}])",
         R"([{"x":[tru]}])",
         R"([{"x":[nulll]}])",
         R"([{"x":[NaN]}])",
@@ -285,14 +345,62 @@ const std::vector<std::string>& OtherTexts()
         R"([{"x":["\u00g0"]}])",
         R"([{"x":{"\x":1}}])",
         R"([{"x":["open]}])",
-        R"([{"x":[/* note */ 1]}])",
-        R"([{"x":[1] // note
-}])",
         R"([{"x":[1]x}])",
         R"([{"x":[1],}])",
         R"([{"x":[1])",
         R"([{"x":{"a":[)",
         R"([{"x":)",
+        // Comments where the reader takes none, or that never close.
+        R"([{"i" /**/ :1}])",
+        R"([/**/])",
+        R"([{"x":[/**/],"i":1}])",
+        R"([{"x":[1,/**/],"i":1}])",
+        R"([{"i":1} /* never closed])",
+        R"([{"i":1} /* never closed)",
+        R"([{"i":1 /* never closed}])",
+        "[{\"i\":1} // to the end]",
+        R"([{"i":1 / }])",
+        R"([{"i":1} /])",
+        R"(/[{"i":1}])",
+        R"(/*x/)",
+        "/* only a comment */",
+        // A comma before the '}' after a member of another name, and what
+        // the reader does not take in place of that comma.
+        R"([{"a":1,}])",
+        R"([{"":1,"a":2,}])",
+        R"([{"x":{"a":{},}}])",
+        R"([{"i":1 /**/ }}])",
+        R"([{"i":1 "str":"x"}])",
+        R"([{"i":1 /**/ tx "str":"x"}])",
+        R"([{"i":1 /**/ 5x "str":"x"}])",
+        R"([{"i":1 /**/ "open}])",
+        R"([{"i":1 /**/ ,, "str":"x"}])",
+        // In place of that comma, a bracket, which the library's way
+        // counts in its own way, and a '/' that begins no comment.
+        R"([{"i":1 /**/ [ "str":"x"}])",
+        R"([{"i":1 /**/ { "str":"x"}])",
+        R"([{"i":1 /**/ ] "str":"x"}])",
+        R"([{"i":1 /**/ /x "str":"x"}])",
+        R"([{"x":{"a":1 /**/ ] "b":2},"i":1}])",
+        // Numbers the reader refuses, read or not.
+        R"([{"d":1e+}])",
+        R"([{"d":-e5}])",
+        R"([{"d":-.}])",
+        R"([{"d":1.e}])",
+        R"([{"d":--1}])",
+        R"([{"d":1.5.5}])",
+        R"([{"x":[1e+]}])",
+        R"([{"x":[-e5]}])",
+        R"([{"x":[-.]}])",
+        R"([{"x":[-.e1]}])",
+        R"([{"x":[1.7976931348623159e308]}])",
+        R"([{"x":[-1e309]}])",
+        "[{\"x\":[" + std::string(309, '9') + "]}]",
+        "[{\"x\":[" + std::string(400, '1') + ".5]}]",
+        // In place of the array, what the reader refuses.
+        "+1",
+        "}",
+        R"({"a":1,})",
         // Below the deepest level the reader takes: it throws.
         "[{\"x\":" + Arrays(999, "") + "}]",
         "[{\"x\":" + Arrays(998, "1") + "}]",
@@ -309,6 +417,18 @@ TEST(FlatListRead, PlainTextsAreReadWithoutTheTreeAndAsTheTreeReadsThem)
         EXPECT_TRUE(list.ReadJsonText(text)) << text;
         EXPECT_EQ(OutcomeOf(list, true, ""), ByTree(text)) << text;
         EXPECT_EQ(ByClient(text), ByTree(text)) << text;
+    }
+}
+
+TEST(FlatListRead, LenientTextsAreReadWithoutTheTreeAsTheReaderTakesThem)
+{
+    for (const std::string& text : LenientTexts()) {
+        const SOutcome byTree = ByTree(text);
+        EXPECT_TRUE(byTree.read && byTree.thrown.empty()) << "not one the reader takes: " << text;
+        AllTypesList list = HeldList();
+        EXPECT_TRUE(list.ReadJsonText(text)) << text;
+        EXPECT_EQ(OutcomeOf(list, true, ""), byTree) << text;
+        EXPECT_EQ(ByClient(text), byTree) << text;
     }
 }
 
@@ -388,6 +508,10 @@ TEST(FlatListRead, CutTextsAreRefusedWithinTheirBytes)
 TEST(FlatListRead, BoundsAreTakenAsTheTextIsRead)
 {
     const std::string kPassedOver = R"([{"i":1,"x":{"a":[1,"bc",{},[[]],{"\u0064":"e\n"}],"f":null}}])";
+    const std::string kFollowed = R"([{"i":1}] [{"a":"bc"},[[]],{"d":[]}] "e")";
+    const std::string kTokenForComma = R"([{"i":1 /**/ "ab" "str":"x" /**/ "cd" "x":{"a":1 // ef
+"ghi" "b":[]}}])";
+    const std::string kObjectForArray = R"({"a":[1,"bc",{}],"d":{"e":null}})";
     auto treeOf = [](std::string_view text) { return Iot::JsonMeasure(text, SIZE_MAX, SIZE_MAX).treeBytes; };
     const std::string three = R"([{"i":1},null,{"str":"x"}])";
     const size_t tree = treeOf(three);
@@ -409,8 +533,9 @@ TEST(FlatListRead, BoundsAreTakenAsTheTextIsRead)
         {R"([{},{},{"a":[]}])", 2, SIZE_MAX, EJsonFlatRead::TooManyElements},
         // What is no element does not count.
         {R"([{},{},])", 2, SIZE_MAX, EJsonFlatRead::LibraryWay},
-        {R"([{},{} /* c */])", 2, SIZE_MAX, EJsonFlatRead::LibraryWay},
-        {R"([{},{}, /* c */ {}])", 2, SIZE_MAX, EJsonFlatRead::LibraryWay},
+        {R"([{},{} /* c */])", 2, SIZE_MAX, EJsonFlatRead::Read},
+        {R"([{},{}, /* c */ {}])", 2, SIZE_MAX, EJsonFlatRead::TooManyElements},
+        {R"(/* [{},{},{}] */ [{},{}] [{}])", 2, SIZE_MAX, EJsonFlatRead::Read},
         // Escaped strings count as they are written.
         {R"([{"\u0069":"\u0041"}])", 1, treeOf(R"([{"\u0069":"\u0041"}])"),
          EJsonFlatRead::Read},
@@ -421,6 +546,16 @@ TEST(FlatListRead, BoundsAreTakenAsTheTextIsRead)
         {kPassedOver, 1, treeOf(kPassedOver), EJsonFlatRead::Read},
         {kPassedOver, 1, treeOf(kPassedOver) - 1, EJsonFlatRead::LibraryWay},
         {kPassedOver, 0, SIZE_MAX, EJsonFlatRead::TooManyElements},
+        // What follows the array counts as the walk counts it, though the
+        // reader does not read it; so do a token of the reader's in place
+        // of a comma and the name after it, and any value in place of the
+        // array.
+        {kFollowed, 1, treeOf(kFollowed), EJsonFlatRead::Read},
+        {kFollowed, 1, treeOf(kFollowed) - 1, EJsonFlatRead::LibraryWay},
+        {kTokenForComma, 1, treeOf(kTokenForComma), EJsonFlatRead::Read},
+        {kTokenForComma, 1, treeOf(kTokenForComma) - 1, EJsonFlatRead::LibraryWay},
+        {kObjectForArray, 0, treeOf(kObjectForArray), EJsonFlatRead::Read},
+        {kObjectForArray, 0, treeOf(kObjectForArray) - 1, EJsonFlatRead::LibraryWay},
     };
     const SOutcome untouched = [] {
         AllTypesList held = HeldList();
@@ -520,6 +655,29 @@ const std::vector<std::string>& PlainRecordTexts()
     return texts;
 }
 
+// Record texts that the reader takes in ways of its own, which a record
+// reads without the tree all the same.
+const std::vector<std::string>& LenientRecordTexts()
+{
+    static const std::vector<std::string> texts = {
+        R"(/* note */ {"i":1})",
+        "// note\r\n{\"i\":1} // note",
+        R"({/**/"i":/**/1/**/,/**/"str"://
+"x"/**/})",
+        R"({"i":1} {"i":2})",
+        R"({"i":1},{"i":2})",
+        R"({"i":1}x)",
+        R"({"i":1} /* never closed)",
+        R"({"i":01,"d":1.,"f":-.5e1,"u":-,"i64":-0012,"c":123456789012345678901})",
+        R"({"x":[-,01,1.e5],"i":1})",
+        R"({"x":{"":1,},"i":1})",
+        R"({"":1,})",
+        R"({"i":1 /**/ "s" "str":"x" /**/ : "d":2})",
+        R"({"x":{"a":[] /**/ 1 "b":{}},"i":1})",
+    };
+    return texts;
+}
+
 // Texts of any other shape, or that the record cannot read.
 const std::vector<std::string>& OtherRecordTexts()
 {
@@ -532,18 +690,17 @@ const std::vector<std::string>& OtherRecordTexts()
         R"({"obj":{"x":1}})",
         R"({"list":[1,2]})",
         R"({"i":[]})",
-        R"({"i":1} {"i":2})",
-        R"({"i":1},{"i":2})",
-        R"({"i":1}x)",
-        R"(/* note */ {"i":1})",
-        R"({"i":1 /* note */})",
         R"({"x":[1,],"i":1})",
-        R"({"x":{"":1,},"i":1})",
         R"({"x":[1e400]})",
-        R"({"x":[-],"i":1})",
         R"({"i":2147483648})",
         R"({"str":"x","u":-1})",
         R"({"i":1)",
+        R"({"i":1,})",
+        R"({"i" /**/ :1})",
+        R"({"i":1 /* never closed})",
+        R"({"i":1 /**/ ] "str":"x"})",
+        R"({"i":1e})",
+        R"({"x":[1e400],"i":1})",
         "{\"x\":" + Arrays(1000, "") + "}",
         "{\"x\":" + Arrays(999, "1") + "}",
     };
@@ -560,6 +717,18 @@ TEST(FlatRecordRead, PlainTextsAreReadWithoutTheTreeAndAsTheTreeReadsThem)
     }
 }
 
+TEST(FlatRecordRead, LenientTextsAreReadWithoutTheTreeAsTheReaderTakesThem)
+{
+    for (const std::string& text : LenientRecordTexts()) {
+        const SOutcome byTree = RecordByTree(text);
+        EXPECT_TRUE(byTree.read && byTree.thrown.empty()) << "not one the reader takes: " << text;
+        coretest::AllTypes record = HeldRecord();
+        EXPECT_EQ(Iot::ReadRecordJsonText(record, text, {}), Iot::EJsonFlatRead::Read) << text;
+        EXPECT_EQ(RecordOutcome(record, true, ""), byTree) << text;
+        EXPECT_EQ(RecordByClient(text), byTree) << text;
+    }
+}
+
 TEST(FlatRecordRead, OtherTextsAreLeftToTheLibraryWithTheRecordUntouched)
 {
     coretest::AllTypes held = HeldRecord();
@@ -572,7 +741,7 @@ TEST(FlatRecordRead, OtherTextsAreLeftToTheLibraryWithTheRecordUntouched)
     }
     // The lists' texts too (a few of them are records' plain texts): each
     // ends as the tree ends it.
-    for (const auto* texts : {&PlainTexts(), &OtherTexts()})
+    for (const auto* texts : {&PlainTexts(), &LenientTexts(), &OtherTexts()})
         for (const std::string& text : *texts)
             EXPECT_EQ(RecordByClient(text), RecordByTree(text)) << text;
 }
@@ -588,6 +757,15 @@ TEST(FlatRecordRead, BoundsAndOwnReaders)
     EXPECT_EQ(record.i, 0);
     EXPECT_EQ(Iot::ReadRecordJsonText(record, text, {0, tree}), Iot::EJsonFlatRead::Read);
     EXPECT_EQ(record.i, 1);
+    // What follows the record counts too, as the walk counts it.
+    const std::string followed = text + R"( /**/ [{"a":"bc"},[]])";
+    const size_t all = Iot::JsonMeasure(followed, SIZE_MAX, SIZE_MAX).treeBytes;
+    ASSERT_GT(all, tree);
+    coretest::AllTypes other;
+    EXPECT_EQ(Iot::ReadRecordJsonText(other, followed, {0, all - 1}), Iot::EJsonFlatRead::LibraryWay);
+    EXPECT_EQ(other.i, 0);
+    EXPECT_EQ(Iot::ReadRecordJsonText(other, followed, {0, all}), Iot::EJsonFlatRead::Read);
+    EXPECT_EQ(other.i, 1);
 
     OwnReader own;
     EXPECT_EQ(Iot::ReadRecordJsonText(own, R"({"x":1})", {}), Iot::EJsonFlatRead::LibraryWay);
