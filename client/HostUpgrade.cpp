@@ -1,8 +1,10 @@
 #include "HostUpgrade.h"
 
 #include <cstring>
-#include <memory>
 #include <new>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "IotClient.h"
@@ -53,23 +55,62 @@ SHostUpgradeFault HostFault(SHostUpgradeFault::EKind kind, const CErrorMsg& erro
     return fault;
 }
 
-// Takes the file at `path` whole into `data`, its size within the upgrade
-// service's: only a file read whole, unchanged, is sent.
-std::optional<SHostUpgradeFault> LoadUploadFile(const std::string& path, std::vector<char>* data)
+// Takes the file at `path` whole into `data` (a byte container: a string
+// or a vector), as one snapshot, its size within `sizes` when given: none
+// when it was read whole and unchanged, else why not (`data` then holds
+// nothing of use). Throws std::bad_alloc when its size is more than memory
+// holds.
+template <class TBytes>
+std::optional<SSendFileFault> TakeWhole(const std::string& path, std::optional<SFileSizeLimit> sizes, TBytes* data)
 {
     CSendFile file;
-    if (!file.Open(path, kUpgradeFileSizes))
-        return FileFault(path, *file.Fault());
+    if (!file.Open(path, sizes))
+        return file.Fault();
+    data->resize(size_t(file.Size()));
+    if (!file.ReadAll(data->data()))
+        return file.Fault();
+    return std::nullopt;
+}
+
+// Drops every line break of `text` in place: an LF, and a CR right before
+// one; every other byte stays as it is.
+void StripLineBreaks(std::string& text)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            continue;
+        text[kept++] = c;
+    }
+    text.resize(kept);
+}
+
+// Takes every chosen file of `job` whole: the script's text into `script`
+// and the files of the host's software into `files`, their sizes within
+// the upgrade service's. None when every one was taken; else the first
+// that could not be, or no memory to hold one.
+std::optional<SHostUpgradeFault> TakeJobFiles(const SHostUpgrade& job, std::string* script,
+                                              std::vector<SLoadedFile>* files)
+{
     try {
-        data->resize(size_t(file.Size()));
+        if (!job.sqlPath.empty()) {
+            SSendFileFault fault;
+            if (!ReadSqlScript(job.sqlPath, script, &fault))
+                return FileFault(job.sqlPath, fault);
+        }
+        for (const SUploadItem& item : kUploadItems) {
+            const std::string& path = job.*item.path;
+            if (path.empty())
+                continue;
+            files->push_back({&item, {}});
+            if (const auto fault = TakeWhole(path, kUpgradeFileSizes, &files->back().data))
+                return FileFault(path, *fault);
+        }
     } catch (const std::bad_alloc&) {
         SHostUpgradeFault fault;
         fault.kind = SHostUpgradeFault::EKind::NoMemory;
         return fault;
-    }
-    if (!file.ReadAll(data->data())) {
-        std::vector<char>().swap(*data);
-        return FileFault(path, *file.Fault());
     }
     return std::nullopt;
 }
@@ -99,28 +140,17 @@ std::optional<SHostUpgradeFault> RunHostUpgrade(const SHostUpgrade& job, const T
     // that cannot be taken leaves the host as it was (no script run, no
     // mode switched).
     std::string script;
-    if (!job.sqlPath.empty()) {
-        SSendFileFault fault;
-        if (!ReadSqlScript(job.sqlPath, &script, &fault))
-            return FileFault(job.sqlPath, fault);
-    }
     std::vector<SLoadedFile> files;
-    for (const SUploadItem& item : kUploadItems) {
-        const std::string& path = job.*item.path;
-        if (path.empty())
-            continue;
-        files.push_back({&item, {}});
-        if (auto fault = LoadUploadFile(path, &files.back().data))
-            return fault;
-    }
+    if (auto fault = TakeJobFiles(job, &script, &files))
+        return fault;
 
     if (!job.sqlPath.empty()) {
         step(EHostUpgradeStep::Script);
         SSql sql;
         sql.SetSqls(script);
-        auto client = std::make_unique<CIotClient>(host);
-        client->SetUploadLimits(job.limits);
-        if (client->ExecSql(&sql, &err) != 0)
+        CIotClient client(host);
+        client.SetUploadLimits(job.limits);
+        if (client.ExecSql(&sql, &err) != 0)
             return HostFault(SHostUpgradeFault::EKind::Script, err);
     }
 
@@ -147,29 +177,15 @@ std::optional<SHostUpgradeFault> RunHostUpgrade(const SHostUpgrade& job, const T
 
 bool ReadSqlScript(const std::string& path, std::string* text, SSendFileFault* fault)
 {
-    CSendFile file;
     std::string raw;
-    if (file.Open(path)) {
-        raw.resize(size_t(file.Size()));
-        if (file.ReadAll(raw.data())) {
-            file.Close();
-            std::string out;
-            out.reserve(raw.size());
-            for (size_t i = 0; i < raw.size(); ++i) {
-                const char c = raw[i];
-                if (c == '\n')
-                    continue;
-                if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
-                    continue;
-                out.push_back(c);
-            }
-            *text = std::move(out);
-            return true;
-        }
+    if (const auto refused = TakeWhole(path, std::nullopt, &raw)) {
+        if (fault)
+            *fault = *refused;
+        return false;
     }
-    if (fault)
-        *fault = *file.Fault();
-    return false;
+    StripLineBreaks(raw);
+    *text = std::move(raw);
+    return true;
 }
 
 } // namespace Iot

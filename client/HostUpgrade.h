@@ -59,7 +59,7 @@ enum class EHostUpgradeStep {
 struct SHostUpgradeFault {
     enum class EKind {
         File,     // a chosen file could not be taken: `path`, `file`
-        NoMemory, // no memory to hold a file of the host's software
+        NoMemory, // no memory to hold a chosen file (the script included)
         Script,   // the host refused or failed the script: `host`
         Host,     // a mode switch or an upload failed: `host`
     };
@@ -82,7 +82,8 @@ std::optional<SHostUpgradeFault> RunHostUpgrade(const SHostUpgrade& job, const T
 // them. Every other byte is kept as it is, however long the line, also on a
 // last line without a line break. The file is taken whole as one snapshot
 // (CSendFile, of any size); false with the reason in `fault` (when given),
-// `text` untouched.
+// `text` untouched. Throws std::bad_alloc, `text` untouched, for a script
+// larger than memory holds.
 bool ReadSqlScript(const std::string& path, std::string* text, SSendFileFault* fault = nullptr);
 
 } // namespace Iot
