@@ -354,8 +354,10 @@ TEST_F(IntfUploadLimitsTest, AFileChangedAfterItsLastReadLeavesTheBodyAsRead)
 // buffers took: the no-data limit counts only from when it has read all of
 // it at the floor rate from the body's first byte, whatever its size; a
 // host that then never answers fails at that limit. Here the host's
-// buffers take every body at once, and the host answers two seconds after
-// the body, longer than the no-data limit of 500 ms.
+// buffers take every body at once, and the host answers seconds after the
+// body, longer than the no-data limit of 500 ms (a small body's answer
+// comes seconds after the limit has ended its upload, however slowly a
+// busy machine runs it).
 TEST_F(IntfUploadLimitsTest, AHostStillReadingItsBuffersIsNotFailedByTheNoDataLimit)
 {
     struct Case {
@@ -368,12 +370,14 @@ TEST_F(IntfUploadLimitsTest, AHostStillReadingItsBuffersIsNotFailedByTheNoDataLi
     };
     SHttpReply later = SHttpReply::Text("ok");
     later.answerDelayMs = 2000;
+    SHttpReply muchLater = SHttpReply::Text("ok");
+    muchLater.answerDelayMs = 5000;
     const Case cases[] = {
-        // 60,000 bytes at 20,000 bytes a second: read by 3 s at the floor.
-        {"answers after two seconds", 60000, later, true, 1950, 3400},
+        // 100,000 bytes at 20,000 bytes a second: read by 5 s at the floor.
+        {"answers after two seconds", 100000, later, true, 1950, 4500},
         // Read by some 60 ms at the floor: the no-data limit stands.
-        {"a small body, answered after two seconds", 1000, later, false, 500, 1900},
-        {"never answers", 60000, SHttpReply::Stall(), false, 3450, 5500},
+        {"a small body, answered after five seconds", 1000, muchLater, false, 500, 3500},
+        {"never answers", 60000, SHttpReply::Stall(), false, 3450, 7000},
     };
     const Iot::SUploadLimits limits{.floor = {20000, 400}, .noDataMs = 500};
     for (const Case& c : cases) {

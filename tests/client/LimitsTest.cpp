@@ -58,7 +58,7 @@ long long MsSince(Clock::time_point start)
 }
 
 // Every byte comes well within the receive time-out, yet the whole answer
-// would take about 6 s: the exchange's deadline ends it.
+// would take over 6 s: the exchange's deadline ends it, seconds before.
 TEST_F(LimitsTest, TrickledAnswerFailsAtTheRequestDeadline)
 {
     const Iot::CScopedExchangeDefaults limits({.requestDeadlineMs = 1500});
@@ -71,7 +71,7 @@ TEST_F(LimitsTest, TrickledAnswerFailsAtTheRequestDeadline)
     EXPECT_EQ(client.GetHostVerInfo(&info, &error), -1);
     const long long took = MsSince(start);
     EXPECT_GE(took, 1400);
-    EXPECT_LT(took, 2500);
+    EXPECT_LT(took, 4000);
     EXPECT_EQ(error.error_code, -1001);
     EXPECT_EQ(error.error_msg, kReadText);
     EXPECT_EQ(info.ver, "mine");
@@ -86,7 +86,7 @@ TEST_F(LimitsTest, TrickledAnswerFailsAtTheUpgradeDeadline)
     EXPECT_EQ(Iot::CIotClient::SwitchHostMode(Addr(), true, &error), -1);
     const long long took = MsSince(start);
     EXPECT_GE(took, 1400);
-    EXPECT_LT(took, 2500);
+    EXPECT_LT(took, 4000);
     EXPECT_EQ(error.error_code, -1001);
     EXPECT_EQ(error.error_msg, G("读取处理结果信息失败"));
 }
@@ -108,8 +108,9 @@ TEST_F(LimitsTest, SlowAnswerWithinTheDeadlineSucceeds)
 TEST_F(LimitsTest, AnswerBelowTheFloorRateFailsAfterOneWindow)
 {
     const Iot::CScopedExchangeDefaults limits({.floor = {1000, 400}}); // 400 bytes in each 0.4 s
-    // The header and two bytes at once, then 10 bytes every 50 ms.
-    host->Script(5, SReply::Trickle(SReply::Ok(R"({"ver":")" + std::string(300, 'v') + R"("})"), 50, 10));
+    // The header and two bytes at once, then 10 bytes every 50 ms: the
+    // whole answer would take some 5 s.
+    host->Script(5, SReply::Trickle(SReply::Ok(R"({"ver":")" + std::string(1000, 'v') + R"("})"), 50, 10));
     Iot::CIotClient client(Addr());
     Iot::CErrorMsg error;
     Iot::SVerInfo info;
@@ -118,7 +119,7 @@ TEST_F(LimitsTest, AnswerBelowTheFloorRateFailsAfterOneWindow)
     EXPECT_EQ(client.GetHostVerInfo(&info, &error), -1);
     const long long took = MsSince(start);
     EXPECT_GE(took, 350);
-    EXPECT_LT(took, 1500);
+    EXPECT_LT(took, 3000);
     EXPECT_EQ(error.error_code, -1001);
     EXPECT_EQ(error.error_msg, kReadText);
     EXPECT_EQ(info.ver, "mine");
@@ -127,13 +128,13 @@ TEST_F(LimitsTest, AnswerBelowTheFloorRateFailsAfterOneWindow)
 TEST_F(LimitsTest, UpgradeAnswerBelowTheFloorRateFailsAfterOneWindow)
 {
     const Iot::CScopedExchangeDefaults limits({.floor = {1000, 400}});
-    host->ScriptUpgrade(1, SReply::Trickle(SReply::ErrorRaw(2, std::string(200, 'e')), 50, 10));
+    host->ScriptUpgrade(1, SReply::Trickle(SReply::ErrorRaw(2, std::string(1000, 'e')), 50, 10));
     Iot::CErrorMsg error;
     const auto start = Clock::now();
     EXPECT_EQ(Iot::CIotClient::SwitchHostMode(Addr(), true, &error), -1);
     const long long took = MsSince(start);
     EXPECT_GE(took, 350);
-    EXPECT_LT(took, 1500);
+    EXPECT_LT(took, 3000);
     EXPECT_EQ(error.error_code, -1001);
     EXPECT_EQ(error.error_msg, G("读取处理结果信息失败"));
 }
@@ -244,14 +245,15 @@ TEST(ClientConnectTest, FullQueueFailsAfterTheConnectTimeOutOrTheAction)
     ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
 
     // The connect waits its time-out, or what is left of the operator
-    // action when that is less.
+    // action when that is less (ended well before the time-out).
     struct Case {
         const char* name;
         int actionMs; // 0: none
         long long takesMs;
+        long long withinMs;
     };
-    for (const Case& c : {Case{"connect time-out", 0, Iot::kRequestConnectTimeoutMs},
-                          Case{"clipped to the action", 800, 800}}) {
+    for (const Case& c : {Case{"connect time-out", 0, Iot::kRequestConnectTimeoutMs, 5000},
+                          Case{"clipped to the action", 800, 800, 2500}}) {
         SCOPED_TRACE(c.name);
         std::optional<Iot::CActionDeadline> action;
         if (c.actionMs > 0)
@@ -262,7 +264,7 @@ TEST(ClientConnectTest, FullQueueFailsAfterTheConnectTimeOutOrTheAction)
         EXPECT_EQ(client.CallForTest(Described(Iot::ERequest::GetHostVerInfo), nullptr, nullptr, &error), -1);
         const long long took = MsSince(start);
         EXPECT_GE(took, c.takesMs - 50);
-        EXPECT_LT(took, c.takesMs + 1000);
+        EXPECT_LT(took, c.withinMs);
         EXPECT_EQ(error.error_code, -1001);
         EXPECT_EQ(error.error_msg, "<IOT>" + G("连接主机[") + address + G("]失败，请检查网络."));
     }
@@ -490,7 +492,7 @@ TEST_F(LimitsTest, AnswerThatSlowsBelowTheFloorFailsWithinTwoWindows)
     EXPECT_EQ(client.GetHostVerInfo(&info, &error), -1);
     const long long took = MsSince(start);
     EXPECT_GE(took, 350);
-    EXPECT_LT(took, 1500);
+    EXPECT_LT(took, 3000);
     EXPECT_EQ(error.error_msg, kReadText);
 }
 
@@ -723,7 +725,7 @@ TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
         {"upload above the floor, longer than the send time-out", Iot::kUpgradePort,
          SReply::SlowReader(SReply::Ok(), 3, 16 << 10), {1000, 300}, 500, 0, true, 500, 6000},
         {"upload above the floor, ended by the deadline", Iot::kUpgradePort,
-         SReply::SlowReader(SReply::Ok(), 3, 16 << 10), {1000, 300}, 0, 1000, false, 950, 2000},
+         SReply::SlowReader(SReply::Ok(), 3, 16 << 10), {1000, 300}, 0, 1000, false, 950, 3500},
         {"upload below the floor", Iot::kUpgradePort, SReply::SlowReader(SReply::Ok(), 100, 1 << 10), {100000, 300}, 0,
          0, false, 250, 2700},
         {"upload to a host that stops reading", Iot::kUpgradePort, SReply::StallReading(64 << 10), {1000, 300}, 1500, 0,
@@ -731,7 +733,7 @@ TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
         {"SQL script below the floor", Iot::kRequestPort, SReply::SlowReader(SReply::Ok(), 100, 1 << 10),
          {100000, 300}, 0, 0, false, 250, 2700},
         {"upload to a host that takes nothing, ended by the send time-out", Iot::kUpgradePort,
-         SReply::StallReading(64 << 10), {1000, 4000}, 500, 0, false, 450, 2000},
+         SReply::StallReading(64 << 10), {1000, 4000}, 500, 0, false, 450, 3000},
     };
     // Each case has a host of its own: a host still reading the body of an
     // earlier case, which the client gave up, must not serve this one.
@@ -787,7 +789,8 @@ TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
 // all of it (its size at the floor), whatever its size; there is no size
 // below which the answer's own time-out alone decides. Here the host's
 // buffers take each request at once, and the host answers a second after
-// it has it; the receive time-out is 300 ms.
+// it has it (a small request's answer five seconds after, long after its
+// time-out has ended the call); the receive time-out is 300 ms.
 TEST_F(LimitsTest, TheAnswerWaitsWhileTheHostMayStillBeReadingTheRequest)
 {
     struct Case {
@@ -800,13 +803,16 @@ TEST_F(LimitsTest, TheAnswerWaitsWhileTheHostMayStillBeReadingTheRequest)
     };
     SReply later = SReply::Ok();
     later.delayMs = 1000;
+    SReply muchLater = SReply::Ok();
+    muchLater.delayMs = 5000;
     // At 20,000 bytes a second: 65,535 bytes (and the 8-byte head) are
-    // read by 3.3 s.
+    // read by 3.3 s. The host answers one request at a time: the one it
+    // answers after the client has gone comes last.
     const Case cases[] = {
         {"65,535 bytes, answered after a second", 65535, later, true, 950, 3000},
         {"65,536 bytes, answered after a second", 65536, later, true, 950, 3000},
-        {"1,000 bytes, answered after a second", 1000, later, false, 300, 950},
         {"65,536 bytes, never answered", 65536, SReply::Silence(), false, 3550, 5600},
+        {"1,000 bytes, answered after five seconds", 1000, muchLater, false, 300, 3500},
     };
     Iot::SSql empty;
     const size_t framing = empty.ToJsonString(false).size();

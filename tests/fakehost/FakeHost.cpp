@@ -515,8 +515,16 @@ void CFakeHost::HandleConnection(int port, int fd)
     }
 
     SReply reply = Answer(port, req);
-    if (reply.delayMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+    if (reply.delayMs > 0) {
+        // The host's stop ends the wait: the answer is never sent then.
+        pollfd p{wake[0], POLLIN, 0};
+        int woken = 0;
+        while ((woken = poll(&p, 1, reply.delayMs)) < 0 && errno == EINTR) { }
+        if (woken != 0) {
+            close(fd);
+            return;
+        }
+    }
     if (reply.reset) {
         linger lg{1, 0};
         setsockopt(fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);

@@ -48,7 +48,7 @@ struct SReply {
     bool silent = false; // send nothing; hold the connection until the client closes
     bool holdOpen = false; // after sending, hold the connection until the client closes
     bool reset = false; // reset the connection (RST) once the header is in, before the body
-    int delayMs = 0; // wait before answering
+    int delayMs = 0; // wait before answering (the host's stop ends it)
     int trickleMs = 0; // send one byte, then wait this long, and so on
     size_t trickleBytes = 1; // bytes sent at each step of a trickle
     size_t trickleAfter = 0; // bytes sent at once before a trickle begins
