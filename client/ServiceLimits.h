@@ -67,6 +67,8 @@ constexpr int kUpgradeExchangeDeadlineMs = 150000;
 // its reply (over windows).
 constexpr int kAnswerFloorBytesPerSec = 1024;
 constexpr int kAnswerFloorWindowMs = 10000;
+// That floor as one value: the answers' and the uploads' alike.
+inline constexpr SRateFloor kAnswerFloor{kAnswerFloorBytesPerSec, kAnswerFloorWindowMs};
 // The slowest link that an upload is made for: 8 kbit/s (1,000 bytes a
 // second), just below the floor rate, so that a host that keeps the floor
 // gets any file accepted within the upload's bound. Every upload's bound
@@ -141,13 +143,17 @@ constexpr int64_t kMaxUploadTotal = 8388608;
 struct SUploadLimits {
     // The floor rate of the body since its first byte (and of the HTTP
     // upload's reply, over windows).
-    SRateFloor floor{kAnswerFloorBytesPerSec, kAnswerFloorWindowMs};
+    SRateFloor floor = kAnswerFloor;
     // A host that takes nothing of the body for this long fails.
     int stallMs = kUploadStallMs;
     // The HTTP upload ends when no byte moves either way for this long
     // (the host may work on the module this long before it answers).
     int noDataMs = kUploadStallMs;
-    // The whole upload's bound, in place of UploadBoundMs of its size.
+    // The upload's bound, in place of UploadBoundMs of its size: the whole
+    // HTTP upload's bound. An exchange of the request or upgrade service
+    // that sends a body keeps the longer of it and the service's own
+    // deadline (a deadline that a test set in SExchangeDefaults holds
+    // instead).
     std::optional<long long> boundMs = std::nullopt;
 
     // The bound of an upload of `bytes` bytes, in milliseconds.
@@ -158,12 +164,13 @@ struct SUploadLimits {
 // floor rate of every answer. A deadline that is not set is the service's
 // constant, or an upload's bound when that is longer; a deadline set here
 // (a test's) holds whatever the body's size. Tests shorten them; the
-// exchange reads them once when it begins. Returns the previous values.
+// exchange reads them once when it begins.
 struct SExchangeDefaults {
     std::optional<int> requestDeadlineMs = std::nullopt;
     std::optional<int> upgradeDeadlineMs = std::nullopt;
-    SRateFloor floor{kAnswerFloorBytesPerSec, kAnswerFloorWindowMs};
+    SRateFloor floor = kAnswerFloor;
 };
+// Sets the values in force; returns the previous values.
 SExchangeDefaults SetExchangeDefaults(SExchangeDefaults defaults);
 using CScopedExchangeDefaults = Tarn::CScopedSeam<&SetExchangeDefaults>;
 // The values in force.
