@@ -100,8 +100,10 @@ using Clock = std::chrono::steady_clock;
 
 // A send ends once no more than this is left unacknowledged in the socket:
 // waiting for the acknowledgement of a small request would cost a round
-// trip, and the rest of a large one reaches a host on a slow link well
-// within the answer's receive time-out.
+// trip. The rest is judged while the stream waits for the answer, as the
+// send would judge it (SSendProgress: the stall time and the floor since
+// the send's first byte), and that wait counts its receive time-out only
+// from when the host may have read the whole request (BodyReadBy).
 constexpr long long kSendTailBytes = 64 << 10;
 // The longest slice of the wait for that tail, after which the send looks
 // again at what the peer took.

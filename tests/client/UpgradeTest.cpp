@@ -90,7 +90,8 @@ TEST_F(UpgradeTest, UploadOf1000BytesIs1268BytesOnTheWire)
 // service's own deadline (150 s upgrade, 180 s request). A host that
 // takes nothing of a body fails after two minutes on both services. The
 // receive time-out of the answer stays the service's: the stream adds the
-// wait while the host may still be reading the body (AnswerAfterABody).
+// wait while the host may still be reading the body (BodyReadBy; shown by
+// LimitsTest.TheAnswerWaitsWhileTheHostMayStillBeReadingTheRequest).
 TEST_F(UpgradeTest, ExchangeDeadlinesGrowWithTheBodyOnTheSlowestLink)
 {
     EXPECT_EQ(Iot::kUploadStallMs, 120000);

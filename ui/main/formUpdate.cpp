@@ -295,7 +295,8 @@ void TfrmUpdate::btnUpdateClick()
 
     // Uploads keep their own bounds in place of the action's deadline: each
     // exchange of the upgrade has its own, an upload's (the SQL script's
-    // too) sized from what it sends (Iot::UploadBoundMs).
+    // too) sized from what it sends by the job's upload limits
+    // (Iot::SUploadLimits::BoundMs).
     const auto uploads = Iot::CActionDeadline::Lifted();
     const SWaitEvent result =
         TfrmWait::Run([upgrade = job](TfrmWait* window) { UpdateHostProc(window, upgrade); }, nullptr);
