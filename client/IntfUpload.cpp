@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include "ErrorMsg.h"
@@ -51,8 +52,7 @@ struct STransfer {
     curl_off_t replyBytes = 0;
     // When the body's first byte was read for sending, and whether the
     // host has taken all of it.
-    CProgressFloor::TimePoint bodyStart{};
-    bool bodyStarted = false;
+    std::optional<CProgressFloor::TimePoint> bodyStart;
     bool bodyTaken = false;
     bool stalled = false;
     bool bodyStalled = false;
@@ -70,10 +70,8 @@ struct STransfer {
 size_t ReadBody(char* buffer, size_t size, size_t count, void* arg)
 {
     auto* t = static_cast<STransfer*>(arg);
-    if (!t->bodyStarted) {
-        t->bodyStarted = true;
+    if (!t->bodyStart)
         t->bodyStart = CProgressFloor::Clock::now();
-    }
     const size_t got = t->file->Read(buffer, size * count);
     if (got == 0 && size * count > 0 && t->file->Failed()) {
         t->disowned = t->file->Changed();
@@ -160,8 +158,8 @@ int Progress(void* arg, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_o
     auto* t = static_cast<STransfer*>(arg);
     using EVerdict = CProgressFloor::EVerdict;
     const curl_off_t taken = Taken(*t, ulnow);
-    const bool bodyTaken = ultotal > 0 && taken >= ultotal;
-    if (!bodyTaken) {
+    const bool allTaken = ultotal > 0 && taken >= ultotal;
+    if (!allTaken) {
         const EVerdict verdict = t->body.Judge(taken);
         if (verdict != EVerdict::Kept) {
             (verdict == EVerdict::NoProgress ? t->bodyStalled : t->bodySlow) = true;
@@ -176,10 +174,11 @@ int Progress(void* arg, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_o
         t->stalled = true;
         return 1;
     }
-    if (bodyTaken && !t->bodyTaken) {
+    if (allTaken && !t->bodyTaken) {
         t->bodyTaken = true;
-        if (t->bodyStarted)
-            t->moved.RestartNoProgress(BodyReadBy(t->limits.floor, t->bodyStart, ultotal));
+        // Its first byte was read by then: a file to send is never empty.
+        const auto start = t->bodyStart.value_or(CProgressFloor::Clock::now());
+        t->moved.RestartNoProgress(BodyReadBy(t->limits.floor, start, ultotal));
     }
     return 0;
 }
@@ -224,8 +223,6 @@ void SetUploadOptions(CURL* c, const std::string& url, long deadlineMs, curl_sli
     curl_easy_setopt(c, CURLOPT_PROXY, "");
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    // One upload, one connection: it is closed when the transfer ends.
-    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kIntfUploadConnectTimeoutMs);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, deadlineMs);
     curl_easy_setopt(c, CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
@@ -275,7 +272,7 @@ std::string TransferFailure(CURLcode code, const STransfer& t, const char* error
 
 long IntfUploadDeadlineMs(int64_t fileSize, const SUploadLimits& limits)
 {
-    return static_cast<long>(std::clamp<long long>(limits.BoundMs(fileSize), 1, LONG_MAX));
+    return static_cast<long>(std::min<long long>(limits.BoundMs(fileSize), LONG_MAX));
 }
 
 std::string IntfUploadUrl(const std::string& host, int intfAddr)
@@ -315,6 +312,7 @@ bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std
     GlobalInit();
     // Made before the HTTP client and gone after it: its callbacks (the
     // socket's close among them) may run until the client is cleaned up.
+    // The client is this upload's alone: its one connection closes with it.
     STransfer t(limits);
     t.file = &file;
     std::unique_ptr<CURL, SCurlDeleter> curl(curl_easy_init());

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -168,6 +169,39 @@ TEST_F(IntfUploadLimitsTest, TheUploadKeepsTheBoundInForce)
     EXPECT_GE(MsSince(start), 550);
     EXPECT_LT(MsSince(start), 4000); // not the upload's own 10 s
     EXPECT_EQ(error.rfind("Operation timed out", 0), 0u) << error;
+}
+
+// A deadline that has come is never taken for no deadline at all: an
+// upload whose bound is 0, or whose command's time is up, ends at once,
+// long before the host's silence would reach the no-data limit.
+TEST_F(IntfUploadLimitsTest, ADeadlineThatHasComeEndsTheUploadAtOnce)
+{
+    WriteFile(1000);
+    struct Case {
+        const char* name;
+        std::optional<long long> boundMs;
+        std::optional<int> actionMs;
+    };
+    const Case cases[] = {
+        {"a bound of 0", 0, std::nullopt},
+        {"a command whose time is up", std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHost::ScriptHttp(*host, SHttpReply::Stall(), 1);
+        std::optional<Iot::CActionDeadline> action;
+        if (c.actionMs)
+            action.emplace(*c.actionMs);
+        std::string error;
+        const auto start = Clock::now();
+        EXPECT_FALSE(Post(&error, {.noDataMs = 10000, .boundMs = c.boundMs}));
+        EXPECT_LT(MsSince(start), 5000);
+        // The HTTP client's own time-out, in whichever step it fell (the
+        // name's lookup, the connect or the transfer).
+        const bool timedOut =
+            error.find("timed out after") != std::string::npos || error.find("timeout after") != std::string::npos;
+        EXPECT_TRUE(timedOut) << error;
+    }
 }
 
 // A host that stops reading the file fails at the uploads' stall time,
