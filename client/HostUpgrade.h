@@ -35,11 +35,11 @@ inline constexpr SFileSizeLimit kUpgradeFileSizes{1, kMaxUpgradeFileSize};
 // What one upgrade does: the host address (dotted text) and the four paths
 // (UTF-8, the native form; empty = item not upgraded).
 struct SHostUpgrade {
-    std::string host;
-    std::string sqlPath;
-    std::string dbPath;
-    std::string mainPath;
-    std::string webPath;
+    std::string host{};
+    std::string sqlPath{};
+    std::string dbPath{};
+    std::string mainPath{};
+    std::string webPath{};
     // The limits that every exchange of the upgrade keeps (the product's
     // unless a test hands in its own).
     SUploadLimits limits{};

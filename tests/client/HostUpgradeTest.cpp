@@ -505,7 +505,7 @@ TEST_F(HostUpgradeTest, AFileChangedWhileTakenSendsNothing)
     for (std::string Iot::SHostUpgrade::*const item : items) {
         for (const Change& c : changes) {
             SCOPED_TRACE(std::string(item == items[0] ? "script, " : "main program, ") + c.name);
-            job = Iot::SHostUpgrade{host->Address(), {}, {}, {}, {}};
+            job = Iot::SHostUpgrade{.host = host->Address()};
             job.webPath = files.Write("web.gz", "gz");
             const std::string path = files.Write("f", first);
             // Dated back, as a file that was there before: the rewrite's

@@ -12,13 +12,13 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 #include "ButtonKeys.h"
 #include "DialogPlace.h"
 #include "ErrorMsg.h"
 #include "ActionDeadline.h"
 #include "FileReason.h"
-#include "IotClient.h"
 #include "FormFields.h"
 #include "HandlerGuard.h"
 #include "MessageDlg.h"
@@ -122,21 +122,19 @@ QString UpgradeFaultText(const Iot::SHostUpgradeFault& fault)
 
 void UpdateHostProc(TfrmWait* window, const Iot::SHostUpgrade& job)
 {
-    QString fault;
-    bool ok = false;
+    std::optional<QString> fault;
     try {
         const auto failure = Iot::RunHostUpgrade(
             job, [window](Iot::EHostUpgradeStep step) { Post(window, WaitProgress, UpgradeStepText(step)); });
-        ok = !failure;
         if (failure)
             fault = UpgradeFaultText(*failure);
     } catch (const std::exception& e) {
         fault = QString::fromLocal8Bit(e.what());
     }
-    if (ok)
-        Post(window, WaitDone, QString());
+    if (fault)
+        Post(window, WaitFailed, *fault);
     else
-        Post(window, WaitFailed, fault);
+        Post(window, WaitDone, QString());
 }
 
 // ---------------------------------------------------------------- dialog
@@ -253,7 +251,7 @@ void TfrmUpdate::ckbDBClick()
 
 void TfrmUpdate::btnUpdateClick()
 {
-    job = Iot::SHostUpgrade{job.host, {}, {}, {}, {}, job.limits};
+    job = Iot::SHostUpgrade{.host = job.host, .limits = job.limits};
 
     struct Item {
         QCheckBox* check;

@@ -273,7 +273,7 @@ TEST_F(UpdateProcTest, EveryFailureIsShownWithItsText)
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        job = Iot::SHostUpgrade{host->Address(), {}, {}, {}, {}};
+        job = Iot::SHostUpgrade{.host = host->Address()};
         host->ClearLog();
         c.prepare();
         const SWaitEvent result = Run();
