@@ -64,12 +64,6 @@ std::optional<SFileReason> SizeFault(int fd, off_t size)
     return std::nullopt;
 }
 
-bool IsSizeReason(TFileReason reason)
-{
-    return reason == TFileReason::Empty || reason == TFileReason::LongerThanItsSize ||
-        reason == TFileReason::ShorterThanItsSize;
-}
-
 } // namespace
 
 bool SFileIdentity::operator==(const SFileIdentity& other) const
@@ -99,23 +93,20 @@ bool CFileSnapshot::Open(const std::string& nativePath, std::string* error)
     Close();
     struct stat info { };
     const int opened = OpenRegularFileWithReason(nativePath, &info, &refusal);
-    std::optional<SFileReason> fault;
-    if (opened >= 0)
-        fault = SizeFault(opened, info.st_size);
-    else
-        fault = refusal;
-    if (fault) {
-        if (opened >= 0)
-            ::close(opened);
+    if (opened >= 0) {
+        const std::optional<SFileReason> fault = SizeFault(opened, info.st_size);
+        if (!fault) {
+            fd = opened;
+            path = nativePath;
+            identity = FileIdentityOf(info);
+            return true;
+        }
+        ::close(opened);
         refusal = *fault;
-        if (error)
-            *error = refusal.Text();
-        return false;
     }
-    fd = opened;
-    path = nativePath;
-    identity = FileIdentityOf(info);
-    return true;
+    if (error)
+        *error = refusal.Text();
+    return false;
 }
 
 void CFileSnapshot::Close()
@@ -134,7 +125,9 @@ void CFileSnapshot::Close()
 
 bool CFileSnapshot::RefusedForItsSize() const
 {
-    return fd < 0 && IsSizeReason(refusal.reason);
+    const TFileReason why = refusal.reason;
+    return fd < 0 &&
+        (why == TFileReason::Empty || why == TFileReason::LongerThanItsSize || why == TFileReason::ShorterThanItsSize);
 }
 
 bool CFileSnapshot::Rewind()
