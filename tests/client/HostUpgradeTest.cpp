@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -21,6 +20,7 @@
 #include "FileSnapshot.h"
 #include "HostUpgrade.h"
 #include "PauseRecorder.h"
+#include "TempFiles.h"
 
 using ClientTest::G;
 using FakeHost::SReply;
@@ -34,39 +34,6 @@ using Trail_t = std::vector<std::string>;
 using EKind = SHostUpgradeFault::EKind;
 
 namespace {
-
-class FileDir {
-public:
-    FileDir()
-    {
-        char tmpl[] = "/tmp/tarn-upgrade-XXXXXX";
-        EXPECT_NE(nullptr, mkdtemp(tmpl));
-        dir = tmpl;
-    }
-    ~FileDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    FileDir(const FileDir&) = delete;
-    FileDir& operator=(const FileDir&) = delete;
-    // Writes `bytes` into a file of the folder; returns its path.
-    std::string Write(const std::string& name, const std::string& bytes) const
-    {
-        const std::string path = Path(name);
-        std::ofstream out(path, std::ios::binary);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        return path;
-    }
-    std::string WriteSized(const std::string& name, long long size, char fill = 'x') const
-    {
-        return Write(name, std::string(size_t(size), fill));
-    }
-    std::string Path(const std::string& name) const { return dir + "/" + name; }
-
-private:
-    std::string dir;
-};
 
 // A step as it was reported, with how many requests the host had taken and
 // how many pauses were made by then.
@@ -112,7 +79,7 @@ protected:
     Iot::SHostUpgrade job;
     std::vector<SReported> reported;
     CPauseRecorder waits;
-    FileDir files;
+    TestFiles::CTempDir files{"upgrade"};
 };
 
 std::string FaultText(const std::optional<SHostUpgradeFault>& fault)
@@ -129,7 +96,7 @@ std::string FaultText(const std::optional<SHostUpgradeFault>& fault)
 
 TEST(ReadSqlScript, LinesRunTogetherWithoutLineBreaks)
 {
-    FileDir files;
+    const TestFiles::CTempDir files("upgrade");
     const std::string longLine(600, 'v');
     const std::string at510(510, 'w');
     struct Case {
@@ -162,23 +129,18 @@ TEST(ReadSqlScript, LinesRunTogetherWithoutLineBreaks)
 // text is left as it was.
 TEST(ReadSqlScript, ARefusedScriptGivesItsReason)
 {
-    FileDir files;
-    const std::string pipe = files.Path("pipe.sql");
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    const std::string folder = files.Path("folder");
-    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-    const std::string dangling = files.Path("dangling");
-    ASSERT_EQ(::symlink(files.Path("gone").c_str(), dangling.c_str()), 0);
+    const TestFiles::CTempDir files("upgrade");
+    const TestFiles::SSpecialFiles special = files.MakeSpecialFiles();
     const struct {
         const char* name;
         std::string path;
         SFileReason reason;
     } cases[] = {
         {"empty file", files.Write("empty.sql", ""), {TFileReason::Empty, 0}},
-        {"named pipe, not waited on", pipe, {TFileReason::NotRegular, std::nullopt}},
-        {"folder", folder, {TFileReason::Folder, std::nullopt}},
+        {"named pipe, not waited on", special.pipe, {TFileReason::NotRegular, std::nullopt}},
+        {"folder", special.folder, {TFileReason::Folder, std::nullopt}},
         {"device", "/dev/zero", {TFileReason::NotRegular, std::nullopt}},
-        {"dangling link", dangling, {TFileReason::DanglingLink, std::nullopt}},
+        {"dangling link", special.danglingLink, {TFileReason::DanglingLink, std::nullopt}},
         {"missing file", files.Path("missing.sql"), {TFileReason::Missing, std::nullopt}},
     };
     for (const auto& c : cases) {
@@ -196,12 +158,11 @@ TEST(ReadSqlScript, ARefusedScriptGivesItsReason)
 // either content is kept.
 TEST(ReadSqlScript, AScriptRewrittenWhileReadIsRefused)
 {
-    FileDir files;
+    const TestFiles::CTempDir files("upgrade");
     const std::string first(3 << 20, 'a');
     const std::string second(first.size(), 'b');
-    const std::string path = files.Write("s.sql", first);
-    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    // Dated back, as a file that was there before.
+    const std::string path = files.WriteDatedBack("s.sql", first);
     bool rewritten = false;
     const Tarn::CScopedSnapshotReadHook rewrite([&] {
         if (std::exchange(rewritten, true))
@@ -507,11 +468,9 @@ TEST_F(HostUpgradeTest, AFileChangedWhileTakenSendsNothing)
             SCOPED_TRACE(std::string(item == items[0] ? "script, " : "main program, ") + c.name);
             job = Iot::SHostUpgrade{.host = host->Address()};
             job.webPath = files.Write("web.gz", "gz");
-            const std::string path = files.Write("f", first);
             // Dated back, as a file that was there before: the rewrite's
             // time differs from it at any time stamp granularity.
-            const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+            const std::string path = files.WriteDatedBack("f", first);
             job.*item = path;
             bool changed = false;
             const Tarn::CScopedSnapshotReadHook writer([&] {

@@ -7,7 +7,6 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +30,7 @@
 #include "IntfUpload.h"
 #include "IotClient.h"
 #include "LoopbackRanges.h"
+#include "TempFiles.h"
 
 using Clock = std::chrono::steady_clock;
 using FakeHost::SHttpReply;
@@ -50,31 +50,15 @@ protected:
         host = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first, Loopback::kClientLimits.last, {},
                                                        &error);
         ASSERT_TRUE(host) << error;
-        char pattern[] = "/tmp/tarn-fw-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        path = dir + "/fw.bin";
     }
     void TearDown() override
     {
         if (host)
             host->Stop();
-        unlink(path.c_str());
-        rmdir(dir.c_str());
     }
 
-    void WriteFile(size_t size)
-    {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        const std::string block(1 << 20, 'b');
-        for (size_t left = size; left > 0;) {
-            const size_t n = std::min(left, block.size());
-            ASSERT_EQ(std::fwrite(block.data(), 1, n, f), n);
-            left -= n;
-        }
-        ASSERT_EQ(std::fclose(f), 0);
-    }
+    // The firmware file: `size` bytes of 'b'.
+    void WriteFile(size_t size) { files.WriteSized("fw.bin", static_cast<long long>(size), 'b'); }
 
     // Posts the file under `limits`; the failure text in *error.
     bool Post(std::string* error, const Iot::SUploadLimits& limits = {})
@@ -87,8 +71,8 @@ protected:
     }
 
     std::unique_ptr<FakeHost::CFakeHost> host;
-    std::string dir;
-    std::string path;
+    const TestFiles::CTempDir files{"fw"};
+    const std::string path = files.Path("fw.bin");
 };
 
 // The reply is judged from its first byte: one below the floor fails within
@@ -311,8 +295,7 @@ TEST_F(IntfUploadLimitsTest, FileThatChangesWhileSentFails)
         WriteFile(size_t{32} << 20); // more than the system's buffers take
         // Dated back, as a file that was there before: the rewrite's time
         // differs from it at any time stamp granularity.
-        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+        ASSERT_TRUE(TestFiles::DateBack(path));
         FakeHost::ClearHttpUploads(*host);
         SHttpReply reply;
         reply.bodyHookAt = 64 << 10;
@@ -359,8 +342,7 @@ TEST_F(IntfUploadLimitsTest, AFileChangedAfterItsLastReadLeavesTheBodyAsRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile(20000); // read in one piece
-        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+        ASSERT_TRUE(TestFiles::DateBack(path));
         FakeHost::ClearHttpUploads(*host);
         SHttpReply reply = SHttpReply::Text("ok");
         reply.answerDelayMs = 500; // writes it before it answers
@@ -553,8 +535,7 @@ TEST_F(IntfUploadLimitsTest, OnlyADisownedBodyIsCutOffWithAReset)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile(size_t{4} << 20); // read in several pieces
-        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+        ASSERT_TRUE(TestFiles::DateBack(path));
         CBareHttpHost bare;
         std::string why;
         ASSERT_TRUE(bare.Start(&why)) << why;

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "FileSnapshot.h"
 #include "HostUpgrade.h"
 #include "SendFile.h"
+#include "TempFiles.h"
 
 using Iot::CSendFile;
 using Iot::ESendFileFault;
@@ -31,30 +31,15 @@ namespace {
 
 class SendFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/tarn-sendfile-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(tmpl));
-        dir = tmpl;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::string Path(const std::string& name) const { return dir + "/" + name; }
+    std::string Path(const std::string& name) const { return files.Path(name); }
     // A file of `bytes`, dated back as one that was there before: a later
     // change's time differs from it at any time stamp granularity.
     std::string Write(const std::string& name, const std::string& bytes) const
     {
-        const std::string path = Path(name);
-        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-        EXPECT_EQ(0, utimensat(AT_FDCWD, path.c_str(), old, 0));
-        return path;
+        return files.WriteDatedBack(name, bytes);
     }
 
-    std::string dir;
+    TestFiles::CTempDir files{"sendfile"};
 };
 
 // A /sys attribute that gives a page as its size and holds a line, when
@@ -108,10 +93,7 @@ TEST_F(SendFileTest, TakenWholeOrInPiecesExactlyItsSize)
 // their reasons, and a file of any size opens.
 TEST_F(SendFileTest, TheLimitRefusesFilesBySize)
 {
-    const std::string pipe = Path("pipe");
-    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
-    const std::string folder = Path("folder");
-    ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+    const TestFiles::SSpecialFiles special = files.MakeSpecialFiles();
     const Iot::SFileSizeLimit sizes{1, 8};
     struct Case {
         const char* name;
@@ -128,10 +110,10 @@ TEST_F(SendFileTest, TheLimitRefusesFilesBySize)
         {"missing", Path("missing"),
          SSendFileFault{ESendFileFault::Size, SFileReason{TFileReason::Missing, std::nullopt}, std::nullopt},
          SSendFileFault{ESendFileFault::Unreadable, SFileReason{TFileReason::Missing, std::nullopt}, std::nullopt}},
-        {"folder", folder,
+        {"folder", special.folder,
          SSendFileFault{ESendFileFault::Size, SFileReason{TFileReason::Folder, std::nullopt}, std::nullopt},
          SSendFileFault{ESendFileFault::Unreadable, SFileReason{TFileReason::Folder, std::nullopt}, std::nullopt}},
-        {"named pipe, not waited on", pipe,
+        {"named pipe, not waited on", special.pipe,
          SSendFileFault{ESendFileFault::Size, SFileReason{TFileReason::NotRegular, std::nullopt}, std::nullopt},
          SSendFileFault{ESendFileFault::Unreadable, SFileReason{TFileReason::NotRegular, std::nullopt}, std::nullopt}},
     };

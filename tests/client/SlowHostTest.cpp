@@ -16,7 +16,6 @@
 // case (some 4 minutes). A table of the figures is printed at the end.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +32,7 @@
 #include "GbkText.h"
 #include "IntfUpload.h"
 #include "IotClient.h"
+#include "TempFiles.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -230,22 +230,19 @@ TEST(SlowHostTest, HostsAboveTheFloorGetTheirFilesAndOthersFail)
         {EService::Script, 0, 600000, kMtu1500, EHost::Reads, true, 0, 64 << 10, 30000},
         {EService::Http, 5000, 1000000, kMtu1500, EHost::Reads, true, 256 << 10},
     };
-    char pattern[] = "/tmp/tarn-slowhost-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const TestFiles::CTempDir files("slowhost");
 
     std::vector<SOutcome> outcomes(cases.size());
     std::vector<std::thread> threads;
     for (size_t i = 0; i < cases.size(); ++i) {
         threads.emplace_back([&, i] {
             const SCase& c = cases[i];
-            outcomes[i] = c.service == EService::Http ? RunHttp(c, static_cast<int>(i), dir)
+            outcomes[i] = c.service == EService::Http ? RunHttp(c, static_cast<int>(i), files.Dir())
                                                       : RunUpgrade(c, static_cast<int>(i));
         });
     }
     for (std::thread& t : threads)
         t.join();
-    rmdir(dir.c_str());
 
     std::printf("%-24s %9s %9s %5s  %s\n", "service", "rate B/s", "size", "MSS", "result");
     for (size_t i = 0; i < cases.size(); ++i) {

@@ -10,8 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -20,35 +18,16 @@
 #include "FileReason.h"
 #include "FileSnapshot.h"
 #include "RegularFile.h"
+#include "TempFiles.h"
 
 namespace {
 
 class FileReasonTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/tarn-reason-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir = pattern;
-    }
-    void TearDown() override
-    {
-        for (const char* name : {"empty", "fifo", "dangling", "locked", "plain", "socket"})
-            std::remove(Path(name).c_str());
-        rmdir(Path("folder").c_str());
-        rmdir(dir.c_str());
-    }
-    std::string Path(const std::string& name) const { return dir + "/" + name; }
+    std::string Path(const std::string& name) const { return files.Path(name); }
     std::string Write(const std::string& name, const std::string& content) const
     {
-        const std::string path = Path(name);
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(nullptr, file);
-        if (file != nullptr) {
-            std::fwrite(content.data(), 1, content.size(), file);
-            std::fclose(file);
-        }
-        return path;
+        return files.Write(name, content);
     }
 
     // A UNIX socket file at `name`, left behind when its socket is closed.
@@ -66,7 +45,7 @@ protected:
         return path;
     }
 
-    std::string dir;
+    TestFiles::CTempDir files{"reason"};
 };
 
 bool HasLatinLetter(const std::string& text)
@@ -87,20 +66,18 @@ TEST_F(FileReasonTest, EachRefusedFileHasItsReasonInChinese)
         std::string path;
         std::string reason;
     };
+    const TestFiles::SSpecialFiles special = files.MakeSpecialFiles();
     std::vector<Case> cases = {
         {"empty file", Write("empty", ""), "文件为空"},
-        {"named pipe", Path("fifo"), "不是普通文件"},
-        {"folder", Path("folder"), "这是文件夹，不是文件"},
+        {"named pipe", special.pipe, "不是普通文件"},
+        {"folder", special.folder, "这是文件夹，不是文件"},
         {"device", "/dev/null", "不是普通文件"},
         {"socket", Socket("socket"), "不是普通文件"},
-        {"dangling link", Path("dangling"), "链接指向的文件不存在"},
+        {"dangling link", special.danglingLink, "链接指向的文件不存在"},
         {"missing file", Path("missing"), "文件不存在"},
         {"a file taken for a folder", Write("plain", "x") + "/inside", "文件不存在"},
         {"/proc file, size 0 with content", "/proc/version", "文件内容多于系统给出的大小0字节"},
     };
-    ASSERT_EQ(0, mkfifo(Path("fifo").c_str(), 0600));
-    ASSERT_EQ(0, mkdir(Path("folder").c_str(), 0700));
-    ASSERT_EQ(0, symlink(Path("gone").c_str(), Path("dangling").c_str()));
     // A /sys attribute: a page by its size, a line by its content.
     for (const char* sys : {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
         struct stat info { };

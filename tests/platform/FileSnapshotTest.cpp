@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -19,36 +18,21 @@
 #include <vector>
 
 #include "FileSnapshot.h"
+#include "TempFiles.h"
 
 namespace {
 
 class FileSnapshotTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/tarn-snapshot-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(tmpl));
-        dir = tmpl;
-    }
-    void TearDown() override
-    {
-        for (const char* name : {"file", "other"})
-            std::remove(Path(name).c_str());
-        rmdir(dir.c_str());
-    }
-    std::string Path(const std::string& name) const { return dir + "/" + name; }
+    std::string Path(const std::string& name) const { return files.Path(name); }
     // A file of `bytes`, dated back as one that was there before: a later
     // change's time differs from it at any time stamp granularity.
     std::string Write(const std::string& name, const std::string& bytes) const
     {
-        const std::string path = Path(name);
-        std::ofstream(path, std::ios::binary) << bytes;
-        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-        EXPECT_EQ(0, utimensat(AT_FDCWD, path.c_str(), old, 0));
-        return path;
+        return files.WriteDatedBack(name, bytes);
     }
 
-    std::string dir;
+    TestFiles::CTempDir files{"snapshot"};
 };
 
 } // namespace

@@ -7,11 +7,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "RegularFile.h"
+#include "TempFiles.h"
 
 namespace {
 
@@ -19,24 +18,15 @@ class RegularFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/tarn-regular-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(tmpl));
-        dir_ = tmpl;
-        std::ofstream(Path("file"), std::ios::binary) << "abc";
+        files.Write("file", "abc");
         ASSERT_EQ(0, mkfifo(Path("pipe").c_str(), 0600));
         ASSERT_EQ(0, symlink(Path("file").c_str(), Path("link").c_str()));
         ASSERT_EQ(0, symlink("/dev/zero", Path("zero").c_str()));
         ASSERT_EQ(0, mkdir(Path("folder").c_str(), 0700));
     }
-    void TearDown() override
-    {
-        for (const char* name : {"file", "pipe", "link", "zero", "folder"})
-            std::remove(Path(name).c_str());
-        rmdir(dir_.c_str());
-    }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string Path(const std::string& name) const { return files.Path(name); }
 
-    std::string dir_;
+    TestFiles::CTempDir files{"regular"};
 };
 
 } // namespace

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <fcntl.h>
@@ -26,42 +25,18 @@
 #include "HostUpgrade.h"
 #include "IotClient.h"
 #include "ShownText.h"
+#include "TempFiles.h"
 #include "formUpdate.h"
 #include "formWait.h"
 
 using FakeHost::SReply;
 using Trail_t = std::vector<std::string>;
 
-namespace {
-
-class FileDir {
-public:
-    FileDir() { EXPECT_TRUE(dir.isValid()); }
-    // Writes `bytes` into a file of the folder; returns its path (UTF-8).
-    std::string Write(const std::string& name, const std::string& bytes)
-    {
-        const std::string path = Path(name);
-        std::ofstream out(path, std::ios::binary);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        return path;
-    }
-    std::string WriteSized(const std::string& name, long long size, char fill = 'x')
-    {
-        return Write(name, std::string(size_t(size), fill));
-    }
-    std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
-
-private:
-    QTemporaryDir dir;
-};
-
-} // namespace
-
 // ---------------------------------------------------------------- helpers
 
 TEST(LocalFileSize, RegularFilesOnly)
 {
-    FileDir files;
+    const TestFiles::CTempDir files("update");
     EXPECT_EQ(GetLocalFileSize(files.Path("missing")), std::nullopt);
     EXPECT_EQ(GetLocalFileSize(files.Path("")), std::nullopt); // the folder itself
     EXPECT_EQ(GetLocalFileSize(files.Write("empty", "")), 0);
@@ -80,7 +55,7 @@ TEST(LocalFileSize, RegularFilesOnly)
 
 TEST(LocalFileSize, FourGibibytesAndOneByteIsNotOneByte)
 {
-    FileDir files;
+    const TestFiles::CTempDir files("update");
     const std::string path = files.Path("huge");
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -180,7 +155,7 @@ protected:
 
     Iot::SHostUpgrade job;
     QStringList progress;
-    FileDir files;
+    TestFiles::CTempDir files{"update"};
 };
 
 // The busy window shows each step's text as the step begins, and the
@@ -287,22 +262,17 @@ TEST_F(UpdateProcTest, EveryFailureIsShownWithItsText)
 // operator's words, inside its own text "打开文件<path>失败(<reason>)".
 TEST_F(UpdateProcTest, EveryRefusedFileIsToldWithItsReason)
 {
-    const std::string fifo = files.Path("fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string folder = files.Path("folder");
-    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-    const std::string dangling = files.Path("dangling");
-    ASSERT_EQ(::symlink(files.Path("gone").c_str(), dangling.c_str()), 0);
+    const TestFiles::SSpecialFiles special = files.MakeSpecialFiles();
     const struct {
         const char* name;
         std::string path;
         QString reason;
     } cases[] = {
         {"empty file", files.Write("empty", ""), QStringLiteral("文件为空")},
-        {"named pipe", fifo, QStringLiteral("不是普通文件")},
-        {"folder", folder, QStringLiteral("这是文件夹，不是文件")},
+        {"named pipe", special.pipe, QStringLiteral("不是普通文件")},
+        {"folder", special.folder, QStringLiteral("这是文件夹，不是文件")},
         {"device", "/dev/zero", QStringLiteral("不是普通文件")},
-        {"dangling link", dangling, QStringLiteral("链接指向的文件不存在")},
+        {"dangling link", special.danglingLink, QStringLiteral("链接指向的文件不存在")},
         {"missing file", files.Path("missing"), QStringLiteral("文件不存在")},
     };
     for (const auto& c : cases) {
@@ -341,11 +311,9 @@ TEST_F(UpdateProcTest, AFileChangedWhileReadIsNamedAsChanged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = files.Write("f.db", first);
         // Dated back, as a file that was there before: the rewrite's time
         // differs from it at any time stamp granularity.
-        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+        const std::string path = files.WriteDatedBack("f.db", first);
         job.dbPath = path;
         bool changed = false;
         const Tarn::CScopedSnapshotReadHook rewrite([&] {
