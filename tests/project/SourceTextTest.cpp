@@ -4,7 +4,8 @@
 // would hold bytes that nothing checks, and a readable text of the sources
 // converted into GBK where it is used (by any function that converts, or
 // that hands what it is given on to one) is a GBK text outside the table
-// too.
+// too, as is a readable text handed to a function that takes GBK bytes as
+// they are (an error's text, a view's own message box).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -363,6 +364,107 @@ TEST(SourceText, ReadableTextsReachGbkOnlyFromTheWireTable)
     const std::vector<std::string> found = Lines(SourceScan::FindConvertedTexts(sources, converters, kPrompts));
     EXPECT_TRUE(found.empty()) << "a readable text converted into GBK outside " << kWireTexts
                                << ", give it a row there: " << ::testing::PrintToString(found);
+}
+
+// ---- readable texts handed to a function that takes GBK --------------------
+
+// The functions that take GBK bytes as they are and convert nothing: an
+// error's text (core/ErrorMsg.h: the text, a printf format and what it
+// formats) and a view's own message box (ui/monitor/formIotDev.h: caption
+// and text, rows of the wire table). A readable text handed to one (or to a
+// function that hands its argument on to one) would reach the host or the
+// operator as UTF-8 bytes read as GBK.
+const SourceScan::TConverters kGbkSinks = {
+    {"SetMsg", {{0}}},
+    {"FormatMsg", {{0}, 1}},
+    {"ShowOwnMessage", {{0, 1}}},
+};
+
+// A function of the product's kind that formats into an error and hands the
+// bytes over as they are.
+const SourceScan::SSource kSinkWrappers = {"Sinks.cpp", R"(
+namespace {
+void Report(Iot::CErrorMsg* err, int code, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void Report(Iot::CErrorMsg* err, int code, const char* format, ...)
+{
+    err->SetCode(code);
+    char buffer[512] = {};
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    err->SetMsg(buffer);
+}
+} // namespace
+bool TfrmCDMA::TakePhone(int minBytes, const char* shortText, std::string& phone)
+{
+    if (phone.size() < static_cast<size_t>(minBytes)) {
+        ShowOwnMessage(Iot::Detail::kCaptionHint, shortText);
+        return false;
+    }
+    return true;
+}
+)"};
+
+TEST(SourceText, GbkSinksAreFoundThroughTheFunctionsThatHandOnTheirArguments)
+{
+    const SourceScan::TConverters sinks = SourceScan::DeriveConverters({kSinkWrappers}, kGbkSinks, {});
+    const SourceScan::TConverters expected = {
+        {"SetMsg", {{0}}},    {"FormatMsg", {{0}, 1}}, {"ShowOwnMessage", {{0, 1}}},
+        {"Report", {{2}, 3}}, {"TakePhone", {{1}}},
+    };
+    EXPECT_EQ(sinks, expected);
+}
+
+// Each way a readable text can reach a function that takes GBK, and the
+// rows of the wire table that may.
+TEST(SourceText, ReadableTextsHandedToGbkSinksAreFound)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        std::vector<int> lines;
+    } cases[] = {
+        {"a UTF-8 format to a Report that does not convert",
+         "void F(int i) { Report(err, 2, \"第%d个参数为空\", i); }",
+         {1}},
+        {"a format's argument", "void F(int i) { Report(err, 2, \"%d %s\", i, \"值\"); }", {1}},
+        {"an error's text", "void F(Iot::CErrorMsg* error)\n{\n error->SetMsg(\"失败\");\n}", {3}},
+        {"an error's format", "void F(Iot::CErrorMsg& error, int n) { error.FormatMsg(\"第%d个\", n); }", {1}},
+        {"a caption, a text", "void F()\n{\n ShowOwnMessage(\"提示\", kDone);\n ShowOwnMessage(kHint, u8\"完成\");\n}",
+         {3, 4}},
+        {"through a wrapper", "void F(std::string& phone) { TakePhone(1, \"手机号码不能为空.\", phone); }", {1}},
+        {"a local variable", "void F()\n{\n std::string text = \"失败\";\n error->SetMsg(text);\n}", {4}},
+        {"rows of the table, ASCII",
+         "void F(int i)\n{\n Report(err, 2, Iot::Detail::kParamEmpty, i);\n error->SetMsg(\"<IOT>\");\n"
+         " ShowOwnMessage(Iot::Detail::kCaptionHint, Iot::Detail::kSmsSent);\n TakePhone(1, kPhoneEmpty, phone);\n}",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<SourceScan::SSource> sources = {kSinkWrappers, {"Case.cpp", c.text}};
+        const SourceScan::TConverters sinks = SourceScan::DeriveConverters(sources, kGbkSinks, {});
+        std::vector<std::string> expected;
+        for (int line : c.lines)
+            expected.push_back("Case.cpp:" + std::to_string(line));
+        EXPECT_EQ(Lines(SourceScan::FindConvertedTexts(sources, sinks, kPrompts)), expected);
+    }
+}
+
+TEST(SourceText, ReadableTextsReachGbkSinksOnlyFromTheWireTable)
+{
+    std::vector<SourceScan::SSource> sources = ProductSources();
+    std::erase_if(sources, [](const SourceScan::SSource& s) { return s.name == kWireTexts; });
+    const SourceScan::TConverters sinks = SourceScan::DeriveConverters(sources, kGbkSinks, {});
+    // The product's wrappers of a sink are found (the check reads the real
+    // sources).
+    ASSERT_TRUE(sinks.count("Report"));
+    EXPECT_EQ(sinks.at("Report"), (SourceScan::SConverted{{2}, 3}));
+    ASSERT_TRUE(sinks.count("TakePhone"));
+    EXPECT_EQ(sinks.at("TakePhone"), SourceScan::SConverted{{1}});
+    const std::vector<std::string> found = Lines(SourceScan::FindConvertedTexts(sources, sinks, kPrompts));
+    EXPECT_TRUE(found.empty()) << "a readable text handed as GBK to a function that converts nothing, give it a row in "
+                               << kWireTexts << ": " << ::testing::PrintToString(found);
 }
 
 } // namespace
