@@ -85,6 +85,71 @@ TEST(SourceText, GbkTextLinesFindsEachForm)
     }
 }
 
+// The line of the first byte of `text` that is no part of well-formed UTF-8
+// (a GBK text written as raw bytes, say), or 0 when there is none. Overlong
+// forms, surrogates and points past U+10FFFF are not well formed.
+int FirstLineNotUtf8(std::string_view text)
+{
+    int line = 1;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            line += lead == '\n' ? 1 : 0;
+            ++i;
+            continue;
+        }
+        // The length of the sequence and the bounds of its second byte,
+        // which rule out the overlong forms, the surrogates and the points
+        // past U+10FFFF.
+        size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return line;
+        }
+        if (i + length > text.size())
+            return line;
+        for (size_t k = 1; k < length; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
+                return line;
+        }
+        i += length;
+    }
+    return 0;
+}
+
+TEST(SourceText, FirstLineNotUtf8FindsEachForm)
+{
+    const struct {
+        std::string_view text;
+        int line;
+    } cases[] = {
+        {"ShowInfo(QStringLiteral(\"\xe6\xad\xa3\xe5\xb8\xb8\")); // \xe2\x80\xa6 \xf0\x9f\x98\x80", 0},
+        {"a\nconst char k[] = \"\xd5\xfd\xb3\xa3\";\n", 2}, // GBK bytes
+        {"a\nb\n\xe6\xad", 3}, // cut short at the end
+        {"\xc0\xaf", 1}, // overlong
+        {"\xe0\x80\xaf", 1}, // overlong
+        {"\xed\xa0\x80", 1}, // a surrogate
+        {"\xf4\x90\x80\x80", 1}, // past U+10FFFF
+        {"\xe6\x41\xa3", 1}, // a trail byte missing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
+        EXPECT_EQ(FirstLineNotUtf8(c.text), c.line);
+    }
+}
+
 // The product's sources (.h and .cpp), by their names from the top.
 std::vector<SourceScan::SSource> ProductSources()
 {
@@ -115,8 +180,13 @@ std::string SourceText(const std::vector<SourceScan::SSource>& sources, const st
 TEST(SourceText, GbkTextsAreWrittenOnlyInTheWireTable)
 {
     std::vector<std::string> found;
+    std::vector<std::string> notUtf8;
     const std::vector<SourceScan::SSource> sources = ProductSources();
     for (const SourceScan::SSource& source : sources) {
+        // GBK bytes written as they are compile silently (and read as
+        // something else in every other editor).
+        if (const int line = FirstLineNotUtf8(source.text); line != 0)
+            notUtf8.push_back(source.name + ":" + std::to_string(line));
         const std::vector<int> lines = GbkTextLines(source.text);
         if (source.name == kWireTexts) {
             EXPECT_FALSE(lines.empty()) << "the table holds no GBK text: is this check still looking?";
@@ -128,6 +198,8 @@ TEST(SourceText, GbkTextsAreWrittenOnlyInTheWireTable)
     EXPECT_GT(sources.size(), 100u); // the product's sources were found
     EXPECT_TRUE(found.empty()) << "a GBK text outside " << kWireTexts << ", give it a row there: "
                                << ::testing::PrintToString(found);
+    EXPECT_TRUE(notUtf8.empty()) << "a source that is not UTF-8, write it in UTF-8 (GBK texts as escapes in "
+                                 << kWireTexts << "): " << ::testing::PrintToString(notUtf8);
 }
 
 // ---- readable texts converted into GBK --------------------------------------
