@@ -412,13 +412,14 @@ TEST(SourceText, EveryFunctionOfTheGbkLayerIsKnown)
         known.insert(name);
     EXPECT_EQ(SourceScan::DeclaredFunctions(SourceText(sources, kGbkLayer)), known);
     // No conversion past the layer: the system's converter and Qt's codecs
-    // are used in its body alone.
+    // are used in its body alone, and nothing converts through the locale
+    // (whose code page may be anything).
     for (const SourceScan::SSource& source : sources) {
         if (source.name == kGbkLayerBody)
             continue;
         const std::set<std::string> names = SourceScan::NamesUsed(source.text);
         for (const char* codec : {"iconv", "iconv_open", "QStringEncoder", "QStringDecoder", "QStringConverter",
-                                  "QTextCodec", "QTextEncoder"})
+                                  "QTextCodec", "QTextEncoder", "toLocal8Bit", "wcstombs", "wcrtomb", "codecvt"})
             EXPECT_EQ(names.count(codec), 0u) << source.name << " uses " << codec;
     }
 }
