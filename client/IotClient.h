@@ -25,11 +25,6 @@ namespace Iot {
 
 // Code of every failure of the client's own transport.
 constexpr int kTransportError = -1001;
-// Codes of an add that the client refused before its request, its list
-// having no room for it (CIotClient::ListRoom): EListRoom::Full and
-// EListRoom::AnswerFull.
-constexpr int kListFullError = -1002;
-constexpr int kListAnswerFullError = -1003;
 
 // Commands of the upgrade service.
 constexpr int kUpgradeCmdToUpgradeMode = 1;
@@ -108,10 +103,15 @@ public:
     // Every request that adds to a list asks this itself right before it
     // is sent (whichever method sends it), so the count that decides an add
     // is taken after the operator's last input; an add without room fails
-    // unsent, with kListFullError or kListAnswerFullError (or the read's
-    // error). A window asks it before its prompt or dialog as well, so
-    // that nobody fills one in for nothing.
+    // unsent, as HasRoom says. A window asks it before its prompt or dialog
+    // as well, so that nobody fills one in for nothing.
     EListRoom ListRoom(const SHostList& list, CErrorMsg* error);
+    // ListRoom, told as an add is refused: true when `list` takes one
+    // record more; otherwise false, with `error` (when given) set to the
+    // refusal (SetNoRoomError, NoRoom.h: kListFullError or
+    // kListAnswerFullError) or, when the list could not be read, to the
+    // read's error.
+    bool HasRoom(const SHostList& list, CErrorMsg* error);
     // The figures of `list`; none before the list was first read whole.
     std::optional<SListFigures> ListFigures(const SHostList& list) const;
 
@@ -254,7 +254,7 @@ private:
     // changed.
     void CountListChange(const SListChange& change);
     // Before a request that makes `change` is sent: false (error set) when
-    // it adds to a list that has no room for it (ListRoom).
+    // it adds to a list that has no room for it (HasRoom).
     bool RoomForChange(const SListChange& change, CErrorMsg& error);
 
     std::string host;

@@ -173,13 +173,7 @@ void CIotClient::CountListChange(const SListChange& change)
 
 bool CIotClient::RoomForChange(const SListChange& change, CErrorMsg& error)
 {
-    if (!change.list || change.records <= 0)
-        return true;
-    const EListRoom room = ListRoom(*change.list, &error);
-    if (room == EListRoom::Room)
-        return true;
-    SetNoRoomError(change.list->kind, room, &error); // a failed read keeps its own error
-    return false;
+    return !change.list || change.records <= 0 || HasRoom(*change.list, &error);
 }
 
 template <class T>
@@ -256,6 +250,14 @@ EListRoom CIotClient::ListRoom(const SHostList& list, CErrorMsg* error)
     }
     const std::optional<SListFigures> figures = ListFigures(list);
     return figures ? RoomBy(*figures) : EListRoom::ReadFailed;
+}
+
+bool CIotClient::HasRoom(const SHostList& list, CErrorMsg* error)
+{
+    const EListRoom room = ListRoom(list, error);
+    if (room != EListRoom::Room && error != nullptr)
+        SetNoRoomError(list.kind, room, error); // a failed read keeps its own error
+    return room == EListRoom::Room;
 }
 
 int CIotClient::Init(std::string ver, CErrorMsg* error)

@@ -679,9 +679,11 @@ TEST(NoRoomError, NamesTheListAndTheCap)
         ASSERT_TRUE(Iot::SetNoRoomError(kind, EListRoom::Full, &error));
         EXPECT_EQ(error.error_code, -1002);
         EXPECT_EQ(error.error_msg, G((name + "个数已达上限100000，不能再添加.").c_str()));
+        EXPECT_TRUE(Iot::IsNoRoomError(error));
         ASSERT_TRUE(Iot::SetNoRoomError(kind, EListRoom::AnswerFull, &error));
         EXPECT_EQ(error.error_code, -1003);
         EXPECT_EQ(error.error_msg, G((name + "列表的数据量已接近上限16MiB，不能再添加.").c_str()));
+        EXPECT_TRUE(Iot::IsNoRoomError(error));
     }
     // The bytes of one, as a host's installer reads them in GBK.
     CErrorMsg error;
@@ -695,6 +697,38 @@ TEST(NoRoomError, NamesTheListAndTheCap)
         EXPECT_FALSE(Iot::SetNoRoomError(EHostList::Phones, room, &kept));
         EXPECT_EQ(kept.error_code, -1001);
         EXPECT_EQ(kept.error_msg, "read");
+        EXPECT_FALSE(Iot::IsNoRoomError(kept));
+    }
+}
+
+// The question a window asks before an add, told as the add would be
+// refused: room leaves the error alone; a full list sets the refusal; a
+// list that cannot be read, the read's error.
+TEST_F(ListRoomTest, HasRoomTellsWhyAnAddWouldBeRefused)
+{
+    const struct {
+        const char* name;
+        SReply reply;
+        bool room;
+        int code;
+        std::string message;
+    } cases[] = {
+        {"room", SReply::Ok(EmptyObjects(3)), true, 7, "before"},
+        {"full", SReply::Ok(EmptyObjects(kCap)), false, -1002, G("手机号码个数已达上限100000，不能再添加.")},
+        {"not read", SReply::Error(3, 30, FakeHost::Gbk("数据库忙")), false, 30, FakeHost::Gbk("数据库忙")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host->Script(517, c.reply);
+        CIotClient client(Addr());
+        CErrorMsg error;
+        error.SetCode(7);
+        error.SetMsg("before");
+        EXPECT_EQ(client.HasRoom({EHostList::Phones}, &error), c.room);
+        EXPECT_EQ(error.error_code, c.code);
+        EXPECT_EQ(error.error_msg, c.message);
+        EXPECT_EQ(client.HasRoom({EHostList::Phones}, nullptr), c.room);
+        host->ClearScript(517);
     }
 }
 
