@@ -216,7 +216,7 @@ private:
     // was read whole, as the host sent it; `accepted` whether the host
     // answered that it did the request (result 0), whether or not its
     // answer could be read.
-    int Exchange(const SRequestInfo& request, IObject* in, IObject* out, CErrorMsg* error, size_t* answerBytes,
+    int Exchange(const SRequestInfo& request, IObject* in, IObject* out, CErrorMsg& error, size_t* answerBytes,
                  bool* accepted);
     // The one route of every request: a request that adds to a list asks
     // for room right before it is sent (RoomForChange) and fails unsent
@@ -231,7 +231,7 @@ private:
     // Reads the answer into a copy of a record and hands it over only on
     // success; a list's records are appended and taken away on failure.
     template <class T>
-    int ReadAnswer(const SRequestInfo& request, IObject* in, T& out, CErrorMsg* error, size_t* answerBytes,
+    int ReadAnswer(const SRequestInfo& request, IObject* in, T& out, CErrorMsg& error, size_t* answerBytes,
                    bool* accepted);
     // One request method: the request as its descriptor says, with a body
     // (a record, or nullptr) and an answer object or without. What the

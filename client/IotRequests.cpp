@@ -54,17 +54,17 @@ int CIotClient::Request(const SRequestInfo& request, IObject* in, const SListCha
     if (Guarded(error, [&] { return RoomForChange(change, *error) ? 0 : -1; }) != 0)
         return -1;
     bool accepted = false;
+    // Without an answer object (none, or a null one): 0 or -1.
+    const auto bare = [&] { return Exchange(request, in, nullptr, *error, answerBytes, &accepted) == 0 ? 0 : -1; };
     int result = 0;
-    if constexpr (std::is_same_v<Out, IObject*>) {
-        result = Exchange(request, in, out, error, answerBytes, &accepted);
-    } else if constexpr (!std::is_null_pointer_v<Out>) {
-        if (out != nullptr)
-            result = Guarded(error, [&] { return ReadAnswer(request, in, *out, error, answerBytes, &accepted); });
-        else
-            result = Exchange(request, in, nullptr, error, answerBytes, &accepted) == 0 ? 0 : -1;
-    } else {
-        result = Exchange(request, in, nullptr, error, answerBytes, &accepted) == 0 ? 0 : -1;
-    }
+    if constexpr (std::is_same_v<Out, IObject*>)
+        result = Exchange(request, in, out, *error, answerBytes, &accepted);
+    else if constexpr (std::is_null_pointer_v<Out>)
+        result = bare();
+    else if (out != nullptr)
+        result = Guarded(error, [&] { return ReadAnswer(request, in, *out, *error, answerBytes, &accepted); });
+    else
+        result = bare();
     if (accepted)
         CountListChange(change);
     return result;
@@ -76,7 +76,7 @@ int CIotClient::CallForTest(const SRequestInfo& request, IObject* in, IObject* o
 }
 
 template <class T>
-int CIotClient::ReadAnswer(const SRequestInfo& request, IObject* in, T& out, CErrorMsg* error, size_t* answerBytes,
+int CIotClient::ReadAnswer(const SRequestInfo& request, IObject* in, T& out, CErrorMsg& error, size_t* answerBytes,
                            bool* accepted)
 {
     if constexpr (kIsRecordList<T>) {
@@ -183,7 +183,7 @@ int CIotClient::ReadHostList(const SHostList& list, IObject* in, T* out, CErrorM
     const SRequestInfo& reader = ListReader(list.kind);
     size_t bytes = 0;
     const size_t before = out != nullptr ? out->size() : 0;
-    if (Request(reader, in, ListChangeOf(reader, in), out, error, &bytes) != 0)
+    if (Request(reader, in, SListChange{}, out, error, &bytes) != 0) // a read changes no list
         return -1;
     const std::lock_guard<std::mutex> lock(listsLock);
     if (out != nullptr) {
