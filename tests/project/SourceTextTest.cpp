@@ -150,6 +150,12 @@ TEST(SourceText, FirstLineNotUtf8FindsEachForm)
     }
 }
 
+std::string FileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // The product's sources (.h and .cpp), by their names from the top.
 std::vector<SourceScan::SSource> ProductSources()
 {
@@ -160,9 +166,7 @@ std::vector<SourceScan::SSource> ProductSources()
             const fs::path& path = entry.path();
             if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp"))
                 continue;
-            std::ifstream in(path, std::ios::binary);
-            sources.push_back({path.lexically_relative(top).generic_string(),
-                               std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())});
+            sources.push_back({path.lexically_relative(top).generic_string(), FileText(path)});
         }
     }
     return sources;
@@ -228,31 +232,34 @@ std::vector<std::string> Lines(const std::vector<SourceScan::SFinding>& findings
     return lines;
 }
 
+// The lines of the route cases' own source, "Case.cpp", where `sources`
+// hand a text to one of `converters`.
+std::vector<int> CaseLines(const std::vector<SourceScan::SSource>& sources, const SourceScan::TConverters& converters)
+{
+    std::vector<int> lines;
+    for (const SourceScan::SFinding& f : SourceScan::FindConvertedTexts(sources, converters, kPrompts))
+        if (f.file == "Case.cpp")
+            lines.push_back(f.line);
+    return lines;
+}
+
+// One source of the product as it is, by its name from the top.
+SourceScan::SSource ProductSource(const std::string& name)
+{
+    SourceScan::SSource source = {name, FileText(fs::path(TARN_SOURCE_DIR) / name)};
+    if (source.text.empty())
+        ADD_FAILURE() << name << " could not be read";
+    return source;
+}
+
 // The layer above the platform's, as the windows have it: a QString
 // converter, and one for a field that names the field in its refusal.
-const SourceScan::SSource kQtLayer = {"GbkQt.cpp", R"(
-bool ToGbk(const QString& text, std::string& gbk, QString* badChar)
-{
-    const QByteArray utf8 = text.toUtf8();
-    Tarn::SGbkEncoded encoded = Tarn::Utf8ToGbk(std::string_view(utf8.constData(), utf8.size()));
-    if (!encoded.ok)
-        return false;
-    gbk = std::move(encoded.gbk);
-    return true;
-}
-bool ToGbkField(const QString& fieldName, const QString& text, std::string& gbk)
-{
-    QString bad;
-    if (ToGbk(text, gbk, &bad))
-        return true;
-    ShowMessageDlg(QStringLiteral("错误"), QStringLiteral("%1中的字符“%2”无法发送到主机").arg(fieldName, bad));
-    return false;
-}
-)"};
+const char kQtLayer[] = "ui/common/GbkQt.cpp";
 
-TEST(SourceText, ConvertersAreFoundThroughTheFunctionsThatHandOnTheirArguments)
-{
-    const SourceScan::SSource report = {"Check.cpp", R"(
+// Wrappers of a converter, as the product writes them: a printf formatter
+// into an error (declared before it is defined), a member that converts a
+// QString, and a message box of two texts converted.
+const SourceScan::SSource kWrappers = {"Wrappers.cpp", R"(
 namespace {
 void Report(Iot::CErrorMsg* err, int code, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void Report(Iot::CErrorMsg* err, int code, const char* format, ...)
@@ -264,11 +271,6 @@ void Report(Iot::CErrorMsg* err, int code, const char* format, ...)
     va_end(args);
     err->SetMsg(Tarn::Utf8ToGbk(buffer).gbk);
 }
-bool Within(int value, const char* bounded, Iot::CErrorMsg* err)
-{
-    Report(err, 2, "%d %s", value, bounded);
-    return false;
-}
 } // namespace
 std::string TfrmIotDev::GbkOf(const QString& text)
 {
@@ -276,13 +278,23 @@ std::string TfrmIotDev::GbkOf(const QString& text)
     ToGbk(text, gbk);
     return gbk;
 }
-TPhone::TPhone(QWidget* owner, const QString& title) : QWidget(owner), title(title), shown{}
-{
-    Show(GbkOf(title));
-}
 void TfrmIotDev::ShowOwnMessage(const QString& caption, const QString& text)
 {
     ShowMessageDlg(GbkOf(caption), GbkOf(text), mtInformation, mbOK, 0);
+}
+)"};
+
+TEST(SourceText, ConvertersAreFoundThroughTheFunctionsThatHandOnTheirArguments)
+{
+    const SourceScan::SSource callers = {"Check.cpp", R"(
+bool Within(int value, const char* bounded, Iot::CErrorMsg* err)
+{
+    Report(err, 2, "%d %s", value, bounded);
+    return false;
+}
+TPhone::TPhone(QWidget* owner, const QString& title) : QWidget(owner), title(title), shown{}
+{
+    Show(GbkOf(title));
 }
 std::string Shown(const QString& text)
 {
@@ -290,7 +302,7 @@ std::string Shown(const QString& text)
 }
 )"};
     const SourceScan::TConverters converters =
-        SourceScan::DeriveConverters({kQtLayer, report}, kRoots, {kGbkLayerBody});
+        SourceScan::DeriveConverters({ProductSource(kQtLayer), kWrappers, callers}, kRoots, {kGbkLayerBody});
     const SourceScan::TConverters expected = {
         {"Utf8ToGbk", {{0}}},  {"ToGbk", {{0}}},  {"ToGbkField", {{1}}},     {"Report", {{2}, 3}},
         {"Within", {{0, 1}}}, {"GbkOf", {{0}}}, {"ShowOwnMessage", {{0, 1}}}, {"TPhone", {{1}}},
@@ -302,26 +314,7 @@ std::string Shown(const QString& text)
 // outside the table, and what is no such way.
 TEST(SourceText, ConvertedTextsAreFoundOnEveryRoute)
 {
-    const SourceScan::SSource wrappers = {"Wrappers.cpp", R"(
-void Report(Iot::CErrorMsg* err, int code, const char* format, ...)
-{
-    char buffer[512] = {};
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    err->SetMsg(Tarn::Utf8ToGbk(buffer).gbk);
-}
-std::string GbkOf(const QString& text)
-{
-    std::string gbk;
-    ToGbk(text, gbk);
-    return gbk;
-}
-void ShowOwnMessage(const QString& caption, const QString& text)
-{
-    ShowMessageDlg(GbkOf(caption), GbkOf(text), mtInformation, mbOK, 0);
-}
+    const SourceScan::SSource callers = {"Callers.cpp", R"(
 bool TakePhone(int minBytes, const QString& shortText, std::string& phone)
 {
     if (phone.size() < static_cast<size_t>(minBytes)) {
@@ -389,16 +382,9 @@ std::string MissingText()
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<SourceScan::SSource> sources = {kQtLayer, wrappers, reasons, {"Case.cpp", c.text}};
-        const SourceScan::TConverters converters = SourceScan::DeriveConverters(sources, kRoots, {kGbkLayerBody});
-        std::vector<std::string> expected;
-        for (int line : c.lines)
-            expected.push_back("Case.cpp:" + std::to_string(line));
-        std::vector<std::string> found;
-        for (const std::string& line : Lines(SourceScan::FindConvertedTexts(sources, converters, kPrompts)))
-            if (line.rfind("Case.cpp:", 0) == 0)
-                found.push_back(line);
-        EXPECT_EQ(found, expected);
+        const std::vector<SourceScan::SSource> sources = {
+            ProductSource(kQtLayer), kWrappers, callers, reasons, {"Case.cpp", c.text}};
+        EXPECT_EQ(CaseLines(sources, SourceScan::DeriveConverters(sources, kRoots, {kGbkLayerBody})), c.lines);
     }
 }
 
@@ -453,46 +439,14 @@ const SourceScan::TConverters kGbkSinks = {
     {"ShowOwnMessage", {{0, 1}}},
 };
 
-// A function of the product's kind that formats into an error and hands the
-// bytes over as they are.
-const SourceScan::SSource kSinkWrappers = {"Sinks.cpp", R"(
-namespace {
-void Report(Iot::CErrorMsg* err, int code, const char* format, ...) __attribute__((format(printf, 3, 4)));
-void Report(Iot::CErrorMsg* err, int code, const char* format, ...)
-{
-    err->SetCode(code);
-    char buffer[512] = {};
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    err->SetMsg(buffer);
-}
-} // namespace
-bool TfrmCDMA::TakePhone(int minBytes, const char* shortText, std::string& phone)
-{
-    if (phone.size() < static_cast<size_t>(minBytes)) {
-        ShowOwnMessage(Iot::Detail::kCaptionHint, shortText);
-        return false;
-    }
-    return true;
-}
-)"};
-
-TEST(SourceText, GbkSinksAreFoundThroughTheFunctionsThatHandOnTheirArguments)
-{
-    const SourceScan::TConverters sinks = SourceScan::DeriveConverters({kSinkWrappers}, kGbkSinks, {});
-    const SourceScan::TConverters expected = {
-        {"SetMsg", {{0}}},    {"FormatMsg", {{0}, 1}}, {"ShowOwnMessage", {{0, 1}}},
-        {"Report", {{2}, 3}}, {"TakePhone", {{1}}},
-    };
-    EXPECT_EQ(sinks, expected);
-}
-
 // Each way a readable text can reach a function that takes GBK, and the
-// rows of the wire table that may.
+// rows of the wire table that may: through the product's own wrappers, a
+// formatter into an error that hands the bytes over as they are (Report)
+// and a check of a phone number with its message (TakePhone).
 TEST(SourceText, ReadableTextsHandedToGbkSinksAreFound)
 {
+    const std::vector<SourceScan::SSource> wrappers = {ProductSource("ui/rules/CheckPropParams.cpp"),
+                                                       ProductSource("ui/monitor/formCDMA.cpp")};
     const struct {
         const char* name;
         const char* text;
@@ -504,7 +458,8 @@ TEST(SourceText, ReadableTextsHandedToGbkSinksAreFound)
         {"a format's argument", "void F(int i) { Report(err, 2, \"%d %s\", i, \"值\"); }", {1}},
         {"an error's text", "void F(Iot::CErrorMsg* error)\n{\n error->SetMsg(\"失败\");\n}", {3}},
         {"an error's format", "void F(Iot::CErrorMsg& error, int n) { error.FormatMsg(\"第%d个\", n); }", {1}},
-        {"a caption, a text", "void F()\n{\n ShowOwnMessage(\"提示\", kDone);\n ShowOwnMessage(kHint, u8\"完成\");\n}",
+        {"a caption, a text",
+         "void F()\n{\n ShowOwnMessage(\"提示\", kDone);\n ShowOwnMessage(kHint, u8\"完成\");\n}",
          {3, 4}},
         {"through a wrapper", "void F(std::string& phone) { TakePhone(1, \"手机号码不能为空.\", phone); }", {1}},
         {"a local variable", "void F()\n{\n std::string text = \"失败\";\n error->SetMsg(text);\n}", {4}},
@@ -515,12 +470,9 @@ TEST(SourceText, ReadableTextsHandedToGbkSinksAreFound)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<SourceScan::SSource> sources = {kSinkWrappers, {"Case.cpp", c.text}};
-        const SourceScan::TConverters sinks = SourceScan::DeriveConverters(sources, kGbkSinks, {});
-        std::vector<std::string> expected;
-        for (int line : c.lines)
-            expected.push_back("Case.cpp:" + std::to_string(line));
-        EXPECT_EQ(Lines(SourceScan::FindConvertedTexts(sources, sinks, kPrompts)), expected);
+        std::vector<SourceScan::SSource> sources = wrappers;
+        sources.push_back({"Case.cpp", c.text});
+        EXPECT_EQ(CaseLines(sources, SourceScan::DeriveConverters(sources, kGbkSinks, {})), c.lines);
     }
 }
 
