@@ -26,25 +26,6 @@ namespace fs = std::filesystem;
 const char* const kProductFolders[] = {"app", "client", "core", "platform", "records", "ui"};
 const char kWireTexts[] = "client/WireTexts.h";
 
-bool IsHex(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-bool IsOctal(char c)
-{
-    return c >= '0' && c <= '7';
-}
-
-// An escape of a byte 0x80-0xFF at text[i] (just past a backslash):
-// \x80-\xFF or \200-\377.
-bool HighByteEscape(std::string_view text, size_t i)
-{
-    if (i + 2 < text.size() && text[i] == 'x')
-        return IsHex(text[i + 1]) && IsHex(text[i + 2]) && !(text[i + 1] >= '0' && text[i + 1] <= '7');
-    return i + 2 < text.size() && (text[i] == '2' || text[i] == '3') && IsOctal(text[i + 1]) && IsOctal(text[i + 2]);
-}
-
 // The lines of `text` that hold a GBK text: a byte of 0x80-0xFF written as
 // an escape (\xD5, \325).
 std::vector<int> GbkTextLines(std::string_view text)
@@ -56,8 +37,11 @@ std::vector<int> GbkTextLines(std::string_view text)
         const size_t eol = text.find('\n');
         const std::string_view line = text.substr(0, eol);
         bool found = false;
-        for (size_t i = line.find('\\'); !found && i != std::string_view::npos; i = line.find('\\', i + 2))
-            found = HighByteEscape(line, i + 1);
+        for (size_t i = line.find('\\'); !found && i != std::string_view::npos;) {
+            const SourceScan::SEscape escape = SourceScan::EscapeAt(line, i + 1);
+            found = escape.byte && escape.value >= 0x80;
+            i = line.find('\\', i + 1 + escape.length);
+        }
         if (found)
             lines.push_back(number);
         text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
@@ -77,6 +61,8 @@ TEST(SourceText, GbkTextLinesFindsEachForm)
         // ASCII escapes, readable texts (their conversions are the routes'
         // check below).
         {"const char k[] = \"\\x41\\x7f\\101\\0\";", {}},
+        // An escaped backslash before "xD5", a character's escape.
+        {"const char k[] = \"\\\\xD5\"; const char16_t u[] = u\"\\u6B63\";", {}},
         {"ShowInfo(QStringLiteral(\"\xe6\xad\xa3\xe5\xb8\xb8\"));", {}},
     };
     for (const auto& c : cases) {
