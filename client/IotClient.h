@@ -75,11 +75,15 @@ public:
     CIotClient(const CIotClient&) = delete;
     CIotClient& operator=(const CIotClient&) = delete;
 
-    // For tests and the fuzz target: one exchange with the request service,
-    // as `request` describes it (a table's descriptor, or a copy with another
-    // time-out), the answer read straight into `out`. Returns -1 for a
-    // failure of the transport (error: code -1001, an "<IOT>" text), else
-    // the host's result. The product sends through the request methods.
+    // For tests and the fuzz target: `request` as its descriptor describes
+    // it (a table's, or a copy with another time-out) with the body `in`,
+    // the answer read straight into `out`, on the route of every request
+    // (Request): an add to a list that the descriptor names counts that
+    // list first (HasRoom: it may read the list, one exchange more, and an
+    // add without room fails unsent with -1), and a change that the host
+    // accepts is counted in the lists' figures. Returns -1 for a failure of
+    // the transport (error: code -1001, an "<IOT>" text), else the host's
+    // result. The product sends through the request methods.
     int CallForTest(const SRequestInfo& request, IObject* in, IObject* out, CErrorMsg* error);
 
     // The login sequence: InitIntfTypes, InitDevTypes, InitDevTypeMfs,
