@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ActionDeadline.h"
@@ -173,6 +174,48 @@ TEST_F(ListRoomTest, AnotherListOfTheSameRequestLeavesTheFiguresAlone)
     ASSERT_EQ(client.GetLinkList(&other, &links, &error), 0);
     EXPECT_EQ(client.ListFigures(kRule)->records, 2u);
     EXPECT_EQ(client.ListFigures(Iot::LinkRulesOf(7, 4))->records, 0u);
+}
+
+// Request 202 reads the raw-device list when it asks for every raw device:
+// with the body of both members 0, or with none (the host reads the members
+// that it is not sent at 0). The answer of any other body is a part of the
+// list and counts for nothing.
+TEST_F(ListRoomTest, TheRawDeviceListIsReadByEveryBodyThatAsksForAllOfIt)
+{
+    const struct {
+        const char* name;
+        std::optional<std::pair<int, int>> param; // intf_id, only_unused
+        std::string body;
+        bool counted;
+    } cases[] = {
+        {"every module's, in use or not", std::pair{0, 0}, R"({"intf_id":0,"only_unused":0})", true},
+        {"no body", std::nullopt, "", true},
+        {"the unused only", std::pair{0, 1}, R"({"intf_id":0,"only_unused":1})", false},
+        {"one module's", std::pair{3, 0}, R"({"intf_id":3,"only_unused":0})", false},
+    };
+    host->Script(202, SReply::Ok(EmptyObjects(4)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CIotClient client(Addr());
+        Iot::SGetDevParam param;
+        if (c.param) {
+            param.SetIntfId(c.param->first);
+            param.SetOnlyUnused(c.param->second);
+        }
+        Iot::ListResDevDB devs;
+        CErrorMsg error;
+        host->ClearLog();
+        ASSERT_EQ(client.GetDevList(c.param ? &param : nullptr, &devs, &error), 0) << error.error_msg;
+        EXPECT_EQ(devs.size(), 4u);
+        const auto log = host->Log();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].body, c.body);
+        const auto figures = client.ListFigures({EHostList::RawDevices});
+        ASSERT_EQ(figures.has_value(), c.counted);
+        if (figures) {
+            EXPECT_EQ(figures->records, 4u);
+        }
+    }
 }
 
 // The margins of every list, on a list just read: outside the margins near
