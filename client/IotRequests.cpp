@@ -51,6 +51,8 @@ int CIotClient::Request(const SRequestInfo& request, IObject* in, const SListCha
     CErrorMsg scratch;
     if (error == nullptr)
         error = &scratch;
+    // Counting the list may throw outside any answer's guard (memory, the
+    // exchange observer of a read that measures it): the add fails unsent.
     if (Guarded(error, [&] { return RoomForChange(change, *error) ? 0 : -1; }) != 0)
         return -1;
     bool accepted = false;

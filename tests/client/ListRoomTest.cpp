@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -876,6 +877,38 @@ TEST_F(ListRoomTest, TheRoomIsAskedForBeforeTheAddsExchangeBegins)
         host->ClearScript(c.request);
         host->ClearScript(add.request);
     }
+}
+
+// An exception while an add's list is counted, outside the guard of any
+// answer's reading (here the exchange observer's, as the list near the byte
+// margin is measured; in the product, memory running out), fails the add
+// unsent, as a failure of reading: code -1001 and the "<IOT>" text with
+// the exception's. The request method throws nothing.
+TEST_F(ListRoomTest, AnExceptionWhileTheListIsCountedFailsTheAddUnsent)
+{
+    static bool throwNext = false;
+    host->Script(310, SReply::Ok(AnswerOfLength(kLastBytes - 10)));
+    CIotClient client(Addr());
+    CErrorMsg error;
+    ASSERT_EQ(client.ListRoom({EHostList::Areas}, &error), EListRoom::Room);
+    host->ClearLog();
+    const Iot::CScopedExchangeObserver observe([](bool begin) {
+        if (begin && throwNext) {
+            throwNext = false;
+            throw std::runtime_error("no memory");
+        }
+    });
+    throwNext = true;
+    Iot::SResAreaDB area;
+    area.SetParentAreaId(-1);
+    area.SetAreaName("a");
+    int result = 0;
+    EXPECT_NO_THROW(result = client.AddArea(&area, &error));
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(throwNext); // the measuring read began
+    EXPECT_EQ(error.error_code, -1001);
+    EXPECT_EQ(error.error_msg, "<IOT>" + G("解析处理结果信息失败") + ": no memory");
+    EXPECT_TRUE(host->Numbers().empty());
 }
 
 // "The same operator action" never spans a wait of the operator, nor two
