@@ -12,7 +12,12 @@ SGetDevParam EveryRawDevice()
 
 bool AsksForEveryRawDevice(const SGetDevParam* param)
 {
-    return param == nullptr || (param->intf_id == 0 && param->only_unused == 0);
+    // No body: the host reads both members at their initial values, which
+    // are EveryRawDevice's.
+    if (param == nullptr)
+        return true;
+    const SGetDevParam every = EveryRawDevice();
+    return param->intf_id == every.intf_id && param->only_unused == every.only_unused;
 }
 
 } // namespace Iot

@@ -66,8 +66,9 @@ struct SListChange {
 // The body of request 202 that reads every raw device (every module's, in
 // use or not): the raw-device list. Any other body reads a part of it.
 SGetDevParam EveryRawDevice();
-// Whether `param` asks for every raw device (no body does, as the host
-// reads it).
+// Whether `param` asks for every raw device: EveryRawDevice's members, or
+// no body at all (the host reads the members it is not sent at their
+// initial values, 0).
 bool AsksForEveryRawDevice(const SGetDevParam* param);
 
 } // namespace Iot

@@ -390,13 +390,10 @@ void ReadHostError(const Answer& answer, CErrorMsg& error)
 
 } // namespace
 
-int CIotClient::Exchange(const SRequestInfo& request, IObject* in, IObject* out, CErrorMsg* error,
+int CIotClient::Exchange(const SRequestInfo& request, IObject* in, IObject* out, CErrorMsg& error,
                          size_t* answerBytes, bool* accepted)
 {
     const CExchangeScope scope;
-    CErrorMsg scratch;
-    if (error == nullptr)
-        error = &scratch;
     try {
         const std::string body = in != nullptr ? in->ToJsonString(false) : std::string();
         Answer answer;
@@ -407,19 +404,19 @@ int CIotClient::Exchange(const SRequestInfo& request, IObject* in, IObject* out,
                                          uploadLimits),
                           request.Number(), body.data(), static_cast<int32_t>(body.size()), kMaxRequestAnswer, answer);
         if (failure != Failure::None)
-            return TransportFailure(failure, answer, kIot, host, request.Number(), *error);
+            return TransportFailure(failure, answer, kIot, host, request.Number(), error);
         if (answerBytes != nullptr)
             *answerBytes = answer.length > 0 ? static_cast<size_t>(answer.length) : 0;
         if (answer.result == 0) {
             if (accepted != nullptr)
                 *accepted = true;
-            return ReadSuccessAnswer(answer, out, request.answer, *error);
+            return ReadSuccessAnswer(answer, out, request.answer, error);
         }
         if (answer.length > 0)
-            ReadHostError(answer, *error);
+            ReadHostError(answer, error);
         return answer.result;
     } catch (const std::exception& e) {
-        return FailWith(*error, std::string(kIot) + kBadText + ": " + e.what());
+        return FailWith(error, std::string(kIot) + kBadText + ": " + e.what());
     }
 }
 

@@ -25,11 +25,6 @@ namespace Iot {
 
 // Code of every failure of the client's own transport.
 constexpr int kTransportError = -1001;
-// Codes of an add that the client refused before its request, its list
-// having no room for it (CIotClient::ListRoom): EListRoom::Full and
-// EListRoom::AnswerFull.
-constexpr int kListFullError = -1002;
-constexpr int kListAnswerFullError = -1003;
 
 // Commands of the upgrade service.
 constexpr int kUpgradeCmdToUpgradeMode = 1;
@@ -80,11 +75,15 @@ public:
     CIotClient(const CIotClient&) = delete;
     CIotClient& operator=(const CIotClient&) = delete;
 
-    // For tests and the fuzz target: one exchange with the request service,
-    // as `request` describes it (a table's descriptor, or a copy with another
-    // time-out), the answer read straight into `out`. Returns -1 for a
-    // failure of the transport (error: code -1001, an "<IOT>" text), else
-    // the host's result. The product sends through the request methods.
+    // For tests and the fuzz target: `request` as its descriptor describes
+    // it (a table's, or a copy with another time-out) with the body `in`,
+    // the answer read straight into `out`, on the route of every request
+    // (Request): an add to a list that the descriptor names counts that
+    // list first (HasRoom: it may read the list, one exchange more, and an
+    // add without room fails unsent with -1), and a change that the host
+    // accepts is counted in the lists' figures. Returns -1 for a failure of
+    // the transport (error: code -1001, an "<IOT>" text), else the host's
+    // result. The product sends through the request methods.
     int CallForTest(const SRequestInfo& request, IObject* in, IObject* out, CErrorMsg* error);
 
     // The login sequence: InitIntfTypes, InitDevTypes, InitDevTypeMfs,
@@ -108,10 +107,15 @@ public:
     // Every request that adds to a list asks this itself right before it
     // is sent (whichever method sends it), so the count that decides an add
     // is taken after the operator's last input; an add without room fails
-    // unsent, with kListFullError or kListAnswerFullError (or the read's
-    // error). A window asks it before its prompt or dialog as well, so
-    // that nobody fills one in for nothing.
+    // unsent, as HasRoom says. A window asks it before its prompt or dialog
+    // as well, so that nobody fills one in for nothing.
     EListRoom ListRoom(const SHostList& list, CErrorMsg* error);
+    // ListRoom, told as an add is refused: true when `list` takes one
+    // record more; otherwise false, with `error` (when given) set to the
+    // refusal (SetNoRoomError, NoRoom.h: kListFullError or
+    // kListAnswerFullError) or, when the list could not be read, to the
+    // read's error.
+    bool HasRoom(const SHostList& list, CErrorMsg* error);
     // The figures of `list`; none before the list was first read whole.
     std::optional<SListFigures> ListFigures(const SHostList& list) const;
 
@@ -216,7 +220,7 @@ private:
     // was read whole, as the host sent it; `accepted` whether the host
     // answered that it did the request (result 0), whether or not its
     // answer could be read.
-    int Exchange(const SRequestInfo& request, IObject* in, IObject* out, CErrorMsg* error, size_t* answerBytes,
+    int Exchange(const SRequestInfo& request, IObject* in, IObject* out, CErrorMsg& error, size_t* answerBytes,
                  bool* accepted);
     // The one route of every request: a request that adds to a list asks
     // for room right before it is sent (RoomForChange) and fails unsent
@@ -231,7 +235,7 @@ private:
     // Reads the answer into a copy of a record and hands it over only on
     // success; a list's records are appended and taken away on failure.
     template <class T>
-    int ReadAnswer(const SRequestInfo& request, IObject* in, T& out, CErrorMsg* error, size_t* answerBytes,
+    int ReadAnswer(const SRequestInfo& request, IObject* in, T& out, CErrorMsg& error, size_t* answerBytes,
                    bool* accepted);
     // One request method: the request as its descriptor says, with a body
     // (a record, or nullptr) and an answer object or without. What the
@@ -254,7 +258,7 @@ private:
     // changed.
     void CountListChange(const SListChange& change);
     // Before a request that makes `change` is sent: false (error set) when
-    // it adds to a list that has no room for it (ListRoom).
+    // it adds to a list that has no room for it (HasRoom).
     bool RoomForChange(const SListChange& change, CErrorMsg& error);
 
     std::string host;

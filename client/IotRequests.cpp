@@ -51,20 +51,22 @@ int CIotClient::Request(const SRequestInfo& request, IObject* in, const SListCha
     CErrorMsg scratch;
     if (error == nullptr)
         error = &scratch;
+    // Counting the list may throw outside any answer's guard (memory, the
+    // exchange observer of a read that measures it): the add fails unsent.
     if (Guarded(error, [&] { return RoomForChange(change, *error) ? 0 : -1; }) != 0)
         return -1;
     bool accepted = false;
+    // Without an answer object (none, or a null one): 0 or -1.
+    const auto bare = [&] { return Exchange(request, in, nullptr, *error, answerBytes, &accepted) == 0 ? 0 : -1; };
     int result = 0;
-    if constexpr (std::is_same_v<Out, IObject*>) {
-        result = Exchange(request, in, out, error, answerBytes, &accepted);
-    } else if constexpr (!std::is_null_pointer_v<Out>) {
-        if (out != nullptr)
-            result = Guarded(error, [&] { return ReadAnswer(request, in, *out, error, answerBytes, &accepted); });
-        else
-            result = Exchange(request, in, nullptr, error, answerBytes, &accepted) == 0 ? 0 : -1;
-    } else {
-        result = Exchange(request, in, nullptr, error, answerBytes, &accepted) == 0 ? 0 : -1;
-    }
+    if constexpr (std::is_same_v<Out, IObject*>)
+        result = Exchange(request, in, out, *error, answerBytes, &accepted);
+    else if constexpr (std::is_null_pointer_v<Out>)
+        result = bare();
+    else if (out != nullptr)
+        result = Guarded(error, [&] { return ReadAnswer(request, in, *out, *error, answerBytes, &accepted); });
+    else
+        result = bare();
     if (accepted)
         CountListChange(change);
     return result;
@@ -76,7 +78,7 @@ int CIotClient::CallForTest(const SRequestInfo& request, IObject* in, IObject* o
 }
 
 template <class T>
-int CIotClient::ReadAnswer(const SRequestInfo& request, IObject* in, T& out, CErrorMsg* error, size_t* answerBytes,
+int CIotClient::ReadAnswer(const SRequestInfo& request, IObject* in, T& out, CErrorMsg& error, size_t* answerBytes,
                            bool* accepted)
 {
     if constexpr (kIsRecordList<T>) {
@@ -173,13 +175,7 @@ void CIotClient::CountListChange(const SListChange& change)
 
 bool CIotClient::RoomForChange(const SListChange& change, CErrorMsg& error)
 {
-    if (!change.list || change.records <= 0)
-        return true;
-    const EListRoom room = ListRoom(*change.list, &error);
-    if (room == EListRoom::Room)
-        return true;
-    SetNoRoomError(change.list->kind, room, &error); // a failed read keeps its own error
-    return false;
+    return !change.list || change.records <= 0 || HasRoom(*change.list, &error);
 }
 
 template <class T>
@@ -189,7 +185,7 @@ int CIotClient::ReadHostList(const SHostList& list, IObject* in, T* out, CErrorM
     const SRequestInfo& reader = ListReader(list.kind);
     size_t bytes = 0;
     const size_t before = out != nullptr ? out->size() : 0;
-    if (Request(reader, in, ListChangeOf(reader, in), out, error, &bytes) != 0)
+    if (Request(reader, in, SListChange{}, out, error, &bytes) != 0) // a read changes no list
         return -1;
     const std::lock_guard<std::mutex> lock(listsLock);
     if (out != nullptr) {
@@ -256,6 +252,14 @@ EListRoom CIotClient::ListRoom(const SHostList& list, CErrorMsg* error)
     }
     const std::optional<SListFigures> figures = ListFigures(list);
     return figures ? RoomBy(*figures) : EListRoom::ReadFailed;
+}
+
+bool CIotClient::HasRoom(const SHostList& list, CErrorMsg* error)
+{
+    const EListRoom room = ListRoom(list, error);
+    if (room != EListRoom::Room && error != nullptr)
+        SetNoRoomError(list.kind, room, error); // a failed read keeps its own error
+    return room == EListRoom::Room;
 }
 
 int CIotClient::Init(std::string ver, CErrorMsg* error)

@@ -11,8 +11,9 @@
 #include <optional>
 #include <type_traits>
 
-#include "IotClient.h"
+#include "HostLists.h"
 #include "Records.h"
+#include "RequestTable.h"
 
 namespace Iot {
 

@@ -1,5 +1,6 @@
 #include "NoRoom.h"
 
+#include "ServiceLimits.h"
 #include "WireTexts.h"
 
 namespace Iot {
@@ -43,6 +44,11 @@ bool SetNoRoomError(EHostList kind, EListRoom room, CErrorMsg* error)
         break;
     }
     return false;
+}
+
+bool IsNoRoomError(const CErrorMsg& error)
+{
+    return error.error_code == kListFullError || error.error_code == kListAnswerFullError;
 }
 
 } // namespace Iot

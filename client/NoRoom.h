@@ -4,9 +4,15 @@
 #pragma once
 
 #include "ErrorMsg.h"
-#include "IotClient.h"
+#include "HostLists.h"
+#include "RequestTable.h"
 
 namespace Iot {
+
+// Codes of an add that the client refused before its request, its list
+// having no room for it: EListRoom::Full and EListRoom::AnswerFull.
+constexpr int kListFullError = -1002;
+constexpr int kListAnswerFullError = -1003;
 
 // For EListRoom::Full and EListRoom::AnswerFull: sets `error` to the
 // refusal of an add to a list of `kind`, kListFullError with
@@ -15,5 +21,8 @@ namespace Iot {
 // "模块", "区域", "应用设备", "联动" or "手机号码"), and returns true.
 // Otherwise leaves `error` as it is and returns false.
 bool SetNoRoomError(EHostList kind, EListRoom room, CErrorMsg* error);
+
+// Whether `error` is such a refusal (by its code).
+bool IsNoRoomError(const CErrorMsg& error);
 
 } // namespace Iot

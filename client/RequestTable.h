@@ -31,7 +31,7 @@ constexpr int kModIntfRecvTimeoutMs = 5000;
 // 0, whether or not its answer could be read: the host did the change).
 enum class EListUse {
     None,
-    Reads, // its answer is the whole list (GetDevList with intf_id 0 and only_unused 0)
+    Reads, // its answer is the whole list (GetDevList only with the body of EveryRawDevice, client/HostLists.h)
     AddsOne, // one record more
     DeletesOne, // one record less
     AddsOrDeletes, // each record of the body: op_type 0 adds them, 1 deletes them

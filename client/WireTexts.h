@@ -48,7 +48,7 @@ namespace Iot::Detail {
     X(kChangedClose, "\"\xd4\xda\xb7\xa2\xcb\xcd\xca\xb1\xb1\xbb\xb8\xc4\xb1\xe4", "\"在发送时被改变")
 
 // An add that the client refused before its request, its list having no
-// room (NoRoomError): a format of the list's name (one row for each list)
+// room (SetNoRoomError, client/NoRoom.h): a format of the list's name (one row for each list)
 // and the cap, in records or in MiB of the answer.
 #define TARN_LIST_ROOM_WIRE_TEXTS(X) \
     X(kListRawDevices, "\xc9\xe8\xb1\xb8", "设备") \

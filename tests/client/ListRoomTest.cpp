@@ -10,7 +10,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ActionDeadline.h"
@@ -173,6 +175,48 @@ TEST_F(ListRoomTest, AnotherListOfTheSameRequestLeavesTheFiguresAlone)
     ASSERT_EQ(client.GetLinkList(&other, &links, &error), 0);
     EXPECT_EQ(client.ListFigures(kRule)->records, 2u);
     EXPECT_EQ(client.ListFigures(Iot::LinkRulesOf(7, 4))->records, 0u);
+}
+
+// Request 202 reads the raw-device list when it asks for every raw device:
+// with the body of both members 0, or with none (the host reads the members
+// that it is not sent at 0). The answer of any other body is a part of the
+// list and counts for nothing.
+TEST_F(ListRoomTest, TheRawDeviceListIsReadByEveryBodyThatAsksForAllOfIt)
+{
+    const struct {
+        const char* name;
+        std::optional<std::pair<int, int>> param; // intf_id, only_unused
+        std::string body;
+        bool counted;
+    } cases[] = {
+        {"every module's, in use or not", std::pair{0, 0}, R"({"intf_id":0,"only_unused":0})", true},
+        {"no body", std::nullopt, "", true},
+        {"the unused only", std::pair{0, 1}, R"({"intf_id":0,"only_unused":1})", false},
+        {"one module's", std::pair{3, 0}, R"({"intf_id":3,"only_unused":0})", false},
+    };
+    host->Script(202, SReply::Ok(EmptyObjects(4)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CIotClient client(Addr());
+        Iot::SGetDevParam param;
+        if (c.param) {
+            param.SetIntfId(c.param->first);
+            param.SetOnlyUnused(c.param->second);
+        }
+        Iot::ListResDevDB devs;
+        CErrorMsg error;
+        host->ClearLog();
+        ASSERT_EQ(client.GetDevList(c.param ? &param : nullptr, &devs, &error), 0) << error.error_msg;
+        EXPECT_EQ(devs.size(), 4u);
+        const auto log = host->Log();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].body, c.body);
+        const auto figures = client.ListFigures({EHostList::RawDevices});
+        ASSERT_EQ(figures.has_value(), c.counted);
+        if (figures) {
+            EXPECT_EQ(figures->records, 4u);
+        }
+    }
 }
 
 // The margins of every list, on a list just read: outside the margins near
@@ -679,9 +723,11 @@ TEST(NoRoomError, NamesTheListAndTheCap)
         ASSERT_TRUE(Iot::SetNoRoomError(kind, EListRoom::Full, &error));
         EXPECT_EQ(error.error_code, -1002);
         EXPECT_EQ(error.error_msg, G((name + "个数已达上限100000，不能再添加.").c_str()));
+        EXPECT_TRUE(Iot::IsNoRoomError(error));
         ASSERT_TRUE(Iot::SetNoRoomError(kind, EListRoom::AnswerFull, &error));
         EXPECT_EQ(error.error_code, -1003);
         EXPECT_EQ(error.error_msg, G((name + "列表的数据量已接近上限16MiB，不能再添加.").c_str()));
+        EXPECT_TRUE(Iot::IsNoRoomError(error));
     }
     // The bytes of one, as a host's installer reads them in GBK.
     CErrorMsg error;
@@ -695,6 +741,38 @@ TEST(NoRoomError, NamesTheListAndTheCap)
         EXPECT_FALSE(Iot::SetNoRoomError(EHostList::Phones, room, &kept));
         EXPECT_EQ(kept.error_code, -1001);
         EXPECT_EQ(kept.error_msg, "read");
+        EXPECT_FALSE(Iot::IsNoRoomError(kept));
+    }
+}
+
+// The question a window asks before an add, told as the add would be
+// refused: room leaves the error alone; a full list sets the refusal; a
+// list that cannot be read, the read's error.
+TEST_F(ListRoomTest, HasRoomTellsWhyAnAddWouldBeRefused)
+{
+    const struct {
+        const char* name;
+        SReply reply;
+        bool room;
+        int code;
+        std::string message;
+    } cases[] = {
+        {"room", SReply::Ok(EmptyObjects(3)), true, 7, "before"},
+        {"full", SReply::Ok(EmptyObjects(kCap)), false, -1002, G("手机号码个数已达上限100000，不能再添加.")},
+        {"not read", SReply::Error(3, 30, FakeHost::Gbk("数据库忙")), false, 30, FakeHost::Gbk("数据库忙")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host->Script(517, c.reply);
+        CIotClient client(Addr());
+        CErrorMsg error;
+        error.SetCode(7);
+        error.SetMsg("before");
+        EXPECT_EQ(client.HasRoom({EHostList::Phones}, &error), c.room);
+        EXPECT_EQ(error.error_code, c.code);
+        EXPECT_EQ(error.error_msg, c.message);
+        EXPECT_EQ(client.HasRoom({EHostList::Phones}, nullptr), c.room);
+        host->ClearScript(517);
     }
 }
 
@@ -799,6 +877,38 @@ TEST_F(ListRoomTest, TheRoomIsAskedForBeforeTheAddsExchangeBegins)
         host->ClearScript(c.request);
         host->ClearScript(add.request);
     }
+}
+
+// An exception while an add's list is counted, outside the guard of any
+// answer's reading (here the exchange observer's, as the list near the byte
+// margin is measured; in the product, memory running out), fails the add
+// unsent, as a failure of reading: code -1001 and the "<IOT>" text with
+// the exception's. The request method throws nothing.
+TEST_F(ListRoomTest, AnExceptionWhileTheListIsCountedFailsTheAddUnsent)
+{
+    static bool throwNext = false;
+    host->Script(310, SReply::Ok(AnswerOfLength(kLastBytes - 10)));
+    CIotClient client(Addr());
+    CErrorMsg error;
+    ASSERT_EQ(client.ListRoom({EHostList::Areas}, &error), EListRoom::Room);
+    host->ClearLog();
+    const Iot::CScopedExchangeObserver observe([](bool begin) {
+        if (begin && throwNext) {
+            throwNext = false;
+            throw std::runtime_error("no memory");
+        }
+    });
+    throwNext = true;
+    Iot::SResAreaDB area;
+    area.SetParentAreaId(-1);
+    area.SetAreaName("a");
+    int result = 0;
+    EXPECT_NO_THROW(result = client.AddArea(&area, &error));
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(throwNext); // the measuring read began
+    EXPECT_EQ(error.error_code, -1001);
+    EXPECT_EQ(error.error_msg, "<IOT>" + G("解析处理结果信息失败") + ": no memory");
+    EXPECT_TRUE(host->Numbers().empty());
 }
 
 // "The same operator action" never spans a wait of the operator, nor two

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "NumberText.h"
+
 namespace SourceScan {
 
 namespace {
@@ -36,44 +38,20 @@ bool Digit(char c)
     return c >= '0' && c <= '9';
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Whether the body of a quoted literal (between its quotes) holds a
 // character beyond ASCII: a byte of 0x80 or more, or an escape of one
 // (\xD5, \325, \u6B63).
 bool BeyondAscii(std::string_view body)
 {
     for (size_t i = 0; i < body.size(); ++i) {
-        const auto c = static_cast<unsigned char>(body[i]);
-        if (c >= 0x80)
+        if (static_cast<unsigned char>(body[i]) >= 0x80)
             return true;
-        if (c != '\\' || i + 1 >= body.size())
+        if (body[i] != '\\' || i + 1 >= body.size())
             continue;
-        const char e = body[++i];
-        long value = 0;
-        if (e == 'x' || e == 'u' || e == 'U') {
-            size_t j = i + 1;
-            const size_t most = e == 'x' ? body.size() : std::min(body.size(), j + (e == 'u' ? 4 : 8));
-            for (; j < most && HexValue(body[j]) >= 0 && value < 0x1000000; ++j)
-                value = value * 16 + HexValue(body[j]);
-            i = j - 1;
-        } else if (e >= '0' && e <= '7') {
-            size_t j = i;
-            for (; j < body.size() && j < i + 3 && body[j] >= '0' && body[j] <= '7'; ++j)
-                value = value * 8 + (body[j] - '0');
-            i = j - 1;
-        }
-        if (value >= 0x80)
+        const SEscape escape = EscapeAt(body, i + 1);
+        if (escape.value >= 0x80)
             return true;
+        i += escape.length;
     }
     return false;
 }
@@ -86,8 +64,8 @@ std::vector<SToken> Tokens(std::string_view s)
     std::vector<SToken> tokens;
     int line = 1;
     size_t i = 0;
-    auto push = [&](EKind kind, size_t from, size_t to, bool beyond = false) {
-        tokens.push_back({kind, std::string(s.substr(from, to - from)), line, beyond});
+    auto push = [&](EKind kind, size_t from, size_t to) {
+        tokens.push_back({kind, std::string(s.substr(from, to - from)), line});
     };
     // A quoted literal from its opening quote at `i`; raw when `raw`.
     auto quoted = [&](size_t start, bool raw, EKind kind) {
@@ -274,6 +252,14 @@ bool TypeKeyword(std::string_view word)
     return types.count(word) != 0;
 }
 
+// Whether a type stands before the name at `i` (a declaration's: "int x",
+// "std::string x", "T* x", "vector<T> x", "T& x").
+bool TypeBefore(const std::vector<SToken>& t, size_t i)
+{
+    return i > 0 && ((IsIdent(t, i - 1) && !Keyword(t[i - 1].text)) || Is(t, i - 1, ">") || Is(t, i - 1, "*") ||
+                     Is(t, i - 1, "&"));
+}
+
 // ---- functions and statements -----------------------------------------------
 
 using TRange = std::pair<size_t, size_t>;
@@ -282,8 +268,6 @@ struct SFunction {
     std::string name;
     std::vector<std::string> params; // "" for one without a name
     bool variadic = false;
-    size_t bodyFrom = 0; // after its "{"
-    size_t bodyTo = 0; // at its "}"
     std::vector<TRange> statements;
 };
 
@@ -292,7 +276,6 @@ struct SFile {
     std::vector<SToken> tokens;
     std::vector<SFunction> functions;
     std::vector<TRange> globalStatements; // outside every function body
-    std::vector<int> owner; // for each token, the function whose body holds it, or -1
 };
 
 std::vector<std::string> ParamNames(const std::vector<SToken>& t, size_t open, size_t close, bool* variadic)
@@ -389,7 +372,8 @@ SFile Read(const SSource& source)
     file.name = source.name;
     file.tokens = Tokens(source.text);
     const std::vector<SToken>& t = file.tokens;
-    file.owner.assign(t.size() + 1, -1);
+    // For each token, the function whose body holds it, or -1.
+    std::vector<int> owner(t.size() + 1, -1);
     for (size_t i = 0; i < t.size(); ++i) {
         if (!Is(t, i, "{"))
             continue;
@@ -397,15 +381,13 @@ SFile Read(const SSource& source)
         if (!function)
             continue;
         const size_t close = Closing(t, i);
-        function->bodyFrom = i + 1;
-        function->bodyTo = close;
         function->statements = Statements(t, i + 1, close);
         for (size_t k = i; k <= close && k < t.size(); ++k)
-            file.owner[k] = static_cast<int>(file.functions.size());
+            owner[k] = static_cast<int>(file.functions.size());
         file.functions.push_back(std::move(*function));
         i = close;
     }
-    file.globalStatements = Statements(t, 0, t.size(), &file.owner);
+    file.globalStatements = Statements(t, 0, t.size(), &owner);
     return file;
 }
 
@@ -418,13 +400,7 @@ bool CallAt(const std::vector<SToken>& t, size_t name)
     size_t first = name;
     while (first >= 2 && Is(t, first - 1, "::") && IsIdent(t, first - 2))
         first -= 2;
-    if (first == 0)
-        return true;
-    const SToken& before = t[first - 1];
-    if (before.kind == EKind::Ident)
-        return Keyword(before.text);
-    return !(before.text == ">" || before.text == "*" || before.text == "&" || before.text == "&&" ||
-             before.text == "~");
+    return !(TypeBefore(t, first) || Is(t, first - 1, "&&") || Is(t, first - 1, "~"));
 }
 
 // ---- what reaches a call ----------------------------------------------------
@@ -457,9 +433,7 @@ std::optional<TRange> Writes(const std::vector<SToken>& t, TRange statement, con
             after = Closing(t, after) + 1;
         if (after < to && t[after].kind == EKind::Punct && assignments.count(t[after].text) != 0)
             return TRange{after + 1, to};
-        const bool declared = i > from && (Is(t, i + 1, "(") || Is(t, i + 1, "{")) &&
-            ((IsIdent(t, i - 1) && !Keyword(t[i - 1].text)) || Is(t, i - 1, ">") || Is(t, i - 1, "*") ||
-             Is(t, i - 1, "&"));
+        const bool declared = i > from && (Is(t, i + 1, "(") || Is(t, i + 1, "{")) && TypeBefore(t, i);
         if (declared)
             return statement;
         if (i == from && (Is(t, i + 1, ".") || Is(t, i + 1, "->")))
@@ -552,13 +526,13 @@ std::vector<SCall> ConverterCalls(const std::vector<SToken>& t, const std::vecto
 }
 
 // The scopes of a file: each function's statements, then the statements
-// outside them (with no function: -1).
-std::vector<std::pair<int, const std::vector<TRange>*>> Scopes(const SFile& file)
+// outside them.
+std::vector<const std::vector<TRange>*> Scopes(const SFile& file)
 {
-    std::vector<std::pair<int, const std::vector<TRange>*>> scopes;
-    for (size_t f = 0; f < file.functions.size(); ++f)
-        scopes.emplace_back(static_cast<int>(f), &file.functions[f].statements);
-    scopes.emplace_back(-1, &file.globalStatements);
+    std::vector<const std::vector<TRange>*> scopes;
+    for (const SFunction& function : file.functions)
+        scopes.push_back(&function.statements);
+    scopes.push_back(&file.globalStatements);
     return scopes;
 }
 
@@ -615,6 +589,34 @@ SNames TextNames(const std::vector<SFile>& files, const std::set<std::string>& p
 }
 
 } // namespace
+
+SEscape EscapeAt(std::string_view text, size_t at)
+{
+    SEscape escape;
+    if (at >= text.size())
+        return escape;
+    const char e = text[at];
+    escape.length = 1;
+    if (e == 'x' || e == 'u' || e == 'U') {
+        // \x takes every hex digit that follows (the value held below 2^24
+        // so that it cannot overflow), \u four and \U eight.
+        escape.byte = e == 'x';
+        size_t j = at + 1;
+        const size_t most = e == 'x' ? text.size() : std::min(text.size(), j + (e == 'u' ? 4 : 8));
+        for (; j < most && Tarn::HexDigitValue(text[j]) >= 0 && escape.value < 0x1000000; ++j)
+            escape.value = escape.value * 16 + Tarn::HexDigitValue(text[j]);
+        escape.length = j - at;
+    } else if (e >= '0' && e <= '7') {
+        escape.byte = true;
+        size_t j = at;
+        for (; j < text.size() && j < at + 3 && text[j] >= '0' && text[j] <= '7'; ++j)
+            escape.value = escape.value * 8 + (text[j] - '0');
+        escape.length = j - at;
+    } else {
+        escape.value = static_cast<unsigned char>(e);
+    }
+    return escape;
+}
 
 std::string ConvertedText(const SConverted& converted)
 {
@@ -674,7 +676,7 @@ std::vector<SFinding> FindConvertedTexts(const std::vector<SSource>& sources, co
     const SNames names = TextNames(files, prompts);
     std::vector<SFinding> findings;
     for (const SFile& file : files) {
-        for (const auto& [function, scope] : Scopes(file)) {
+        for (const std::vector<TRange>* scope : Scopes(file)) {
             for (const SCall& call : ConverterCalls(file.tokens, *scope, converters)) {
                 const SToken& callee = file.tokens[call.name];
                 for (size_t a = 0; a < call.args.size(); ++a) {
@@ -712,9 +714,7 @@ std::set<std::string> DeclaredFunctions(const std::string& header)
                         ++k;
                     continue;
                 }
-                if (IsIdent(t, k) && Is(t, k + 1, "(") && k > start && !Keyword(t[k].text) &&
-                    ((IsIdent(t, k - 1) && !Keyword(t[k - 1].text)) || Is(t, k - 1, ">") || Is(t, k - 1, "*") ||
-                     Is(t, k - 1, "&"))) {
+                if (IsIdent(t, k) && Is(t, k + 1, "(") && k > start && !Keyword(t[k].text) && TypeBefore(t, k)) {
                     names.insert(t[k].text);
                     break;
                 }

@@ -9,10 +9,12 @@
 //   for (const SourceScan::SFinding& f : SourceScan::FindConvertedTexts(sources, converters, {"InputQuery"})) ...
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace SourceScan {
@@ -65,6 +67,17 @@ struct SFinding {
 
 std::vector<SFinding> FindConvertedTexts(const std::vector<SSource>& sources, const TConverters& converters,
                                          const std::set<std::string>& prompts);
+
+// One escape of a quoted literal, read from just past its backslash: its
+// value and the characters it takes there. \xD5 and \325 are bytes of
+// the literal's code (`byte`); \u6B63 and \U0001F600 characters; any other
+// (\n, \\, \") the character that follows the backslash.
+struct SEscape {
+    long value = 0;
+    size_t length = 0;
+    bool byte = false;
+};
+SEscape EscapeAt(std::string_view text, size_t at);
 
 // The names of the functions that a header declares or defines at the top
 // level of its namespaces.

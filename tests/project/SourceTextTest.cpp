@@ -4,7 +4,8 @@
 // would hold bytes that nothing checks, and a readable text of the sources
 // converted into GBK where it is used (by any function that converts, or
 // that hands what it is given on to one) is a GBK text outside the table
-// too.
+// too, as is a readable text handed to a function that takes GBK bytes as
+// they are (an error's text, a view's own message box).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,25 +26,6 @@ namespace fs = std::filesystem;
 const char* const kProductFolders[] = {"app", "client", "core", "platform", "records", "ui"};
 const char kWireTexts[] = "client/WireTexts.h";
 
-bool IsHex(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-bool IsOctal(char c)
-{
-    return c >= '0' && c <= '7';
-}
-
-// An escape of a byte 0x80-0xFF at text[i] (just past a backslash):
-// \x80-\xFF or \200-\377.
-bool HighByteEscape(std::string_view text, size_t i)
-{
-    if (i + 2 < text.size() && text[i] == 'x')
-        return IsHex(text[i + 1]) && IsHex(text[i + 2]) && !(text[i + 1] >= '0' && text[i + 1] <= '7');
-    return i + 2 < text.size() && (text[i] == '2' || text[i] == '3') && IsOctal(text[i + 1]) && IsOctal(text[i + 2]);
-}
-
 // The lines of `text` that hold a GBK text: a byte of 0x80-0xFF written as
 // an escape (\xD5, \325).
 std::vector<int> GbkTextLines(std::string_view text)
@@ -55,8 +37,11 @@ std::vector<int> GbkTextLines(std::string_view text)
         const size_t eol = text.find('\n');
         const std::string_view line = text.substr(0, eol);
         bool found = false;
-        for (size_t i = line.find('\\'); !found && i != std::string_view::npos; i = line.find('\\', i + 2))
-            found = HighByteEscape(line, i + 1);
+        for (size_t i = line.find('\\'); !found && i != std::string_view::npos;) {
+            const SourceScan::SEscape escape = SourceScan::EscapeAt(line, i + 1);
+            found = escape.byte && escape.value >= 0x80;
+            i = line.find('\\', i + 1 + escape.length);
+        }
         if (found)
             lines.push_back(number);
         text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
@@ -76,12 +61,85 @@ TEST(SourceText, GbkTextLinesFindsEachForm)
         // ASCII escapes, readable texts (their conversions are the routes'
         // check below).
         {"const char k[] = \"\\x41\\x7f\\101\\0\";", {}},
+        // An escaped backslash before "xD5", a character's escape.
+        {"const char k[] = \"\\\\xD5\"; const char16_t u[] = u\"\\u6B63\";", {}},
         {"ShowInfo(QStringLiteral(\"\xe6\xad\xa3\xe5\xb8\xb8\"));", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(GbkTextLines(c.text), c.lines);
     }
+}
+
+// The line of the first byte of `text` that is no part of well-formed UTF-8
+// (a GBK text written as raw bytes, say), or 0 when there is none. Overlong
+// forms, surrogates and points past U+10FFFF are not well formed.
+int FirstLineNotUtf8(std::string_view text)
+{
+    int line = 1;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            line += lead == '\n' ? 1 : 0;
+            ++i;
+            continue;
+        }
+        // The length of the sequence and the bounds of its second byte,
+        // which rule out the overlong forms, the surrogates and the points
+        // past U+10FFFF.
+        size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return line;
+        }
+        if (i + length > text.size())
+            return line;
+        for (size_t k = 1; k < length; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
+                return line;
+        }
+        i += length;
+    }
+    return 0;
+}
+
+TEST(SourceText, FirstLineNotUtf8FindsEachForm)
+{
+    const struct {
+        std::string_view text;
+        int line;
+    } cases[] = {
+        {"ShowInfo(QStringLiteral(\"\xe6\xad\xa3\xe5\xb8\xb8\")); // \xe2\x80\xa6 \xf0\x9f\x98\x80", 0},
+        {"a\nconst char k[] = \"\xd5\xfd\xb3\xa3\";\n", 2}, // GBK bytes
+        {"a\nb\n\xe6\xad", 3}, // cut short at the end
+        {"\xc0\xaf", 1}, // overlong
+        {"\xe0\x80\xaf", 1}, // overlong
+        {"\xed\xa0\x80", 1}, // a surrogate
+        {"\xf4\x90\x80\x80", 1}, // past U+10FFFF
+        {"\xe6\x41\xa3", 1}, // a trail byte missing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
+        EXPECT_EQ(FirstLineNotUtf8(c.text), c.line);
+    }
+}
+
+std::string FileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // The product's sources (.h and .cpp), by their names from the top.
@@ -94,9 +152,7 @@ std::vector<SourceScan::SSource> ProductSources()
             const fs::path& path = entry.path();
             if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp"))
                 continue;
-            std::ifstream in(path, std::ios::binary);
-            sources.push_back({path.lexically_relative(top).generic_string(),
-                               std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())});
+            sources.push_back({path.lexically_relative(top).generic_string(), FileText(path)});
         }
     }
     return sources;
@@ -114,8 +170,13 @@ std::string SourceText(const std::vector<SourceScan::SSource>& sources, const st
 TEST(SourceText, GbkTextsAreWrittenOnlyInTheWireTable)
 {
     std::vector<std::string> found;
+    std::vector<std::string> notUtf8;
     const std::vector<SourceScan::SSource> sources = ProductSources();
     for (const SourceScan::SSource& source : sources) {
+        // GBK bytes written as they are compile silently (and read as
+        // something else in every other editor).
+        if (const int line = FirstLineNotUtf8(source.text); line != 0)
+            notUtf8.push_back(source.name + ":" + std::to_string(line));
         const std::vector<int> lines = GbkTextLines(source.text);
         if (source.name == kWireTexts) {
             EXPECT_FALSE(lines.empty()) << "the table holds no GBK text: is this check still looking?";
@@ -127,6 +188,8 @@ TEST(SourceText, GbkTextsAreWrittenOnlyInTheWireTable)
     EXPECT_GT(sources.size(), 100u); // the product's sources were found
     EXPECT_TRUE(found.empty()) << "a GBK text outside " << kWireTexts << ", give it a row there: "
                                << ::testing::PrintToString(found);
+    EXPECT_TRUE(notUtf8.empty()) << "a source that is not UTF-8, write it in UTF-8 (GBK texts as escapes in "
+                                 << kWireTexts << "): " << ::testing::PrintToString(notUtf8);
 }
 
 // ---- readable texts converted into GBK --------------------------------------
@@ -155,31 +218,34 @@ std::vector<std::string> Lines(const std::vector<SourceScan::SFinding>& findings
     return lines;
 }
 
+// The lines of the route cases' own source, "Case.cpp", where `sources`
+// hand a text to one of `converters`.
+std::vector<int> CaseLines(const std::vector<SourceScan::SSource>& sources, const SourceScan::TConverters& converters)
+{
+    std::vector<int> lines;
+    for (const SourceScan::SFinding& f : SourceScan::FindConvertedTexts(sources, converters, kPrompts))
+        if (f.file == "Case.cpp")
+            lines.push_back(f.line);
+    return lines;
+}
+
+// One source of the product as it is, by its name from the top.
+SourceScan::SSource ProductSource(const std::string& name)
+{
+    SourceScan::SSource source = {name, FileText(fs::path(TARN_SOURCE_DIR) / name)};
+    if (source.text.empty())
+        ADD_FAILURE() << name << " could not be read";
+    return source;
+}
+
 // The layer above the platform's, as the windows have it: a QString
 // converter, and one for a field that names the field in its refusal.
-const SourceScan::SSource kQtLayer = {"GbkQt.cpp", R"(
-bool ToGbk(const QString& text, std::string& gbk, QString* badChar)
-{
-    const QByteArray utf8 = text.toUtf8();
-    Tarn::SGbkEncoded encoded = Tarn::Utf8ToGbk(std::string_view(utf8.constData(), utf8.size()));
-    if (!encoded.ok)
-        return false;
-    gbk = std::move(encoded.gbk);
-    return true;
-}
-bool ToGbkField(const QString& fieldName, const QString& text, std::string& gbk)
-{
-    QString bad;
-    if (ToGbk(text, gbk, &bad))
-        return true;
-    ShowMessageDlg(QStringLiteral("错误"), QStringLiteral("%1中的字符“%2”无法发送到主机").arg(fieldName, bad));
-    return false;
-}
-)"};
+const char kQtLayer[] = "ui/common/GbkQt.cpp";
 
-TEST(SourceText, ConvertersAreFoundThroughTheFunctionsThatHandOnTheirArguments)
-{
-    const SourceScan::SSource report = {"Check.cpp", R"(
+// Wrappers of a converter, as the product writes them: a printf formatter
+// into an error (declared before it is defined), a member that converts a
+// QString, and a message box of two texts converted.
+const SourceScan::SSource kWrappers = {"Wrappers.cpp", R"(
 namespace {
 void Report(Iot::CErrorMsg* err, int code, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void Report(Iot::CErrorMsg* err, int code, const char* format, ...)
@@ -191,11 +257,6 @@ void Report(Iot::CErrorMsg* err, int code, const char* format, ...)
     va_end(args);
     err->SetMsg(Tarn::Utf8ToGbk(buffer).gbk);
 }
-bool Within(int value, const char* bounded, Iot::CErrorMsg* err)
-{
-    Report(err, 2, "%d %s", value, bounded);
-    return false;
-}
 } // namespace
 std::string TfrmIotDev::GbkOf(const QString& text)
 {
@@ -203,13 +264,23 @@ std::string TfrmIotDev::GbkOf(const QString& text)
     ToGbk(text, gbk);
     return gbk;
 }
-TPhone::TPhone(QWidget* owner, const QString& title) : QWidget(owner), title(title), shown{}
-{
-    Show(GbkOf(title));
-}
 void TfrmIotDev::ShowOwnMessage(const QString& caption, const QString& text)
 {
     ShowMessageDlg(GbkOf(caption), GbkOf(text), mtInformation, mbOK, 0);
+}
+)"};
+
+TEST(SourceText, ConvertersAreFoundThroughTheFunctionsThatHandOnTheirArguments)
+{
+    const SourceScan::SSource callers = {"Check.cpp", R"(
+bool Within(int value, const char* bounded, Iot::CErrorMsg* err)
+{
+    Report(err, 2, "%d %s", value, bounded);
+    return false;
+}
+TPhone::TPhone(QWidget* owner, const QString& title) : QWidget(owner), title(title), shown{}
+{
+    Show(GbkOf(title));
 }
 std::string Shown(const QString& text)
 {
@@ -217,7 +288,7 @@ std::string Shown(const QString& text)
 }
 )"};
     const SourceScan::TConverters converters =
-        SourceScan::DeriveConverters({kQtLayer, report}, kRoots, {kGbkLayerBody});
+        SourceScan::DeriveConverters({ProductSource(kQtLayer), kWrappers, callers}, kRoots, {kGbkLayerBody});
     const SourceScan::TConverters expected = {
         {"Utf8ToGbk", {{0}}},  {"ToGbk", {{0}}},  {"ToGbkField", {{1}}},     {"Report", {{2}, 3}},
         {"Within", {{0, 1}}}, {"GbkOf", {{0}}}, {"ShowOwnMessage", {{0, 1}}}, {"TPhone", {{1}}},
@@ -229,26 +300,7 @@ std::string Shown(const QString& text)
 // outside the table, and what is no such way.
 TEST(SourceText, ConvertedTextsAreFoundOnEveryRoute)
 {
-    const SourceScan::SSource wrappers = {"Wrappers.cpp", R"(
-void Report(Iot::CErrorMsg* err, int code, const char* format, ...)
-{
-    char buffer[512] = {};
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    err->SetMsg(Tarn::Utf8ToGbk(buffer).gbk);
-}
-std::string GbkOf(const QString& text)
-{
-    std::string gbk;
-    ToGbk(text, gbk);
-    return gbk;
-}
-void ShowOwnMessage(const QString& caption, const QString& text)
-{
-    ShowMessageDlg(GbkOf(caption), GbkOf(text), mtInformation, mbOK, 0);
-}
+    const SourceScan::SSource callers = {"Callers.cpp", R"(
 bool TakePhone(int minBytes, const QString& shortText, std::string& phone)
 {
     if (phone.size() < static_cast<size_t>(minBytes)) {
@@ -316,16 +368,9 @@ std::string MissingText()
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<SourceScan::SSource> sources = {kQtLayer, wrappers, reasons, {"Case.cpp", c.text}};
-        const SourceScan::TConverters converters = SourceScan::DeriveConverters(sources, kRoots, {kGbkLayerBody});
-        std::vector<std::string> expected;
-        for (int line : c.lines)
-            expected.push_back("Case.cpp:" + std::to_string(line));
-        std::vector<std::string> found;
-        for (const std::string& line : Lines(SourceScan::FindConvertedTexts(sources, converters, kPrompts)))
-            if (line.rfind("Case.cpp:", 0) == 0)
-                found.push_back(line);
-        EXPECT_EQ(found, expected);
+        const std::vector<SourceScan::SSource> sources = {
+            ProductSource(kQtLayer), kWrappers, callers, reasons, {"Case.cpp", c.text}};
+        EXPECT_EQ(CaseLines(sources, SourceScan::DeriveConverters(sources, kRoots, {kGbkLayerBody})), c.lines);
     }
 }
 
@@ -339,13 +384,14 @@ TEST(SourceText, EveryFunctionOfTheGbkLayerIsKnown)
         known.insert(name);
     EXPECT_EQ(SourceScan::DeclaredFunctions(SourceText(sources, kGbkLayer)), known);
     // No conversion past the layer: the system's converter and Qt's codecs
-    // are used in its body alone.
+    // are used in its body alone, and nothing converts through the locale
+    // (whose code page may be anything).
     for (const SourceScan::SSource& source : sources) {
         if (source.name == kGbkLayerBody)
             continue;
         const std::set<std::string> names = SourceScan::NamesUsed(source.text);
         for (const char* codec : {"iconv", "iconv_open", "QStringEncoder", "QStringDecoder", "QStringConverter",
-                                  "QTextCodec", "QTextEncoder"})
+                                  "QTextCodec", "QTextEncoder", "toLocal8Bit", "wcstombs", "wcrtomb", "codecvt"})
             EXPECT_EQ(names.count(codec), 0u) << source.name << " uses " << codec;
     }
 }
@@ -363,6 +409,73 @@ TEST(SourceText, ReadableTextsReachGbkOnlyFromTheWireTable)
     const std::vector<std::string> found = Lines(SourceScan::FindConvertedTexts(sources, converters, kPrompts));
     EXPECT_TRUE(found.empty()) << "a readable text converted into GBK outside " << kWireTexts
                                << ", give it a row there: " << ::testing::PrintToString(found);
+}
+
+// ---- readable texts handed to a function that takes GBK --------------------
+
+// The functions that take GBK bytes as they are and convert nothing: an
+// error's text (core/ErrorMsg.h: the text, a printf format and what it
+// formats) and a view's own message box (ui/monitor/formIotDev.h: caption
+// and text, rows of the wire table). A readable text handed to one (or to a
+// function that hands its argument on to one) would reach the host or the
+// operator as UTF-8 bytes read as GBK.
+const SourceScan::TConverters kGbkSinks = {
+    {"SetMsg", {{0}}},
+    {"FormatMsg", {{0}, 1}},
+    {"ShowOwnMessage", {{0, 1}}},
+};
+
+// Each way a readable text can reach a function that takes GBK, and the
+// rows of the wire table that may: through the product's own wrappers, a
+// formatter into an error that hands the bytes over as they are (Report)
+// and a check of a phone number with its message (TakePhone).
+TEST(SourceText, ReadableTextsHandedToGbkSinksAreFound)
+{
+    const std::vector<SourceScan::SSource> wrappers = {ProductSource("ui/rules/CheckPropParams.cpp"),
+                                                       ProductSource("ui/monitor/formCDMA.cpp")};
+    const struct {
+        const char* name;
+        const char* text;
+        std::vector<int> lines;
+    } cases[] = {
+        {"a UTF-8 format to a Report that does not convert",
+         "void F(int i) { Report(err, 2, \"第%d个参数为空\", i); }",
+         {1}},
+        {"a format's argument", "void F(int i) { Report(err, 2, \"%d %s\", i, \"值\"); }", {1}},
+        {"an error's text", "void F(Iot::CErrorMsg* error)\n{\n error->SetMsg(\"失败\");\n}", {3}},
+        {"an error's format", "void F(Iot::CErrorMsg& error, int n) { error.FormatMsg(\"第%d个\", n); }", {1}},
+        {"a caption, a text",
+         "void F()\n{\n ShowOwnMessage(\"提示\", kDone);\n ShowOwnMessage(kHint, u8\"完成\");\n}",
+         {3, 4}},
+        {"through a wrapper", "void F(std::string& phone) { TakePhone(1, \"手机号码不能为空.\", phone); }", {1}},
+        {"a local variable", "void F()\n{\n std::string text = \"失败\";\n error->SetMsg(text);\n}", {4}},
+        {"rows of the table, ASCII",
+         "void F(int i)\n{\n Report(err, 2, Iot::Detail::kParamEmpty, i);\n error->SetMsg(\"<IOT>\");\n"
+         " ShowOwnMessage(Iot::Detail::kCaptionHint, Iot::Detail::kSmsSent);\n TakePhone(1, kPhoneEmpty, phone);\n}",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SourceScan::SSource> sources = wrappers;
+        sources.push_back({"Case.cpp", c.text});
+        EXPECT_EQ(CaseLines(sources, SourceScan::DeriveConverters(sources, kGbkSinks, {})), c.lines);
+    }
+}
+
+TEST(SourceText, ReadableTextsReachGbkSinksOnlyFromTheWireTable)
+{
+    std::vector<SourceScan::SSource> sources = ProductSources();
+    std::erase_if(sources, [](const SourceScan::SSource& s) { return s.name == kWireTexts; });
+    const SourceScan::TConverters sinks = SourceScan::DeriveConverters(sources, kGbkSinks, {});
+    // The product's wrappers of a sink are found (the check reads the real
+    // sources).
+    ASSERT_TRUE(sinks.count("Report"));
+    EXPECT_EQ(sinks.at("Report"), (SourceScan::SConverted{{2}, 3}));
+    ASSERT_TRUE(sinks.count("TakePhone"));
+    EXPECT_EQ(sinks.at("TakePhone"), SourceScan::SConverted{{1}});
+    const std::vector<std::string> found = Lines(SourceScan::FindConvertedTexts(sources, sinks, kPrompts));
+    EXPECT_TRUE(found.empty()) << "a readable text handed as GBK to a function that converts nothing, give it a row in "
+                               << kWireTexts << ": " << ::testing::PrintToString(found);
 }
 
 } // namespace

@@ -6,34 +6,21 @@
 #include "NoRoom.h"
 #include "ShownText.h"
 
-namespace {
-
-// The client's refusal (SetNoRoomError), shown as it names the list and the
-// cap.
-void ShowNoRoom(const Iot::CErrorMsg& error)
-{
-    ShowInfo(ShownHostText(error.GetMsg(), kShownMessageChars));
-}
-
-} // namespace
-
 bool ListHasRoom(Iot::CIotClient& client, const Iot::SHostList& list)
 {
     Iot::CErrorMsg error;
-    const Iot::EListRoom room = client.ListRoom(list, &error);
-    if (room == Iot::EListRoom::Room)
+    if (client.HasRoom(list, &error))
         return true;
-    if (Iot::SetNoRoomError(list.kind, room, &error))
-        ShowNoRoom(error);
-    else
+    if (!ShowIfNoRoom(error))
         ShowError(error);
     return false;
 }
 
 bool ShowIfNoRoom(const Iot::CErrorMsg& error)
 {
-    if (error.error_code != Iot::kListFullError && error.error_code != Iot::kListAnswerFullError)
+    if (!Iot::IsNoRoomError(error))
         return false;
-    ShowNoRoom(error);
+    // The client's refusal, shown as it names the list and the cap.
+    ShowInfo(ShownHostText(error.GetMsg(), kShownMessageChars));
     return true;
 }

@@ -9,7 +9,7 @@ struct SHostList;
 
 // Before an add to `list`, ahead of the prompt or dialog that fills it in:
 // true when the client says the host's list takes one record more
-// (CIotClient::ListRoom); otherwise the operator is told, in the text of
+// (CIotClient::HasRoom); otherwise the operator is told, in the text of
 // the client's own refusal (Iot::SetNoRoomError: it names the list, "设备"
 // say, and the limit), or why the list could not be read, and false comes
 // back.
