@@ -294,37 +294,22 @@ private:
             ++p;
     }
 
-    // Blanks and comments, where the reader skips both: "/*" up to the
-    // first "*/", "//" up to the end of its line. False at a '/' that
-    // begins no comment, or a "/*" that is never closed: the reader fails
-    // there (what it takes of such a comment at the very end of a text
-    // leaves no token after it, which fails as well).
+    // Blanks and comments, where the reader skips both (JsonCommentEnd).
+    // False at a '/' that begins no comment, or a "/*" that is never
+    // closed: the reader fails there (what it takes of such a comment at
+    // the very end of a text leaves no token after it, which fails as
+    // well).
     bool SkipGap()
     {
         for (;;) {
             SkipSpaces();
             if (p == end || *p != '/')
                 return true;
-            if (end - p < 2)
+            bool closed = false;
+            const char* const after = JsonCommentEnd(p, end, closed);
+            if (after == nullptr || !closed)
                 return false;
-            if (p[1] == '*') {
-                const char* star = p + 2;
-                for (;;) {
-                    star = static_cast<const char*>(std::memchr(star, '*', static_cast<size_t>(end - star)));
-                    if (star == nullptr || star + 1 == end)
-                        return false;
-                    if (star[1] == '/')
-                        break;
-                    ++star;
-                }
-                p = star + 2;
-            } else if (p[1] == '/') {
-                p += 2;
-                while (p != end && *p != '\n' && *p != '\r')
-                    ++p;
-            } else {
-                return false;
-            }
+            p = after;
         }
     }
 
