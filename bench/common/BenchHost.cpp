@@ -106,13 +106,6 @@ void AppendObjectOfMembers(std::string& text, size_t members)
     text += '}';
 }
 
-std::string NestedMembersAnswer(size_t members)
-{
-    std::string text = "[{\"dev_id\":1,\"m\":";
-    AppendObjectOfMembers(text, members);
-    return text + "}]";
-}
-
 std::string LibraryWayNestedMembersAnswer(size_t members)
 {
     std::string text = "[{\"dev_id\":1 /* the library's way */ [ \"m\":";

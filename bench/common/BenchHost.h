@@ -54,11 +54,7 @@ void AppendObjectOfMembers(std::string& text, size_t members);
 
 // The text of a raw-device answer of one record whose member "m" holds an
 // object of `members` members (AppendObjectOfMembers), none of which a
-// record reads: a list reads it in its one pass, passing over the member
-// without building it.
-std::string NestedMembersAnswer(size_t members);
-
-// The same answer with a '[' after a comment in place of the comma before
+// record reads, with a '[' after a comment in place of the comma before
 // "m", which the reader takes for that comma: a shape that the one pass
 // leaves to the library's way, through its value tree; per byte of text
 // the costliest shape that is still read.
