@@ -429,7 +429,7 @@ private:
     {
         SkipSpaces();
         const bool comment = p != end && *p == '/';
-        if (!SkipGap() || p == end)
+        if (!SkipGap())
             return false;
         nameAsValue = false;
         closed = Take('}');

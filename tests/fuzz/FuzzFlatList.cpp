@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include <json/reader.h>
 
@@ -39,7 +40,7 @@ coretest::AllTypes HeldRecord()
 }
 
 // The text as one record's answer.
-void CheckRecord(const std::string& text, const Iot::SJsonMeasure& measure)
+void CheckRecord(std::string_view text, const Iot::SJsonMeasure& measure)
 {
     using Iot::EJsonFlatRead;
     coretest::AllTypes flat = HeldRecord();
@@ -74,7 +75,9 @@ void CheckRecord(const std::string& text, const Iot::SJsonMeasure& measure)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    // The input's own bytes, which end where it does: a look past them is
+    // caught.
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
     const Iot::SJsonMeasure measure = Iot::JsonMeasure(text, SIZE_MAX - 1, SIZE_MAX);
     CheckRecord(text, measure);
     List flat = Held();

@@ -489,16 +489,31 @@ TEST(FlatListRead, RecordsWithAReaderOfTheirOwnTakeTheLibrarysWay)
     EXPECT_EQ(list[0].x, 1001);
 }
 
-// A text is read within its own bytes: cut anywhere, in a buffer that ends
-// where the cut does, it is refused without a look past its end.
+// A text is read within its own bytes: cut anywhere before the end of its
+// array, in a buffer that ends where the cut does, it is refused without a
+// look past its end; cut in what follows the array (which is not read), it
+// is read. The texts hold comments, numbers of the reader's lenient form, a
+// member that is passed over, a token in place of a comma, and a lone '/'
+// at the very end.
 TEST(FlatListRead, CutTextsAreRefusedWithinTheirBytes)
 {
-    const auto ignore = [](const Iot::SJsonFlatMember*, size_t) {};
-    const std::string whole = R"([{"i":-12,"d":1.5e3,"c":true,"s":null,"str":"a\"b\\c"},null])";
-    ASSERT_TRUE(Iot::ReadJsonFlatArray(whole, ignore));
-    for (size_t size = 0; size < whole.size(); ++size) {
-        const std::vector<char> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
-        EXPECT_FALSE(Iot::ReadJsonFlatArray(std::string_view(cut.data(), cut.size()), ignore)) << whole.substr(0, size);
+    const struct {
+        std::string array; // up to the end of the array
+        std::string after; // what follows it
+    } cases[] = {
+        {R"([{"i":-12,"d":1.5e3,"c":true,"s":null,"str":"a\"b\\c"},null])", ""},
+        {"/* a */[{\"i\":1 // b\n,\"x\":[-.5e1,{\"\":{},}] /**/ \"t\" \"d\":1.e2,\"f\":-}]", ""},
+        {"[{\"x\":{\"a\":[1E+2] /**/ -5 \"b\":true}//\r}, null]", " /* c */ /"},
+    };
+    for (const auto& c : cases) {
+        const std::string whole = c.array + c.after;
+        AllTypesList list;
+        ASSERT_TRUE(list.ReadJsonText(whole)) << whole;
+        for (size_t size = 0; size < whole.size(); ++size) {
+            const std::vector<char> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+            EXPECT_EQ(AllTypesList().ReadJsonText(std::string_view(cut.data(), cut.size())), size >= c.array.size())
+                << whole.substr(0, size);
+        }
     }
 }
 
