@@ -113,6 +113,29 @@ std::string LibraryWayNestedMembersAnswer(size_t members)
     return text + "}]";
 }
 
+namespace {
+
+Iot::EJsonFlatRead ReadOnePass(std::string_view text)
+{
+    return Iot::ListResDevDB().ReadJsonText(text, {Iot::kMaxListElements, Iot::kMaxAnswerTreeBytes});
+}
+
+} // namespace
+
+bool GoesOnePass(std::string_view text)
+{
+    return ReadOnePass(text) == Iot::EJsonFlatRead::Read;
+}
+
+bool GoesLibraryWay(std::string_view text)
+{
+    if (ReadOnePass(text) != Iot::EJsonFlatRead::LibraryWay)
+        return false;
+    const Iot::SJsonMeasure measure = Iot::JsonMeasure(text, Iot::kMaxListElements, Iot::kMaxAnswerTreeBytes);
+    return measure.elements <= Iot::kMaxListElements && measure.treeBytes <= Iot::kMaxAnswerTreeBytes &&
+        measure.depth <= Iot::kMaxJsonDepth;
+}
+
 size_t LargestAccepted(const std::function<std::string(size_t)>& text, size_t above)
 {
     auto accepted = [&](size_t count) {

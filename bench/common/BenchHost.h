@@ -1,7 +1,7 @@
 // What the benchmarks against the fake host share: starting the host, the
 // bare socket exchange, the floor of the wire that the client's own work is
 // measured against, the process's memory figures, the answers at the edge
-// of what the client reads, and the fresh processes of the program itself
+// of what the client reads and the way it reads them, and the fresh processes of the program itself
 // that measure what one process's heap history would blur. The goals are
 // judged by Judge.h.
 #pragma once
@@ -59,6 +59,15 @@ void AppendObjectOfMembers(std::string& text, size_t members);
 // leaves to the library's way, through its value tree; per byte of text
 // the costliest shape that is still read.
 std::string LibraryWayNestedMembersAnswer(size_t members);
+
+// Whether the client reads `text`, a raw-device list answer, in its one
+// pass within its bounds, without the library's value tree.
+bool GoesOnePass(std::string_view text);
+
+// Whether the client reads `text`, a raw-device list answer, the library's
+// way: the one pass leaves it to the library's reader, and the bounds by
+// which the client measures it let it be parsed.
+bool GoesLibraryWay(std::string_view text);
 
 // The largest count below `above` for which the answer `text(count)` is
 // still taken by the client's bounds: within the answer cap, the element

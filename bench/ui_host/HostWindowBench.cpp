@@ -35,8 +35,8 @@
 // bound lets through within the 16 MiB answer cap: the login and opening
 // the window, shown and painted; in turn the answer as it is (0), after a
 // comment (1), and with every member of "x" holding the number "0." in
-// the reader's lenient form (2). Goal: <= 1 s each, as every step at the
-// caps.
+// the reader's lenient form (2), each read in the one pass. Goal: <= 1 s
+// each, as every step at the caps.
 //
 // BM_WindowPeak: the resident peak of the process as the operator runs it
 // (a fresh process of this program that logs in and opens the window, shown
@@ -562,7 +562,12 @@ void BM_OpenUnreadMember(benchmark::State& state)
     }();
     auto answer = [&device, shape](size_t members) { return UnreadMemberAnswer(device, members, shape); };
     const size_t members = Bench::LargestAccepted(answer, Iot::kMaxRequestAnswer);
-    gHost->Script(202, FakeHost::SReply::Ok(answer(members)));
+    const std::string text = answer(members);
+    if (!Bench::GoesOnePass(text)) {
+        state.SkipWithError("the answer does not go the one pass");
+        return;
+    }
+    gHost->Script(202, FakeHost::SReply::Ok(text));
     double open = 0;
     for (auto _ : state) {
         gPrompt->Clear();
@@ -737,8 +742,7 @@ void BM_WindowPeak(benchmark::State& state)
     if (hostile) {
         const std::string answer = Bench::LibraryWayNestedMembersAnswer(
             Bench::LargestAccepted(Bench::LibraryWayNestedMembersAnswer, Iot::kMaxRequestAnswer));
-        if (Iot::ListResDevDB().ReadJsonText(answer, {Iot::kMaxListElements, Iot::kMaxAnswerTreeBytes}) !=
-            Iot::EJsonFlatRead::LibraryWay) {
+        if (!Bench::GoesLibraryWay(answer)) {
             state.SkipWithError("the answer does not go the library's way");
             return;
         }
