@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -705,13 +706,23 @@ private:
 EJsonFlatRead ReadJsonFlatArray(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatElement& element,
                                 const TJsonFlatRoom& room, const TJsonFlatReads& reads)
 {
-    return CFlatScanner(text, limits, reads).ReadArray(element, room);
+    try {
+        return CFlatScanner(text, limits, reads).ReadArray(element, room);
+    } catch (const std::exception&) {
+        // The library's way gives the failure its own result.
+        return EJsonFlatRead::LibraryWay;
+    }
 }
 
 EJsonFlatRead ReadJsonFlatObject(std::string_view text, const SJsonFlatLimits& limits,
                                  const TJsonFlatElement& element, const TJsonFlatReads& reads)
 {
-    return CFlatScanner(text, limits, reads).ReadObject(element);
+    try {
+        return CFlatScanner(text, limits, reads).ReadObject(element);
+    } catch (const std::exception&) {
+        // The library's way gives the failure its own result.
+        return EJsonFlatRead::LibraryWay;
+    }
 }
 
 bool ReadJsonFlatArray(std::string_view text, const TJsonFlatElement& element)
