@@ -84,9 +84,9 @@ bool ResetPeak()
     return std::fclose(f) == 0 && ok;
 }
 
-void AppendObjectOfMembers(std::string& text, size_t members)
+void AppendObjectOfMembers(std::string& text, size_t members, std::string_view value)
 {
-    text.reserve(text.size() + members * 10 + 2);
+    text.reserve(text.size() + members * (9 + value.size()) + 2);
     text += '{';
     for (size_t k = 0; k < members; ++k) {
         if (k > 0)
@@ -101,7 +101,8 @@ void AppendObjectOfMembers(std::string& text, size_t members)
                 break;
         }
         text.append(std::reverse_iterator<char*>(key + length), std::reverse_iterator<char*>(key));
-        text += "\":0";
+        text += "\":";
+        text += value;
     }
     text += '}';
 }

@@ -48,9 +48,9 @@ long StatusKiB(const char* name);
 // /proc/self/clear_refs; false when it cannot.
 bool ResetPeak();
 
-// Appends an object of `members` distinct short members ("a":0, "b":0, ...
-// "aa":0 ...) to `text`.
-void AppendObjectOfMembers(std::string& text, size_t members);
+// Appends an object of `members` distinct short members ("a", "b", ...
+// "aa" ...), each holding the value `value` (a JSON text), to `text`.
+void AppendObjectOfMembers(std::string& text, size_t members, std::string_view value = "0");
 
 // The text of a raw-device answer of one record whose member "m" holds an
 // object of `members` members (AppendObjectOfMembers), none of which a
