@@ -155,27 +155,20 @@ public:
     }
     EJsonFlatRead ReadJsonText(std::string_view text, const SJsonFlatLimits& limits) override
     {
-        try {
-            std::optional<CErrorMsg> read;
-            const EJsonFlatRead result = ReadJsonFlatObject(
-                text, limits,
-                [&read](const SJsonFlatMember* members, size_t count) {
-                    Json::Value value(Json::objectValue);
-                    for (const char* name : {kCodeName, kTextName})
-                        if (const SJsonFlatMember* member = FindLastMember(members, count, name))
-                            value[name] = member->AsValue();
-                    read.emplace().FromJson(value);
-                },
-                [](std::string_view name) { return name == kCodeName || name == kTextName; });
-            if (result == EJsonFlatRead::Read) {
-                isObject = true;
-                record = std::move(*read);
-            }
-            return result;
-        } catch (const std::exception&) {
-            // The library's way gives the failure its own result.
-            return EJsonFlatRead::LibraryWay;
-        }
+        // FromJson of an object sets both the code and the text, whatever
+        // the copy that it reads into held.
+        const EJsonFlatRead result = ReadFlatObjectInto(
+            record, text, limits,
+            [](CErrorMsg& read, const SJsonFlatMember* members, size_t count) {
+                Json::Value value(Json::objectValue);
+                for (const char* name : {kCodeName, kTextName})
+                    if (const SJsonFlatMember* member = FindLastMember(members, count, name))
+                        value[name] = member->AsValue();
+                read.FromJson(value);
+            },
+            [](std::string_view name) { return name == kCodeName || name == kTextName; });
+        isObject = isObject || result == EJsonFlatRead::Read;
+        return result;
     }
     bool isObject = false;
     CErrorMsg record;

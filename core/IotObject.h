@@ -242,6 +242,28 @@ inline constexpr bool kReadsByRegistry =
     std::is_base_of_v<IIotObject, T> &&
     std::is_same_v<decltype(&T::FromJson), void (IIotObject::*)(const Json::Value&)>;
 
+// Reads `object` from `text` in one pass when the text is one object of
+// the flat reader's shape (ReadJsonFlatObject) within `limits`: `take`
+// gives a copy of the object what its FromJson gives it for the members
+// read, `reads` tells which members it reads. Read assigns the copy to the
+// object; anything else leaves the object as it was.
+template <class T, class Take>
+EJsonFlatRead ReadFlatObjectInto(T& object, std::string_view text, const SJsonFlatLimits& limits, const Take& take,
+                                 const TJsonFlatReads& reads)
+{
+    std::optional<T> read;
+    const EJsonFlatRead result = ReadJsonFlatObject(
+        text, limits,
+        [&](const SJsonFlatMember* members, size_t count) {
+            read.emplace(object);
+            take(*read, members, count);
+        },
+        reads);
+    if (result == EJsonFlatRead::Read)
+        object = std::move(*read);
+    return result;
+}
+
 // What FromJson gives `record` (an object of type T, not of a type derived
 // from it) for the parsed text, read in one pass without the value tree
 // when the text is one object of scalar members (a record answer's usual
@@ -256,22 +278,10 @@ EJsonFlatRead ReadRecordJsonText(T& record, std::string_view text, const SJsonFl
     if constexpr (!kReadsByRegistry<T>) {
         return EJsonFlatRead::LibraryWay;
     } else {
-        try {
-            std::optional<T> read;
-            const EJsonFlatRead result = ReadJsonFlatObject(
-                text, limits,
-                [&](const SJsonFlatMember* members, size_t count) {
-                    read.emplace(record);
-                    read->FromFlatMembers(members, count);
-                },
-                [&record](std::string_view name) { return record.ReadsMember(name); });
-            if (result == EJsonFlatRead::Read)
-                record = std::move(*read);
-            return result;
-        } catch (const std::exception&) {
-            // The library's way gives the failure its own result.
-            return EJsonFlatRead::LibraryWay;
-        }
+        return ReadFlatObjectInto(
+            record, text, limits,
+            [](T& read, const SJsonFlatMember* members, size_t count) { read.FromFlatMembers(members, count); },
+            [&record](std::string_view name) { return record.ReadsMember(name); });
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -294,37 +295,22 @@ private:
             ++p;
     }
 
-    // Blanks and comments, where the reader skips both: "/*" up to the
-    // first "*/", "//" up to the end of its line. False at a '/' that
-    // begins no comment, or a "/*" that is never closed: the reader fails
-    // there (what it takes of such a comment at the very end of a text
-    // leaves no token after it, which fails as well).
+    // Blanks and comments, where the reader skips both (JsonCommentEnd).
+    // False at a '/' that begins no comment, or a "/*" that is never
+    // closed: the reader fails there (what it takes of such a comment at
+    // the very end of a text leaves no token after it, which fails as
+    // well).
     bool SkipGap()
     {
         for (;;) {
             SkipSpaces();
             if (p == end || *p != '/')
                 return true;
-            if (end - p < 2)
+            bool closed = false;
+            const char* const after = JsonCommentEnd(p, end, closed);
+            if (after == nullptr || !closed)
                 return false;
-            if (p[1] == '*') {
-                const char* star = p + 2;
-                for (;;) {
-                    star = static_cast<const char*>(std::memchr(star, '*', static_cast<size_t>(end - star)));
-                    if (star == nullptr || star + 1 == end)
-                        return false;
-                    if (star[1] == '/')
-                        break;
-                    ++star;
-                }
-                p = star + 2;
-            } else if (p[1] == '/') {
-                p += 2;
-                while (p != end && *p != '\n' && *p != '\r')
-                    ++p;
-            } else {
-                return false;
-            }
+            p = after;
         }
     }
 
@@ -444,7 +430,7 @@ private:
     {
         SkipSpaces();
         const bool comment = p != end && *p == '/';
-        if (!SkipGap() || p == end)
+        if (!SkipGap())
             return false;
         nameAsValue = false;
         closed = Take('}');
@@ -477,12 +463,8 @@ private:
         case '/':
             return false;
         case '"': {
-            const char* quote = JsonStringClose(p + 1, end);
-            if (quote == nullptr)
-                return false;
-            const size_t length = static_cast<size_t>(quote - p - 1);
-            p = quote + 1;
-            return Grow(JsonValueTreeBytes(false, '"', length));
+            std::string_view written;
+            return TakeString(written) && Grow(JsonValueTreeBytes(false, '"', written.size()));
         }
         case 't':
         case 'f':
@@ -534,8 +516,8 @@ private:
     // string's bytes between its quotes, as written.
     bool ReadScalar(SJsonFlatMember* member, size_t& length)
     {
-        SJsonFlatMember unused;
-        SJsonFlatMember& into = member != nullptr ? *member : unused;
+        SJsonFlatMember unchecked; // what is only checked is decoded here
+        SJsonFlatMember& into = member != nullptr ? *member : unchecked;
         switch (*p) {
         case '"':
             into.type = Json::stringValue;
@@ -552,7 +534,7 @@ private:
             into.type = Json::nullValue;
             return TakeWord("null");
         default:
-            return ReadNumber(member);
+            return ReadNumber(into, member != nullptr);
         }
     }
 
@@ -562,20 +544,16 @@ private:
     // grows again; HandOn makes the lasting ones).
     bool ReadString(std::string_view& view, bool isName, size_t& length)
     {
-        if (!Take('"'))
+        std::string_view written;
+        if (!TakeString(written))
             return false;
-        const char* start = p;
-        const char* quote = JsonStringClose(p, end);
-        if (quote == nullptr)
-            return false;
-        length = static_cast<size_t>(quote - start);
-        p = quote + 1;
-        if (std::memchr(start, '\\', length) == nullptr) {
-            view = std::string_view(start, length);
+        length = written.size();
+        if (std::memchr(written.data(), '\\', length) == nullptr) {
+            view = written;
             return true;
         }
         const size_t offset = scratch.size();
-        if (!DecodeString(start, quote, &scratch))
+        if (!DecodeString(written.data(), written.data() + length, &scratch))
             return false;
         escapedTexts.push_back({members.size() - 1, isName, offset, scratch.size() - offset});
         view = std::string_view(scratch).substr(offset);
@@ -586,15 +564,26 @@ private:
     // decodes it, not kept. `length` as ReadString gives it.
     bool PassString(size_t& length)
     {
+        std::string_view written;
+        if (!TakeString(written))
+            return false;
+        length = written.size();
+        return DecodeString(written.data(), written.data() + length, nullptr);
+    }
+
+    // The string token at p, found as the reader takes it apart (not
+    // decoded): `written`, its bytes between the quotes as written. False
+    // when p holds no string or the text ends before the string does.
+    bool TakeString(std::string_view& written)
+    {
         if (!Take('"'))
             return false;
-        const char* start = p;
-        const char* quote = JsonStringClose(p, end);
+        const char* const quote = JsonStringClose(p, end);
         if (quote == nullptr)
             return false;
-        length = static_cast<size_t>(quote - start);
+        written = std::string_view(p, static_cast<size_t>(quote - p));
         p = quote + 1;
-        return DecodeString(start, quote, nullptr);
+        return true;
     }
 
     // Passes over the value at p, which lies at `level` and which nothing
@@ -680,19 +669,18 @@ private:
         return TakeColon();
     }
 
-    // A number token at p, decoded into `member` as the reader decodes it
-    // (or, when it is null, only checked).
-    bool ReadNumber(SJsonFlatMember* member)
+    // A number token at p, decoded into `into` as the reader decodes it; a
+    // real only checked when it is not kept (`keep` false).
+    bool ReadNumber(SJsonFlatMember& into, bool keep)
     {
         if (p == end || (!IsDigit(*p) && *p != '-'))
             return false;
         const char* start = p;
         p = NumberTokenEnd(p, end);
         const std::string_view token(start, static_cast<size_t>(p - start));
-        SJsonFlatMember unused;
-        if (DecodeInteger(token, member != nullptr ? *member : unused))
+        if (DecodeInteger(token, into))
             return true;
-        return member != nullptr ? DecodeReal(token, *member) : RealTaken(token);
+        return keep ? DecodeReal(token, into) : RealTaken(token);
     }
 
     struct SEscaped {
@@ -718,13 +706,23 @@ private:
 EJsonFlatRead ReadJsonFlatArray(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatElement& element,
                                 const TJsonFlatRoom& room, const TJsonFlatReads& reads)
 {
-    return CFlatScanner(text, limits, reads).ReadArray(element, room);
+    try {
+        return CFlatScanner(text, limits, reads).ReadArray(element, room);
+    } catch (const std::exception&) {
+        // The library's way gives the failure its own result.
+        return EJsonFlatRead::LibraryWay;
+    }
 }
 
 EJsonFlatRead ReadJsonFlatObject(std::string_view text, const SJsonFlatLimits& limits,
                                  const TJsonFlatElement& element, const TJsonFlatReads& reads)
 {
-    return CFlatScanner(text, limits, reads).ReadObject(element);
+    try {
+        return CFlatScanner(text, limits, reads).ReadObject(element);
+    } catch (const std::exception&) {
+        // The library's way gives the failure its own result.
+        return EJsonFlatRead::LibraryWay;
+    }
 }
 
 bool ReadJsonFlatArray(std::string_view text, const TJsonFlatElement& element)

@@ -96,7 +96,10 @@ enum class EJsonFlatRead {
 // counted and the tree estimated as they are read, passed-over values
 // included. Elements before the place where the shape breaks, or a bound is
 // passed, have been handed on already: a caller that gets anything but
-// Read undoes them.
+// Read undoes them. An exception that `element`, `room` or `reads` throws
+// (a record that cannot take a value), or that the read meets itself, ends
+// the read with LibraryWay: the library's way gives that failure its own
+// result.
 EJsonFlatRead ReadJsonFlatArray(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatElement& element,
                                 const TJsonFlatRoom& room = {}, const TJsonFlatReads& reads = {});
 
@@ -104,7 +107,7 @@ EJsonFlatRead ReadJsonFlatArray(std::string_view text, const SJsonFlatLimits& li
 // element of ReadJsonFlatArray has (null is not taken), within the tree's
 // bound, with what ReadJsonFlatArray takes around and after it: Read, after
 // `element` was called once with its members; otherwise LibraryWay,
-// `element` not called.
+// `element` not called or, as in ReadJsonFlatArray, an exception caught.
 EJsonFlatRead ReadJsonFlatObject(std::string_view text, const SJsonFlatLimits& limits,
                                  const TJsonFlatElement& element, const TJsonFlatReads& reads);
 

@@ -23,29 +23,32 @@ void AppendReal(std::string& out, double value)
     out.append(buf, ptr);
 }
 
-// Skips a comment that starts at p ("/*" or "//"), as the reader does
-// between tokens; false when p starts none.
-bool SkipJsonComment(const char*& p, const char* end)
+} // namespace
+
+const char* JsonCommentEnd(const char* p, const char* end, bool& closed)
 {
-    if (p + 1 >= end || *p != '/')
-        return false;
+    closed = true;
+    if (end - p < 2 || *p != '/')
+        return nullptr;
     if (p[1] == '*') {
-        const char* close = p + 2;
-        while (close != end && !(*close == '*' && close + 1 != end && close[1] == '/'))
-            ++close;
-        p = close == end ? end : close + 2;
-        return true;
+        for (const char* star = p + 2;; ++star) {
+            star = static_cast<const char*>(std::memchr(star, '*', static_cast<size_t>(end - star)));
+            if (star == nullptr || star + 1 == end) {
+                closed = false;
+                return end;
+            }
+            if (star[1] == '/')
+                return star + 2;
+        }
     }
     if (p[1] == '/') {
         p += 2;
         while (p != end && *p != '\n' && *p != '\r')
             ++p;
-        return true;
+        return p;
     }
-    return false;
+    return nullptr;
 }
-
-} // namespace
 
 const char* JsonStringClose(const char* p, const char* end)
 {
@@ -89,8 +92,14 @@ SJsonMeasure Measure(std::string_view text, size_t maxElements, size_t maxTreeBy
             ++p;
             continue;
         }
-        if (c == '/' && SkipJsonComment(p, end))
-            continue;
+        if (c == '/') {
+            // A "/*" that never closes runs to the end of the text.
+            bool closed = false;
+            if (const char* after = JsonCommentEnd(p, end, closed)) {
+                p = after;
+                continue;
+            }
+        }
         if (counting == ECount::Before)
             counting = c == '[' ? ECount::Counting : ECount::Done;
         // Whatever token begins an element of the top-level array counts.

@@ -2,13 +2,14 @@
 // - the text of a scalar value (JsonValueAsString) and the compact writer
 //   (JsonWriteCompact), with its pieces for writers that build no value;
 // - the lexical rules that every walk over a text shares: the white space
-//   between tokens and the end of a string token;
+//   and the comments between tokens, and the end of a string token;
 // - the heap model: what the library's reader takes on the heap for each
 //   value of the tree it builds (JsonValueTreeBytes, JsonTreeMemberBytes);
 // - the walker (JsonMeasure) that measures an answer before it is parsed:
-//   the elements of its top-level array and the estimate of its value tree,
-//   by which the client bounds an answer. The flat list reader
-//   (JsonFlatList.h) adds up the same estimate, value by value, as it reads.
+//   the elements of its top-level array, the estimate of its value tree and
+//   the depth of its first value, by which the client bounds an answer. The
+//   flat list reader (JsonFlatList.h) adds up the same estimate, value by
+//   value, as it reads.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +41,13 @@ std::string JsonValueAsString(const Json::Value& value);
 // members in ascending byte order of their keys, reals with six significant
 // digits (non-finite reals as null), bytes 0x80-0xFF copied unchanged.
 std::string JsonWriteCompact(const Json::Value& value);
+
+// The end of a comment that starts at `p`, as the library's reader skips
+// it between tokens: just past the first "*/" after a "/*", or at the line
+// break (or the end of the text) that ends a "//" comment. A "/*" that is
+// never closed runs to the end of the text, `closed` then false (the
+// reader fails there). Null when no comment starts at p.
+const char* JsonCommentEnd(const char* p, const char* end, bool& closed);
 
 // The closing quote of a string token whose opening quote stands just
 // before `p`, found as the library's reader finds it (a backslash takes the

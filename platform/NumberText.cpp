@@ -72,15 +72,13 @@ SIntegerRead ReadInteger(std::string_view text, const SIntegerForm& form)
     SIntegerRead read;
     std::size_t i = SkipBlanks(text, form.blanks);
     // The characters the width allows from here on.
-    std::size_t limit = form.width > 0 ? std::min(text.size(), i + static_cast<std::size_t>(form.width))
-                                       : text.size();
+    const std::size_t limit =
+        form.width > 0 ? std::min(text.size(), i + static_cast<std::size_t>(form.width)) : text.size();
     bool negative = false;
-    if (form.sign && i < limit && (text[i] == '-' || (text[i] == '+' && !form.json))) {
+    if (form.sign && i < limit && (text[i] == '-' || text[i] == '+')) {
         negative = text[i] == '-';
         ++i;
     }
-    if (form.json && i < limit && text[i] == '0')
-        limit = i + 1;
     int base = form.base;
     bool hex = false;
     if (form.hexForms) {
@@ -203,21 +201,17 @@ bool ScanReal(std::string_view text, const SRealForm& form, SRealText& real)
 {
     const std::size_t n = text.size();
     std::size_t i = SkipBlanks(text, form.blanks);
-    if (i < n && (text[i] == '-' || (text[i] == '+' && !form.json))) {
+    if (i < n && (text[i] == '-' || text[i] == '+')) {
         real.negative = text[i] == '-';
         ++i;
     }
     const std::size_t intStart = i;
-    i = form.json && i < n && text[i] == '0' ? i + 1 : SkipDigits(text, i);
+    i = SkipDigits(text, i);
     real.intDigits = text.substr(intStart, i - intStart);
-    if (form.json && real.intDigits.empty())
-        return false;
     if (i < n && text[i] == form.decimalSeparator) {
         const std::size_t fracStart = ++i;
         i = SkipDigits(text, i);
         real.fracDigits = text.substr(fracStart, i - fracStart);
-        if (form.json && real.fracDigits.empty())
-            return false;
     }
     if (real.intDigits.empty() && real.fracDigits.empty())
         return false;

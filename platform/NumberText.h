@@ -42,9 +42,6 @@ enum class ENumberRead {
 struct SIntegerForm {
     ELeadingBlanks blanks = ELeadingBlanks::Spaces;
     bool sign = true; // an optional "+" or "-" before the digits
-    // The integer of JSON: "-" but no "+" before the digits, and a leading
-    // 0 is the whole number ("012" reads as 0, with "12" after it).
-    bool json = false;
     int base = 10; // the digits: 10 or 16 (hex digits of either case)
     // The hex forms "$1F", "0x1F", "0X1F", "x1F" and "X1F" (after the sign)
     // besides decimal digits. A hex number is 32 unsigned bits carried into
@@ -64,11 +61,6 @@ struct SIntegerForm {
 // The integer of a classic-locale input stream or the C library's "%d":
 // white space, an optional sign, digits, then anything (range: the caller's).
 inline constexpr SIntegerForm kStreamInteger{.blanks = ELeadingBlanks::WhiteSpace, .textAfter = true};
-
-// A number of a JSON text as its integer, where the caller reads on: no
-// blank, "-" only, a leading 0 alone, any 64-bit integer.
-inline constexpr SIntegerForm kJsonInteger{
-    .blanks = ELeadingBlanks::None, .json = true, .textAfter = true, .min = INT64_MIN, .max = INT64_MAX};
 
 // What ReadInteger gave.
 struct SIntegerRead {
@@ -114,14 +106,7 @@ struct SRealForm {
     // Anything may follow the number (the caller reads on from
     // SRealRead::end); trailingSpaces then does not matter.
     bool textAfter = false;
-    // The real of JSON: "-" but no "+", an integer part that is 0 or
-    // starts with another digit ("012" reads as 0, with "12" after it),
-    // digits on both sides of the point.
-    bool json = false;
 };
-
-// A number of a JSON text as a real, where the caller reads on.
-inline constexpr SRealForm kJsonReal{.blanks = ELeadingBlanks::None, .textAfter = true, .json = true};
 
 // The real of a classic-locale input stream: white space, the point, then
 // anything.

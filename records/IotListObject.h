@@ -109,22 +109,17 @@ public:
             return EJsonFlatRead::LibraryWay;
         } else {
             const size_t before = this->size();
-            EJsonFlatRead read = EJsonFlatRead::LibraryWay;
-            try {
-                // Every record of the list reads the members that a fresh
-                // one reads.
-                const T fresh{};
-                read = ReadJsonFlatArray(
-                    text, limits,
-                    [this](const SJsonFlatMember* members, size_t count) {
-                        T& record = this->emplace_back();
-                        record.FromFlatMembers(members, count);
-                    },
-                    [this](size_t more) { MakeRoomFor(more); },
-                    [&fresh](std::string_view name) { return fresh.ReadsMember(name); });
-            } catch (const std::exception&) {
-                // The library's way gives the failure its own result.
-            }
+            // Every record of the list reads the members that a fresh one
+            // reads.
+            const T fresh{};
+            const EJsonFlatRead read = ReadJsonFlatArray(
+                text, limits,
+                [this](const SJsonFlatMember* members, size_t count) {
+                    T& record = this->emplace_back();
+                    record.FromFlatMembers(members, count);
+                },
+                [this](size_t more) { MakeRoomFor(more); },
+                [&fresh](std::string_view name) { return fresh.ReadsMember(name); });
             if (read != EJsonFlatRead::Read)
                 this->erase(this->begin() + static_cast<std::ptrdiff_t>(before), this->end());
             return read;

@@ -256,6 +256,7 @@ struct SCase {
     SPeak (*read)(ERequest request);
     bool mustRead;
     std::function<std::string()> text;
+    bool libraryWay = false; // a shape that the client reads the library's way
 };
 
 // The shapes, with those at the edge of the bounds found first (the child
@@ -295,24 +296,27 @@ std::vector<SCase> MakeCases()
          kEmptyObjectsAtTheLimit, ReadInChild<Iot::ListUiProp>, true, [=] { return EmptyObjects(elementLimit); }},
         {"BM_ManyMembersAtTheBound_ListResDevDB", "many members at the bound, ListResDevDB", kManyMembersAtTheBound,
          ReadInChild<Iot::ListResDevDB>, true, [=] { return ManyMembers(perElement); }},
-        {"BM_NestedArraysInAnElementAtTheBound_ListResAreaDB", "nested arrays in an element at the bound, ListResAreaDB",
-         kNestedInElementAtTheBound, ReadInChild<Iot::ListResAreaDB>, false,
-         [=] { return Repeated("[[", "[]", "]]", arrays); }},
+        {"BM_NestedArraysInAnElementAtTheBound_ListResAreaDB",
+         "nested arrays in an element at the bound, ListResAreaDB", kNestedInElementAtTheBound,
+         ReadInChild<Iot::ListResAreaDB>, false, [=] { return Repeated("[[", "[]", "]]", arrays); }},
         {"BM_NestedArraysInAMemberAtTheBound_SPlaceUi", "nested arrays in a member at the bound, SPlaceUi",
          kNestedInMemberAtTheBound, ReadInChild<Iot::SPlaceUi>, false,
          [=] { return Repeated("{\"place_type\":[", "[]", "]}", memberArrays); }},
         {"BM_MembersAtTheBound_SVerInfo", "one record of members at the bound, SVerInfo", kMembersAtTheBound,
          ReadInChild<Iot::SVerInfo>, true, [=] { return MillionMembers(members); }},
         {"BM_NestedObjectAtTheBound_ListResDevDB",
-         "a nested object of members at the bound, the library's way, ListResDevDB",
-         kNestedObjectAtTheBound, ReadInChild<Iot::ListResDevDB>, true,
-         [=] { return Bench::LibraryWayNestedMembersAnswer(nested); }},
+         "a nested object of members at the bound, the library's way, ListResDevDB", kNestedObjectAtTheBound,
+         ReadInChild<Iot::ListResDevDB>, true, [=] { return Bench::LibraryWayNestedMembersAnswer(nested); }, true},
     };
 }
 
 // The read of one shape, in a child process of its own.
 void PeakOfRead(benchmark::State& state, const SCase* shape)
 {
+    if (shape->libraryWay && !Bench::GoesLibraryWay(shape->text())) {
+        state.SkipWithError("the answer does not go the library's way");
+        return;
+    }
     SPeak peak;
     for (auto _ : state)
         peak = shape->read(shape->request);

@@ -84,9 +84,9 @@ bool ResetPeak()
     return std::fclose(f) == 0 && ok;
 }
 
-void AppendObjectOfMembers(std::string& text, size_t members)
+void AppendObjectOfMembers(std::string& text, size_t members, std::string_view value)
 {
-    text.reserve(text.size() + members * 10 + 2);
+    text.reserve(text.size() + members * (9 + value.size()) + 2);
     text += '{';
     for (size_t k = 0; k < members; ++k) {
         if (k > 0)
@@ -101,16 +101,10 @@ void AppendObjectOfMembers(std::string& text, size_t members)
                 break;
         }
         text.append(std::reverse_iterator<char*>(key + length), std::reverse_iterator<char*>(key));
-        text += "\":0";
+        text += "\":";
+        text += value;
     }
     text += '}';
-}
-
-std::string NestedMembersAnswer(size_t members)
-{
-    std::string text = "[{\"dev_id\":1,\"m\":";
-    AppendObjectOfMembers(text, members);
-    return text + "}]";
 }
 
 std::string LibraryWayNestedMembersAnswer(size_t members)
@@ -118,6 +112,29 @@ std::string LibraryWayNestedMembersAnswer(size_t members)
     std::string text = "[{\"dev_id\":1 /* the library's way */ [ \"m\":";
     AppendObjectOfMembers(text, members);
     return text + "}]";
+}
+
+namespace {
+
+Iot::EJsonFlatRead ReadOnePass(std::string_view text)
+{
+    return Iot::ListResDevDB().ReadJsonText(text, {Iot::kMaxListElements, Iot::kMaxAnswerTreeBytes});
+}
+
+} // namespace
+
+bool GoesOnePass(std::string_view text)
+{
+    return ReadOnePass(text) == Iot::EJsonFlatRead::Read;
+}
+
+bool GoesLibraryWay(std::string_view text)
+{
+    if (ReadOnePass(text) != Iot::EJsonFlatRead::LibraryWay)
+        return false;
+    const Iot::SJsonMeasure measure = Iot::JsonMeasure(text, Iot::kMaxListElements, Iot::kMaxAnswerTreeBytes);
+    return measure.elements <= Iot::kMaxListElements && measure.treeBytes <= Iot::kMaxAnswerTreeBytes &&
+        measure.depth <= Iot::kMaxJsonDepth;
 }
 
 size_t LargestAccepted(const std::function<std::string(size_t)>& text, size_t above)

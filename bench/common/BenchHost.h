@@ -1,7 +1,7 @@
 // What the benchmarks against the fake host share: starting the host, the
 // bare socket exchange, the floor of the wire that the client's own work is
 // measured against, the process's memory figures, the answers at the edge
-// of what the client reads, and the fresh processes of the program itself
+// of what the client reads and the way it reads them, and the fresh processes of the program itself
 // that measure what one process's heap history would blur. The goals are
 // judged by Judge.h.
 #pragma once
@@ -48,21 +48,26 @@ long StatusKiB(const char* name);
 // /proc/self/clear_refs; false when it cannot.
 bool ResetPeak();
 
-// Appends an object of `members` distinct short members ("a":0, "b":0, ...
-// "aa":0 ...) to `text`.
-void AppendObjectOfMembers(std::string& text, size_t members);
+// Appends an object of `members` distinct short members ("a", "b", ...
+// "aa" ...), each holding the value `value` (a JSON text), to `text`.
+void AppendObjectOfMembers(std::string& text, size_t members, std::string_view value = "0");
 
 // The text of a raw-device answer of one record whose member "m" holds an
 // object of `members` members (AppendObjectOfMembers), none of which a
-// record reads: a list reads it in its one pass, passing over the member
-// without building it.
-std::string NestedMembersAnswer(size_t members);
-
-// The same answer with a '[' after a comment in place of the comma before
+// record reads, with a '[' after a comment in place of the comma before
 // "m", which the reader takes for that comma: a shape that the one pass
 // leaves to the library's way, through its value tree; per byte of text
 // the costliest shape that is still read.
 std::string LibraryWayNestedMembersAnswer(size_t members);
+
+// Whether the client reads `text`, a raw-device list answer, in its one
+// pass within its bounds, without the library's value tree.
+bool GoesOnePass(std::string_view text);
+
+// Whether the client reads `text`, a raw-device list answer, the library's
+// way: the one pass leaves it to the library's reader, and the bounds by
+// which the client measures it let it be parsed.
+bool GoesLibraryWay(std::string_view text);
 
 // The largest count below `above` for which the answer `text(count)` is
 // still taken by the client's bounds: within the answer cap, the element

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <string>
 
+#include "BenchHost.h"
 #include "IotClient.h"
 #include "JsonText.h"
 #include "Judge.h"
@@ -113,9 +114,8 @@ void BM_FromJsonStringLibraryWay(benchmark::State& state)
 {
     std::string text = ListText();
     text.replace(text.find(','), 1, " /* comment */ [");
-    Iot::ListResDevDB probe;
-    if (probe.ReadJsonText(text)) {
-        state.SkipWithError("the one pass took the text");
+    if (!Bench::GoesLibraryWay(text)) {
+        state.SkipWithError("the text does not go the library's way");
         return;
     }
     for (auto _ : state) {

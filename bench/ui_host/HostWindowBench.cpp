@@ -35,8 +35,8 @@
 // bound lets through within the 16 MiB answer cap: the login and opening
 // the window, shown and painted; in turn the answer as it is (0), after a
 // comment (1), and with every member of "x" holding the number "0." in
-// the reader's lenient form (2). Goal: <= 1 s each, as every step at the
-// caps.
+// the reader's lenient form (2), each read in the one pass. Goal: <= 1 s
+// each, as every step at the caps.
 //
 // BM_WindowPeak: the resident peak of the process as the operator runs it
 // (a fresh process of this program that logs in and opens the window, shown
@@ -376,6 +376,23 @@ BENCHMARK(BM_OpenVsBare)->Arg(1000)->Arg(10000)->Iterations(16)->UseRealTime()->
 
 // ---- Large hosts ----------------------------------------------------------------
 
+// The login to the fake host and the host window that it opens, shown and
+// painted (the window owns the client); the events that this posts are the
+// caller's to process. `loggedIn`, when given, tells whether the login
+// succeeded.
+std::unique_ptr<TfrmDevMain> OpenWindow(bool* loggedIn = nullptr)
+{
+    auto* client = new Iot::CIotClient(gHost->Address());
+    Iot::CErrorMsg error;
+    const bool login = client->Init("1.0.0.1", &error) == 0;
+    if (loggedIn != nullptr)
+        *loggedIn = login;
+    auto window = std::make_unique<TfrmDevMain>(nullptr, client);
+    window->show();
+    window->repaint();
+    return window;
+}
+
 void BM_LargeHost(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -391,14 +408,7 @@ void BM_LargeHost(benchmark::State& state)
     for (auto _ : state) {
         gPrompt->Clear();
         std::unique_ptr<TfrmDevMain> window;
-        step("open", [&] {
-            auto* client = new Iot::CIotClient(gHost->Address());
-            Iot::CErrorMsg error;
-            client->Init("1.0.0.1", &error);
-            window = std::make_unique<TfrmDevMain>(nullptr, client);
-            window->show();
-            window->repaint();
-        });
+        step("open", [&] { window = OpenWindow(); });
         auto module = [&] { return window->frmeIntf->tvIntf->topLevelItem(kIpModule - 1); };
         // The window opens on the IP module: another module is chosen first,
         // so that the step moves the selection to the IP module and builds
@@ -502,12 +512,7 @@ void BM_OpenEscaped(benchmark::State& state)
     for (auto _ : state) {
         gPrompt->Clear();
         const Clock::time_point start = Clock::now();
-        auto* client = new Iot::CIotClient(gHost->Address());
-        Iot::CErrorMsg error;
-        client->Init("1.0.0.1", &error);
-        auto window = std::make_unique<TfrmDevMain>(nullptr, client);
-        window->show();
-        window->repaint();
+        auto window = OpenWindow();
         QApplication::processEvents();
         open = std::max(open, Ms(Clock::now() - start));
         const Iot::ListResDevDB& devs = window->frmeIntf->DevList();
@@ -536,19 +541,9 @@ std::string UnreadMemberAnswer(const std::string& device, size_t members, int sh
 {
     std::string text = shape == kUnreadAfterComment ? "/* one raw device */\n[" : "[";
     text += device.substr(0, device.size() - 1) + ",\"x\":";
-    const size_t object = text.size();
-    Bench::AppendObjectOfMembers(text, members);
-    if (shape == kUnreadLenientNumbers) {
-        // Every member's 0 as "0.", a number that only the lenient form takes.
-        std::string lenient;
-        lenient.reserve(text.size() + members);
-        for (size_t i = 0; i < text.size(); ++i) {
-            lenient += text[i];
-            if (i >= object && text[i] == '0' && text[i - 1] == ':')
-                lenient += '.';
-        }
-        text.swap(lenient);
-    }
+    // In the lenient shape every member holds "0.", a number that only the
+    // lenient form takes.
+    Bench::AppendObjectOfMembers(text, members, shape == kUnreadLenientNumbers ? "0." : "0");
     return text + "}]";
 }
 
@@ -562,17 +557,17 @@ void BM_OpenUnreadMember(benchmark::State& state)
     }();
     auto answer = [&device, shape](size_t members) { return UnreadMemberAnswer(device, members, shape); };
     const size_t members = Bench::LargestAccepted(answer, Iot::kMaxRequestAnswer);
-    gHost->Script(202, FakeHost::SReply::Ok(answer(members)));
+    const std::string text = answer(members);
+    if (!Bench::GoesOnePass(text)) {
+        state.SkipWithError("the answer does not go the one pass");
+        return;
+    }
+    gHost->Script(202, FakeHost::SReply::Ok(text));
     double open = 0;
     for (auto _ : state) {
         gPrompt->Clear();
         const Clock::time_point start = Clock::now();
-        auto* client = new Iot::CIotClient(gHost->Address());
-        Iot::CErrorMsg error;
-        client->Init("1.0.0.1", &error);
-        auto window = std::make_unique<TfrmDevMain>(nullptr, client);
-        window->show();
-        window->repaint();
+        auto window = OpenWindow();
         QApplication::processEvents();
         open = std::max(open, Ms(Clock::now() - start));
         const Iot::ListResDevDB& devs = window->frmeIntf->DevList();
@@ -618,16 +613,11 @@ void BM_ManyModules(benchmark::State& state)
     for (auto _ : state) {
         gPrompt->Clear();
         Clock::time_point start = Clock::now();
-        auto* client = new Iot::CIotClient(gHost->Address());
-        Iot::CErrorMsg error;
-        if (client->Init("1.0.0.1", &error) != 0)
-            failures += 1;
-        auto window = std::make_unique<TfrmDevMain>(nullptr, client);
-        window->show();
-        window->repaint();
+        bool loggedIn = false;
+        auto window = OpenWindow(&loggedIn);
         QApplication::processEvents();
         open = std::max(open, Ms(Clock::now() - start));
-        if (window->frmeIntf->tvIntf->topLevelItemCount() != n)
+        if (!loggedIn || window->frmeIntf->tvIntf->topLevelItemCount() != n)
             failures += 1;
         start = Clock::now();
         window.reset();
@@ -737,8 +727,7 @@ void BM_WindowPeak(benchmark::State& state)
     if (hostile) {
         const std::string answer = Bench::LibraryWayNestedMembersAnswer(
             Bench::LargestAccepted(Bench::LibraryWayNestedMembersAnswer, Iot::kMaxRequestAnswer));
-        if (Iot::ListResDevDB().ReadJsonText(answer, {Iot::kMaxListElements, Iot::kMaxAnswerTreeBytes}) !=
-            Iot::EJsonFlatRead::LibraryWay) {
+        if (!Bench::GoesLibraryWay(answer)) {
             state.SkipWithError("the answer does not go the library's way");
             return;
         }

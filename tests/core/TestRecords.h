@@ -126,6 +126,16 @@ private:
     }
 };
 
+// A record that holds values already, as the copy of the caller's record
+// that an answer is read into does.
+inline AllTypes HeldRecord()
+{
+    AllTypes record;
+    record.i = 77;
+    record.SetStr("held");
+    return record;
+}
+
 // Every field of an AllTypes record, reals to the bit, and its modified
 // marks: two records with one key read the same.
 inline std::string FieldKey(AllTypes& r)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include <json/reader.h>
 
@@ -30,19 +31,28 @@ List Held()
     return list;
 }
 
-coretest::AllTypes HeldRecord()
+// The library's way into `held`, a list or a record, for a text that the
+// one pass read: the reader's value tree, then FromJson, both of which must
+// take the text.
+template <class T>
+void ReadByTree(std::string_view text, T& held)
 {
-    coretest::AllTypes record;
-    record.i = 77;
-    record.SetStr("held");
-    return record;
+    Json::Value root;
+    Json::Reader reader;
+    try {
+        if (!reader.parse(text.data(), text.data() + text.size(), root, false))
+            std::abort(); // read without the tree, refused by the library
+        held.FromJson(root);
+    } catch (...) {
+        std::abort(); // read without the tree, thrown by the library's way
+    }
 }
 
 // The text as one record's answer.
-void CheckRecord(const std::string& text, const Iot::SJsonMeasure& measure)
+void CheckRecord(std::string_view text, const Iot::SJsonMeasure& measure)
 {
     using Iot::EJsonFlatRead;
-    coretest::AllTypes flat = HeldRecord();
+    coretest::AllTypes flat = coretest::HeldRecord();
     const std::string held = coretest::FieldKey(flat);
     if (Iot::ReadRecordJsonText(flat, text, {}) != EJsonFlatRead::Read) {
         if (coretest::FieldKey(flat) != held)
@@ -56,16 +66,8 @@ void CheckRecord(const std::string& text, const Iot::SJsonMeasure& measure)
     if (measure.depth > Iot::kMaxJsonDepth || bounded(measure.treeBytes) != EJsonFlatRead::Read ||
         bounded(measure.treeBytes - 1) != EJsonFlatRead::LibraryWay)
         std::abort();
-    coretest::AllTypes tree = HeldRecord();
-    Json::Value root;
-    Json::Reader reader;
-    try {
-        if (!reader.parse(text.data(), text.data() + text.size(), root, false))
-            std::abort(); // read without the tree, refused by the library
-        tree.FromJson(root);
-    } catch (...) {
-        std::abort(); // read without the tree, thrown by the library's way
-    }
+    coretest::AllTypes tree = coretest::HeldRecord();
+    ReadByTree(text, tree);
     if (coretest::FieldKey(tree) != coretest::FieldKey(flat))
         std::abort();
 }
@@ -74,7 +76,9 @@ void CheckRecord(const std::string& text, const Iot::SJsonMeasure& measure)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    // The input's own bytes, which end where it does: a look past them is
+    // caught.
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
     const Iot::SJsonMeasure measure = Iot::JsonMeasure(text, SIZE_MAX - 1, SIZE_MAX);
     CheckRecord(text, measure);
     List flat = Held();
@@ -102,15 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (measure.treeBytes > 0 && bounded(measure.elements, measure.treeBytes - 1) != EJsonFlatRead::LibraryWay))
         std::abort();
     List tree = Held();
-    Json::Value root;
-    Json::Reader reader;
-    try {
-        if (!reader.parse(text.data(), text.data() + text.size(), root, false))
-            std::abort(); // read without the tree, refused by the library
-        tree.FromJson(root);
-    } catch (...) {
-        std::abort(); // read without the tree, thrown by the library's way
-    }
+    ReadByTree(text, tree);
     if (tree.size() != flat.size())
         std::abort();
     for (size_t i = 0; i < tree.size(); ++i)

@@ -315,15 +315,6 @@ TEST(NumberText, IntegerReaderTable)
         {"mac", macField, "@", N, 0, 0},
         {"mac", macField, "`", N, 0, 0},
         {"mac", macField, "1g", T, 1, 1},
-        {"json", Tarn::kJsonInteger, "-0,", T, 0, 2},
-        {"json", Tarn::kJsonInteger, "012", T, 0, 1},
-        {"json", Tarn::kJsonInteger, "-012", T, 0, 2},
-        {"json", Tarn::kJsonInteger, "+1", N, 0, 0},
-        {"json", Tarn::kJsonInteger, " 1", N, 0, 0},
-        {"json", Tarn::kJsonInteger, "-", N, 0, 0},
-        {"json", Tarn::kJsonInteger, "1.5", T, 1, 1},
-        {"json", Tarn::kJsonInteger, "-9223372036854775808}", T, INT64_MIN, 20},
-        {"json", Tarn::kJsonInteger, "9223372036854775808", R, INT64_MAX, 19},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " \"" + c.text + "\"");
@@ -393,19 +384,6 @@ TEST(NumberText, RealReaderTable)
         {"stream", stream, " 007.5;", T, 7.5f, T, 7.5, 6},
         {"stream", stream, "-0007.25e1x", T, -72.5f, T, -72.5, 10},
         {"stream", stream, "000123e2", T, 12300.0f, T, 12300.0, 8},
-        {"json", Tarn::kJsonReal, "0.5,", T, 0.5f, T, 0.5, 3},
-        {"json", Tarn::kJsonReal, "00.5", T, 0.0f, T, 0.0, 1},
-        {"json", Tarn::kJsonReal, "-007.25", T, -0.0f, T, -0.0, 2},
-        {"json", Tarn::kJsonReal, "-2.5e+2,", T, -250.0f, T, -250.0, 7},
-        {"json", Tarn::kJsonReal, "0.5E-1}", T, 0.05f, T, 0.05, 6},
-        {"json", Tarn::kJsonReal, "-0.0", T, -0.0f, T, -0.0, 4},
-        {"json", Tarn::kJsonReal, "012.5", T, 0.0f, T, 0.0, 1},
-        {"json", Tarn::kJsonReal, "+1.5", N, 0, N, 0, 0},
-        {"json", Tarn::kJsonReal, ".5", N, 0, N, 0, 0},
-        {"json", Tarn::kJsonReal, "1.", N, 0, N, 0, 0},
-        {"json", Tarn::kJsonReal, "1.e5", N, 0, N, 0, 0},
-        {"json", Tarn::kJsonReal, "-", N, 0, N, 0, 0},
-        {"json", Tarn::kJsonReal, " 1", N, 0, N, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " \"" + c.text + "\"");

@@ -47,6 +47,17 @@ AllTypesList HeldList()
     return list;
 }
 
+// A list (T: AllTypesList) or a record (T: coretest::AllTypes) that holds
+// values already.
+template <class T>
+T Held()
+{
+    if constexpr (Iot::kIsRecordList<T>)
+        return HeldList();
+    else
+        return coretest::HeldRecord();
+}
+
 SOutcome OutcomeOf(AllTypesList& list, bool read, std::string thrown)
 {
     SOutcome outcome{read, std::move(thrown), {}};
@@ -55,10 +66,17 @@ SOutcome OutcomeOf(AllTypesList& list, bool read, std::string thrown)
     return outcome;
 }
 
-// The library's way: the reader's value tree, then FromJson.
+SOutcome OutcomeOf(coretest::AllTypes& record, bool read, std::string thrown)
+{
+    return {read, std::move(thrown), {coretest::FieldKey(record)}};
+}
+
+// The library's way, into a list or a record as Held gives it: the
+// reader's value tree, then FromJson.
+template <class T>
 SOutcome ByTree(const std::string& text)
 {
-    AllTypesList list = HeldList();
+    T held = Held<T>();
     Json::Value root;
     bool read = false;
     try {
@@ -70,27 +88,71 @@ SOutcome ByTree(const std::string& text)
     std::string thrown;
     if (read) {
         try {
-            list.FromJson(root);
+            held.FromJson(root);
         } catch (const std::exception& e) {
             thrown = e.what();
         }
     }
-    return OutcomeOf(list, read, thrown);
+    return OutcomeOf(held, read, thrown);
 }
 
-// What the client does with an answer text.
+// What the client does with an answer text, into a list or a record as
+// Held gives it.
+template <class T>
 SOutcome ByClient(const std::string& text)
 {
-    AllTypesList list = HeldList();
+    T held = Held<T>();
     bool read = false;
     std::string thrown;
     try {
-        read = Iot::FromJsonStringChecked(list, text);
+        if constexpr (Iot::kIsRecordList<T>) {
+            read = Iot::FromJsonStringChecked(held, text);
+        } else {
+            Iot::CRecordTextReader<T> reader(held);
+            read = Iot::FromJsonStringChecked(reader, text);
+        }
     } catch (const std::exception& e) {
         read = true;
         thrown = e.what();
     }
-    return OutcomeOf(list, read, thrown);
+    return OutcomeOf(held, read, thrown);
+}
+
+// The one pass alone, into a list or a record: whether it read the text.
+bool ReadFlat(AllTypesList& list, const std::string& text)
+{
+    return list.ReadJsonText(text);
+}
+
+bool ReadFlat(coretest::AllTypes& record, const std::string& text)
+{
+    return Iot::ReadRecordJsonText(record, text, {}) == Iot::EJsonFlatRead::Read;
+}
+
+// A text that the one pass reads into a list or a record as Held gives it
+// (without the tree): the reader takes it, and the one pass, the client
+// and the tree leave the same values.
+template <class T>
+void ExpectReadAsTheTreeReadsIt(const std::string& text)
+{
+    const SOutcome byTree = ByTree<T>(text);
+    EXPECT_TRUE(byTree.read && byTree.thrown.empty()) << "not one the reader takes: " << text;
+    T held = Held<T>();
+    EXPECT_TRUE(ReadFlat(held, text)) << text;
+    EXPECT_EQ(OutcomeOf(held, true, ""), byTree) << text;
+    EXPECT_EQ(ByClient<T>(text), byTree) << text;
+}
+
+// A text that the one pass leaves to the library: the list or the record
+// stays as it was, and the client ends as the tree does.
+template <class T>
+void ExpectLeftToTheLibrary(const std::string& text)
+{
+    T untouched = Held<T>();
+    T held = Held<T>();
+    EXPECT_FALSE(ReadFlat(held, text)) << text;
+    EXPECT_EQ(OutcomeOf(held, true, ""), OutcomeOf(untouched, true, "")) << text;
+    EXPECT_EQ(ByClient<T>(text), ByTree<T>(text)) << text;
 }
 
 // `levels` arrays, one in the other, around `inner` (nothing: the
@@ -412,36 +474,20 @@ const std::vector<std::string>& OtherTexts()
 
 TEST(FlatListRead, PlainTextsAreReadWithoutTheTreeAndAsTheTreeReadsThem)
 {
-    for (const std::string& text : PlainTexts()) {
-        AllTypesList list = HeldList();
-        EXPECT_TRUE(list.ReadJsonText(text)) << text;
-        EXPECT_EQ(OutcomeOf(list, true, ""), ByTree(text)) << text;
-        EXPECT_EQ(ByClient(text), ByTree(text)) << text;
-    }
+    for (const std::string& text : PlainTexts())
+        ExpectReadAsTheTreeReadsIt<AllTypesList>(text);
 }
 
 TEST(FlatListRead, LenientTextsAreReadWithoutTheTreeAsTheReaderTakesThem)
 {
-    for (const std::string& text : LenientTexts()) {
-        const SOutcome byTree = ByTree(text);
-        EXPECT_TRUE(byTree.read && byTree.thrown.empty()) << "not one the reader takes: " << text;
-        AllTypesList list = HeldList();
-        EXPECT_TRUE(list.ReadJsonText(text)) << text;
-        EXPECT_EQ(OutcomeOf(list, true, ""), byTree) << text;
-        EXPECT_EQ(ByClient(text), byTree) << text;
-    }
+    for (const std::string& text : LenientTexts())
+        ExpectReadAsTheTreeReadsIt<AllTypesList>(text);
 }
 
 TEST(FlatListRead, OtherTextsAreLeftToTheLibraryWithTheListUntouched)
 {
-    AllTypesList held = HeldList();
-    const SOutcome untouched = OutcomeOf(held, true, "");
-    for (const std::string& text : OtherTexts()) {
-        AllTypesList list = HeldList();
-        EXPECT_FALSE(list.ReadJsonText(text)) << text;
-        EXPECT_EQ(OutcomeOf(list, true, ""), untouched) << text;
-        EXPECT_EQ(ByClient(text), ByTree(text)) << text;
-    }
+    for (const std::string& text : OtherTexts())
+        ExpectLeftToTheLibrary<AllTypesList>(text);
 }
 
 // The values themselves, read from a row as a host sends it.
@@ -489,16 +535,31 @@ TEST(FlatListRead, RecordsWithAReaderOfTheirOwnTakeTheLibrarysWay)
     EXPECT_EQ(list[0].x, 1001);
 }
 
-// A text is read within its own bytes: cut anywhere, in a buffer that ends
-// where the cut does, it is refused without a look past its end.
+// A text is read within its own bytes: cut anywhere before the end of its
+// array, in a buffer that ends where the cut does, it is refused without a
+// look past its end; cut in what follows the array (which is not read), it
+// is read. The texts hold comments, numbers of the reader's lenient form, a
+// member that is passed over, a token in place of a comma, and a lone '/'
+// at the very end.
 TEST(FlatListRead, CutTextsAreRefusedWithinTheirBytes)
 {
-    const auto ignore = [](const Iot::SJsonFlatMember*, size_t) {};
-    const std::string whole = R"([{"i":-12,"d":1.5e3,"c":true,"s":null,"str":"a\"b\\c"},null])";
-    ASSERT_TRUE(Iot::ReadJsonFlatArray(whole, ignore));
-    for (size_t size = 0; size < whole.size(); ++size) {
-        const std::vector<char> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
-        EXPECT_FALSE(Iot::ReadJsonFlatArray(std::string_view(cut.data(), cut.size()), ignore)) << whole.substr(0, size);
+    const struct {
+        std::string array; // up to the end of the array
+        std::string after; // what follows it
+    } cases[] = {
+        {R"([{"i":-12,"d":1.5e3,"c":true,"s":null,"str":"a\"b\\c"},null])", ""},
+        {"/* a */[{\"i\":1 // b\n,\"x\":[-.5e1,{\"\":{},}] /**/ \"t\" \"d\":1.e2,\"f\":-}]", ""},
+        {"[{\"x\":{\"a\":[1E+2] /**/ -5 \"b\":true}//\r}, null]", " /* c */ /"},
+    };
+    for (const auto& c : cases) {
+        const std::string whole = c.array + c.after;
+        AllTypesList list;
+        ASSERT_TRUE(list.ReadJsonText(whole)) << whole;
+        for (size_t size = 0; size < whole.size(); ++size) {
+            const std::vector<char> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+            EXPECT_EQ(AllTypesList().ReadJsonText(std::string_view(cut.data(), cut.size())), size >= c.array.size())
+                << whole.substr(0, size);
+        }
     }
 }
 
@@ -583,60 +644,6 @@ TEST(FlatListRead, BoundsAreTakenAsTheTextIsRead)
 
 // ---- one record ---------------------------------------------------------------
 
-// A record that holds values already, as the copy of the caller's record
-// that an answer is read into does.
-coretest::AllTypes HeldRecord()
-{
-    coretest::AllTypes record;
-    record.i = 77;
-    record.SetStr("held");
-    return record;
-}
-
-SOutcome RecordOutcome(coretest::AllTypes& record, bool read, std::string thrown)
-{
-    return {read, std::move(thrown), {coretest::FieldKey(record)}};
-}
-
-// The library's way for a record: the reader's value tree, then FromJson.
-SOutcome RecordByTree(const std::string& text)
-{
-    coretest::AllTypes record = HeldRecord();
-    Json::Value root;
-    bool read = false;
-    try {
-        Json::Reader reader;
-        read = reader.parse(text.data(), text.data() + text.size(), root, false);
-    } catch (const Json::Exception&) {
-        read = false;
-    }
-    std::string thrown;
-    if (read) {
-        try {
-            record.FromJson(root);
-        } catch (const std::exception& e) {
-            thrown = e.what();
-        }
-    }
-    return RecordOutcome(record, read, thrown);
-}
-
-// What the client does with a record's answer text.
-SOutcome RecordByClient(const std::string& text)
-{
-    coretest::AllTypes record = HeldRecord();
-    Iot::CRecordTextReader<coretest::AllTypes> reader(record);
-    bool read = false;
-    std::string thrown;
-    try {
-        read = Iot::FromJsonStringChecked(reader, text);
-    } catch (const std::exception& e) {
-        read = true;
-        thrown = e.what();
-    }
-    return RecordOutcome(record, read, thrown);
-}
-
 // Record texts of the plain shape, which a record reads without the tree.
 const std::vector<std::string>& PlainRecordTexts()
 {
@@ -709,41 +716,25 @@ const std::vector<std::string>& OtherRecordTexts()
 
 TEST(FlatRecordRead, PlainTextsAreReadWithoutTheTreeAndAsTheTreeReadsThem)
 {
-    for (const std::string& text : PlainRecordTexts()) {
-        coretest::AllTypes record = HeldRecord();
-        EXPECT_EQ(Iot::ReadRecordJsonText(record, text, {}), Iot::EJsonFlatRead::Read) << text;
-        EXPECT_EQ(RecordOutcome(record, true, ""), RecordByTree(text)) << text;
-        EXPECT_EQ(RecordByClient(text), RecordByTree(text)) << text;
-    }
+    for (const std::string& text : PlainRecordTexts())
+        ExpectReadAsTheTreeReadsIt<coretest::AllTypes>(text);
 }
 
 TEST(FlatRecordRead, LenientTextsAreReadWithoutTheTreeAsTheReaderTakesThem)
 {
-    for (const std::string& text : LenientRecordTexts()) {
-        const SOutcome byTree = RecordByTree(text);
-        EXPECT_TRUE(byTree.read && byTree.thrown.empty()) << "not one the reader takes: " << text;
-        coretest::AllTypes record = HeldRecord();
-        EXPECT_EQ(Iot::ReadRecordJsonText(record, text, {}), Iot::EJsonFlatRead::Read) << text;
-        EXPECT_EQ(RecordOutcome(record, true, ""), byTree) << text;
-        EXPECT_EQ(RecordByClient(text), byTree) << text;
-    }
+    for (const std::string& text : LenientRecordTexts())
+        ExpectReadAsTheTreeReadsIt<coretest::AllTypes>(text);
 }
 
 TEST(FlatRecordRead, OtherTextsAreLeftToTheLibraryWithTheRecordUntouched)
 {
-    coretest::AllTypes held = HeldRecord();
-    const SOutcome untouched = RecordOutcome(held, true, "");
-    for (const std::string& text : OtherRecordTexts()) {
-        coretest::AllTypes record = HeldRecord();
-        EXPECT_NE(Iot::ReadRecordJsonText(record, text, {}), Iot::EJsonFlatRead::Read) << text;
-        EXPECT_EQ(RecordOutcome(record, true, ""), untouched) << text;
-        EXPECT_EQ(RecordByClient(text), RecordByTree(text)) << text;
-    }
+    for (const std::string& text : OtherRecordTexts())
+        ExpectLeftToTheLibrary<coretest::AllTypes>(text);
     // The lists' texts too (a few of them are records' plain texts): each
     // ends as the tree ends it.
     for (const auto* texts : {&PlainTexts(), &LenientTexts(), &OtherTexts()})
         for (const std::string& text : *texts)
-            EXPECT_EQ(RecordByClient(text), RecordByTree(text)) << text;
+            EXPECT_EQ(ByClient<coretest::AllTypes>(text), ByTree<coretest::AllTypes>(text)) << text;
 }
 
 // A record is read within the tree's bound as a list is, what is passed
