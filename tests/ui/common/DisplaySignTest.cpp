@@ -6,7 +6,6 @@
 // set, the screen is written there as a PNG file for a person to look at.
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDir>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "FieldInput.h"
 #include "IpAddressEdit.h"
 
 namespace {
@@ -80,26 +80,17 @@ TEST(DisplaySign, RefusedPasteStaysShownAfterTheMenuHasGone)
         QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted), mode);
         ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text(mode) == QLatin1String(pasted); }));
         if (fromMenu) {
-            const QPoint at(2, field->height() / 2);
-            QContextMenuEvent open(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
-            QApplication::sendEvent(field, &open);
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QMenu* menu = OpenContextMenu(field, QPoint(2, field->height() / 2));
             ASSERT_NE(menu, nullptr);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-            QAction* paste = nullptr;
-            for (QAction* action : menu->actions()) {
-                if (action->text().contains(QLatin1String("Paste")) || action->text().contains(QStringLiteral("粘贴")))
-                    paste = action;
-            }
+            QAction* paste = MenuEntry(menu, kPasteEntry);
             ASSERT_NE(paste, nullptr);
             // The display's own pointer goes onto the item, so that the
             // closing menu uncovers the window under it as it does for the
             // operator.
-            const QPoint item = menu->actionGeometry(paste).center();
-            QCursor::setPos(menu->mapToGlobal(item));
+            QCursor::setPos(menu->mapToGlobal(menu->actionGeometry(paste).center()));
             ASSERT_TRUE(QTest::qWaitFor([&] { return menu->underMouse(); }));
-            QTest::mouseClick(menu, Qt::LeftButton, {}, item);
-            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+            ASSERT_TRUE(ClickMenuEntry(menu, paste));
         } else {
             const QPoint end(field->width() - 1, field->height() / 2);
             QCursor::setPos(field->mapToGlobal(end));

@@ -1,10 +1,8 @@
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -14,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "FieldInput.h"
 #include "IpAddressEdit.h"
 #include "ModalAction.h"
 #include "PasteGuard.h"
@@ -144,10 +143,7 @@ void Place(QLineEdit* field, TPlace place)
 // Opens the field's context menu as a right click does; the menu shown.
 QMenu* OpenMenu(QLineEdit* field)
 {
-    const QPoint at(2, field->height() / 2);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
-    QApplication::sendEvent(field, &event);
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return OpenContextMenu(field, QPoint(2, field->height() / 2));
 }
 
 // Waits until the menu has gone and its window is active again (the
@@ -165,35 +161,19 @@ void PasteFromMenu(QLineEdit* field)
 {
     QMenu* menu = OpenMenu(field);
     ASSERT_NE(menu, nullptr);
-    QAction* paste = nullptr;
-    for (QAction* action : menu->actions()) {
-        if (action->text().contains(QLatin1String("Paste")) || action->text().contains(QStringLiteral("粘贴")))
-            paste = action;
-    }
+    QAction* paste = MenuEntry(menu, kPasteEntry);
     ASSERT_NE(paste, nullptr);
     ASSERT_TRUE(paste->isEnabled());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+    ASSERT_TRUE(ClickMenuEntry(menu, paste));
     MenuClosed(field->window());
 }
 
 void DropOn(QLineEdit* field, const QString& text, TPlace place)
 {
     const QPoint at(place == TPlace::ClickStart ? 0 : field->width() - 1, field->height() / 2);
-    QMimeData data;
-    data.setText(text);
     // A drag enters the field and moves over it; it is dropped only where
     // the field accepted it (elsewhere the display sends no drop).
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(field, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(field, &move);
-    if (!move.isAccepted()) {
-        QDragLeaveEvent leave;
-        QApplication::sendEvent(field, &leave);
-        return;
-    }
-    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(field, &drop);
+    DragText(field, text, at, {at}, TDragEnd::DropWhereAccepted);
 }
 
 class IpAddressEditTest : public ::testing::Test {
@@ -916,17 +896,10 @@ TEST_F(IpAddressEditTest, RefusedDragIsRefusedAsItEnters)
         refusals.clear();
         QLineEdit* field = edit->Field(c.field);
         const bool accepted = *c.reason == 0;
-        QMimeData data;
-        data.setText(QString::fromUtf8(c.dragged));
         const QPoint at(c.atStart ? 0 : field->width() - 1, field->height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(field, &enter);
-        EXPECT_EQ(enter.isAccepted(), accepted);
-        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(field, &move);
-        EXPECT_EQ(move.isAccepted(), accepted);
-        QDragLeaveEvent leave;
-        QApplication::sendEvent(field, &leave);
+        const SDragOutcome drag = DragText(field, QString::fromUtf8(c.dragged), at, {at}, TDragEnd::Leave);
+        EXPECT_EQ(drag.entered, accepted);
+        EXPECT_EQ(drag.moved.at(0), accepted);
         EXPECT_EQ(Fields(*edit), "192|0|2|1");
         EXPECT_EQ(refusals.size(), accepted ? 0 : 1);
         if (!accepted && !refusals.empty()) {
