@@ -10,11 +10,10 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
-#include <algorithm>
-
 #include "AddressText.h"
 #include "GbkQt.h"
 #include "InputSign.h"
+#include "NumberConvert.h"
 #include "NumberText.h"
 
 namespace {
@@ -22,12 +21,6 @@ namespace {
 const QString kNotAnAddress = QStringLiteral("粘贴的内容不是IP地址，也不是本段能容纳的数字");
 const QString kFieldFull = QStringLiteral("本段已满，最多3位数字");
 const QString kDigitsOnly = QStringLiteral("本段只能输入数字");
-
-bool AllDigits(const QString& text)
-{
-    return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
 
 // The number of field `field` (0..3) of a packed address.
 int Part(quint32 address, int field)
@@ -314,7 +307,7 @@ QString CIpAddressEdit::DigitsRefusal(int field, const QString& inserted, const 
 
 QString CIpAddressEdit::CommitRefusal(int field, const QString& committed) const
 {
-    if (!AllDigits(committed))
+    if (!AllAsciiDigits(committed))
         return kDigitsOnly;
     const QLineEdit* edit = fields[field];
     const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
@@ -413,7 +406,7 @@ bool CIpAddressEdit::KeyPressed(int i, const QKeyEvent* key)
         return true;
     const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     const QString text = key->text();
-    if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & commands) && !AllDigits(text)) {
+    if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & commands) && !AllAsciiDigits(text)) {
         // Neither a digit nor a dot that moves on: refused, with the sign.
         Refuse(i, kDigitsOnly);
         return true;
