@@ -7,6 +7,7 @@
 //
 //   QMenu* menu = OpenContextMenu(field, QPoint(2, field->height() / 2));
 //   ASSERT_TRUE(ClickMenuEntry(menu, MenuEntry(menu, kPasteEntry)));
+//   ASSERT_TRUE(UndoInField(field, TUndoWay::Keys, false));
 #pragma once
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -113,4 +115,28 @@ inline bool ClickMenuEntry(QMenu* menu, QAction* entry)
         return false;
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
     return QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; });
+}
+
+enum class TUndoWay { Keys, Menu };
+
+// Undoes the last edit of `field` (redoes the undone one when `redo`) by
+// the platform's keys or by the entry of the field's context menu; false
+// when the platform binds no key to it or the menu has no enabled entry.
+inline bool UndoInField(QWidget* field, TUndoWay way, bool redo)
+{
+    if (way == TUndoWay::Keys) {
+        const QKeySequence keys = QKeySequence::keyBindings(redo ? QKeySequence::Redo : QKeySequence::Undo).value(0);
+        if (keys.isEmpty())
+            return false;
+        QTest::keySequence(field, keys);
+        return true;
+    }
+    QMenu* menu = OpenContextMenu(field, QPoint(2, field->height() / 2));
+    QAction* entry = MenuEntry(menu, redo ? kRedoEntry : kUndoEntry);
+    if (entry == nullptr || !entry->isEnabled()) {
+        if (menu != nullptr)
+            menu->close();
+        return false;
+    }
+    return ClickMenuEntry(menu, entry);
 }

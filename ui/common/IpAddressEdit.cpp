@@ -77,7 +77,10 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
             // The operator is mending what the sign was about.
             if (signField == i)
                 HideSign();
-            if (text.size() == 3) {
+            // An undo (its edit is left to redo) brings back a text the
+            // field had: no typed third digit, so nothing moves on.
+            const bool undone = fields[i]->isRedoAvailable();
+            if (text.size() == 3 && !undone) {
                 FixField(i);
                 if (i < 3) {
                     MoveTo(i + 1);

@@ -14,6 +14,9 @@
 // refused.
 // A character typed that is neither a digit nor a dot is refused; so is
 // the input method's text unless it is digits that the field can hold.
+// Undo and redo (the keys and the context menu) bring back a text the
+// field had, unsigned; a number of three digits that undo brings back does
+// not move on.
 // A paste (the paste keys, the context menu, the middle button, a drop:
 // the one policy of PasteGuard.h) into any field takes a whole dotted
 // address, blanks around it trimmed, into all four fields, or digits that

@@ -121,6 +121,12 @@ void TLimitedEdit::hideEvent(QHideEvent* event)
 
 void TLimitedEdit::keyPressEvent(QKeyEvent* event)
 {
+    // Undo and redo bring back a text the edit had, as the context menu's
+    // entries do: not the operator's input.
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
     AsInput(false, [&] { QLineEdit::keyPressEvent(event); });
 }
 

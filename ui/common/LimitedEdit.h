@@ -18,7 +18,8 @@
 // that would be refused is refused as it enters the edit, so its source
 // keeps its text. The note goes with the next edit of the text or when the
 // edit is hidden. An edit that shortens the text is always allowed, so a
-// long program-set text can be corrected.
+// long program-set text can be corrected. Undo and redo (the keys and the
+// context menu) bring back a text the edit had, unjudged.
 //
 // TLabeledEdit adds the label that stands beside the edit (left or above),
 // moves, shows and hides with it and takes the edit's enabled state.

@@ -910,6 +910,50 @@ TEST_F(IpAddressEditTest, RefusedDragIsRefusedAsItEnters)
     }
 }
 
+// Undo and redo in a field bring back a text the field had: never refused
+// nor signed, and the focus stays in the field (a number of three digits
+// brought back does not move on as a typed third digit does).
+TEST_F(IpAddressEditTest, UndoAndRedoBringBackTheFieldsText)
+{
+    const struct {
+        const char* start;
+        int field;
+        TPlace place;
+        const char* typed;
+        const char* typedFields; // after the typing (and after redo)
+        const char* startFields; // after undo
+    } cases[] = {
+        {"192.0.2.1", 3, TPlace::ClickEnd, "5", "192|0|2|15", "192|0|2|1"},
+        {"192.0.2.1", 0, TPlace::Selected, "7", "7|0|2|1", "192|0|2|1"},
+        {"192.1.2.1", 1, TPlace::ClickStart, "5", "192|51|2|1", "192|1|2|1"},
+        // Below the first field's range, as the program may set it.
+        {"0.0.2.1", 0, TPlace::Selected, "5", "5|0|2|1", "0|0|2|1"},
+    };
+    QSignalSpy refusals(edit, &CIpAddressEdit::inputRefused);
+    for (const TUndoWay way : {TUndoWay::Keys, TUndoWay::Menu}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way == TUndoWay::Keys ? "keys, " : "context menu, ") + c.typed + " into field " +
+                         std::to_string(c.field) + " of " + c.start);
+            Start(c.start);
+            QLineEdit* field = edit->Field(c.field);
+            Place(field, c.place);
+            TypeAtFocus(QString::fromLatin1(c.typed));
+            ASSERT_EQ(Fields(*edit), c.typedFields);
+            refusals.clear();
+            for (const bool redo : {false, true}) {
+                SCOPED_TRACE(redo ? "redo" : "undo");
+                ASSERT_TRUE(UndoInField(field, way, redo));
+                if (way == TUndoWay::Menu)
+                    MenuClosed(&window);
+                EXPECT_EQ(Fields(*edit), redo ? c.typedFields : c.startFields);
+                EXPECT_EQ(refusals.size(), 0);
+                EXPECT_TRUE(edit->Sign() == nullptr || !edit->Sign()->isVisible());
+                EXPECT_EQ(QApplication::focusWidget(), field);
+            }
+        }
+    }
+}
+
 // The input method's text goes into a field as typed digits do; any other
 // character is refused with the sign.
 TEST_F(IpAddressEditTest, InputMethodTextIsTakenAsTypedDigits)

@@ -371,6 +371,45 @@ TEST(LimitedEdit, TypingOverASelectionOfALongProgramText)
     }
 }
 
+// Undo and redo bring back a text the edit had: whatever the rules say of
+// the change (a long program-set text, letters in a digits-only edit),
+// they are never refused nor signed.
+TEST(LimitedEdit, UndoAndRedoBringBackTheEditsTextUnsigned)
+{
+    const struct {
+        const char* name;
+        int max;
+        bool digits;
+        QString before; // set by the program, all of it selected
+        QString typed;
+    } cases[] = {
+        {"long program text", 3, false, QStringLiteral("abcdef"), QStringLiteral("x")},
+        {"long program digits", 3, true, QStringLiteral("123456"), QStringLiteral("9")},
+        {"letters in a digits-only edit", 5, true, QStringLiteral("12ab"), QStringLiteral("7")},
+        {"text within the rules", 5, false, QStringLiteral("ab"), QStringLiteral("cd")},
+    };
+    CEditWindow window;
+    ASSERT_TRUE(window.Show());
+    for (const TUndoWay way : {TUndoWay::Keys, TUndoWay::Menu}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way == TUndoWay::Keys ? "keys, " : "context menu, ") + c.name);
+            const std::unique_ptr<TLimitedEdit> edit = window.NewEdit(c.max, c.digits, c.before);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit.get(), c.typed);
+            ASSERT_EQ(edit->text(), c.typed);
+            QSignalSpy refusals(edit.get(), &TLimitedEdit::inputRefused);
+            for (const bool redo : {false, true}) {
+                SCOPED_TRACE(redo ? "redo" : "undo");
+                ASSERT_TRUE(UndoInField(edit.get(), way, redo));
+                EXPECT_EQ(edit->text(), redo ? c.typed : c.before);
+                EXPECT_EQ(refusals.size(), 0);
+                EXPECT_TRUE(edit->Sign() == nullptr || !edit->Sign()->isVisible());
+            }
+        }
+    }
+}
+
 TEST(LabeledEdit, LabelFollowsTheEdit)
 {
     QWidget parent;
