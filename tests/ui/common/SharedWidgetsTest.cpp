@@ -124,7 +124,13 @@ void PasteInto(TLimitedEdit* edit, const QString& text, TPasteRoute route)
         if (menu == nullptr)
             return;
         QAction* paste = MenuEntry(menu, kPasteEntry);
-        EXPECT_NE(paste, nullptr);
+        // A read-only edit's menu has no paste to click.
+        const bool pastable = paste != nullptr && paste->isEnabled();
+        EXPECT_EQ(pastable, !edit->isReadOnly());
+        if (!pastable) {
+            menu->close();
+            return;
+        }
         EXPECT_TRUE(ClickMenuEntry(menu, paste));
         return;
     }
@@ -158,7 +164,8 @@ const QString kTypedNotDigit = QStringLiteral("本栏只能输入数字");
 
 // A paste that fits is taken; one that does not fit is refused whole, with
 // a visible sign, from every route: never cut to what fits. A digits-only
-// edit refuses a paste that holds anything but digits whole, too.
+// edit refuses a paste that holds anything but digits whole, too. A
+// read-only edit takes nothing and signs nothing.
 TEST(LimitedEdit, PasteThatDoesNotFitIsRefusedWithASign)
 {
     const struct {
@@ -167,7 +174,8 @@ TEST(LimitedEdit, PasteThatDoesNotFitIsRefusedWithASign)
         QString before;
         QString pasted;
         QString after;
-        QString reason; // empty: taken
+        QString reason; // empty: taken (or left alone when read-only)
+        bool readOnly = false;
     } cases[] = {
         {5, true, QStringLiteral("1"), QStringLiteral("2a3b4c5d6"), QStringLiteral("1"), kPastedNotDigits},
         {5, true, QStringLiteral("1"), QStringLiteral("2a3b4c5d"), QStringLiteral("1"), kPastedNotDigits},
@@ -181,6 +189,9 @@ TEST(LimitedEdit, PasteThatDoesNotFitIsRefusedWithASign)
         {4, false, QStringLiteral("abcd"), QStringLiteral("z"), QStringLiteral("abcd"), kTooLong.arg(4)},
         // A real of 5,008 characters into an 8-character field.
         {8, false, QString(), QStringLiteral("0.") + QString(5006, QLatin1Char('0')), QString(), kTooLong.arg(8)},
+        // Read-only: neither a text that would fit nor one that would not.
+        {5, false, QStringLiteral("ab"), QStringLiteral("cd"), QStringLiteral("ab"), {}, true},
+        {5, false, QStringLiteral("ab"), QStringLiteral("cdefgh"), QStringLiteral("ab"), {}, true},
     };
     CEditWindow window;
     ASSERT_TRUE(window.Show());
@@ -190,6 +201,7 @@ TEST(LimitedEdit, PasteThatDoesNotFitIsRefusedWithASign)
             SCOPED_TRACE(PasteRouteName(route) + " " + c.pasted.left(20).toStdString());
             const std::unique_ptr<TLimitedEdit> owned = window.NewEdit(c.max, c.digits, c.before);
             TLimitedEdit* edit = owned.get();
+            edit->setReadOnly(c.readOnly);
             QSignalSpy refusals(edit, &TLimitedEdit::inputRefused);
             PasteInto(edit, c.pasted, route);
             EXPECT_EQ(edit->text(), c.after);
