@@ -15,9 +15,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
 
 #include "FieldInput.h"
+#include "InputSign.h"
 #include "IpAddressEdit.h"
 
 namespace {
@@ -52,6 +54,9 @@ TEST(DisplaySign, RefusedPasteStaysShownAfterTheMenuHasGone)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X display (CTest runs this under Xvfb)";
+    // The note's life is held: only what the display sends may take it
+    // away, however long the waits below take.
+    const CScopedSignTimer held([](QObject*, int, std::function<void()>) {});
     QWidget window;
     window.setWindowTitle(QStringLiteral("address"));
     window.setGeometry(40, 40, 420, 320);
@@ -103,8 +108,8 @@ TEST(DisplaySign, RefusedPasteStaysShownAfterTheMenuHasGone)
         // window under the pointer has the pointer, the window is active.
         ASSERT_TRUE(QTest::qWaitFor([&] { return window.underMouse(); }));
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        // A tool tip falls 300 ms after the pointer has left a widget; the
-        // sign is watched for longer than that.
+        // No event that a closing menu or the pointer brings later takes
+        // the note away: it is watched for a second more.
         EXPECT_FALSE(QTest::qWaitFor([&] { return ShownSign(window, reason) == nullptr; }, 1000));
         const QLabel* sign = ShownSign(window, reason);
         ASSERT_NE(sign, nullptr);
