@@ -68,7 +68,7 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
         field->setMinimumWidth(1);
         field->installEventFilter(this);
         // Installed last, it sees the pastes and drops first.
-        guards[i] = GuardPastes(field, this);
+        GuardPastes(field, this);
         layout->addWidget(field, 1);
         fields[i] = field;
         connect(field, &QLineEdit::textEdited, this, [this, i](const QString& text) {
@@ -113,7 +113,6 @@ CIpAddressEdit::~CIpAddressEdit()
     // focus while the widgets go must not call back into it.
     disconnect(focusWatch);
     for (int i = 0; i < 4; ++i) {
-        delete guards[i];
         fields[i]->removeEventFilter(this);
         disconnect(fields[i], nullptr, this, nullptr);
     }
@@ -323,9 +322,8 @@ QString CIpAddressEdit::CommitRefusal(int field, const QString& committed) const
 
 QString CIpAddressEdit::PasteRefusal(const QLineEdit* edit, const QString& pasted, int start, int removed) const
 {
+    // Only the fields' own guards ask: `edit` is one of them.
     const int field = FieldIndex(edit);
-    if (field < 0)
-        return kNotAnAddress;
     const QString text = TrimText(pasted);
     uint32_t address = 0;
     if (Tarn::ReadDottedIp(text.toStdString(), address)) {
@@ -363,9 +361,7 @@ void CIpAddressEdit::TakePaste(QLineEdit* edit, const QString& pasted, int start
 void CIpAddressEdit::RefusePaste(QLineEdit* edit, const QString& reason)
 {
     dotSkips = -1;
-    const int field = FieldIndex(edit);
-    if (field >= 0)
-        Refuse(field, reason);
+    Refuse(FieldIndex(edit), reason);
 }
 
 bool CIpAddressEdit::TypedIntoFullField(int field, const QKeyEvent* key)

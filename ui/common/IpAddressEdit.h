@@ -112,8 +112,6 @@ private:
     void FitFont();
 
     QLineEdit* fields[4] = {};
-    // The paste guard of each field.
-    QObject* guards[4] = {};
     QMetaObject::Connection focusWatch;
     QLabel* dots[3] = {};
     CInputSign* sign = nullptr;

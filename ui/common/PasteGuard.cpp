@@ -151,8 +151,10 @@ void CPasteGuard::EndDrag()
 
 bool CPasteGuard::eventFilter(QObject* watched, QEvent* event)
 {
-    // The field is asked nothing before the event is known to be one of
-    // these (a field being destroyed still gets others).
+    // The field and the judge are asked nothing before the event is known
+    // to be one of these: the operator's input, which never comes while
+    // the widgets go (a field being destroyed still gets others, and so
+    // does a field whose judge, the widget that holds it, went before it).
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::ContextMenu:
@@ -165,7 +167,8 @@ bool CPasteGuard::eventFilter(QObject* watched, QEvent* event)
     default:
         return QObject::eventFilter(watched, event);
     }
-    if (watched != field || field->isReadOnly())
+    // The guard watches its field alone.
+    if (field->isReadOnly())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -213,11 +216,9 @@ bool CPasteGuard::eventFilter(QObject* watched, QEvent* event)
 
 } // namespace
 
-QObject* GuardPastes(QLineEdit* field, IPasteJudge* judge)
+void GuardPastes(QLineEdit* field, IPasteJudge* judge)
 {
-    auto* guard = new CPasteGuard(field, judge);
-    field->installEventFilter(guard);
-    return guard;
+    field->installEventFilter(new CPasteGuard(field, judge));
 }
 
 TSelectionText SetSelectionText(TSelectionText source)
