@@ -199,28 +199,36 @@ bool CIpAddressEdit::ChangedAsConfirming()
     return unseen;
 }
 
-bool CIpAddressEdit::SignBlankField()
+bool CIpAddressEdit::SignFieldWithoutNumber()
 {
     for (int i = 0; i < 4; ++i) {
-        if (fields[i]->text().isEmpty()) {
+        if (!FieldNumber(i)) {
             fields[i]->setFocus(Qt::OtherFocusReason);
-            Refuse(i, BlankText(i));
+            Refuse(i, fields[i]->text().isEmpty() ? BlankText(i) : RangeText(i, low[i], high[i]));
             return true;
         }
     }
     return false;
 }
 
+std::optional<int> CIpAddressEdit::FieldNumber(int field) const
+{
+    // The field range is applied while typing and when a field is left,
+    // not here: a value set by the program reads back unchanged.
+    int value = 0;
+    if (!Tarn::StrToIntStrict(fields[field]->text().toStdString(), value) || value < 0 || value > 255)
+        return std::nullopt;
+    return value;
+}
+
 std::optional<quint32> CIpAddressEdit::Address() const
 {
     quint32 address = 0;
     for (int i = 0; i < 4; ++i) {
-        // The field range is applied while typing and when a field is left,
-        // not here: a value set by the program reads back unchanged.
-        int value = 0;
-        if (!Tarn::StrToIntStrict(fields[i]->text().toStdString(), value) || value < 0 || value > 255)
+        const std::optional<int> value = FieldNumber(i);
+        if (!value)
             return std::nullopt;
-        address = (address << 8) | static_cast<quint32>(value);
+        address = (address << 8) | static_cast<quint32>(*value);
     }
     return address;
 }

@@ -31,8 +31,8 @@
 // until the editor is hidden (its dialog closed).
 // A number pulled into its range as the focus leaves its field is also
 // remembered with the control that took the focus: a dialog asks
-// ChangedAsConfirming, and then SignBlankField, before it takes the
-// address (see there).
+// ChangedAsConfirming, and then SignFieldWithoutNumber, before it takes
+// the address (see there).
 #pragma once
 
 #include <QFrame>
@@ -72,10 +72,12 @@ public:
     // confirmed what he saw, and the dialog stays open with the sign. The
     // answer is given once; the next confirm takes the address as shown.
     bool ChangedAsConfirming();
-    // When a field is blank: shows the sign under the first blank field,
-    // puts the focus there and gives true. A dialog asks this before it
-    // takes the address, and stays open on true.
-    bool SignBlankField();
+    // When a field holds no number (it is blank, or holds what no input of
+    // the operator leaves there: no number from 0 to 255): shows the sign
+    // under the first such field, puts the focus there and gives true. A
+    // dialog asks this before it takes the address, and stays open on true;
+    // on false there is an address.
+    bool SignFieldWithoutNumber();
 
 signals:
     void addressChanged();
@@ -90,6 +92,9 @@ protected:
 
 private:
     int FieldIndex(const QObject* watched) const;
+    // The number from 0 to 255 that field `field` holds; none when it is
+    // blank or holds anything else.
+    std::optional<int> FieldNumber(int field) const;
     int Clamp(int field, int value) const;
     // Pulls the field's number into its range; a change is signed and
     // gives true.

@@ -609,6 +609,29 @@ TEST(IpDialog, BlankFieldKeepsTheDialogOpenWithItsSign)
     }
 }
 
+// A field that holds no number from 0 to 255 (only the program can put
+// such a text there) keeps the dialog open with the sign under it, as a
+// blank field does.
+TEST(IpDialog, FieldWithoutANumberKeepsTheDialogOpenWithItsSign)
+{
+    CScriptedPrompt script;
+    CScopedPrompt use(script);
+    const SOutcome out = RunDialog([](TfrmIP* dlg) {
+        dlg->edMask->Field(2)->setText(QStringLiteral("300"));
+        QTest::mouseClick(dlg->btnOk, Qt::LeftButton);
+        ASSERT_TRUE(dlg->isVisible() && dlg->result() == 0) << "closed with no address";
+        EXPECT_EQ(QApplication::focusWidget(), dlg->edMask->Field(2));
+        const QLabel* note = dlg->edMask->Sign();
+        EXPECT_TRUE(note != nullptr && note->isVisible());
+        if (note != nullptr) {
+            EXPECT_EQ(note->text(), QStringLiteral("第3段应在0到255之间"));
+        }
+        dlg->btnCancel->click();
+    });
+    EXPECT_TRUE(script.Records().empty());
+    EXPECT_EQ(out.result, mrCancel);
+}
+
 // An address that the host cannot take is refused with its message; the
 // dialog stays open with everything typed, and a mended address goes.
 TEST(IpDialog, AddressTheHostCannotTakeKeepsWhatWasTyped)
