@@ -44,11 +44,6 @@ public:
     void SetDigitsOnly(bool on) { digitsOnly = on; }
     bool DigitsOnly() const { return digitsOnly; }
 
-    // What the rules say of the operator's change from `before` to
-    // `after`.
-    enum class TRefusal { None, NotDigits, TooLong };
-    TRefusal Judge(const QString& before, const QString& after) const;
-
     // The note that shows the last sign (null before the first one).
     QLabel* Sign() const;
 
@@ -66,6 +61,10 @@ protected:
 
 private:
     friend class CLimitValidator;
+    // What the rules say of the operator's change from `before` to
+    // `after`.
+    enum class TRefusal { None, NotDigits, TooLong };
+    TRefusal Judge(const QString& before, const QString& after) const;
     // Runs `f` as the operator's input; `pasting`: the input brings a
     // pasted or dropped text. A change refused inside it is signed after.
     template <class F>
