@@ -25,10 +25,10 @@
 // would be refused is refused as it enters the field, so its source keeps
 // its text.
 // A refusal or a change of what was typed beeps, shows its reason in a
-// small note under the field (CInputSign: it moves with its dialog and
-// stays whole on the screen) and emits inputRefused. The note stays for
-// ten seconds, until the next sign, until that field is edited again or
-// until the editor is hidden (its dialog closed).
+// note by the field and emits inputRefused: the sign of CInputSign, whose
+// header says where the note stands and how long it stays. The editor also
+// takes the note away when that field is edited again and when the editor
+// is hidden (its dialog closed).
 // A number pulled into its range as the focus leaves its field is also
 // remembered with the control that took the focus: a dialog asks
 // ChangedAsConfirming, and then SignFieldWithoutNumber, before it takes
