@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ButtonKeys.h"
 #include "HandlerGuard.h"
 #include "MirlClientExe.h"
 #include "QtTranslation.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
     InstallQtChineseTranslation(app);
     QuitOnSignals(app);
     InstallRequestWaitCursor();
+    InstallButtonKeys();
     RunGuarded([&] {
         ApplySapphireKamri(app);
         TfrmMain window;

@@ -1,13 +1,15 @@
 // One QApplication for the whole test program, made before the first test
 // and destroyed after the last. Numbers are formatted in the C locale, as
-// the client's main() sets it. Modal actions that a test queued and that
-// did not run are dropped when the test ends, so they cannot reach into
-// the next test (cases run in any order in one process).
+// the client's main() sets it, and a focused button takes Return as main()
+// has it take it. Modal actions that a test queued and that did not run
+// are dropped when the test ends, so they cannot reach into the next test
+// (cases run in any order in one process).
 #include <QApplication>
 #include <clocale>
 #include <optional>
 #include <gtest/gtest.h>
 
+#include "ButtonKeys.h"
 #include "Lan.h"
 #include "LoopbackRanges.h"
 #include "ModalAction.h"
@@ -25,6 +27,7 @@ public:
         app = new QApplication(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
         InstallRequestWaitCursor();
+        InstallButtonKeys();
         Iot::SLanOptions nowhere = Iot::GetLanOptions();
         nowhere.destination = Loopback::kNoHost;
         lanScope.emplace(nowhere);

@@ -142,9 +142,9 @@ bool CInputSign::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
-            // The window's own moves take the note along.
-            if (watched == control || event->type() == QEvent::Resize)
-                Place();
+            // The window carries the note as it moves, but the part of it
+            // that lies on the screen changes.
+            Place();
             break;
         case QEvent::Hide:
             Hide();

@@ -18,8 +18,8 @@
 // it away. A note stays for kSignLifeMs, until the next sign, until Hide,
 // until its control or the control's window is hidden, or until a modal
 // dialog or message box opens over its window (the box is about something
-// else). It stays with its control: when the control moves or the window
-// changes its size, the note is placed again. It is kept whole within the
+// else). It stays with its control: when the control or its window moves
+// or changes its size, the note is placed again. It is kept whole within the
 // part of its window that lies on the screen: wrapped when it is wider, moved
 // left from the right edge, and put above the control when there is no room
 // below.

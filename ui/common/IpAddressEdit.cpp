@@ -10,11 +10,10 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
-#include <algorithm>
-
 #include "AddressText.h"
 #include "GbkQt.h"
 #include "InputSign.h"
+#include "NumberConvert.h"
 #include "NumberText.h"
 
 namespace {
@@ -22,12 +21,6 @@ namespace {
 const QString kNotAnAddress = QStringLiteral("粘贴的内容不是IP地址，也不是本段能容纳的数字");
 const QString kFieldFull = QStringLiteral("本段已满，最多3位数字");
 const QString kDigitsOnly = QStringLiteral("本段只能输入数字");
-
-bool AllDigits(const QString& text)
-{
-    return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
 
 // The number of field `field` (0..3) of a packed address.
 int Part(quint32 address, int field)
@@ -75,7 +68,7 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
         field->setMinimumWidth(1);
         field->installEventFilter(this);
         // Installed last, it sees the pastes and drops first.
-        guards[i] = GuardPastes(field, this);
+        GuardPastes(field, this);
         layout->addWidget(field, 1);
         fields[i] = field;
         connect(field, &QLineEdit::textEdited, this, [this, i](const QString& text) {
@@ -84,7 +77,10 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
             // The operator is mending what the sign was about.
             if (signField == i)
                 HideSign();
-            if (text.size() == 3) {
+            // An undo (its edit is left to redo) brings back a text the
+            // field had: no typed third digit, so nothing moves on.
+            const bool undone = fields[i]->isRedoAvailable();
+            if (text.size() == 3 && !undone) {
                 FixField(i);
                 if (i < 3) {
                     MoveTo(i + 1);
@@ -117,7 +113,6 @@ CIpAddressEdit::~CIpAddressEdit()
     // focus while the widgets go must not call back into it.
     disconnect(focusWatch);
     for (int i = 0; i < 4; ++i) {
-        delete guards[i];
         fields[i]->removeEventFilter(this);
         disconnect(fields[i], nullptr, this, nullptr);
     }
@@ -204,28 +199,36 @@ bool CIpAddressEdit::ChangedAsConfirming()
     return unseen;
 }
 
-bool CIpAddressEdit::SignBlankField()
+bool CIpAddressEdit::SignFieldWithoutNumber()
 {
     for (int i = 0; i < 4; ++i) {
-        if (fields[i]->text().isEmpty()) {
+        if (!FieldNumber(i)) {
             fields[i]->setFocus(Qt::OtherFocusReason);
-            Refuse(i, BlankText(i));
+            Refuse(i, fields[i]->text().isEmpty() ? BlankText(i) : RangeText(i, low[i], high[i]));
             return true;
         }
     }
     return false;
 }
 
+std::optional<int> CIpAddressEdit::FieldNumber(int field) const
+{
+    // The field range is applied while typing and when a field is left,
+    // not here: a value set by the program reads back unchanged.
+    int value = 0;
+    if (!Tarn::StrToIntStrict(fields[field]->text().toStdString(), value) || value < 0 || value > 255)
+        return std::nullopt;
+    return value;
+}
+
 std::optional<quint32> CIpAddressEdit::Address() const
 {
     quint32 address = 0;
     for (int i = 0; i < 4; ++i) {
-        // The field range is applied while typing and when a field is left,
-        // not here: a value set by the program reads back unchanged.
-        int value = 0;
-        if (!Tarn::StrToIntStrict(fields[i]->text().toStdString(), value) || value < 0 || value > 255)
+        const std::optional<int> value = FieldNumber(i);
+        if (!value)
             return std::nullopt;
-        address = (address << 8) | static_cast<quint32>(value);
+        address = (address << 8) | static_cast<quint32>(*value);
     }
     return address;
 }
@@ -314,7 +317,7 @@ QString CIpAddressEdit::DigitsRefusal(int field, const QString& inserted, const 
 
 QString CIpAddressEdit::CommitRefusal(int field, const QString& committed) const
 {
-    if (!AllDigits(committed))
+    if (!AllAsciiDigits(committed))
         return kDigitsOnly;
     const QLineEdit* edit = fields[field];
     const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
@@ -327,9 +330,8 @@ QString CIpAddressEdit::CommitRefusal(int field, const QString& committed) const
 
 QString CIpAddressEdit::PasteRefusal(const QLineEdit* edit, const QString& pasted, int start, int removed) const
 {
+    // Only the fields' own guards ask: `edit` is one of them.
     const int field = FieldIndex(edit);
-    if (field < 0)
-        return kNotAnAddress;
     const QString text = TrimText(pasted);
     uint32_t address = 0;
     if (Tarn::ReadDottedIp(text.toStdString(), address)) {
@@ -367,9 +369,7 @@ void CIpAddressEdit::TakePaste(QLineEdit* edit, const QString& pasted, int start
 void CIpAddressEdit::RefusePaste(QLineEdit* edit, const QString& reason)
 {
     dotSkips = -1;
-    const int field = FieldIndex(edit);
-    if (field >= 0)
-        Refuse(field, reason);
+    Refuse(FieldIndex(edit), reason);
 }
 
 bool CIpAddressEdit::TypedIntoFullField(int field, const QKeyEvent* key)
@@ -413,7 +413,7 @@ bool CIpAddressEdit::KeyPressed(int i, const QKeyEvent* key)
         return true;
     const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     const QString text = key->text();
-    if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & commands) && !AllDigits(text)) {
+    if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & commands) && !AllAsciiDigits(text)) {
         // Neither a digit nor a dot that moves on: refused, with the sign.
         Refuse(i, kDigitsOnly);
         return true;

@@ -14,6 +14,9 @@
 // refused.
 // A character typed that is neither a digit nor a dot is refused; so is
 // the input method's text unless it is digits that the field can hold.
+// Undo and redo (the keys and the context menu) bring back a text the
+// field had, unsigned; a number of three digits that undo brings back does
+// not move on.
 // A paste (the paste keys, the context menu, the middle button, a drop:
 // the one policy of PasteGuard.h) into any field takes a whole dotted
 // address, blanks around it trimmed, into all four fields, or digits that
@@ -22,14 +25,14 @@
 // would be refused is refused as it enters the field, so its source keeps
 // its text.
 // A refusal or a change of what was typed beeps, shows its reason in a
-// small note under the field (CInputSign: it moves with its dialog and
-// stays whole on the screen) and emits inputRefused. The note stays for
-// ten seconds, until the next sign, until that field is edited again or
-// until the editor is hidden (its dialog closed).
+// note by the field and emits inputRefused: the sign of CInputSign, whose
+// header says where the note stands and how long it stays. The editor also
+// takes the note away when that field is edited again and when the editor
+// is hidden (its dialog closed).
 // A number pulled into its range as the focus leaves its field is also
 // remembered with the control that took the focus: a dialog asks
-// ChangedAsConfirming, and then SignBlankField, before it takes the
-// address (see there).
+// ChangedAsConfirming, and then SignFieldWithoutNumber, before it takes
+// the address (see there).
 #pragma once
 
 #include <QFrame>
@@ -69,10 +72,12 @@ public:
     // confirmed what he saw, and the dialog stays open with the sign. The
     // answer is given once; the next confirm takes the address as shown.
     bool ChangedAsConfirming();
-    // When a field is blank: shows the sign under the first blank field,
-    // puts the focus there and gives true. A dialog asks this before it
-    // takes the address, and stays open on true.
-    bool SignBlankField();
+    // When a field holds no number (it is blank, or holds what no input of
+    // the operator leaves there: no number from 0 to 255): shows the sign
+    // under the first such field, puts the focus there and gives true. A
+    // dialog asks this before it takes the address, and stays open on true;
+    // on false there is an address.
+    bool SignFieldWithoutNumber();
 
 signals:
     void addressChanged();
@@ -87,6 +92,9 @@ protected:
 
 private:
     int FieldIndex(const QObject* watched) const;
+    // The number from 0 to 255 that field `field` holds; none when it is
+    // blank or holds anything else.
+    std::optional<int> FieldNumber(int field) const;
     int Clamp(int field, int value) const;
     // Pulls the field's number into its range; a change is signed and
     // gives true.
@@ -109,8 +117,6 @@ private:
     void FitFont();
 
     QLineEdit* fields[4] = {};
-    // The paste guard of each field.
-    QObject* guards[4] = {};
     QMetaObject::Connection focusWatch;
     QLabel* dots[3] = {};
     CInputSign* sign = nullptr;

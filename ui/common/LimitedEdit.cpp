@@ -1,5 +1,6 @@
 #include "LimitedEdit.h"
 #include "InputSign.h"
+#include "NumberConvert.h"
 #include "ShownText.h"
 
 #include <QDropEvent>
@@ -32,16 +33,6 @@ private:
     TLimitedEdit* edit;
 };
 
-namespace {
-
-bool AllDigits(const QString& text)
-{
-    return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
-
-} // namespace
-
 TLimitedEdit::TLimitedEdit(QWidget* parent) : QLineEdit(parent)
 {
     setValidator(new CLimitValidator(this));
@@ -63,7 +54,7 @@ TLimitedEdit::TRefusal TLimitedEdit::Judge(const QString& before, const QString&
     const QString inserted = after.mid(prefix, after.size() - prefix - suffix);
     const int removed = static_cast<int>(before.size()) - prefix - suffix;
 
-    if (digitsOnly && !AllDigits(inserted))
+    if (digitsOnly && !AllAsciiDigits(inserted))
         return TRefusal::NotDigits;
     if (maxLength > 0) {
         // Never beyond the limit, unless the change makes the text no
@@ -130,6 +121,12 @@ void TLimitedEdit::hideEvent(QHideEvent* event)
 
 void TLimitedEdit::keyPressEvent(QKeyEvent* event)
 {
+    // Undo and redo bring back a text the edit had, as the context menu's
+    // entries do: not the operator's input.
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
     AsInput(false, [&] { QLineEdit::keyPressEvent(event); });
 }
 

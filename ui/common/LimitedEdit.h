@@ -11,14 +11,17 @@
 // A paste (the paste keys, the context menu, the middle button, a drop:
 // the one policy of PasteGuard.h) or a typed character that would take
 // the text beyond its limit is refused whole, never cut: the text stays as
-// it was, and the edit beeps, shows why in a note under itself (CInputSign)
-// and emits inputRefused. A digits-only edit refuses, with the same sign,
+// it was, and the edit beeps, shows why in a note (the sign of CInputSign,
+// whose header says where the note stands and how long it stays) and
+// emits inputRefused. A digits-only edit refuses, with the same sign,
 // every character that is not an ASCII digit: a typed one on its own, and
 // a paste or the input method's text that holds one as a whole. A drag
 // that would be refused is refused as it enters the edit, so its source
-// keeps its text. The note goes with the next edit of the text or when the
-// edit is hidden. An edit that shortens the text is always allowed, so a
-// long program-set text can be corrected.
+// keeps its text. The edit also takes the note away at the operator's next
+// edit of its text and when it is hidden. An edit that shortens the text is
+// always allowed, so a long program-set text can be corrected. Undo and
+// redo (the keys and the context menu) bring back a text the edit had,
+// unjudged.
 //
 // TLabeledEdit adds the label that stands beside the edit (left or above),
 // moves, shows and hides with it and takes the edit's enabled state.
@@ -43,11 +46,6 @@ public:
     void SetDigitsOnly(bool on) { digitsOnly = on; }
     bool DigitsOnly() const { return digitsOnly; }
 
-    // What the rules say of the operator's change from `before` to
-    // `after`.
-    enum class TRefusal { None, NotDigits, TooLong };
-    TRefusal Judge(const QString& before, const QString& after) const;
-
     // The note that shows the last sign (null before the first one).
     QLabel* Sign() const;
 
@@ -65,6 +63,10 @@ protected:
 
 private:
     friend class CLimitValidator;
+    // What the rules say of the operator's change from `before` to
+    // `after`.
+    enum class TRefusal { None, NotDigits, TooLong };
+    TRefusal Judge(const QString& before, const QString& after) const;
     // Runs `f` as the operator's input; `pasting`: the input brings a
     // pasted or dropped text. A change refused inside it is signed after.
     template <class F>

@@ -3,7 +3,6 @@
 #include "ErrorMsg.h"
 #include "GbkQt.h"
 #include "ActionDeadline.h"
-#include "ErrorMsg.h"
 #include "ShownText.h"
 
 int ShowMessageDlg(const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,

@@ -1,6 +1,8 @@
 #include "NumberConvert.h"
 
 #include <QLocale>
+
+#include <algorithm>
 #include <utility>
 
 #include "NumberText.h"
@@ -45,6 +47,12 @@ int StrToIntWithHex(const QString& text)
 QString IntToStr(long long value)
 {
     return QString::number(value);
+}
+
+bool AllAsciiDigits(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 QChar SystemDecimalSeparator()

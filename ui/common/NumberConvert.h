@@ -28,6 +28,10 @@ int StrToIntWithHex(const QString& text);
 // The decimal text of an integer (no grouping).
 QString IntToStr(long long value);
 
+// True when every character of `text` is an ASCII digit, 0 to 9 (so for
+// an empty text too): what a digits-only field takes.
+bool AllAsciiDigits(const QString& text);
+
 // The decimal separator of the system locale (the one the operator reads
 // and types numbers with).
 QChar SystemDecimalSeparator();

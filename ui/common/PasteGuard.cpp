@@ -44,6 +44,13 @@ private:
     // Over the selection, or at the cursor.
     bool BringAtCursor(const QString& text);
     void ShowMenu(const QContextMenuEvent* event);
+    // What a drag over the field, or its drop, brings where it stands.
+    struct SBrought {
+        int at = 0; // the place in the field's text
+        QString text;
+        QString refusal; // empty: taken (or no text)
+    };
+    SBrought Brought(const QDropEvent* drop) const;
     // A drag over the field: accepted where its text would be taken.
     bool Drag(QDragMoveEvent* drag, bool entering);
     bool Drop(QDropEvent* drop);
@@ -91,11 +98,19 @@ void CPasteGuard::ShowMenu(const QContextMenuEvent* event)
     menu->popup(event->globalPos());
 }
 
+CPasteGuard::SBrought CPasteGuard::Brought(const QDropEvent* drop) const
+{
+    SBrought brought;
+    brought.at = field->cursorPositionAt(drop->position().toPoint());
+    brought.text = drop->mimeData()->text();
+    if (!brought.text.isEmpty())
+        brought.refusal = judge->PasteRefusal(field, brought.text, brought.at, 0);
+    return brought;
+}
+
 bool CPasteGuard::Drag(QDragMoveEvent* drag, bool entering)
 {
-    const int at = field->cursorPositionAt(drag->position().toPoint());
-    const QString text = drag->mimeData()->text();
-    const QString refusal = text.isEmpty() ? QString() : judge->PasteRefusal(field, text, at, 0);
+    const QString refusal = Brought(drag).refusal;
     if (refusal.isEmpty()) {
         dragAccepted = true;
         // The line edit accepts it and shows where it would go.
@@ -112,17 +127,15 @@ bool CPasteGuard::Drag(QDragMoveEvent* drag, bool entering)
 
 bool CPasteGuard::Drop(QDropEvent* drop)
 {
-    const int at = field->cursorPositionAt(drop->position().toPoint());
-    const QString text = drop->mimeData()->text();
-    const QString refusal = text.isEmpty() ? QString() : judge->PasteRefusal(field, text, at, 0);
-    if (!refusal.isEmpty()) {
+    const SBrought brought = Brought(drop);
+    if (!brought.refusal.isEmpty()) {
         drop->ignore();
         if (dragAccepted)
-            judge->RefusePaste(field, refusal);
+            judge->RefusePaste(field, brought.refusal);
     } else {
         field->deselect();
-        if (!text.isEmpty())
-            judge->TakePaste(field, text, at, 0);
+        if (!brought.text.isEmpty())
+            judge->TakePaste(field, brought.text, brought.at, 0);
         drop->acceptProposedAction();
     }
     EndDrag();
@@ -138,8 +151,10 @@ void CPasteGuard::EndDrag()
 
 bool CPasteGuard::eventFilter(QObject* watched, QEvent* event)
 {
-    // The field is asked nothing before the event is known to be one of
-    // these (a field being destroyed still gets others).
+    // The field and the judge are asked nothing before the event is known
+    // to be one of these: the operator's input, which never comes while
+    // the widgets go (a field being destroyed still gets others, and so
+    // does a field whose judge, the widget that holds it, went before it).
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::ContextMenu:
@@ -152,7 +167,8 @@ bool CPasteGuard::eventFilter(QObject* watched, QEvent* event)
     default:
         return QObject::eventFilter(watched, event);
     }
-    if (watched != field || field->isReadOnly())
+    // The guard watches its field alone.
+    if (field->isReadOnly())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -200,11 +216,9 @@ bool CPasteGuard::eventFilter(QObject* watched, QEvent* event)
 
 } // namespace
 
-QObject* GuardPastes(QLineEdit* field, IPasteJudge* judge)
+void GuardPastes(QLineEdit* field, IPasteJudge* judge)
 {
-    auto* guard = new CPasteGuard(field, judge);
-    field->installEventFilter(guard);
-    return guard;
+    field->installEventFilter(new CPasteGuard(field, judge));
 }
 
 TSelectionText SetSelectionText(TSelectionText source)

@@ -38,9 +38,10 @@ public:
 };
 
 // Routes every paste and drop into `field` through `judge`. The guard is
-// a child of the field and is returned: a judge that goes before the
-// field deletes it first.
-QObject* GuardPastes(QLineEdit* field, IPasteJudge* judge);
+// a child of the field. It asks the judge only as the operator's input
+// comes, never while the widgets go: a judge that holds its fields (or is
+// the field) may go before them.
+void GuardPastes(QLineEdit* field, IPasteJudge* judge);
 
 // The text of the selection that the middle button pastes, none where the
 // platform has no selection. The product asks the clipboard; a test that

@@ -385,13 +385,8 @@ int CQtPrompt::MessageBox(const QString& /*caption*/, const QString& text, TMsgD
 
 void CQtPrompt::ShowMessage(const QString& text)
 {
-    CMessageBox box(DialogParent());
-    box.setWindowTitle(QApplication::applicationDisplayName());
-    SetMessageText(box, text);
-    box.setStandardButtons(QMessageBox::Ok);
-    box.setDefaultButton(QMessageBox::Ok);
-    HoldTitle(box);
-    box.exec();
+    // The box of no type: no icon, the application's title, OK alone.
+    MessageBox(QString(), text, mtCustom, mbOK, 0);
 }
 
 bool CQtPrompt::InputQuery(const QString& caption, const QString& prompt, QString& value, bool masked)

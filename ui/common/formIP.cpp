@@ -79,20 +79,16 @@ void TfrmIP::btnOKClick()
         unseen = edit->ChangedAsConfirming() || unseen;
     if (unseen)
         return;
-    // A blank field is never sent as 0: the dialog stays open with the sign
-    // under the first one.
+    // A field without a number (a blank one is never sent as 0) keeps the
+    // dialog open with the sign under the first one.
     for (CIpAddressEdit* edit : {edIP, edMask, edGateway}) {
-        if (edit->SignBlankField())
+        if (edit->SignFieldWithoutNumber())
             return;
     }
-    const std::optional<quint32> shownIp = edIP->Address();
-    const std::optional<quint32> shownGateway = edGateway->Address();
-    const std::optional<quint32> shownMask = edMask->Address();
-    if (!shownIp || !shownGateway || !shownMask)
-        return;
-    const quint32 newIp = *shownIp;
-    const quint32 newGateway = *shownGateway;
-    const quint32 newMask = *shownMask;
+    // Each editor has its address now.
+    const quint32 newIp = *edIP->Address();
+    const quint32 newGateway = *edGateway->Address();
+    const quint32 newMask = *edMask->Address();
     if (newIp == ip && newMask == mask && newGateway == gateway) {
         done(mrCancel);
         return;

@@ -13,7 +13,6 @@
 #include "DialogPlace.h"
 #include "ActionDeadline.h"
 #include "Lock.h"
-#include "Lock.h"
 #include "ShownText.h"
 
 // The event queue between the worker and the window. Shared by both, so

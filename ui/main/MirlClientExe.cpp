@@ -25,7 +25,6 @@
 
 #include "AccessPrompt.h"
 #include "AddressText.h"
-#include "ButtonKeys.h"
 #include "ImageLists.h"
 #include "StatusBar.h"
 #include "ExeVersion.h"
@@ -181,7 +180,6 @@ void TfrmMain::BuildLayout()
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
         b->setFixedSize(79, 68);
-        TakeReturnAsSpace(b);
         ToolBar1->addWidget(b);
         ConnectGuarded(b, &QToolButton::clicked, this, handler);
         return b;

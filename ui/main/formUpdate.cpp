@@ -175,8 +175,6 @@ TfrmUpdate::TfrmUpdate(QWidget* owner, std::string host) : QDialog(owner)
         button->setObjectName(QString::fromLatin1(row.buttonName));
         button->setText(QStringLiteral("..."));
         button->setGeometry(430, top, 23, 21);
-        // Return on it opens the file dialog, as Space does.
-        TakeReturnAsSpace(button);
         auto* label = new QLabel(QString::fromUtf8(row.suffix), this);
         label->setObjectName(QString::fromLatin1(row.labelName));
         label->setGeometry(460, top, 70, 21);

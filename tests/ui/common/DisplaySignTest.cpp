@@ -6,7 +6,6 @@
 // set, the screen is written there as a PNG file for a person to look at.
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDir>
 #include <QLabel>
@@ -16,8 +15,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
 
+#include "FieldInput.h"
+#include "InputSign.h"
 #include "IpAddressEdit.h"
 
 namespace {
@@ -52,6 +54,9 @@ TEST(DisplaySign, RefusedPasteStaysShownAfterTheMenuHasGone)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X display (CTest runs this under Xvfb)";
+    // The note's life is held: only what the display sends may take it
+    // away, however long the waits below take.
+    const CScopedSignTimer held([](QObject*, int, std::function<void()>) {});
     QWidget window;
     window.setWindowTitle(QStringLiteral("address"));
     window.setGeometry(40, 40, 420, 320);
@@ -80,26 +85,17 @@ TEST(DisplaySign, RefusedPasteStaysShownAfterTheMenuHasGone)
         QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted), mode);
         ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text(mode) == QLatin1String(pasted); }));
         if (fromMenu) {
-            const QPoint at(2, field->height() / 2);
-            QContextMenuEvent open(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
-            QApplication::sendEvent(field, &open);
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QMenu* menu = OpenContextMenu(field, QPoint(2, field->height() / 2));
             ASSERT_NE(menu, nullptr);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-            QAction* paste = nullptr;
-            for (QAction* action : menu->actions()) {
-                if (action->text().contains(QLatin1String("Paste")) || action->text().contains(QStringLiteral("粘贴")))
-                    paste = action;
-            }
+            QAction* paste = MenuEntry(menu, kPasteEntry);
             ASSERT_NE(paste, nullptr);
             // The display's own pointer goes onto the item, so that the
             // closing menu uncovers the window under it as it does for the
             // operator.
-            const QPoint item = menu->actionGeometry(paste).center();
-            QCursor::setPos(menu->mapToGlobal(item));
+            QCursor::setPos(menu->mapToGlobal(menu->actionGeometry(paste).center()));
             ASSERT_TRUE(QTest::qWaitFor([&] { return menu->underMouse(); }));
-            QTest::mouseClick(menu, Qt::LeftButton, {}, item);
-            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+            ASSERT_TRUE(ClickMenuEntry(menu, paste));
         } else {
             const QPoint end(field->width() - 1, field->height() / 2);
             QCursor::setPos(field->mapToGlobal(end));
@@ -112,8 +108,8 @@ TEST(DisplaySign, RefusedPasteStaysShownAfterTheMenuHasGone)
         // window under the pointer has the pointer, the window is active.
         ASSERT_TRUE(QTest::qWaitFor([&] { return window.underMouse(); }));
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        // A tool tip falls 300 ms after the pointer has left a widget; the
-        // sign is watched for longer than that.
+        // No event that a closing menu or the pointer brings later takes
+        // the note away: it is watched for a second more.
         EXPECT_FALSE(QTest::qWaitFor([&] { return ShownSign(window, reason) == nullptr; }, 1000));
         const QLabel* sign = ShownSign(window, reason);
         ASSERT_NE(sign, nullptr);

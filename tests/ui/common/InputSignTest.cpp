@@ -169,6 +169,33 @@ TEST_F(SignedWindow, NoteFollowsItsFieldWhenTheWindowMoves)
     }
 }
 
+// The note stays on the screen when its window moves: a window moved so
+// that the field stands just above the foot of the screen has the note
+// above the field.
+TEST_F(SignedWindow, NoteStaysOnTheScreenWhenTheWindowMoves)
+{
+    SFakeSignClock clock;
+    ShowAt(QPoint(40, 40));
+    SignLimited();
+    QLabel* note = limited->Sign();
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->isVisible());
+    ASSERT_EQ(Shown(note).topLeft(), Below(limited));
+
+    const QRect available = window.screen()->availableGeometry();
+    const QPoint low(40, available.bottom() + 1 - 4 - (limited->y() + limited->height()));
+    window.move(low);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.pos() == low; }));
+    const auto aboveOnScreen = [&] {
+        const QRect shown = Shown(note);
+        return note->isVisible() && shown.bottom() < limited->mapToGlobal(QPoint(0, 0)).y() &&
+            available.contains(shown);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(aboveOnScreen))
+        << "note at " << Shown(note).x() << "," << Shown(note).y() << ", field at "
+        << limited->mapToGlobal(QPoint(0, 0)).y() << ", screen's foot at " << available.bottom();
+}
+
 // The note is part of its field's window, not a window of its own: any
 // window over that one (a box it opens, another application's window)
 // covers it. It takes no click: a click on it reaches what lies beneath.

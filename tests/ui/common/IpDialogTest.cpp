@@ -1,10 +1,8 @@
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -14,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "FieldInput.h"
 #include "IpAddressEdit.h"
 #include "ModalAction.h"
 #include "PasteGuard.h"
@@ -144,10 +143,7 @@ void Place(QLineEdit* field, TPlace place)
 // Opens the field's context menu as a right click does; the menu shown.
 QMenu* OpenMenu(QLineEdit* field)
 {
-    const QPoint at(2, field->height() / 2);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
-    QApplication::sendEvent(field, &event);
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return OpenContextMenu(field, QPoint(2, field->height() / 2));
 }
 
 // Waits until the menu has gone and its window is active again (the
@@ -165,35 +161,19 @@ void PasteFromMenu(QLineEdit* field)
 {
     QMenu* menu = OpenMenu(field);
     ASSERT_NE(menu, nullptr);
-    QAction* paste = nullptr;
-    for (QAction* action : menu->actions()) {
-        if (action->text().contains(QLatin1String("Paste")) || action->text().contains(QStringLiteral("粘贴")))
-            paste = action;
-    }
+    QAction* paste = MenuEntry(menu, kPasteEntry);
     ASSERT_NE(paste, nullptr);
     ASSERT_TRUE(paste->isEnabled());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+    ASSERT_TRUE(ClickMenuEntry(menu, paste));
     MenuClosed(field->window());
 }
 
 void DropOn(QLineEdit* field, const QString& text, TPlace place)
 {
     const QPoint at(place == TPlace::ClickStart ? 0 : field->width() - 1, field->height() / 2);
-    QMimeData data;
-    data.setText(text);
     // A drag enters the field and moves over it; it is dropped only where
     // the field accepted it (elsewhere the display sends no drop).
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(field, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(field, &move);
-    if (!move.isAccepted()) {
-        QDragLeaveEvent leave;
-        QApplication::sendEvent(field, &leave);
-        return;
-    }
-    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(field, &drop);
+    DragText(field, text, at, {at}, TDragEnd::DropWhereAccepted);
 }
 
 class IpAddressEditTest : public ::testing::Test {
@@ -629,6 +609,29 @@ TEST(IpDialog, BlankFieldKeepsTheDialogOpenWithItsSign)
     }
 }
 
+// A field that holds no number from 0 to 255 (only the program can put
+// such a text there) keeps the dialog open with the sign under it, as a
+// blank field does.
+TEST(IpDialog, FieldWithoutANumberKeepsTheDialogOpenWithItsSign)
+{
+    CScriptedPrompt script;
+    CScopedPrompt use(script);
+    const SOutcome out = RunDialog([](TfrmIP* dlg) {
+        dlg->edMask->Field(2)->setText(QStringLiteral("300"));
+        QTest::mouseClick(dlg->btnOk, Qt::LeftButton);
+        ASSERT_TRUE(dlg->isVisible() && dlg->result() == 0) << "closed with no address";
+        EXPECT_EQ(QApplication::focusWidget(), dlg->edMask->Field(2));
+        const QLabel* note = dlg->edMask->Sign();
+        EXPECT_TRUE(note != nullptr && note->isVisible());
+        if (note != nullptr) {
+            EXPECT_EQ(note->text(), QStringLiteral("第3段应在0到255之间"));
+        }
+        dlg->btnCancel->click();
+    });
+    EXPECT_TRUE(script.Records().empty());
+    EXPECT_EQ(out.result, mrCancel);
+}
+
 // An address that the host cannot take is refused with its message; the
 // dialog stays open with everything typed, and a mended address goes.
 TEST(IpDialog, AddressTheHostCannotTakeKeepsWhatWasTyped)
@@ -916,23 +919,60 @@ TEST_F(IpAddressEditTest, RefusedDragIsRefusedAsItEnters)
         refusals.clear();
         QLineEdit* field = edit->Field(c.field);
         const bool accepted = *c.reason == 0;
-        QMimeData data;
-        data.setText(QString::fromUtf8(c.dragged));
         const QPoint at(c.atStart ? 0 : field->width() - 1, field->height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(field, &enter);
-        EXPECT_EQ(enter.isAccepted(), accepted);
-        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(field, &move);
-        EXPECT_EQ(move.isAccepted(), accepted);
-        QDragLeaveEvent leave;
-        QApplication::sendEvent(field, &leave);
+        const SDragOutcome drag = DragText(field, QString::fromUtf8(c.dragged), at, {at}, TDragEnd::Leave);
+        EXPECT_EQ(drag.entered, accepted);
+        EXPECT_EQ(drag.moved.at(0), accepted);
         EXPECT_EQ(Fields(*edit), "192|0|2|1");
         EXPECT_EQ(refusals.size(), accepted ? 0 : 1);
         if (!accepted && !refusals.empty()) {
             EXPECT_EQ(refusals.front().front().toString(), QString::fromUtf8(c.reason));
             ASSERT_NE(edit->Sign(), nullptr);
             EXPECT_TRUE(edit->Sign()->isVisible());
+        }
+    }
+}
+
+// Undo and redo in a field bring back a text the field had: never refused
+// nor signed, and the focus stays in the field (a number of three digits
+// brought back does not move on as a typed third digit does).
+TEST_F(IpAddressEditTest, UndoAndRedoBringBackTheFieldsText)
+{
+    const struct {
+        const char* start;
+        int field;
+        TPlace place;
+        const char* typed;
+        const char* typedFields; // after the typing (and after redo)
+        const char* startFields; // after undo
+    } cases[] = {
+        {"192.0.2.1", 3, TPlace::ClickEnd, "5", "192|0|2|15", "192|0|2|1"},
+        {"192.0.2.1", 0, TPlace::Selected, "7", "7|0|2|1", "192|0|2|1"},
+        {"192.1.2.1", 1, TPlace::ClickStart, "5", "192|51|2|1", "192|1|2|1"},
+        // Below the first field's range, as the program may set it.
+        {"0.0.2.1", 0, TPlace::Selected, "5", "5|0|2|1", "0|0|2|1"},
+    };
+    QSignalSpy refusals(edit, &CIpAddressEdit::inputRefused);
+    for (const TUndoWay way : {TUndoWay::Keys, TUndoWay::Menu}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way == TUndoWay::Keys ? "keys, " : "context menu, ") + c.typed + " into field " +
+                         std::to_string(c.field) + " of " + c.start);
+            Start(c.start);
+            QLineEdit* field = edit->Field(c.field);
+            Place(field, c.place);
+            TypeAtFocus(QString::fromLatin1(c.typed));
+            ASSERT_EQ(Fields(*edit), c.typedFields);
+            refusals.clear();
+            for (const bool redo : {false, true}) {
+                SCOPED_TRACE(redo ? "redo" : "undo");
+                ASSERT_TRUE(UndoInField(field, way, redo));
+                if (way == TUndoWay::Menu)
+                    MenuClosed(&window);
+                EXPECT_EQ(Fields(*edit), redo ? c.typedFields : c.startFields);
+                EXPECT_EQ(refusals.size(), 0);
+                EXPECT_TRUE(edit->Sign() == nullptr || !edit->Sign()->isVisible());
+                EXPECT_EQ(QApplication::focusWidget(), field);
+            }
         }
     }
 }

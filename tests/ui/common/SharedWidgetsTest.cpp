@@ -13,12 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 #include <thread>
 
 #include "FakeHost.h"
+#include "FieldInput.h"
 #include "IotClient.h"
 #include "LimitedEdit.h"
 #include "LoopbackRanges.h"
@@ -59,6 +61,34 @@ TEST(LimitedEdit, ShorteningALongProgramTextIsAllowedGrowingIsNot)
     EXPECT_EQ(edit.text(), QStringLiteral("x1y2z3w4"));
 }
 
+// A shown, active window for the limited edits under test.
+class CEditWindow {
+public:
+    CEditWindow() { window.resize(200, 60); }
+    // False when the window did not become active.
+    bool Show()
+    {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+    // A limited edit shown in the window: at most `max` characters (0: no
+    // limit), digits only when `digits`, holding `text`.
+    std::unique_ptr<TLimitedEdit> NewEdit(int max, bool digits, const QString& text = {})
+    {
+        auto edit = std::make_unique<TLimitedEdit>(&window);
+        edit->setGeometry(10, 10, 120, 22);
+        edit->show();
+        edit->SetMaxLength(max);
+        edit->SetDigitsOnly(digits);
+        edit->setText(text);
+        return edit;
+    }
+
+private:
+    QWidget window;
+};
+
 enum class TPasteRoute { Keys, Menu, Drop, MiddleButton };
 
 std::string PasteRouteName(TPasteRoute route)
@@ -89,41 +119,29 @@ void PasteInto(TLimitedEdit* edit, const QString& text, TPasteRoute route)
         return;
     case TPasteRoute::Menu: {
         QApplication::clipboard()->setText(text);
-        QContextMenuEvent open(QContextMenuEvent::Mouse, end, edit->mapToGlobal(end));
-        QApplication::sendEvent(edit, &open);
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QMenu* menu = OpenContextMenu(edit, end);
         EXPECT_NE(menu, nullptr);
         if (menu == nullptr)
             return;
-        QAction* paste = nullptr;
-        for (QAction* action : menu->actions()) {
-            if (action->text().contains(QLatin1String("Paste")) || action->text().contains(QStringLiteral("粘贴")))
-                paste = action;
+        QAction* paste = MenuEntry(menu, kPasteEntry);
+        // A read-only edit's menu has no paste to click.
+        const bool pastable = paste != nullptr && paste->isEnabled();
+        EXPECT_EQ(pastable, !edit->isReadOnly());
+        if (!pastable) {
+            menu->close();
+            return;
         }
-        EXPECT_NE(paste, nullptr);
-        if (paste != nullptr)
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
-        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+        EXPECT_TRUE(ClickMenuEntry(menu, paste));
         return;
     }
     case TPasteRoute::Drop: {
         // The drag enters and moves over the edit; it is dropped only where
         // the edit accepted it (elsewhere the display sends no drop).
-        QMimeData data;
-        data.setText(text);
-        QDragEnterEvent enter(end, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(edit, &enter);
-        QDragMoveEvent move(end, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(edit, &move);
-        EXPECT_EQ(move.isAccepted(), enter.isAccepted());
-        if (!move.isAccepted()) {
-            QDragLeaveEvent leave;
-            QApplication::sendEvent(edit, &leave);
-            return;
+        const SDragOutcome drag = DragText(edit, text, end, {end}, TDragEnd::DropWhereAccepted);
+        EXPECT_EQ(drag.moved.at(0), drag.entered);
+        if (drag.moved.at(0)) {
+            EXPECT_TRUE(drag.dropped);
         }
-        QDropEvent drop(QPointF(end), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(edit, &drop);
-        EXPECT_TRUE(drop.isAccepted());
         return;
     }
     case TPasteRoute::MiddleButton: {
@@ -146,7 +164,8 @@ const QString kTypedNotDigit = QStringLiteral("本栏只能输入数字");
 
 // A paste that fits is taken; one that does not fit is refused whole, with
 // a visible sign, from every route: never cut to what fits. A digits-only
-// edit refuses a paste that holds anything but digits whole, too.
+// edit refuses a paste that holds anything but digits whole, too. A
+// read-only edit takes nothing and signs nothing.
 TEST(LimitedEdit, PasteThatDoesNotFitIsRefusedWithASign)
 {
     const struct {
@@ -155,7 +174,8 @@ TEST(LimitedEdit, PasteThatDoesNotFitIsRefusedWithASign)
         QString before;
         QString pasted;
         QString after;
-        QString reason; // empty: taken
+        QString reason; // empty: taken (or left alone when read-only)
+        bool readOnly = false;
     } cases[] = {
         {5, true, QStringLiteral("1"), QStringLiteral("2a3b4c5d6"), QStringLiteral("1"), kPastedNotDigits},
         {5, true, QStringLiteral("1"), QStringLiteral("2a3b4c5d"), QStringLiteral("1"), kPastedNotDigits},
@@ -169,22 +189,19 @@ TEST(LimitedEdit, PasteThatDoesNotFitIsRefusedWithASign)
         {4, false, QStringLiteral("abcd"), QStringLiteral("z"), QStringLiteral("abcd"), kTooLong.arg(4)},
         // A real of 5,008 characters into an 8-character field.
         {8, false, QString(), QStringLiteral("0.") + QString(5006, QLatin1Char('0')), QString(), kTooLong.arg(8)},
+        // Read-only: neither a text that would fit nor one that would not.
+        {5, false, QStringLiteral("ab"), QStringLiteral("cd"), QStringLiteral("ab"), {}, true},
+        {5, false, QStringLiteral("ab"), QStringLiteral("cdefgh"), QStringLiteral("ab"), {}, true},
     };
-    QWidget window;
-    window.resize(200, 60);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    CEditWindow window;
+    ASSERT_TRUE(window.Show());
     for (const TPasteRoute route :
          {TPasteRoute::Keys, TPasteRoute::Menu, TPasteRoute::Drop, TPasteRoute::MiddleButton}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(PasteRouteName(route) + " " + c.pasted.left(20).toStdString());
-            auto* edit = new TLimitedEdit(&window);
-            edit->setGeometry(10, 10, 120, 22);
-            edit->show();
-            edit->SetMaxLength(c.max);
-            edit->SetDigitsOnly(c.digits);
-            edit->setText(c.before);
+            const std::unique_ptr<TLimitedEdit> owned = window.NewEdit(c.max, c.digits, c.before);
+            TLimitedEdit* edit = owned.get();
+            edit->setReadOnly(c.readOnly);
             QSignalSpy refusals(edit, &TLimitedEdit::inputRefused);
             PasteInto(edit, c.pasted, route);
             EXPECT_EQ(edit->text(), c.after);
@@ -202,7 +219,6 @@ TEST(LimitedEdit, PasteThatDoesNotFitIsRefusedWithASign)
             } else {
                 EXPECT_TRUE(edit->Sign() == nullptr || !edit->Sign()->isVisible());
             }
-            delete edit;
         }
     }
 }
@@ -224,45 +240,31 @@ TEST(LimitedEdit, RefusedDragIsRefusedAsItEnters)
         {"128 characters into 128", 128, false, QString(128, QLatin1Char('x')), {}},
         {"digits into a digits-only field", 5, true, QStringLiteral("123"), {}},
     };
-    QWidget window;
-    window.resize(200, 60);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    CEditWindow window;
+    ASSERT_TRUE(window.Show());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TLimitedEdit edit(&window);
-        edit.setGeometry(10, 10, 120, 22);
-        edit.show();
-        edit.SetMaxLength(c.max);
-        edit.SetDigitsOnly(c.digits);
-        QSignalSpy refusals(&edit, &TLimitedEdit::inputRefused);
-        QMimeData data;
-        data.setText(c.dragged);
+        const std::unique_ptr<TLimitedEdit> edit = window.NewEdit(c.max, c.digits);
+        QSignalSpy refusals(edit.get(), &TLimitedEdit::inputRefused);
         const bool fits = c.reason.isEmpty();
-        const QPoint at(2, edit.height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(&edit, &enter);
-        EXPECT_EQ(enter.isAccepted(), fits);
-        for (const QPoint moved : {at, QPoint(edit.width() / 2, edit.height() / 2)}) {
-            QDragMoveEvent move(moved, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-            QApplication::sendEvent(&edit, &move);
-            EXPECT_EQ(move.isAccepted(), fits);
-        }
+        const QPoint at(2, edit->height() / 2);
+        // A drag that fits is dropped where it moved last; a refused one
+        // leaves.
+        const SDragOutcome drag =
+            DragText(edit.get(), c.dragged, at, {at, QPoint(edit->width() / 2, at.y())}, TDragEnd::DropWhereAccepted);
+        EXPECT_EQ(drag.entered, fits);
+        for (const bool moved : drag.moved)
+            EXPECT_EQ(moved, fits);
         EXPECT_EQ(refusals.size(), fits ? 0 : 1);
         if (!fits) {
-            ASSERT_NE(edit.Sign(), nullptr);
-            EXPECT_TRUE(edit.Sign()->isVisible());
-            EXPECT_EQ(edit.Sign()->text(), c.reason);
-            QDragLeaveEvent leave;
-            QApplication::sendEvent(&edit, &leave);
-            EXPECT_EQ(edit.text(), QString());
+            ASSERT_NE(edit->Sign(), nullptr);
+            EXPECT_TRUE(edit->Sign()->isVisible());
+            EXPECT_EQ(edit->Sign()->text(), c.reason);
+            EXPECT_EQ(edit->text(), QString());
             continue;
         }
-        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(&edit, &drop);
-        EXPECT_TRUE(drop.isAccepted());
-        EXPECT_EQ(edit.text(), c.dragged);
+        EXPECT_TRUE(drag.dropped);
+        EXPECT_EQ(edit->text(), c.dragged);
     }
 }
 
@@ -287,39 +289,31 @@ TEST(LimitedEdit, DigitsOnlyEditSignsEveryCharacterItDrops)
         {"input method text with digits", true, QStringLiteral("1"), QStringLiteral("2号"), QStringLiteral("1"), 1},
         {"input method digits", true, QStringLiteral("1"), QStringLiteral("23"), QStringLiteral("123"), 0},
     };
-    QWidget window;
-    window.resize(200, 60);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    CEditWindow window;
+    ASSERT_TRUE(window.Show());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TLimitedEdit edit(&window);
-        edit.setGeometry(10, 10, 120, 22);
-        edit.show();
-        edit.SetMaxLength(8);
-        edit.SetDigitsOnly(true);
-        edit.setText(c.before);
-        edit.setFocus();
-        edit.end(false);
-        QSignalSpy refusals(&edit, &TLimitedEdit::inputRefused);
+        const std::unique_ptr<TLimitedEdit> edit = window.NewEdit(8, true, c.before);
+        edit->setFocus();
+        edit->end(false);
+        QSignalSpy refusals(edit.get(), &TLimitedEdit::inputRefused);
         if (c.inputMethod) {
             QInputMethodEvent commit;
             commit.setCommitString(c.input);
-            QApplication::sendEvent(&edit, &commit);
+            QApplication::sendEvent(edit.get(), &commit);
         } else {
             // Each character as the key that types it.
             for (const QChar typed : c.input)
-                QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(typed), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Click, edit.get(), Qt::Key_unknown, QString(typed), Qt::NoModifier);
         }
-        EXPECT_EQ(edit.text(), c.after);
+        EXPECT_EQ(edit->text(), c.after);
         ASSERT_EQ(refusals.size(), c.refusals);
         if (c.refusals > 0) {
             EXPECT_EQ(refusals.front().front().toString(), kTypedNotDigit);
-            ASSERT_NE(edit.Sign(), nullptr);
-            EXPECT_EQ(edit.Sign()->text(), kTypedNotDigit);
+            ASSERT_NE(edit->Sign(), nullptr);
+            EXPECT_EQ(edit->Sign()->text(), kTypedNotDigit);
             // Shown until the next edit ("007.5": the "5" after the dot).
-            EXPECT_EQ(edit.Sign()->isVisible(), !c.input.endsWith(QLatin1Char('5')));
+            EXPECT_EQ(edit->Sign()->isVisible(), !c.input.endsWith(QLatin1Char('5')));
         }
     }
 }
@@ -386,6 +380,45 @@ TEST(LimitedEdit, TypingOverASelectionOfALongProgramText)
         edit.setSelection(c.start, c.length);
         QTest::keyClicks(&edit, c.typed);
         EXPECT_EQ(edit.text(), c.after);
+    }
+}
+
+// Undo and redo bring back a text the edit had: whatever the rules say of
+// the change (a long program-set text, letters in a digits-only edit),
+// they are never refused nor signed.
+TEST(LimitedEdit, UndoAndRedoBringBackTheEditsTextUnsigned)
+{
+    const struct {
+        const char* name;
+        int max;
+        bool digits;
+        QString before; // set by the program, all of it selected
+        QString typed;
+    } cases[] = {
+        {"long program text", 3, false, QStringLiteral("abcdef"), QStringLiteral("x")},
+        {"long program digits", 3, true, QStringLiteral("123456"), QStringLiteral("9")},
+        {"letters in a digits-only edit", 5, true, QStringLiteral("12ab"), QStringLiteral("7")},
+        {"text within the rules", 5, false, QStringLiteral("ab"), QStringLiteral("cd")},
+    };
+    CEditWindow window;
+    ASSERT_TRUE(window.Show());
+    for (const TUndoWay way : {TUndoWay::Keys, TUndoWay::Menu}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way == TUndoWay::Keys ? "keys, " : "context menu, ") + c.name);
+            const std::unique_ptr<TLimitedEdit> edit = window.NewEdit(c.max, c.digits, c.before);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit.get(), c.typed);
+            ASSERT_EQ(edit->text(), c.typed);
+            QSignalSpy refusals(edit.get(), &TLimitedEdit::inputRefused);
+            for (const bool redo : {false, true}) {
+                SCOPED_TRACE(redo ? "redo" : "undo");
+                ASSERT_TRUE(UndoInField(edit.get(), way, redo));
+                EXPECT_EQ(edit->text(), redo ? c.typed : c.before);
+                EXPECT_EQ(refusals.size(), 0);
+                EXPECT_TRUE(edit->Sign() == nullptr || !edit->Sign()->isVisible());
+            }
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // A focused button takes Return and Enter as it takes Space, in every
-// window and dialog, on every page of the host window and in every live
-// view: push buttons and tool buttons (tool-bar buttons included) click on
-// each of the three keys. Check boxes and radio buttons click on Space
+// window and dialog (the open-file dialog's own tool buttons included), on
+// every page of the host window and in every live view: push buttons and
+// tool buttons (tool-bar buttons included) click on each of the three keys. Check boxes and radio buttons click on Space
 // only: Return and Enter are not theirs. Every button that can take the
 // focus is walked; its own handlers are taken off first, so only the click
 // is counted and nothing is sent.
@@ -14,9 +14,12 @@
 #include <QToolButton>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "LookFixture.h"
+#include "ModalAction.h"
+#include "Prompt.h"
 #include "Screens.h"
 #include "formDevMain.h"
 #include "formIotDev.h"
@@ -45,10 +48,14 @@ void Unhook(QAbstractButton* button)
         QObject::disconnect(group, nullptr, nullptr, nullptr);
 }
 
+// The buttons that took Return, each as "<window> <object name or text>".
+using TMet = std::set<std::string>;
+
 // Presses each key on each button of `window` that can take the focus, and
 // expects a click for each key the button takes; gives the number of
-// buttons that took Return (push and tool buttons).
-int ExpectFocusedButtonsTakeKeys(QWidget* window)
+// buttons that took Return (push and tool buttons) and adds them to `met`
+// under `name`.
+int ExpectFocusedButtonsTakeKeys(QWidget* window, TMet* met = nullptr, const std::string& name = {})
 {
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -84,7 +91,12 @@ int ExpectFocusedButtonsTakeKeys(QWidget* window)
             QTest::keyClick(button, key.key, key.modifiers);
             EXPECT_EQ(clicks, key.clicks ? 1 : 0);
         }
-        pressed += takesReturn ? 1 : 0;
+        if (takesReturn) {
+            ++pressed;
+            if (met != nullptr)
+                met->insert(name + " " +
+                            (button->objectName().isEmpty() ? button->text() : button->objectName()).toStdString());
+        }
     }
     return pressed;
 }
@@ -94,17 +106,63 @@ int ExpectFocusedButtonsTakeKeys(QWidget* window)
 TEST_F(ButtonKeys, EveryWindowAndDialog)
 {
     const CEveryWindow every(client.get(), host->Address());
-    int buttons = 0;
+    TMet met;
     for (const auto& [name, open] : every.windows) {
         SCOPED_TRACE(name);
         std::unique_ptr<QWidget> window = open();
-        buttons += ExpectFocusedButtonsTakeKeys(window.get());
+        ExpectFocusedButtonsTakeKeys(window.get(), &met, name);
         window->close();
     }
-    // The table pressed the windows' buttons, not none: the dialogs' push
-    // buttons and the tool buttons of the host list, the module list and
-    // the upgrade dialog.
-    EXPECT_GE(buttons, 40);
+    // The open-file dialog as the prompt opens it: Qt's own dialog here,
+    // whose tool buttons Qt makes.
+    ActOnNextModal(
+        [&met](QWidget* dialog) {
+            SCOPED_TRACE("open-file");
+            ExpectFocusedButtonsTakeKeys(dialog, &met, "open-file");
+            dialog->close();
+        },
+        "QFileDialog");
+    QString path;
+    EXPECT_FALSE(CQtPrompt().OpenFile(QStringLiteral("打开"), QStringLiteral("升级文件 (*.bin)"), path));
+    EXPECT_EQ(PendingModalActions(), 0);
+    // The walk pressed the windows' buttons, not none: among them the tool
+    // buttons of the host list's tool bar and of the module list, the
+    // upgrade dialog's "..." buttons, the dialogs' push buttons and the
+    // open-file dialog's own tool buttons.
+    const char* const mustMeet[] = {
+        "host-list 搜索主机",
+        "host-list 手工添加主机",
+        "host-list 修改IP信息",
+        "host-list 启用硬件时钟",
+        "host-list 修改时间",
+        "host-list 广播设置MAC",
+        "host-list 模块管理",
+        "host-list 重置驱动服务",
+        "host-list 在线升级",
+        "host-list 进入主机",
+        "module-list tbSearch",
+        "module-list tbIntfAddr",
+        "module-list tbBitRate",
+        "module-list tbSetSn",
+        "module-list tbSetTime",
+        "module-list tbUpdateInf",
+        "update sbtnSql",
+        "update sbtnDB",
+        "update sbtnMain",
+        "update sbtnWeb",
+        "update btnUpdate",
+        "ip 确定",
+        "ip 取消",
+        "module-search btnAdd",
+        "host-time btnModTime",
+        "place btnSet",
+        "new-rule btnOk",
+        "open-file toParentButton",
+        "open-file listModeButton",
+        "open-file detailModeButton",
+    };
+    for (const char* button : mustMeet)
+        EXPECT_EQ(met.count(button), 1u) << button << " was not pressed";
 }
 
 TEST_F(ButtonKeys, EveryPageOfTheHostWindow)

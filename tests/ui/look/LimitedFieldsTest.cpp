@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
-#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -19,6 +18,7 @@
 #include <string>
 #include <tuple>
 
+#include "FieldInput.h"
 #include "IpAddressEdit.h"
 #include "LimitedEdit.h"
 #include "LookFixture.h"
@@ -51,18 +51,7 @@ void Paste(QLineEdit* field, const QString& text, bool drop, bool fits)
         return;
     }
     const QPoint end(field->width() - 1, field->height() / 2);
-    QMimeData data;
-    data.setText(text);
-    QDragEnterEvent enter(end, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(field, &enter);
-    EXPECT_EQ(enter.isAccepted(), fits);
-    if (!enter.isAccepted()) {
-        QDragLeaveEvent leave;
-        QApplication::sendEvent(field, &leave);
-        return;
-    }
-    QDropEvent dropped(QPointF(end), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(field, &dropped);
+    EXPECT_EQ(DragText(field, text, end, {}, TDragEnd::DropWhereAccepted).entered, fits);
 }
 
 // A digits-only `field`, empty: a paste or drop that holds a letter, and a
