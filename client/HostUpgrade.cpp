@@ -38,6 +38,25 @@ struct SLoadedFile {
     std::vector<char> data;
 };
 
+// The script's request (904), its body made whole before the first
+// request: the script is moved into the record, the body made from it and
+// the record's text let go, so that the body is all that is held while it
+// is sent. The exchange takes the body over (the record's JSON text is
+// given once).
+class CScriptRequest : public SSql {
+public:
+    explicit CScriptRequest(std::string script)
+    {
+        SetSqls(std::move(script));
+        body = SSql::ToJsonString(false);
+        std::string().swap(sqls);
+    }
+    std::string ToJsonString(bool) override { return std::move(body); }
+
+private:
+    std::string body;
+};
+
 SHostUpgradeFault FileFault(const std::string& path, const SSendFileFault& file)
 {
     SHostUpgradeFault fault;
@@ -86,31 +105,28 @@ void StripLineBreaks(std::string& text)
     text.resize(kept);
 }
 
-// Takes every chosen file of `job` whole: the script's text into `script`
-// and the files of the host's software into `files`, their sizes within
-// the upgrade service's. None when every one was taken; else the first
-// that could not be, or no memory to hold one.
-std::optional<SHostUpgradeFault> TakeJobFiles(const SHostUpgrade& job, std::string* script,
+// Takes every chosen file of `job` whole: the script into its request
+// `script` and the files of the host's software into `files`, their sizes
+// within the upgrade service's. None when every one was taken; else the
+// first that could not be. Throws std::bad_alloc for a file, or the
+// script's request, larger than memory holds.
+std::optional<SHostUpgradeFault> TakeJobFiles(const SHostUpgrade& job, std::optional<CScriptRequest>* script,
                                               std::vector<SLoadedFile>* files)
 {
-    try {
-        if (!job.sqlPath.empty()) {
-            SSendFileFault fault;
-            if (!ReadSqlScript(job.sqlPath, script, &fault))
-                return FileFault(job.sqlPath, fault);
-        }
-        for (const SUploadItem& item : kUploadItems) {
-            const std::string& path = job.*item.path;
-            if (path.empty())
-                continue;
-            files->push_back({&item, {}});
-            if (const auto fault = TakeWhole(path, kUpgradeFileSizes, &files->back().data))
-                return FileFault(path, *fault);
-        }
-    } catch (const std::bad_alloc&) {
-        SHostUpgradeFault fault;
-        fault.kind = SHostUpgradeFault::EKind::NoMemory;
-        return fault;
+    if (!job.sqlPath.empty()) {
+        std::string text;
+        SSendFileFault fault;
+        if (!ReadSqlScript(job.sqlPath, &text, &fault))
+            return FileFault(job.sqlPath, fault);
+        script->emplace(std::move(text));
+    }
+    for (const SUploadItem& item : kUploadItems) {
+        const std::string& path = job.*item.path;
+        if (path.empty())
+            continue;
+        files->push_back({&item, {}});
+        if (const auto fault = TakeWhole(path, kUpgradeFileSizes, &files->back().data))
+            return FileFault(path, *fault);
     }
     return std::nullopt;
 }
@@ -125,9 +141,8 @@ UpgradeFileHead HeadOf(const SUploadItem& item, size_t size)
     return head;
 }
 
-} // namespace
-
-std::optional<SHostUpgradeFault> RunHostUpgrade(const SHostUpgrade& job, const THostUpgradeReport& report)
+// RunHostUpgrade without its guard against memory running out.
+std::optional<SHostUpgradeFault> RunSteps(const SHostUpgrade& job, const THostUpgradeReport& report)
 {
     const auto step = [&report](EHostUpgradeStep s) {
         if (report)
@@ -139,19 +154,18 @@ std::optional<SHostUpgradeFault> RunHostUpgrade(const SHostUpgrade& job, const T
     // Every chosen file is taken whole before the first request: a file
     // that cannot be taken leaves the host as it was (no script run, no
     // mode switched).
-    std::string script;
+    std::optional<CScriptRequest> script;
     std::vector<SLoadedFile> files;
     if (auto fault = TakeJobFiles(job, &script, &files))
         return fault;
 
-    if (!job.sqlPath.empty()) {
+    if (script) {
         step(EHostUpgradeStep::Script);
-        SSql sql;
-        sql.SetSqls(script);
         CIotClient client(host);
         client.SetUploadLimits(job.limits);
-        if (client.ExecSql(&sql, &err) != 0)
+        if (client.ExecSql(&*script, &err) != 0)
             return HostFault(SHostUpgradeFault::EKind::Script, err);
+        script.reset();
     }
 
     step(EHostUpgradeStep::UpgradeMode);
@@ -173,6 +187,19 @@ std::optional<SHostUpgradeFault> RunHostUpgrade(const SHostUpgrade& job, const T
         return HostFault(SHostUpgradeFault::EKind::Host, err);
     Tarn::FixedPause(kNormalModePauseMs);
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<SHostUpgradeFault> RunHostUpgrade(const SHostUpgrade& job, const THostUpgradeReport& report)
+{
+    try {
+        return RunSteps(job, report);
+    } catch (const std::bad_alloc&) {
+        SHostUpgradeFault fault;
+        fault.kind = SHostUpgradeFault::EKind::NoMemory;
+        return fault;
+    }
 }
 
 bool ReadSqlScript(const std::string& path, std::string* text, SSendFileFault* fault)

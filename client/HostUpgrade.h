@@ -2,8 +2,9 @@
 // one host, over the request service (the script, request 904) and the
 // upgrade service (mode switches and uploads, port 5555).
 //
-// Every chosen file is taken whole first (CSendFile), so a file that cannot
-// be taken leaves the host as it was (no script run, no mode switched).
+// Every chosen file is taken whole first (CSendFile), and the script's
+// request made, so a file that cannot be taken, or held, leaves the host as
+// it was (no script run, no mode switched).
 // Then, in this order: the script, the switch to upgrade mode and a pause
 // of 1 s, the uploads of the database file, the main program and the web
 // package (each under its stored name, with its command), the switch back
@@ -59,7 +60,7 @@ enum class EHostUpgradeStep {
 struct SHostUpgradeFault {
     enum class EKind {
         File,     // a chosen file could not be taken: `path`, `file`
-        NoMemory, // no memory to hold a chosen file (the script included)
+        NoMemory, // no memory for a step: to hold a chosen file, the script's request included
         Script,   // the host refused or failed the script: `host`
         Host,     // a mode switch or an upload failed: `host`
     };
@@ -73,8 +74,11 @@ using THostUpgradeReport = std::function<void(EHostUpgradeStep)>;
 
 // Runs the upgrade `job` on the calling thread, reporting each step to
 // `report` (when given) before its request. None when every step went
-// through, else why not. Each exchange keeps its own bound (an upload's
-// grows with what it sends).
+// through, else why not: every fault of a step, memory running out
+// included, comes back as a value. Each exchange keeps its own bound (an
+// upload's grows with what it sends). The script's text is moved into
+// its request, whose body is made before the first request; from then on
+// the body alone holds it.
 std::optional<SHostUpgradeFault> RunHostUpgrade(const SHostUpgrade& job, const THostUpgradeReport& report);
 
 // Reads an SQL script as the host expects it: every line without its line

@@ -210,7 +210,10 @@ void TellParse(size_t length)
     if (observer)
         observer(length);
 }
-// Tells the observer about one exchange for as long as it lives.
+// Tells the observer about one exchange for as long as it lives. The
+// observer's exception at the begin leaves the constructor (the exchange
+// makes the scope inside its guard); one at the end is dropped: the
+// exchange's outcome stands.
 class CExchangeScope {
 public:
     CExchangeScope() : observer(g_exchangeObserver.load())
@@ -220,8 +223,12 @@ public:
     }
     ~CExchangeScope()
     {
-        if (observer != nullptr)
+        if (observer == nullptr)
+            return;
+        try {
             observer(false);
+        } catch (...) {
+        }
     }
     CExchangeScope(const CExchangeScope&) = delete;
     CExchangeScope& operator=(const CExchangeScope&) = delete;
@@ -255,6 +262,20 @@ int FailWith(CErrorMsg& error, std::string text)
 {
     error.SetCode(kTransportError);
     error.SetMsg(std::move(text));
+    return -1;
+}
+
+// An exchange with the upgrade service that an exception ended (memory,
+// the exchange observer): code -1001 and the text of an answer not read;
+// without memory even for that text, the code alone.
+int FailUnread(CErrorMsg& error) noexcept
+{
+    error.SetCode(kTransportError);
+    try {
+        error.SetMsg(kReadText);
+    } catch (const std::exception&) {
+        error.error_msg.clear();
+    }
     return -1;
 }
 
@@ -386,8 +407,8 @@ void ReadHostError(const Answer& answer, CErrorMsg& error)
 int CIotClient::Exchange(const SRequestInfo& request, IObject* in, IObject* out, CErrorMsg& error,
                          size_t* answerBytes, bool* accepted)
 {
-    const CExchangeScope scope;
     try {
+        const CExchangeScope scope;
         const std::string body = in != nullptr ? in->ToJsonString(false) : std::string();
         Answer answer;
         const Failure failure = body.size() > static_cast<size_t>(INT32_MAX)
@@ -418,15 +439,15 @@ int CIotClient::Exchange(const SRequestInfo& request, IObject* in, IObject* out,
 int CIotClient::CallUpgrade(std::string host, const UpgradeHeader* header, const char* data, std::string* reply,
                             CErrorMsg* error, int recvTimeoutMs, const SUploadLimits& upload)
 {
-    const CExchangeScope scope;
     CErrorMsg scratch;
     if (error == nullptr)
         error = &scratch;
     const int command = header != nullptr ? header->command : 0;
-    Answer answer;
-    if (header == nullptr || (header->length > 0 && data == nullptr))
-        return TransportFailure(Failure::Send, answer, "", host, command, *error);
     try {
+        const CExchangeScope scope;
+        Answer answer;
+        if (header == nullptr || (header->length > 0 && data == nullptr))
+            return TransportFailure(Failure::Send, answer, "", host, command, *error);
         const Failure failure =
             RawExchange(host, kUpgradePort, ExchangeLimits(Service::Upgrade, recvTimeoutMs, header->length, upload),
                         header->command, data, header->length, kMaxUpgradeAnswer, answer);
@@ -444,7 +465,7 @@ int CIotClient::CallUpgrade(std::string host, const UpgradeHeader* header, const
         }
         return answer.result;
     } catch (const std::exception&) {
-        return FailWith(*error, kReadText);
+        return FailUnread(*error);
     }
 }
 
@@ -462,39 +483,43 @@ int CIotClient::UploadHostFile(std::string host, const char* fileData, UpgradeFi
     CErrorMsg scratch;
     if (error == nullptr)
         error = &scratch;
-    if (head == nullptr) {
-        error->SetMsg(kBadUpload);
-        return -1;
-    }
-    if (head->size < 0) {
-        error->FormatMsg("%s%d", kBadSize, head->size);
-        return -1;
-    }
-    const int64_t total = int64_t{head->size} + kUploadHeadSize;
-    if (total >= kMaxUploadTotal) {
-        error->FormatMsg("%s%lld", kTooBig, static_cast<long long>(total));
-        return -1;
-    }
-    if (fileData == nullptr) {
-        error->SetMsg(kBadUpload);
-        return -1;
-    }
-    // Every byte is written below: the buffer is not cleared first.
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<size_t>(total)]);
-    if (!buffer) {
-        error->FormatMsg("%s%lld", kNoMemory, static_cast<long long>(total));
-        return -1;
-    }
-    std::memcpy(buffer.get(), head->name, sizeof head->name);
-    std::memcpy(buffer.get() + 128, head->command, sizeof head->command);
-    PutLE(buffer.get() + 256, head->size);
-    if (head->size > 0)
-        std::memcpy(buffer.get() + kUploadHeadSize, fileData, static_cast<size_t>(head->size));
+    try {
+        if (head == nullptr) {
+            error->SetMsg(kBadUpload);
+            return -1;
+        }
+        if (head->size < 0) {
+            error->FormatMsg("%s%d", kBadSize, head->size);
+            return -1;
+        }
+        const int64_t total = int64_t{head->size} + kUploadHeadSize;
+        if (total >= kMaxUploadTotal) {
+            error->FormatMsg("%s%lld", kTooBig, static_cast<long long>(total));
+            return -1;
+        }
+        if (fileData == nullptr) {
+            error->SetMsg(kBadUpload);
+            return -1;
+        }
+        // Every byte is written below: the buffer is not cleared first.
+        std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<size_t>(total)]);
+        if (!buffer) {
+            error->FormatMsg("%s%lld", kNoMemory, static_cast<long long>(total));
+            return -1;
+        }
+        std::memcpy(buffer.get(), head->name, sizeof head->name);
+        std::memcpy(buffer.get() + 128, head->command, sizeof head->command);
+        PutLE(buffer.get() + 256, head->size);
+        if (head->size > 0)
+            std::memcpy(buffer.get() + kUploadHeadSize, fileData, static_cast<size_t>(head->size));
 
-    UpgradeHeader header;
-    header.command = kUpgradeCmdUpload;
-    header.length = static_cast<int32_t>(total);
-    return CallUpgrade(std::move(host), &header, buffer.get(), nullptr, error, kUploadRecvTimeoutMs, upload);
+        UpgradeHeader header;
+        header.command = kUpgradeCmdUpload;
+        header.length = static_cast<int32_t>(total);
+        return CallUpgrade(std::move(host), &header, buffer.get(), nullptr, error, kUploadRecvTimeoutMs, upload);
+    } catch (const std::exception&) {
+        return FailUnread(*error);
+    }
 }
 
 } // namespace Iot

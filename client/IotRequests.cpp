@@ -20,18 +20,24 @@ using namespace Detail;
 namespace {
 
 // A conversion error of an answer, or one that says nothing was done:
-// code -1001 and the "<IOT>" text with `why`.
-int FailedReading(CErrorMsg* error, const std::string& why)
+// code -1001 and the "<IOT>" text with `why`; without memory for that
+// text, "<IOT>" alone.
+int FailedReading(CErrorMsg* error, const char* why) noexcept
 {
     if (error != nullptr) {
         error->SetCode(kTransportError);
-        error->SetMsg(std::string(kIot) + kBadText + ": " + why);
+        try {
+            error->SetMsg(std::string(kIot) + kBadText + ": " + why);
+        } catch (const std::exception&) {
+            error->error_msg = kIot; // short enough to need no memory
+        }
     }
     return -1;
 }
 
-// Runs `step`, which reads an answer or takes it over; an exception (a
-// conversion error, memory) fails as FailedReading.
+// Runs `step`, which sends a request, reads an answer or takes it over; an
+// exception (a conversion error, memory, the exchange observer) fails as
+// FailedReading.
 template <class Step>
 int Guarded(CErrorMsg* error, Step&& step)
 {
@@ -51,24 +57,35 @@ int CIotClient::Request(const SRequestInfo& request, IObject* in, const SListCha
     CErrorMsg scratch;
     if (error == nullptr)
         error = &scratch;
-    // Counting the list may throw outside any answer's guard (memory, the
-    // exchange observer of a read that measures it): the add fails unsent.
-    if (Guarded(error, [&] { return RoomForChange(change, *error) ? 0 : -1; }) != 0)
-        return -1;
+    // One guard over every route: counting the list (an add without room
+    // fails unsent, as does one whose count throws), the exchange (the
+    // exchange observer, memory) and the answer's reading.
     bool accepted = false;
-    // Without an answer object (none, or a null one): 0 or -1.
-    const auto bare = [&] { return Exchange(request, in, nullptr, *error, answerBytes, &accepted) == 0 ? 0 : -1; };
-    int result = 0;
-    if constexpr (std::is_same_v<Out, IObject*>)
-        result = Exchange(request, in, out, *error, answerBytes, &accepted);
-    else if constexpr (std::is_null_pointer_v<Out>)
-        result = bare();
-    else if (out != nullptr)
-        result = Guarded(error, [&] { return ReadAnswer(request, in, *out, *error, answerBytes, &accepted); });
-    else
-        result = bare();
-    if (accepted)
-        CountListChange(change);
+    const int result = Guarded(error, [&] {
+        if (!RoomForChange(change, *error))
+            return -1;
+        // Without an answer object (none, or a null one): 0 or -1.
+        const auto bare = [&] {
+            return Exchange(request, in, nullptr, *error, answerBytes, &accepted) == 0 ? 0 : -1;
+        };
+        int result = 0;
+        if constexpr (std::is_same_v<Out, IObject*>)
+            result = Exchange(request, in, out, *error, answerBytes, &accepted);
+        else if constexpr (std::is_null_pointer_v<Out>)
+            result = bare();
+        else if (out != nullptr)
+            result = ReadAnswer(request, in, *out, *error, answerBytes, &accepted);
+        else
+            result = bare();
+        return result;
+    });
+    // A change that the host accepted is counted, whatever became of its
+    // answer.
+    if (accepted && Guarded(error, [&] {
+            CountListChange(change);
+            return 0;
+        }) != 0)
+        return -1;
     return result;
 }
 
@@ -187,15 +204,22 @@ int CIotClient::ReadHostList(const SHostList& list, IObject* in, T* out, CErrorM
     const size_t before = out != nullptr ? out->size() : 0;
     if (Request(reader, in, SListChange{}, out, error, &bytes) != 0) // a read changes no list
         return -1;
-    const std::lock_guard<std::mutex> lock(listsLock);
-    if (out != nullptr) {
-        lists[list] = SListFigures{out->size() - before, bytes, false, CActionDeadline::ActionNumber()};
-    } else if (const auto it = lists.find(list); it != lists.end()) {
-        it->second.bytes = bytes;
-        it->second.changed = false;
-        it->second.readInAction = CActionDeadline::ActionNumber();
-    }
-    return 0;
+    const int kept = Guarded(error, [&] {
+        const std::lock_guard<std::mutex> lock(listsLock);
+        if (out != nullptr) {
+            lists[list] = SListFigures{out->size() - before, bytes, false, CActionDeadline::ActionNumber()};
+        } else if (const auto it = lists.find(list); it != lists.end()) {
+            it->second.bytes = bytes;
+            it->second.changed = false;
+            it->second.readInAction = CActionDeadline::ActionNumber();
+        }
+        return 0;
+    });
+    // Figures that could not be kept fail the read, which leaves the
+    // caller's list as it was.
+    if (kept != 0 && out != nullptr)
+        out->erase(out->begin() + static_cast<std::ptrdiff_t>(before), out->end());
+    return kept;
 }
 
 std::optional<SListFigures> CIotClient::ListFigures(const SHostList& list) const
@@ -210,29 +234,34 @@ std::optional<SListFigures> CIotClient::ListFigures(const SHostList& list) const
 int CIotClient::ReadHostListAgain(const SHostList& list, bool whole, CErrorMsg* error)
 {
     // Each list with the body a window reads it with, into a list of its
-    // own (the windows point into the module cache).
-    auto read = [&](IObject* in, auto records) { return ReadHostList(list, in, whole ? &records : nullptr, error); };
-    switch (list.kind) {
-    case EHostList::RawDevices: {
-        SGetDevParam param = EveryRawDevice();
-        return read(&param, ListResDevDB());
-    }
-    case EHostList::Modules:
-        return read(nullptr, ListResIntfDB());
-    case EHostList::Areas:
-        return read(nullptr, ListResAreaDB());
-    case EHostList::AppDevices:
-        return read(nullptr, ListResDevUiDB());
-    case EHostList::LinkRules: {
-        SResDevUiPropDB prop;
-        prop.SetUiDevId(list.uiDevId);
-        prop.SetUiPropId(list.uiPropId);
-        return read(&prop, ListViewUiLinkDB());
-    }
-    case EHostList::Phones:
-        return read(nullptr, ListResPhoneDB());
-    }
-    return -1;
+    // own (the windows point into the module cache); making them may throw
+    // (memory), which fails the read as a value.
+    return Guarded(error, [&] {
+        auto read = [&](IObject* in, auto records) {
+            return ReadHostList(list, in, whole ? &records : nullptr, error);
+        };
+        switch (list.kind) {
+        case EHostList::RawDevices: {
+            SGetDevParam param = EveryRawDevice();
+            return read(&param, ListResDevDB());
+        }
+        case EHostList::Modules:
+            return read(nullptr, ListResIntfDB());
+        case EHostList::Areas:
+            return read(nullptr, ListResAreaDB());
+        case EHostList::AppDevices:
+            return read(nullptr, ListResDevUiDB());
+        case EHostList::LinkRules: {
+            SResDevUiPropDB prop;
+            prop.SetUiDevId(list.uiDevId);
+            prop.SetUiPropId(list.uiPropId);
+            return read(&prop, ListViewUiLinkDB());
+        }
+        case EHostList::Phones:
+            return read(nullptr, ListResPhoneDB());
+        }
+        return -1;
+    });
 }
 
 EListRoom CIotClient::ListRoom(const SHostList& list, CErrorMsg* error)
@@ -257,16 +286,23 @@ EListRoom CIotClient::ListRoom(const SHostList& list, CErrorMsg* error)
 bool CIotClient::HasRoom(const SHostList& list, CErrorMsg* error)
 {
     const EListRoom room = ListRoom(list, error);
-    if (room != EListRoom::Room && error != nullptr)
-        SetNoRoomError(list.kind, room, error); // a failed read keeps its own error
+    if (room != EListRoom::Room && error != nullptr) {
+        Guarded(error, [&] {
+            SetNoRoomError(list.kind, room, error); // a failed read keeps its own error
+            return 0;
+        });
+    }
     return room == EListRoom::Room;
 }
 
 int CIotClient::Init(std::string ver, CErrorMsg* error)
 {
-    SClientVer clientVer;
-    clientVer.SetVer(std::move(ver));
-    if (Send<ERequest::InitIntfTypes>(&clientVer, &intfTypes, error) != 0)
+    const int sent = Guarded(error, [&] {
+        SClientVer clientVer;
+        clientVer.SetVer(std::move(ver));
+        return Send<ERequest::InitIntfTypes>(&clientVer, &intfTypes, error);
+    });
+    if (sent != 0)
         return -1;
     if (Send<ERequest::InitDevTypes>(nullptr, &devTypes, error) != 0)
         return -1;
@@ -317,16 +353,20 @@ int CIotClient::GetHostVerInfo(SVerInfo* info, CErrorMsg* error)
 
 int CIotClient::EnableHwClock(CErrorMsg* error)
 {
-    SDateTimeUi now;
-    now.SetDateTime(CDateTime::Now());
-    return Send<ERequest::EnableHwClock>(&now, error);
+    return Guarded(error, [&] {
+        SDateTimeUi now;
+        now.SetDateTime(CDateTime::Now());
+        return Send<ERequest::EnableHwClock>(&now, error);
+    });
 }
 
 int CIotClient::SetHostType(int hostType, CErrorMsg* error)
 {
-    SVerInfo info;
-    info.SetRoomType(hostType);
-    return Send<ERequest::SetHostType>(&info, error);
+    return Guarded(error, [&] {
+        SVerInfo info;
+        info.SetRoomType(hostType);
+        return Send<ERequest::SetHostType>(&info, error);
+    });
 }
 
 int CIotClient::RebootHost(CErrorMsg* error)
@@ -346,14 +386,14 @@ int CIotClient::AddIntf(SResIntfDB* intf, CErrorMsg* error)
 {
     // The host answers the module as it stored it (with its new intf_id);
     // without a readable answer nothing is taken over or cached.
-    SResIntfDB answer;
-    if (Send<ERequest::AddIntf>(intf, &answer, error) != 0)
-        return -1;
-    // An answer that does not carry the id the host gave the new module
-    // ({} or null among them) says nothing was stored.
-    if (!answer.IsModified("intf_id") || answer.intf_id == 0)
-        return FailedReading(error, kNoIntfId);
     return Guarded(error, [&] {
+        SResIntfDB answer;
+        if (Send<ERequest::AddIntf>(intf, &answer, error) != 0)
+            return -1;
+        // An answer that does not carry the id the host gave the new module
+        // ({} or null among them) says nothing was stored.
+        if (!answer.IsModified("intf_id") || answer.intf_id == 0)
+            return FailedReading(error, kNoIntfId);
         intfs.push_back(answer);
         if (intf != nullptr)
             *intf = std::move(answer);
@@ -376,13 +416,15 @@ int CIotClient::ModIntf(SResIntfDB* intf, CErrorMsg* error)
         return -1;
     if (intf == nullptr)
         return 0;
-    for (SResIntfDB& cached : intfs) {
-        if (cached.intf_id == intf->intf_id) {
-            cached = *intf;
-            break;
+    return Guarded(error, [&] {
+        for (SResIntfDB& cached : intfs) {
+            if (cached.intf_id == intf->intf_id) {
+                cached = *intf;
+                break;
+            }
         }
-    }
-    return 0;
+        return 0;
+    });
 }
 
 int CIotClient::DelIntf(SResIntfDB* intf, CErrorMsg* error)
@@ -442,17 +484,21 @@ int CIotClient::DelDev(SResDevDB* dev, CErrorMsg* error)
 
 int CIotClient::GetDevPropList(int devId, ListDefPropDB* props, CErrorMsg* error)
 {
-    SResDevDB dev;
-    dev.SetDevId(devId);
-    return Send<ERequest::GetDevPropList>(&dev, props, error);
+    return Guarded(error, [&] {
+        SResDevDB dev;
+        dev.SetDevId(devId);
+        return Send<ERequest::GetDevPropList>(&dev, props, error);
+    });
 }
 
 int CIotClient::GetPropParamList(int devId, int propId, ListDefPropParamDB* params, CErrorMsg* error)
 {
-    SReadProp prop;
-    prop.SetDevId(devId);
-    prop.SetPropId(propId);
-    return Send<ERequest::GetPropParamList>(&prop, params, error);
+    return Guarded(error, [&] {
+        SReadProp prop;
+        prop.SetDevId(devId);
+        prop.SetPropId(propId);
+        return Send<ERequest::GetPropParamList>(&prop, params, error);
+    });
 }
 
 int CIotClient::ReadDevProp(SReadProp* prop, SPropValue* value, CErrorMsg* error)
@@ -589,14 +635,16 @@ int CIotClient::ConfirmAlarm(SConfirmAlarmParam* param, CErrorMsg* error)
 
 int CIotClient::GetDbVersion(std::string* version, CErrorMsg* error)
 {
-    SSysParamDB request;
-    request.SetParamKey("DB_VER");
-    SSysParamDB answer;
-    if (Send<ERequest::GetDbVersion>(&request, &answer, error) != 0)
-        return -1;
-    if (version != nullptr)
-        *version = std::move(answer.param_value);
-    return 0;
+    return Guarded(error, [&] {
+        SSysParamDB request;
+        request.SetParamKey("DB_VER");
+        SSysParamDB answer;
+        if (Send<ERequest::GetDbVersion>(&request, &answer, error) != 0)
+            return -1;
+        if (version != nullptr)
+            *version = std::move(answer.param_value);
+        return 0;
+    });
 }
 
 int CIotClient::ResetDriverService(CErrorMsg* error)

@@ -358,6 +358,10 @@ void SortByName(const SVar* vars, size_t* order, size_t n)
     }
 }
 
+// The longest text of a scalar field's value: a number, a quoted number,
+// an escaped character or a quoted date and time.
+constexpr size_t kMaxScalarText = 32;
+
 void AppendFixed6(std::string& out, double value)
 {
     // printf "%f": fixed notation with six decimals, independent of the locale.
@@ -526,6 +530,21 @@ bool IIotObject::WriteJsonText(std::string& out, bool onlyModified)
         return false;
     }
     SortByName(registry.vars, order, n);
+    // A record of scalars and texts is written into room made for all of
+    // it at once: grown as it is written, a long text (an SQL script) would
+    // be held twice over each time the output moves.
+    size_t room = 2;
+    for (size_t i = 0; i < n && room != 0; ++i) {
+        const SVar& var = registry.vars[order[i]];
+        if (var.type == Object || var.type == List)
+            room = 0; // a nested object makes its own room
+        else
+            room += JsonStringSize(var.name) + 2 +
+                (var.type == String ? JsonStringSize(*static_cast<const std::string*>(registry.Address(order[i])))
+                                    : kMaxScalarText);
+    }
+    if (room != 0)
+        out.reserve(out.size() + room);
     out += '{';
     for (size_t i = 0; i < n;) {
         // Fields of one name make one member; as in ToJson, the first of

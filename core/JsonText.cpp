@@ -229,6 +229,22 @@ void AppendJsonString(std::string& out, std::string_view text)
     out.push_back('"');
 }
 
+size_t JsonStringSize(std::string_view text)
+{
+    const void* zero = text.empty() ? nullptr : std::memchr(text.data(), 0, text.size());
+    if (zero)
+        text = text.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - text.data()));
+    size_t size = text.size() + 2;
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t')
+            size += 1;
+        else if (c < 0x20)
+            size += 5;
+    }
+    return size;
+}
+
 void AppendJsonReal(std::string& out, double value)
 {
     if (std::isfinite(value))

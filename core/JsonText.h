@@ -136,6 +136,8 @@ std::string RealText(double value);
 // A string: quoted and escaped, cut at its first zero byte, bytes 0x80-0xFF
 // copied unchanged.
 void AppendJsonString(std::string& out, std::string_view text);
+// The size of what AppendJsonString appends for `text`.
+size_t JsonStringSize(std::string_view text);
 // A real: six significant digits; null when it is not finite.
 void AppendJsonReal(std::string& out, double value);
 

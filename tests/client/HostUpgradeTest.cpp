@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "AllocationFaults.h"
 #include "ClientTestSupport.h"
 #include "FakeHostCommands.h"
 #include "FileSnapshot.h"
@@ -490,6 +491,50 @@ TEST_F(HostUpgradeTest, AFileChangedWhileTakenSendsNothing)
             EXPECT_TRUE(reported.empty());
         }
     }
+}
+
+// ---------------------------------------------------------------- memory
+
+// The script's size in the tests of memory, and the least block that their
+// budget counts: the script's read, its copies and its request's body.
+constexpr size_t kLargeScript = 4 << 20;
+constexpr size_t kLargeBlock = kLargeScript / 4;
+
+// Memory for the script's read but not for one more of its size: the
+// upgrade fails as a value, no memory, before the first request; the host
+// gets nothing and no step is reported.
+TEST_F(HostUpgradeTest, AScriptWithMemoryForItsReadAloneFailsAsNoMemory)
+{
+    job.sqlPath = files.WriteSized("big.sql", kLargeScript, 's');
+    job.mainPath = files.Write("main.bin", "bin");
+    std::optional<SHostUpgradeFault> fault;
+    {
+        const TestAlloc::CLargeBlockBudget budget(kLargeBlock, kLargeScript + kLargeScript / 2);
+        EXPECT_NO_THROW(fault = Run());
+        EXPECT_GT(budget.Refused(), 0u);
+    }
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->kind, EKind::NoMemory);
+    EXPECT_TRUE(host->Log().empty());
+    EXPECT_TRUE(reported.empty());
+}
+
+// The script is held once more at most, beside the body that is sent:
+// with memory for twice its size, and a little, the upgrade goes through
+// and the host gets the whole script.
+TEST_F(HostUpgradeTest, TheScriptIsHeldOnceMoreAtMostBesideItsBody)
+{
+    job.sqlPath = files.WriteSized("big.sql", kLargeScript, 's');
+    std::optional<SHostUpgradeFault> fault;
+    {
+        const TestAlloc::CLargeBlockBudget budget(kLargeBlock, 2 * kLargeScript + 4096);
+        EXPECT_NO_THROW(fault = Run());
+        EXPECT_EQ(budget.Refused(), 0u);
+        EXPECT_GE(budget.Peak(), 2 * kLargeScript);
+    }
+    EXPECT_FALSE(fault) << FaultText(fault);
+    EXPECT_EQ(FakeHost::LastBody(*host, 904), "{\"sqls\":\"" + std::string(kLargeScript, 's') + "\"}");
+    EXPECT_EQ(Trail(), (Trail_t{"904", "mode:upgrade", "mode:normal"}));
 }
 
 TEST_F(HostUpgradeTest, UnreachableHost)

@@ -911,6 +911,46 @@ TEST_F(ListRoomTest, AnExceptionWhileTheListIsCountedFailsTheAddUnsent)
     EXPECT_TRUE(host->Numbers().empty());
 }
 
+// The count of a list asked for by itself (ListRoom, HasRoom): an exception
+// as the list near the byte margin is measured, a read of its answer's
+// length alone without an answer object, fails the count as a value, code
+// -1001 and the "<IOT>" text with the exception's; the count keeps the
+// figures it had.
+TEST_F(ListRoomTest, AnExceptionWhileTheListIsMeasuredFailsTheCountAsAValue)
+{
+    static bool throwNext = false;
+    host->Script(310, SReply::Ok(AnswerOfLength(kLastBytes - 10)));
+    CIotClient client(Addr());
+    CErrorMsg error;
+    ASSERT_EQ(client.ListRoom({EHostList::Areas}, &error), EListRoom::Room);
+    const auto before = client.ListFigures({EHostList::Areas});
+    const Iot::CScopedExchangeObserver observe([](bool begin) {
+        if (begin && throwNext) {
+            throwNext = false;
+            throw std::runtime_error("no memory");
+        }
+    });
+    const std::function<bool(CErrorMsg&)> counts[] = {
+        [&](CErrorMsg& e) { return client.ListRoom({EHostList::Areas}, &e) == EListRoom::Room; },
+        [&](CErrorMsg& e) { return client.HasRoom({EHostList::Areas}, &e); },
+    };
+    for (const auto& count : counts) {
+        host->ClearLog();
+        CErrorMsg failed;
+        throwNext = true;
+        bool room = true;
+        EXPECT_NO_THROW(room = count(failed));
+        EXPECT_FALSE(room);
+        EXPECT_FALSE(throwNext); // the measuring read began
+        EXPECT_EQ(failed.error_code, -1001);
+        EXPECT_EQ(failed.error_msg, "<IOT>" + G("解析处理结果信息失败") + ": no memory");
+        EXPECT_TRUE(host->Numbers().empty());
+        const auto after = client.ListFigures({EHostList::Areas});
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->bytes, before->bytes);
+    }
+}
+
 // "The same operator action" never spans a wait of the operator, nor two
 // actions that happen to share a deadline: a list read before is counted
 // again near a cap, once for each stretch of work between waits.

@@ -4,10 +4,14 @@
 #include <json/reader.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <new>
 #include <optional>
+#include <stdexcept>
 
+#include "AllocationFaults.h"
 #include "ClientTestSupport.h"
 #include "IotClient.h"
 #include "Records.h"
@@ -82,6 +86,24 @@ bool Landed(T& out)
         return out.ToJsonString(false).find(Marker<T>()) != std::string::npos;
 }
 
+// The allocation that a test makes fail in each call of a client method
+// (none: every one goes through), and whether the last call reached it.
+// Only the method's own allocations are counted, not the row's records.
+std::optional<size_t> g_failAllocation;
+bool g_failedAllocation = false;
+
+// Calls a client method, under the allocation failure that the test set.
+template <class Call>
+int Invoke(Call&& call)
+{
+    if (!g_failAllocation)
+        return call();
+    const TestAlloc::CFailNthAllocation fail(*g_failAllocation);
+    const int result = call();
+    g_failedAllocation = fail.Hit();
+    return result;
+}
+
 struct Row {
     std::string name;
     int number;
@@ -100,7 +122,7 @@ Row AnswerOnly(std::string name, int n, int (CIotClient::*m)(Out*, CErrorMsg*))
     return {name, n, 4000, {}, "", AnswerText<Out>(), [m](CIotClient& c, CErrorMsg& e, int& r) {
                 Out out;
                 Prepare(out);
-                r = (c.*m)(&out, &e);
+                r = Invoke([&] { return (c.*m)(&out, &e); });
                 return Landed(out);
             }};
 }
@@ -111,7 +133,7 @@ Row SendOnly(std::string name, int n, int (CIotClient::*m)(In*, CErrorMsg*), int
     return {name, n, timeout, KeysOf<In>(), "", kJunk, [m](CIotClient& c, CErrorMsg& e, int& r) {
                 In in;
                 const std::string before = in.ToJsonString(false);
-                r = (c.*m)(&in, &e);
+                r = Invoke([&] { return (c.*m)(&in, &e); });
                 return in.ToJsonString(false) == before; // any answer text is dropped
             }};
 }
@@ -121,7 +143,7 @@ Row InOut(std::string name, int n, int (CIotClient::*m)(T*, CErrorMsg*))
 {
     return {name, n, 4000, KeysOf<T>(), "", AnswerText<T>(), [m](CIotClient& c, CErrorMsg& e, int& r) {
                 T record;
-                r = (c.*m)(&record, &e);
+                r = Invoke([&] { return (c.*m)(&record, &e); });
                 return Landed(record);
             }};
 }
@@ -133,7 +155,7 @@ Row SendAnswer(std::string name, int n, int (CIotClient::*m)(In*, Out*, CErrorMs
                 In in;
                 Out out;
                 Prepare(out);
-                r = (c.*m)(&in, &out, &e);
+                r = Invoke([&] { return (c.*m)(&in, &out, &e); });
                 return Landed(out);
             }};
 }
@@ -141,7 +163,7 @@ Row SendAnswer(std::string name, int n, int (CIotClient::*m)(In*, Out*, CErrorMs
 Row Bare(std::string name, int n, int (CIotClient::*m)(CErrorMsg*))
 {
     return {name, n, 4000, {}, "", kJunk, [m](CIotClient& c, CErrorMsg& e, int& r) {
-                r = (c.*m)(&e);
+                r = Invoke([&] { return (c.*m)(&e); });
                 return true;
             }};
 }
@@ -161,7 +183,7 @@ std::vector<Row> AllMethods()
          "",
          kJunk,
          [](C& c, CErrorMsg& e, int& r) {
-             r = c.EnableHwClock(&e);
+             r = Invoke([&] { return c.EnableHwClock(&e); });
              return true;
          }},
         {"SetHostType",
@@ -171,7 +193,7 @@ std::vector<Row> AllMethods()
          R"({"compile_time":"","room_type":5,"ver":""})",
          kJunk,
          [](C& c, CErrorMsg& e, int& r) {
-             r = c.SetHostType(5, &e);
+             r = Invoke([&] { return c.SetHostType(5, &e); });
              return true;
          }},
         Bare("RebootHost", 10, &C::RebootHost),
@@ -180,7 +202,7 @@ std::vector<Row> AllMethods()
         {"AddIntf", 104, 7000, KeysOf<Iot::SResIntfDB>(), "", AnswerText<Iot::SResIntfDB>(),
          [](C& c, CErrorMsg& e, int& r) {
              Iot::SResIntfDB intf;
-             r = c.AddIntf(&intf, &e);
+             r = Invoke([&] { return c.AddIntf(&intf, &e); });
              return Landed(intf) && Landed(c.GetIntfList().back());
          }},
         SendOnly("SetIntfAddr", 105, &C::SetIntfAddr),
@@ -205,7 +227,7 @@ std::vector<Row> AllMethods()
          [](C& c, CErrorMsg& e, int& r) {
              Iot::ListDefPropDB out;
              Prepare(out);
-             r = c.GetDevPropList(7, &out, &e);
+             r = Invoke([&] { return c.GetDevPropList(7, &out, &e); });
              return Landed(out);
          }},
         {"GetPropParamList",
@@ -217,7 +239,7 @@ std::vector<Row> AllMethods()
          [](C& c, CErrorMsg& e, int& r) {
              Iot::ListDefPropParamDB out;
              Prepare(out);
-             r = c.GetPropParamList(7, 9, &out, &e);
+             r = Invoke([&] { return c.GetPropParamList(7, 9, &out, &e); });
              return Landed(out);
          }},
         SendAnswer("ReadDevProp", 208, &C::ReadDevProp),
@@ -260,7 +282,7 @@ std::vector<Row> AllMethods()
          R"({"param_key":"DB_VER","param_value":"2.0.1","remark":""})",
          [](C& c, CErrorMsg& e, int& r) {
              std::string version = "old";
-             r = c.GetDbVersion(&version, &e);
+             r = Invoke([&] { return c.GetDbVersion(&version, &e); });
              return version == "2.0.1";
          }},
         Bare("ResetDriverService", 903, &C::ResetDriverService),
@@ -599,6 +621,196 @@ TEST_F(MethodsTest, GetDbVersion)
         std::string version = "kept";
         EXPECT_EQ(client.GetDbVersion(&version, &error), c.expect);
         EXPECT_EQ(version, c.version);
+    }
+}
+
+// ---- no exception leaves the client -------------------------------------------
+
+// Every public method of the client that reaches a host: each request
+// method (the rows above), the login sequence, the count of a list, the
+// call for tests (an answer object read straight) and the upgrade
+// service's calls. `call` gives the method's result as 0 or -1.
+struct SEntry {
+    std::string name;
+    int number; // the request of a row, else 0
+    bool upgrade; // a call of the upgrade service
+    std::string answer; // what the host answers it with, when scripted
+    std::function<int(CIotClient&, CErrorMsg&)> call;
+};
+
+std::vector<SEntry> EveryEntry()
+{
+    std::vector<SEntry> entries;
+    for (const Row& row : AllMethods()) {
+        entries.push_back({row.name, row.number, false, row.answer, [call = row.call](CIotClient& c, CErrorMsg& e) {
+                               int r = -2;
+                               call(c, e, r);
+                               return r;
+                           }});
+    }
+    entries.push_back({"Init", 0, false, "", [](CIotClient& c, CErrorMsg& e) {
+                           return Invoke([&] { return c.Init("1.0.0.1", &e); });
+                       }});
+    entries.push_back({"ListRoom", 0, false, "", [](CIotClient& c, CErrorMsg& e) {
+                           return Invoke([&] {
+                               return c.ListRoom({Iot::EHostList::Areas}, &e) == Iot::EListRoom::Room ? 0 : -1;
+                           });
+                       }});
+    entries.push_back({"HasRoom", 0, false, "", [](CIotClient& c, CErrorMsg& e) {
+                           return Invoke([&] { return c.HasRoom({Iot::EHostList::Phones}, &e) ? 0 : -1; });
+                       }});
+    entries.push_back({"CallForTest", 0, false, "", [](CIotClient& c, CErrorMsg& e) {
+                           Iot::SIpInfo info;
+                           return Invoke([&] {
+                               return c.CallForTest(Iot::RequestInfo(Iot::ERequest::GetHostIpInfo), nullptr, &info,
+                                                    &e);
+                           });
+                       }});
+    entries.push_back({"CallUpgrade", 0, true, "", [](CIotClient& c, CErrorMsg& e) {
+                           Iot::UpgradeHeader header;
+                           header.command = Iot::kUpgradeCmdToNormalMode;
+                           return Invoke([&] {
+                               return CIotClient::CallUpgrade(c.GetHost(), &header, nullptr, nullptr, &e, 2000);
+                           });
+                       }});
+    entries.push_back({"SwitchHostMode", 0, true, "", [](CIotClient& c, CErrorMsg& e) {
+                           return Invoke([&] { return CIotClient::SwitchHostMode(c.GetHost(), true, &e); });
+                       }});
+    entries.push_back({"UploadHostFile", 0, true, "", [](CIotClient& c, CErrorMsg& e) {
+                           UpgradeFileHead head{};
+                           std::snprintf(head.name, sizeof head.name, "%s", "f.bin");
+                           head.size = 3;
+                           return Invoke([&] { return CIotClient::UploadHostFile(c.GetHost(), "abc", &head, &e); });
+                       }});
+    return entries;
+}
+
+// What the exchange observer of the tests below throws, and when.
+enum class EThrow { None, BadAlloc, RuntimeError };
+EThrow g_throw = EThrow::None;
+bool g_throwAtEnd = false;
+std::vector<bool> g_heard;
+
+void ThrowingObserver(bool begin)
+{
+    g_heard.push_back(begin);
+    if (begin == g_throwAtEnd)
+        return;
+    if (g_throw == EThrow::BadAlloc)
+        throw std::bad_alloc();
+    if (g_throw == EThrow::RuntimeError)
+        throw std::runtime_error("observer failed");
+}
+
+// An exchange observer that throws as an exchange begins (memory running
+// out, say) fails every method by every route as a value, before anything
+// is sent: code -1001 and the "<IOT>" text with the exception's for the
+// request service, code -1001 and the unread answer's text for the upgrade
+// service.
+TEST_F(MethodsTest, AnObserverThatThrowsAtTheBeginFailsEveryMethodAsAValue)
+{
+    const struct {
+        EThrow kind;
+        std::string what;
+    } throws[] = {{EThrow::BadAlloc, std::bad_alloc().what()}, {EThrow::RuntimeError, "observer failed"}};
+    for (const SEntry& entry : EveryEntry()) {
+        for (const auto& t : throws) {
+            SCOPED_TRACE(entry.name + ", " + t.what);
+            CIotClient client(Addr());
+            CountTheListAddedTo(client, entry.number);
+            host->ClearLog();
+            CErrorMsg error;
+            int result = 0;
+            g_throw = t.kind;
+            g_throwAtEnd = false;
+            g_heard.clear();
+            {
+                const Iot::CScopedExchangeObserver observe(&ThrowingObserver);
+                EXPECT_NO_THROW(result = entry.call(client, error));
+            }
+            g_throw = EThrow::None;
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(error.error_code, -1001);
+            EXPECT_EQ(error.error_msg,
+                      entry.upgrade ? G("读取处理结果信息失败") : "<IOT>" + G("解析处理结果信息失败") + ": " + t.what);
+            EXPECT_EQ(g_heard, std::vector<bool>{true});
+            EXPECT_TRUE(host->Log().empty());
+        }
+    }
+}
+
+// An observer that throws as an exchange ends changes nothing of its
+// outcome: every method goes through as without it.
+TEST_F(MethodsTest, AnObserverThatThrowsAtTheEndLeavesTheOutcome)
+{
+    for (const SEntry& entry : EveryEntry()) {
+        SCOPED_TRACE(entry.name);
+        if (entry.number != 0)
+            host->Script(entry.number, SReply::Ok(entry.answer));
+        CIotClient client(Addr());
+        CountTheListAddedTo(client, entry.number);
+        CErrorMsg error;
+        int result = -2;
+        g_throw = EThrow::RuntimeError;
+        g_throwAtEnd = true;
+        g_heard.clear();
+        {
+            const Iot::CScopedExchangeObserver observe(&ThrowingObserver);
+            EXPECT_NO_THROW(result = entry.call(client, error));
+        }
+        g_throw = EThrow::None;
+        EXPECT_EQ(result, 0) << error.error_msg;
+        ASSERT_FALSE(g_heard.empty());
+        EXPECT_EQ(g_heard.size() % 2, 0u);
+        if (entry.number != 0)
+            host->ClearScript(entry.number);
+    }
+}
+
+// Memory that runs out at any one allocation of a method fails it as a
+// value, never by an exception: each allocation in turn, until the method
+// goes through without reaching the failing one. A failure of the request
+// service has code -1001 and an "<IOT>" text, one of the upgrade service
+// code -1001, or the upload's own text for its buffer.
+TEST_F(MethodsTest, MemoryRunningOutAtAnyAllocationFailsAsAValue)
+{
+    for (const SEntry& entry : EveryEntry()) {
+        SCOPED_TRACE(entry.name);
+        if (entry.number != 0)
+            host->Script(entry.number, SReply::Ok(entry.answer));
+        for (size_t n = 0;; ++n) {
+            SCOPED_TRACE("allocation " + std::to_string(n));
+            CIotClient client(Addr());
+            CountTheListAddedTo(client, entry.number);
+            CErrorMsg error;
+            int result = -2;
+            g_failAllocation = n;
+            g_failedAllocation = false;
+            bool escaped = false;
+            try {
+                result = entry.call(client, error);
+            } catch (...) {
+                escaped = true;
+            }
+            g_failAllocation.reset();
+            ASSERT_FALSE(escaped);
+            if (!g_failedAllocation) {
+                EXPECT_EQ(result, 0) << error.error_msg;
+                break;
+            }
+            if (result == 0)
+                continue; // the failure had a way round it
+            EXPECT_EQ(result, -1);
+            if (entry.upgrade) {
+                const bool noBuffer = error.error_msg.rfind(G("申请内存失败"), 0) == 0;
+                EXPECT_TRUE(error.error_code == -1001 || noBuffer) << error.error_msg;
+            } else {
+                EXPECT_EQ(error.error_code, -1001);
+                EXPECT_EQ(error.error_msg.rfind("<IOT>", 0), 0u) << error.error_msg;
+            }
+        }
+        if (entry.number != 0)
+            host->ClearScript(entry.number);
     }
 }
 

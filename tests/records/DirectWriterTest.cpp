@@ -419,4 +419,47 @@ TEST(DirectWriter, LiteralTexts)
     EXPECT_EQ(areas.ToJsonString(false), R"([null,{"area_id":5}])");
 }
 
+// The size of a string's text is what AppendJsonString appends: each byte
+// alone, a zero byte that cuts the text, and the lot together.
+TEST(DirectWriter, StringSizeIsWhatTheWriterAppends)
+{
+    std::string every;
+    for (int c = 1; c < 256; ++c) {
+        const std::string one(1, static_cast<char>(c));
+        every += one;
+        std::string out = "x";
+        Iot::AppendJsonString(out, one);
+        EXPECT_EQ(Iot::JsonStringSize(one), out.size() - 1) << c;
+    }
+    for (const std::string& text : {every, every + std::string(1, '\0') + every, std::string()}) {
+        std::string out;
+        Iot::AppendJsonString(out, text);
+        EXPECT_EQ(Iot::JsonStringSize(text), out.size());
+    }
+}
+
+// A record of scalars and texts is written into room made for all of it at
+// once: a long text (an SQL script, every byte value in it) is never moved
+// to a larger output as it is written, so the text's capacity is its size
+// and the little room that the scalars may take.
+TEST(DirectWriter, ALongTextIsWrittenIntoRoomMadeOnce)
+{
+    std::string script;
+    for (int i = 0; script.size() < (1 << 20); ++i)
+        script += static_cast<char>(1 + i % 255);
+    Iot::SSql sql;
+    sql.SetSqls(script);
+    const std::string text = sql.ToJsonString(false);
+    std::string expected = "{\"sqls\":";
+    Iot::AppendJsonString(expected, script);
+    EXPECT_EQ(text, expected + "}");
+    EXPECT_LE(text.capacity(), text.size() + 8);
+
+    Iot::SResAreaDB area;
+    area.SetAreaName(script);
+    area.SetFilePath(script);
+    const std::string areaText = area.ToJsonString(false);
+    EXPECT_LE(areaText.capacity(), areaText.size() + 4 * 32);
+}
+
 } // namespace

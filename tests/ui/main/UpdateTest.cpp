@@ -19,6 +19,7 @@
 #include <thread>
 #include <utility>
 
+#include "AllocationFaults.h"
 #include "CommandsFixture.h"
 #include "FileReason.h"
 #include "FileSnapshot.h"
@@ -256,6 +257,25 @@ TEST_F(UpdateProcTest, EveryFailureIsShownWithItsText)
         EXPECT_EQ(result.text, c.text());
         EXPECT_EQ(Trail(), c.trail);
     }
+}
+
+// A script with memory for its read but not for its request: the wait
+// ends with the operator's text for memory running out, and the host gets
+// nothing.
+TEST_F(UpdateProcTest, AScriptWithoutMemoryForItsRequestIsToldInTheOperatorsWords)
+{
+    constexpr size_t kScript = 8 << 20;
+    job.sqlPath = files.WriteSized("big.sql", kScript, 's');
+    SWaitEvent result;
+    {
+        // The task runs on a thread of its own: every thread's blocks of
+        // the script's half and more count.
+        const TestAlloc::CLargeBlockBudget budget(kScript / 2, kScript + kScript / 2, true);
+        result = Run();
+    }
+    EXPECT_EQ(result.code, WaitFailed);
+    EXPECT_EQ(result.text, QStringLiteral("申请内存失败"));
+    EXPECT_TRUE(host->Log().empty());
 }
 
 // Whatever keeps a file from being read, the window says why in the
