@@ -34,7 +34,10 @@ constexpr int kUpgradeCmdToNormalMode = 3;
 // Told on the calling thread when an exchange with either host service
 // begins (true) and ends (false), nested calls included. The windows
 // install one that shows the wait cursor while a request made on the
-// main thread runs. Null: none. Returns the previous observer.
+// main thread runs. Null: none. Returns the previous observer. An
+// exception of the observer as an exchange begins fails that exchange
+// unsent, as any exception on the way does (see CIotClient); one as it
+// ends leaves the exchange's outcome as it was.
 using TExchangeObserver = void (*)(bool begin);
 TExchangeObserver SetExchangeObserver(TExchangeObserver observer);
 using CScopedExchangeObserver = Tarn::CScopedSeam<&SetExchangeObserver>;
@@ -132,7 +135,13 @@ public:
 
     // Request methods, each the table's request of its name: 0 on success,
     // -1 on any failure (error as the exchange left it). On failure the
-    // caller's answer objects are as before.
+    // caller's answer objects are as before. No exception leaves the
+    // client, by any of its methods here (the static ones of the upgrade
+    // service, Init, ListRoom and HasRoom included): an exception on the way
+    // (memory running out, the exchange observer, a conversion error of an
+    // answer) fails the call with code -1001 and the "<IOT>" text with the
+    // exception's (the upgrade service: code -1001 and its text of an
+    // answer not read).
     int GetHostIpInfo(SIpInfo* info, CErrorMsg* error);
     int GetHostTime(SDateTimeUi* time, CErrorMsg* error);
     int SetHostTime(SDateTimeUi* time, CErrorMsg* error);
@@ -226,8 +235,9 @@ private:
     // for room right before it is sent (RoomForChange) and fails unsent
     // without; then the exchange, with an answer object (a record or list
     // pointer, an IObject read straight, or nullptr for none): a failure
-    // leaves the caller's object as it was, and a conversion error of the
-    // answer fails with code -1001 and the "<IOT>" text; once the host
+    // leaves the caller's object as it was, and an exception on any route
+    // (the count, the exchange observer, memory, a conversion error of the
+    // answer) fails with code -1001 and the "<IOT>" text; once the host
     // accepted the request, `change` is counted (CountListChange).
     template <class Out>
     int Request(const SRequestInfo& request, IObject* in, const SListChange& change, Out out, CErrorMsg* error,

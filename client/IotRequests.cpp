@@ -68,16 +68,14 @@ int CIotClient::Request(const SRequestInfo& request, IObject* in, const SListCha
         const auto bare = [&] {
             return Exchange(request, in, nullptr, *error, answerBytes, &accepted) == 0 ? 0 : -1;
         };
-        int result = 0;
         if constexpr (std::is_same_v<Out, IObject*>)
-            result = Exchange(request, in, out, *error, answerBytes, &accepted);
+            return Exchange(request, in, out, *error, answerBytes, &accepted);
         else if constexpr (std::is_null_pointer_v<Out>)
-            result = bare();
+            return bare();
         else if (out != nullptr)
-            result = ReadAnswer(request, in, *out, *error, answerBytes, &accepted);
+            return ReadAnswer(request, in, *out, *error, answerBytes, &accepted);
         else
-            result = bare();
-        return result;
+            return bare();
     });
     // A change that the host accepted is counted, whatever became of its
     // answer.
