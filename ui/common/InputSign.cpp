@@ -227,6 +227,8 @@ void CInputSign::SetOwnWindow(bool own)
         note->setParent(window, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
                                     Qt::WindowDoesNotAcceptFocus);
         note->setAttribute(Qt::WA_ShowWithoutActivating);
+        // Drawn as it is within the window: the window's font and colours.
+        note->setAttribute(Qt::WA_WindowPropagation);
     } else {
         note->setParent(window);
     }
