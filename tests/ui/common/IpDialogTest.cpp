@@ -689,7 +689,8 @@ TEST(IpDialog, AddressTheHostCannotTakeKeepsWhatWasTyped)
 // dragged onto it: the note beside the field covers no row of the dialog
 // (the gateway's label and fields below it included), though its text is
 // wider than the 248-pixel dialog. A click into the gateway's third field
-// and a typed "9" take the note away, and the change is in sight.
+// and a typed "9" take the note away, and the change is in sight. Also run
+// on a real X display (CTest's "on_x_display" entry).
 TEST(IpDialog, NoteBesideTheMaskCoversNoRowOfTheDialog)
 {
     const struct {
@@ -718,6 +719,12 @@ TEST(IpDialog, NoteBesideTheMaskCoversNoRowOfTheDialog)
             ASSERT_NE(note, nullptr);
             ASSERT_TRUE(note->isVisible());
             EXPECT_EQ(note->text(), QStringLiteral("粘贴的内容不是IP地址，也不是本段能容纳的数字"));
+            // On a real display: what the display sends as the note shows
+            // (a window of its own beyond the dialog's edge) leaves it there;
+            // it is watched for a second.
+            if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+                EXPECT_FALSE(QTest::qWaitFor([&] { return !note->isVisible(); }, 1000));
+            }
             covered = CoveredControls(*note).toStdString();
             whole = WholeOnScreen(*note);
             QLineEdit* target = dlg->edGateway->Field(2);
