@@ -354,6 +354,40 @@ TEST_F(SignedWindow, NoteStaysWholeAndCoversNoControl)
     }
 }
 
+// A note that stands beyond its window's edge, a window of its own, stays
+// with its field when the window moves, and goes when another window is
+// activated over its window: it never stands over that one.
+TEST_F(SignedWindow, NoteBeyondItsWindowStaysWithItAndGoesUnderAnother)
+{
+    SFakeSignClock clock;
+    ShowAt(QPoint(40, 40));
+    auto* sign = new CInputSign(&window);
+    // No room within the window: under the editor's first field the note
+    // would cover the limited edit, above it lies the window's edge.
+    limited->move(10, 45);
+    QWidget* field = edit->Field(0);
+    sign->Show(field, QString(30, QChar(0x957F)));
+    QLabel* note = sign->Note();
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->isVisible());
+    ASSERT_TRUE(note->isWindow()) << "the note has room within its window";
+    const QPoint offset = Shown(note).topLeft() - field->mapToGlobal(QPoint(0, 0));
+
+    window.move(QPoint(200, 150));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.pos() == QPoint(200, 150); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return note->isVisible() && Shown(note).topLeft() - field->mapToGlobal(QPoint(0, 0)) == offset;
+    })) << "note at " << Shown(note).x() << "," << Shown(note).y();
+    EXPECT_EQ(CoveredControls(*note).toStdString(), "");
+
+    QWidget other;
+    other.setGeometry(400, 300, 200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(note->isVisible());
+}
+
 // The note goes once the operator works in another control than the edit
 // whose note it is: a click there, the focus moved there, a key there. The
 // focus move that brought the sign (a field left for another control
