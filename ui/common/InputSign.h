@@ -35,7 +35,7 @@
 // else), or until the operator works in another control than the owner
 // (the edit, with all its fields): the focus moves to one (but the move
 // during which the sign came, as a field that is left changes its number),
-// or a mouse button or key is pressed in one. It stays with its control:
+// or a mouse button, the wheel or a key is used in one. It stays with its control:
 // when the control or its window moves or changes its size, the note is
 // placed again.
 #pragma once
