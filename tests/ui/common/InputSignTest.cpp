@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -405,6 +406,15 @@ TEST_F(SignedWindow, NoteGoesWhenTheOperatorWorksInAnotherControl)
     } cases[] = {
         {"click in another field", [](SignedWindow* t) { t->SignLimited(); return t->limited->Sign(); },
          [](SignedWindow* t) { QTest::mouseClick(t->edit->Field(2), Qt::LeftButton); }, false},
+        {"the wheel turned over another field", [](SignedWindow* t) { t->SignLimited(); return t->limited->Sign(); },
+         [](SignedWindow* t) {
+             QWidget* field = t->edit->Field(2);
+             const QPointF at(field->width() / 2.0, field->height() / 2.0);
+             QWheelEvent wheel(at, field->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                               Qt::NoScrollPhase, false);
+             QApplication::sendEvent(field, &wheel);
+         },
+         false},
         {"Tab to another control", [](SignedWindow* t) { t->SignLimited(); return t->limited->Sign(); },
          [](SignedWindow* t) { QTest::keyClick(t->limited, Qt::Key_Tab); }, false},
         {"the field left with its number changed, then a key in the control reached",
