@@ -1,28 +1,43 @@
 // The sign that an edit gives when it refuses or changes what the operator
-// typed or pasted: a beep and a small note under the control that says why.
+// typed or pasted: a beep and a small note beside the control that says why.
 //
 //   sign = new CInputSign(this);            // owned by the edit
 //   sign->Show(field, reason);              // beeps, shows the note
 //   sign->Hide();                           // the operator mends the field
 //
-// The note is part of its control's window: a label laid over the window's
-// other widgets, not a window of its own. So it never stands over another
-// window (a message box, another application's window opened over its
-// window covers it), and it moves with its window. It is transparent to
-// the mouse: a click on it reaches what lies beneath. No focus change,
-// closing menu or pointer movement takes it away (a QToolTip goes with any
-// of them, so a sign given while a menu closes or the focus moves on would
-// never be seen).
+// The note never covers a control that the operator can use: an enabled,
+// shown control of its window that takes the focus (a field, a button, a
+// list), a button, or a label with a text (a row's caption). It stands
+// next to its control: under it, else above it, else right or left of it,
+// on one line when that fits and wrapped to the window's width else; where
+// the window has no such room, beyond the window's edge (under, above,
+// right or left of the control); else further along the control's row or
+// column, past the controls there. Only where none of these is free (a
+// window full of controls) does it stand under its control whatever it
+// covers, and the first click or key in another control takes it away
+// before that control takes it: no edit goes unseen under the note.
+// It is kept whole on the screen's available area.
+//
+// Within its window the note is part of the window: a label laid over the
+// window's other widgets, not a window of its own. So it never stands over
+// another window (a message box, another application's window opened over
+// its window covers it), and it moves with its window. Beyond its window's
+// edge it is a window of its own, as a tool tip is, that takes no focus;
+// it goes when its window is deactivated (another window comes over it). It
+// is transparent to the mouse: a click on it reaches what lies beneath.
+// No closing menu or pointer movement takes it away (a QToolTip goes with
+// any of them, so a sign given while a menu closes would never be seen).
 //
 // One note is shown at a time: a sign anywhere takes the note shown before
 // it away. A note stays for kSignLifeMs, until the next sign, until Hide,
-// until its control or the control's window is hidden, or until a modal
+// until its control or the control's window is hidden, until a modal
 // dialog or message box opens over its window (the box is about something
-// else). It stays with its control: when the control or its window moves
-// or changes its size, the note is placed again. It is kept whole within the
-// part of its window that lies on the screen: wrapped when it is wider, moved
-// left from the right edge, and put above the control when there is no room
-// below.
+// else), or until the operator works in another control than the owner
+// (the edit, with all its fields): the focus moves to one (but the move
+// during which the sign came, as a field that is left changes its number),
+// or a mouse button, the wheel or a key is used in one. It stays with its control:
+// when the control or its window moves or changes its size, the note is
+// placed again.
 #pragma once
 
 #include <QLabel>
@@ -47,8 +62,8 @@ public:
     CInputSign(const CInputSign&) = delete;
     CInputSign& operator=(const CInputSign&) = delete;
 
-    // Beeps and shows `reason` under `control` (a child of the owner or the
-    // owner itself).
+    // Beeps and shows `reason` beside `control` (a child of the owner or
+    // the owner itself).
     void Show(QWidget* control, const QString& reason);
     void Hide();
     // The note (null before the first sign).
@@ -61,10 +76,22 @@ protected:
 private:
     void Place();
     void Watch(QWidget* newControl);
+    // Makes the note a label of the window (false) or a window of its own
+    // beyond the window's edge (true).
+    void SetOwnWindow(bool own);
+    // True when `widget` is the owner or lies within it (its fields, their
+    // menus).
+    bool InOwner(const QWidget* widget) const;
+    // The operator works in another control: the note goes.
+    void FocusChanged(QWidget* now);
 
     QPointer<QLabel> note;
     QPointer<QWidget> control;
     QPointer<QWidget> window;
+    // The widget that had the focus when the note was shown: the focus
+    // moving there is the move that brought the sign.
+    QPointer<QWidget> focusAtSign;
+    QMetaObject::Connection focusWatch;
     // Tells the life of the note shown last from those before it.
     unsigned generation = 0;
 };

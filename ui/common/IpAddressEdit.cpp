@@ -93,8 +93,10 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent)
         connect(field, &QLineEdit::editingFinished, this, [this, i] {
             // Left (or Return): the control that has the focus now is the
             // one the operator went to.
-            if (FixField(i))
+            if (FixField(i)) {
                 changedFor = QApplication::focusWidget();
+                changedField = i;
+            }
         });
     }
     // The focus went on from the control it took with the change: the
@@ -196,6 +198,12 @@ bool CIpAddressEdit::ChangedAsConfirming()
 {
     const bool unseen = changedFor != nullptr;
     changedFor = nullptr;
+    // The confirming key took the sign away as the operator worked in the
+    // button: the dialog stays open with it.
+    if (unseen && sign != nullptr && !sign->IsShown()) {
+        sign->Show(fields[changedField], RangeText(changedField, low[changedField], high[changedField]));
+        signField = changedField;
+    }
     return unseen;
 }
 

@@ -69,8 +69,8 @@ public:
     // that has had the focus ever since, and the address has not been
     // edited since: the confirming click or key (a click, or Tab onto the
     // button and its key) came with the change, so the operator has not
-    // confirmed what he saw, and the dialog stays open with the sign. The
-    // answer is given once; the next confirm takes the address as shown.
+    // confirmed what he saw, and the dialog stays open with the sign (shown
+    // again when the confirming key took it away). The answer is given once; the next confirm takes the address as shown.
     bool ChangedAsConfirming();
     // When a field holds no number (it is blank, or holds what no input of
     // the operator leaves there: no number from 0 to 255): shows the sign
@@ -130,4 +130,6 @@ private:
     // its field was left; null once the focus has gone elsewhere, after
     // the operator's next edit and once ChangedAsConfirming has answered.
     QPointer<QWidget> changedFor;
+    // The field whose number was changed then.
+    int changedField = 0;
 };

@@ -1,7 +1,9 @@
 // The note that an edit shows beside a field it refused input for: its
-// life on its own clock, and its place: part of its field's window (never
-// over another window or a box, never taking a click), with its field
-// when the window moves, whole within the window, one note at a time.
+// life on its own clock, and its place: part of its field's window where
+// it has room there (never over another window or a box, never taking a
+// click), with its field when the window moves, whole on the screen, over
+// no control the operator can use, one note at a time; it goes once the
+// operator works in another control.
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,6 +25,7 @@
 #include "IpAddressEdit.h"
 #include "LimitedEdit.h"
 #include "ModalAction.h"
+#include "NotePlace.h"
 
 namespace {
 
@@ -54,11 +58,11 @@ class SignedWindow : public ::testing::Test {
 public:
     void SetUp() override
     {
-        window.resize(260, 120);
+        window.resize(260, 160);
         edit = new CIpAddressEdit(&window);
         edit->setGeometry(10, 10, 100, 22);
         limited = new TLimitedEdit(&window);
-        limited->setGeometry(10, 50, 100, 22);
+        limited->setGeometry(10, 90, 100, 22);
         limited->SetMaxLength(3);
     }
 
@@ -84,6 +88,17 @@ public:
     QWidget window;
     CIpAddressEdit* edit = nullptr;
     TLimitedEdit* limited = nullptr;
+};
+
+// A widget that is no control (it takes no focus) and counts the clicks
+// it gets.
+class CClickCounter : public QWidget {
+public:
+    using QWidget::QWidget;
+    int clicks = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++clicks; }
 };
 
 QPoint Below(const QWidget* field)
@@ -196,18 +211,17 @@ TEST_F(SignedWindow, NoteStaysOnTheScreenWhenTheWindowMoves)
         << limited->mapToGlobal(QPoint(0, 0)).y() << ", screen's foot at " << available.bottom();
 }
 
-// The note is part of its field's window, not a window of its own: any
-// window over that one (a box it opens, another application's window)
-// covers it. It takes no click: a click on it reaches what lies beneath.
+// The note is part of its field's window, not a window of its own, where
+// it has room there: any window over that one (a box it opens, another
+// application's window) covers it. It takes no click: a click on it
+// reaches what lies beneath.
 TEST_F(SignedWindow, NoteIsPartOfItsWindowAndTakesNoClick)
 {
     SFakeSignClock clock;
-    // A button right under the address editor's first field, where its
-    // note goes.
-    auto* beneath = new QPushButton(QStringLiteral("确定"), &window);
+    // Right under the address editor's first field, where its note goes:
+    // a widget that is no control, which the note may cover.
+    auto* beneath = new CClickCounter(&window);
     beneath->setGeometry(10, 32, 120, 25);
-    int clicks = 0;
-    QObject::connect(beneath, &QPushButton::clicked, beneath, [&clicks] { ++clicks; });
     ShowAt(QPoint(40, 40));
     SignFirstField(edit);
     QLabel* note = edit->Sign();
@@ -216,11 +230,11 @@ TEST_F(SignedWindow, NoteIsPartOfItsWindowAndTakesNoClick)
     EXPECT_FALSE(note->isWindow());
     EXPECT_EQ(note->window(), &window);
     const QRect over = Shown(note) & QRect(beneath->mapToGlobal(QPoint(0, 0)), beneath->size());
-    ASSERT_FALSE(over.isEmpty()) << "the note is not over the button";
+    ASSERT_FALSE(over.isEmpty()) << "the note is not over the widget";
     // Through the window, as the display delivers a click: to the widget
     // that takes it at that point.
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, window.mapFromGlobal(over.center()));
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(beneath->clicks, 1);
 }
 
 // One note at a time: a sign anywhere, in the same window or another one,
@@ -297,20 +311,22 @@ TEST_F(SignedWindow, ModalBoxTakesTheNoteAway)
 }
 
 // Near the right or the bottom edge of its window the note is moved into
-// it (above its field when there is no room below), and a note wider than
-// the window is wrapped: it is always seen whole.
-TEST_F(SignedWindow, NoteStaysWholeWithinItsWindow)
+// it (above its field when there is no room below); a note wider than the
+// window stands beyond the window's edge, over no control: it is always
+// seen whole, and covers no control, its field included.
+TEST_F(SignedWindow, NoteStaysWholeAndCoversNoControl)
 {
     SFakeSignClock clock;
     const struct {
         const char* name;
         QPoint field; // the address editor's place in the window
         QString reason; // empty: the address editor's own
+        bool inWindow;
     } cases[] = {
-        {"right edge", QPoint(window.width() - 100, 10), {}},
-        {"bottom edge", QPoint(10, window.height() - 22), {}},
-        {"bottom right corner", QPoint(window.width() - 100, window.height() - 22), {}},
-        {"wider than the window", QPoint(10, 10), QString(window.width() / 8, QChar(0x957F))},
+        {"right edge", QPoint(window.width() - 100, 10), {}, true},
+        {"bottom edge", QPoint(150, window.height() - 22), {}, true},
+        {"bottom right corner", QPoint(window.width() - 100, window.height() - 22), {}, true},
+        {"wider than the window", QPoint(10, 10), QString(window.width() / 4, QChar(0x957F)), false},
     };
     ShowAt(QPoint(40, 40));
     for (const auto& c : cases) {
@@ -330,14 +346,180 @@ TEST_F(SignedWindow, NoteStaysWholeWithinItsWindow)
         ASSERT_TRUE(note->isVisible());
         const QRect shown = Shown(note);
         const QRect inside(window.mapToGlobal(QPoint(0, 0)), window.size());
-        EXPECT_TRUE(inside.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
-                                            << shown.height();
-        // Whole: the label has the room its text asks for at its width.
-        EXPECT_GE(shown.height(), note->heightForWidth(shown.width()) > 0 ? note->heightForWidth(shown.width())
-                                                                          : note->sizeHint().height());
-        EXPECT_GE(shown.width(), note->wordWrap() ? 0 : note->sizeHint().width());
-        // Never over its field.
-        const QRect fieldShown(field->mapToGlobal(QPoint(0, 0)), field->size());
-        EXPECT_FALSE(shown.intersects(fieldShown));
+        EXPECT_EQ(inside.contains(shown), c.inWindow)
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+        EXPECT_EQ(note->isWindow(), !c.inWindow);
+        EXPECT_TRUE(WholeOnScreen(*note))
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+        EXPECT_EQ(CoveredControls(*note).toStdString(), "");
     }
+}
+
+// A note that stands beyond its window's edge, a window of its own, stays
+// with its field when the window moves, and goes when another window is
+// activated over its window: it never stands over that one.
+TEST_F(SignedWindow, NoteBeyondItsWindowStaysWithItAndGoesUnderAnother)
+{
+    SFakeSignClock clock;
+    ShowAt(QPoint(40, 40));
+    auto* sign = new CInputSign(&window);
+    // No room within the window: under the editor's first field the note
+    // would cover the limited edit, above it lies the window's edge.
+    limited->move(10, 45);
+    QWidget* field = edit->Field(0);
+    sign->Show(field, QString(30, QChar(0x957F)));
+    QLabel* note = sign->Note();
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->isVisible());
+    ASSERT_TRUE(note->isWindow()) << "the note has room within its window";
+    const QPoint offset = Shown(note).topLeft() - field->mapToGlobal(QPoint(0, 0));
+
+    window.move(QPoint(200, 150));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.pos() == QPoint(200, 150); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return note->isVisible() && Shown(note).topLeft() - field->mapToGlobal(QPoint(0, 0)) == offset;
+    })) << "note at " << Shown(note).x() << "," << Shown(note).y();
+    EXPECT_EQ(CoveredControls(*note).toStdString(), "");
+
+    QWidget other;
+    other.setGeometry(400, 300, 200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(note->isVisible());
+}
+
+// The note goes once the operator works in another control than the edit
+// whose note it is: a click there, the focus moved there, a key there. The
+// focus move that brought the sign (a field left for another control
+// changes its number) keeps it, and so does work within the edit.
+TEST_F(SignedWindow, NoteGoesWhenTheOperatorWorksInAnotherControl)
+{
+    SFakeSignClock clock;
+    edit->SetFieldRange(0, 1, 255);
+    const struct {
+        const char* name;
+        // Gives the sign; returns its note.
+        std::function<QLabel*(SignedWindow*)> sign;
+        std::function<void(SignedWindow*)> work;
+        bool stays;
+    } cases[] = {
+        {"click in another field", [](SignedWindow* t) { t->SignLimited(); return t->limited->Sign(); },
+         [](SignedWindow* t) { QTest::mouseClick(t->edit->Field(2), Qt::LeftButton); }, false},
+        {"the wheel turned over another field", [](SignedWindow* t) { t->SignLimited(); return t->limited->Sign(); },
+         [](SignedWindow* t) {
+             QWidget* field = t->edit->Field(2);
+             const QPointF at(field->width() / 2.0, field->height() / 2.0);
+             QWheelEvent wheel(at, field->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                               Qt::NoScrollPhase, false);
+             QApplication::sendEvent(field, &wheel);
+         },
+         false},
+        {"Tab to another control", [](SignedWindow* t) { t->SignLimited(); return t->limited->Sign(); },
+         [](SignedWindow* t) { QTest::keyClick(t->limited, Qt::Key_Tab); }, false},
+        {"the field left with its number changed, then a key in the control reached",
+         [](SignedWindow* t) {
+             QLineEdit* field = t->edit->Field(0);
+             field->setFocus();
+             field->setText(QStringLiteral("0"));
+             t->limited->setFocus(); // field 0 left: its 0 becomes 1
+             return t->edit->Sign();
+         },
+         [](SignedWindow* t) { QTest::keyClick(t->limited, Qt::Key_1); }, false},
+        {"the field left with its number changed, nothing more",
+         [](SignedWindow* t) {
+             QLineEdit* field = t->edit->Field(0);
+             field->setFocus();
+             field->setText(QStringLiteral("0"));
+             t->limited->setFocus();
+             return t->edit->Sign();
+         },
+         [](SignedWindow*) {}, true},
+        {"work in another field of the same editor", [](SignedWindow* t) { SignFirstField(t->edit); return t->edit->Sign(); },
+         [](SignedWindow* t) {
+             QTest::mouseClick(t->edit->Field(2), Qt::LeftButton);
+             QTest::keyClick(t->edit->Field(2), Qt::Key_Right);
+         },
+         true},
+        {"more keys in the signed field", [](SignedWindow* t) { t->SignLimited(); return t->limited->Sign(); },
+         [](SignedWindow* t) { QTest::keyClick(t->limited, Qt::Key_Left); }, true},
+    };
+    ShowAt(QPoint(40, 40));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->SetAddress(0xC0000201u); // 192.0.2.1
+        QLabel* note = c.sign(this);
+        ASSERT_NE(note, nullptr);
+        ASSERT_TRUE(note->isVisible());
+        c.work(this);
+        EXPECT_EQ(note->isVisible(), c.stays);
+        if (note->isVisible())
+            note->hide();
+    }
+}
+
+// A window that is all fields, as large as the screen's available area:
+// the note finds no free place and covers a field. A click on that field
+// takes the note away before the field gets it, so nothing typed there
+// goes unseen under the note.
+TEST(InputSign, NoClickReachesAFieldUnderTheNote)
+{
+    SFakeSignClock clock;
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    window.setGeometry(area);
+    constexpr int kRows = 40;
+    constexpr int kColumns = 8;
+    const int width = area.width() / kColumns;
+    const int height = area.height() / kRows;
+    TLimitedEdit* limited = nullptr;
+    std::vector<QLineEdit*> fields;
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            QLineEdit* field = nullptr;
+            if (row == kRows / 2 && column == kColumns / 2)
+                field = limited = new TLimitedEdit(&window);
+            else
+                field = new QLineEdit(&window);
+            field->setObjectName(QStringLiteral("f%1_%2").arg(row).arg(column));
+            field->setGeometry(column * width, row * height, width, height);
+            fields.push_back(field);
+        }
+    }
+    limited->SetMaxLength(1);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    limited->setFocus();
+    QTest::keyClicks(limited, QStringLiteral("12"));
+    QLabel* note = limited->Sign();
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->isVisible());
+    QLineEdit* under = nullptr;
+    for (QLineEdit* field : fields) {
+        if (field != limited && ShownRect(*field).contains(ShownRect(*note).center()))
+            under = field;
+    }
+    ASSERT_NE(under, nullptr) << "the note found a free place";
+    // What the field sees as the click reaches it.
+    struct SWatch : QObject {
+        QLabel* note = nullptr;
+        int pressesUnderNote = 0;
+        int presses = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress) {
+                ++presses;
+                pressesUnderNote += note->isVisible() ? 1 : 0;
+            }
+            return false;
+        }
+    } watch;
+    watch.note = note;
+    under->installEventFilter(&watch);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, window.mapFromGlobal(ShownRect(*note).center()));
+    EXPECT_EQ(watch.presses, 1);
+    EXPECT_EQ(watch.pressesUnderNote, 0);
+    EXPECT_FALSE(note->isVisible());
+    under->removeEventFilter(&watch);
 }

@@ -15,6 +15,7 @@
 #include "FieldInput.h"
 #include "IpAddressEdit.h"
 #include "ModalAction.h"
+#include "NotePlace.h"
 #include "PasteGuard.h"
 #include "Prompt.h"
 #include "ScriptedPrompt.h"
@@ -681,6 +682,62 @@ TEST(IpDialog, AddressTheHostCannotTakeKeepsWhatWasTyped)
         EXPECT_EQ(out.result, mrOk);
         EXPECT_EQ(IpText(out.ip), "192.168.1.20");
         EXPECT_EQ(IpText(out.gateway), "192.168.1.1");
+    }
+}
+
+// "abc" pasted into the second field of the subnet mask, and "机房abc"
+// dragged onto it: the note beside the field covers no row of the dialog
+// (the gateway's label and fields below it included), though its text is
+// wider than the 248-pixel dialog. A click into the gateway's third field
+// and a typed "9" take the note away, and the change is in sight. Also run
+// on a real X display (CTest's "on_x_display" entry).
+TEST(IpDialog, NoteBesideTheMaskCoversNoRowOfTheDialog)
+{
+    const struct {
+        const char* name;
+        bool drag;
+    } ways[] = {{"paste of abc", false}, {"drag of 机房abc", true}};
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        std::string covered = "not shown";
+        bool whole = false;
+        bool shownAfterClick = true;
+        std::string gateway;
+        RunDialog([&](TfrmIP* dlg) {
+            QLineEdit* field = dlg->edMask->Field(1);
+            field->setFocus();
+            field->end(false);
+            if (w.drag) {
+                EXPECT_FALSE(DragText(field, QStringLiteral("机房abc"), {field->width() - 1, field->height() / 2}, {},
+                                      TDragEnd::DropWhereAccepted)
+                                 .entered);
+            } else {
+                QApplication::clipboard()->setText(QStringLiteral("abc"));
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            }
+            const QLabel* note = dlg->edMask->Sign();
+            ASSERT_NE(note, nullptr);
+            ASSERT_TRUE(note->isVisible());
+            EXPECT_EQ(note->text(), QStringLiteral("粘贴的内容不是IP地址，也不是本段能容纳的数字"));
+            // On a real display: what the display sends as the note shows
+            // (a window of its own beyond the dialog's edge) leaves it there;
+            // it is watched for a second.
+            if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+                EXPECT_FALSE(QTest::qWaitFor([&] { return !note->isVisible(); }, 1000));
+            }
+            covered = CoveredControls(*note).toStdString();
+            whole = WholeOnScreen(*note);
+            QLineEdit* target = dlg->edGateway->Field(2);
+            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(1, target->height() / 2));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_9);
+            shownAfterClick = note->isVisible();
+            gateway = Fields(*dlg->edGateway);
+            dlg->btnCancel->click();
+        });
+        EXPECT_EQ(covered, "");
+        EXPECT_TRUE(whole);
+        EXPECT_FALSE(shownAfterClick);
+        EXPECT_EQ(gateway, "192|168|91|1");
     }
 }
 

@@ -1,8 +1,9 @@
 // The prompt's boxes under a real window manager: openbox on a virtual X
 // display of 1024 x 600 of their own, started by OnWindowManager.sh
 // (CTest's "under_window_manager" entry); skipped anywhere else. Each box
-// lies within the screen with the frame the window manager gives it, and
-// its title bar shows its title whole, however short the box's text.
+// lies within the screen with the frame the window manager gives it, also
+// beside panels that reserve strips of the screen, and its title bar shows
+// its title whole, however short the box's text.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -12,8 +13,10 @@
 #include <QScreen>
 #include <QTest>
 #include <QTranslator>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -135,14 +138,39 @@ int TitlePixelsOfNextWindow(const std::function<void()>& ask, int whole = 0)
     return pixels;
 }
 
-} // namespace
-
-// A box with a text too long for the screen, with the window manager's
-// frame: the box, its buttons and all lie on the screen.
-TEST(WindowManager, BoxesLieWithinTheScreen)
+// Sets the X property `name` of `window` to `values` (CARDINALs), by xprop.
+bool SetCardinals(const QWidget& window, const QString& name, const QList<int>& values)
 {
-    if (!UnderOpenbox())
-        GTEST_SKIP() << "needs openbox on an X display (CTest runs this under Xvfb)";
+    QStringList numbers;
+    for (const int value : values)
+        numbers << QString::number(value);
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("-f"),
+                                          name, QStringLiteral("32c"), QStringLiteral("-set"), name,
+                                          numbers.join(QLatin1Char(','))});
+    return xprop.waitForFinished(30000) && xprop.exitStatus() == QProcess::NormalExit && xprop.exitCode() == 0;
+}
+
+// A panel, as a desktop's task bar is one: a dock window along the top or
+// the bottom edge of the screen that reserves its strip of the screen
+// (_NET_WM_STRUT), so that the window manager takes the strip out of the
+// screen's available area.
+std::unique_ptr<QWidget> Panel(const QRect& screen, int height, bool top)
+{
+    auto panel = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
+    panel->setAttribute(Qt::WA_X11NetWmWindowTypeDock);
+    panel->setGeometry(screen.x(), top ? screen.y() : screen.bottom() + 1 - height, screen.width(), height);
+    panel->show();
+    // left, right, top, bottom
+    EXPECT_TRUE(SetCardinals(*panel, QStringLiteral("_NET_WM_STRUT"), {0, 0, top ? height : 0, top ? 0 : height}));
+    return panel;
+}
+
+// Each box of the prompt with a text too long for the screen (the box
+// itself and the box whose text scrolls), with the window manager's frame:
+// the box, its buttons and all lie within `area` of the screen.
+void ExpectBoxesWithin(const QRect& area)
+{
     QString latin;
     while (latin.size() < 5000)
         latin += QStringLiteral("Host error text, ");
@@ -151,12 +179,10 @@ TEST(WindowManager, BoxesLieWithinTheScreen)
         for (const QString& text : texts) {
             SCOPED_TRACE(std::string(plain ? "ShowMessage, " : "ShowMessageDlg, ") + text.left(8).toStdString());
             std::optional<QRect> frame;
-            QRect area;
             std::vector<QRect> buttons;
             ActOnNextModal(
                 [&](QWidget* modal) {
                     frame = SettledFrame(*modal);
-                    area = modal->screen()->availableGeometry();
                     for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
                         if (button->isVisible())
                             buttons.emplace_back(modal->geometry().topLeft() + button->mapTo(modal, QPoint(0, 0)),
@@ -172,12 +198,48 @@ TEST(WindowManager, BoxesLieWithinTheScreen)
             ASSERT_EQ(PendingModalActions(), 0);
             ASSERT_TRUE(frame.has_value()) << "the window manager framed no box";
             EXPECT_TRUE(area.contains(*frame))
-                << frame->x() << "," << frame->y() << " " << frame->width() << "x" << frame->height();
+                << frame->x() << "," << frame->y() << " " << frame->width() << "x" << frame->height() << " within "
+                << area.x() << "," << area.y() << " " << area.width() << "x" << area.height();
             EXPECT_FALSE(buttons.empty());
             for (const QRect& button : buttons)
                 EXPECT_TRUE(area.contains(button)) << button.x() << "," << button.y();
         }
     }
+}
+
+} // namespace
+
+// A box with a text too long for the screen, with the window manager's
+// frame: the box, its buttons and all lie on the screen.
+TEST(WindowManager, BoxesLieWithinTheScreen)
+{
+    if (!UnderOpenbox())
+        GTEST_SKIP() << "needs openbox on an X display (CTest runs this under Xvfb)";
+    ExpectBoxesWithin(QGuiApplication::primaryScreen()->availableGeometry());
+}
+
+// The same beside panels at the top and the bottom of the screen: each box
+// lies within the screen's available area, clear of the strips the panels
+// reserve, where the panels would cover a title bar or the buttons.
+TEST(WindowManager, BoxesLieWithinTheAvailableAreaBesidePanels)
+{
+    if (!UnderOpenbox())
+        GTEST_SKIP() << "needs openbox on an X display (CTest runs this under Xvfb)";
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect whole = screen->geometry();
+    ASSERT_EQ(screen->availableGeometry(), whole) << "a strip of the screen is reserved before the test";
+    const QRect area = whole.adjusted(0, 70, 0, -90);
+    {
+        const std::unique_ptr<QWidget> top = Panel(whole, 70, true);
+        const std::unique_ptr<QWidget> bottom = Panel(whole, 90, false);
+        // The window manager takes the strips out of the work area; Qt
+        // reads that as the screen's available area.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->availableGeometry() == area; }, 30000))
+            << "the panels reserved no strips: " << screen->availableGeometry().height();
+        ExpectBoxesWithin(area);
+    }
+    // The strips are given back as the panels go.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->availableGeometry() == whole; }, 30000));
 }
 
 // The tester's case ("设置波特率完成." under the application's name), each

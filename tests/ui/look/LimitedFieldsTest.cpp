@@ -4,7 +4,9 @@
 // is taken. A digits-only field signs every character it drops, typed or
 // pasted. Every such field is one of the project's limited edits (or a
 // field of the address editor, which has its own suite), so no window can
-// bring a field that cuts or drops silently.
+// bring a field that cuts or drops silently. The note of every sign, in
+// every window that shows one, covers no control that the operator can use
+// and lies whole on the screen.
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -22,6 +24,7 @@
 #include "IpAddressEdit.h"
 #include "LimitedEdit.h"
 #include "LookFixture.h"
+#include "NotePlace.h"
 #include "Screens.h"
 #include "formDevMain.h"
 #include "formIotDev.h"
@@ -126,34 +129,56 @@ void TryLimitedFields(QWidget* window, const std::string& name, TFound& found, T
     }
 }
 
+// Shows every window and dialog, the host window and each live view, and
+// hands each to `look` with its name.
+void ForEveryWindow(Iot::CIotClient* client, const std::string& hostAddress,
+                    std::unique_ptr<Iot::CIotClient> hostWindowClient,
+                    const std::function<void(QWidget*, const std::string&)>& look)
+{
+    {
+        const CEveryWindow every(client, hostAddress);
+        for (const auto& [name, open] : every.windows) {
+            std::unique_ptr<QWidget> window = open();
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            look(window.get(), name);
+            window->close();
+        }
+    }
+    {
+        TfrmDevMain window(nullptr, hostWindowClient.release());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        look(&window, "host-window");
+    }
+    ForEachLiveView(client, [&](std::unique_ptr<TfrmIotDev>& view) {
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        look(view.get(), view->metaObject()->className());
+        view.reset();
+    });
+}
+
+// The shown `note` of a sign in `field`: whole on the screen, over no
+// control.
+void ExpectNoteClear(const QLabel* note, const QWidget* field)
+{
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->isVisible());
+    const QRect shown = ShownRect(*note);
+    EXPECT_TRUE(WholeOnScreen(*note)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                      << shown.height();
+    EXPECT_EQ(CoveredControls(*note).toStdString(), "") << "the note over " << field->objectName().toStdString();
+}
+
 } // namespace
 
 TEST_F(LimitedFields, EveryLimitedFieldRefusesAPasteThatDoesNotFit)
 {
     TFound found;
     TFound digits;
-    {
-        const CEveryWindow every(client.get(), host->Address());
-        for (const auto& [name, open] : every.windows) {
-            std::unique_ptr<QWidget> window = open();
-            window->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-            TryLimitedFields(window.get(), name, found, digits);
-            window->close();
-        }
-    }
-    {
-        TfrmDevMain window(nullptr, NewLoggedInClient().release());
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        TryLimitedFields(&window, "host-window", found, digits);
-    }
-    ForEachLiveView(client.get(), [&](std::unique_ptr<TfrmIotDev>& view) {
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        TryLimitedFields(view.get(), view->metaObject()->className(), found, digits);
-        view.reset();
-    });
+    ForEveryWindow(client.get(), host->Address(), NewLoggedInClient(),
+                   [&](QWidget* window, const std::string& name) { TryLimitedFields(window, name, found, digits); });
 
     // The fields the table must have met (the window, the field, its limit).
     const TFound pinned = {
@@ -177,4 +202,51 @@ TEST_F(LimitedFields, EveryLimitedFieldRefusesAPasteThatDoesNotFit)
         EXPECT_TRUE(digits.count(row) == 1) << std::get<0>(row) << " " << std::get<1>(row) << " ("
                                             << std::get<2>(row) << ") was not met as a digits-only field";
     }
+}
+
+// Every sign of every window: a paste that a limited field refuses, and
+// one that each field of each address editor refuses ("abc"); its note
+// covers no control of its window and lies whole on the screen, in the
+// narrowest dialog too ("主机IP信息", 248 pixels wide).
+TEST_F(LimitedFields, EveryNoteCoversNoControl)
+{
+    std::set<std::string> signed_;
+    ForEveryWindow(client.get(), host->Address(), NewLoggedInClient(),
+                   [&](QWidget* window, const std::string& name) {
+        for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
+            auto* limited = qobject_cast<TLimitedEdit*>(field);
+            auto* address = qobject_cast<CIpAddressEdit*>(field->parentWidget());
+            if ((limited == nullptr && address == nullptr) || !field->isEnabled() || field->isReadOnly())
+                continue;
+            const std::string fieldName =
+                (address != nullptr ? address->objectName() + QLatin1Char('.') : QString()).toStdString() +
+                field->objectName().toStdString();
+            SCOPED_TRACE(name + " " + fieldName);
+            // Shown, as the operator meets it (a field of a hidden page too).
+            QWidget* shownPart = address != nullptr ? static_cast<QWidget*>(address) : field;
+            const bool shown = shownPart->isVisible();
+            if (!shown)
+                shownPart->show();
+            const QString before = field->text();
+            if (limited != nullptr) {
+                const int limit = limited->MaxLength();
+                if (limit <= 0 && !limited->DigitsOnly())
+                    continue;
+                field->setText(QString());
+                Paste(field, limited->DigitsOnly() ? QStringLiteral("1a") : QString(limit + 1, QLatin1Char('1')),
+                      false, false);
+                ExpectNoteClear(limited->Sign(), field);
+            } else {
+                Paste(field, QStringLiteral("abc"), false, false);
+                ExpectNoteClear(address->Sign(), field);
+            }
+            signed_.insert(name);
+            field->setText(before);
+            if (!shown)
+                shownPart->hide();
+        }
+    });
+    // The windows the walk must have signed in.
+    for (const char* name : {"ip", "module-sn", "install-device", "prop-config", "host-window", "alarm-condition"})
+        EXPECT_EQ(signed_.count(name), 1u) << name << " showed no note";
 }
