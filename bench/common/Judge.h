@@ -55,11 +55,11 @@ constexpr double kCloseGrowthGoal = 11;
 // than at the smaller ones on a busy machine. 15 lets those through and
 // misses any growth as n^1.18 or faster (a quadratic step grows 100 times).
 constexpr double kStepGrowthGoal = 15;
-// In a step's growth, a time below this counts as this much: one run of a
-// step that takes a few milliseconds moves by about as much with the
-// machine's load (a wait for the processor, a page fault), which no
-// growth of the work shows.
-constexpr double kGrowthFloorMs = 10;
+// In a step's growth, a time below this counts as this much: on a busy
+// machine one run of a step waits for the processor up to the scheduler's
+// period (24 ms on eight cores by Linux's default), which no growth of the
+// work shows.
+constexpr double kGrowthFloorMs = 25;
 
 // A step that grows faster than its site by design: at the largest size
 // (the caps) it also does the work of another step there (`also`: one more

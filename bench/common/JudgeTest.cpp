@@ -312,9 +312,9 @@ TEST(JudgeFigures, StepTableJudgesGrowthPerTenfold)
         {"linear", {1000, 10000, 99999}, {12, 120, 1000}, {10, 100, 900}, false, "8.3   met", 0},
         {"nineteen times into the caps, each time within 1 s", {1000, 10000, 99999}, {10, 30, 570}, {10, 100, 900},
          false, "19.0   MISSED", 1},
-        {"sixteen times into the second size", {1000, 10000, 99999}, {20, 320, 900}, {10, 100, 900}, false,
-         " 16.0 2.8   MISSED", 1},
-        {"times below the floor", {1000, 10000, 99999}, {0.4, 4, 30}, {10, 100, 900}, false, " 1.0 3.0   met", 0},
+        {"seventeen times into the second size", {1000, 10000, 99999}, {20, 420, 900}, {10, 100, 900}, false,
+         " 16.8 2.1   MISSED", 1},
+        {"times below the floor", {1000, 10000, 99999}, {0.4, 4, 30}, {10, 100, 900}, false, " 1.0 1.2   met", 0},
         {"sizes six apart, linear", {1000, 10000, 62967}, {10, 100, 630}, {10, 100, 600}, false, "10.0   met", 0},
         {"sizes six apart, nine times", {1000, 10000, 62967}, {10, 100, 900}, {10, 100, 600}, false, "15.6   MISSED",
          1},
@@ -351,12 +351,12 @@ TEST(JudgeFigures, StepTableJudgesGrowthPerTenfold)
 // The growth per tenfold itself: the floor, the sizes' ratio, no number.
 TEST(JudgeFigures, StepGrowthIsPerTenfoldAboveTheFloor)
 {
-    EXPECT_DOUBLE_EQ(Bench::StepGrowth(20, 1000, 200, 10000), 10);
-    EXPECT_DOUBLE_EQ(Bench::StepGrowth(20, 1000, 2000, 100000), 10);
-    EXPECT_NEAR(Bench::StepGrowth(20, 1000, 80, 2000), 100, 1e-9); // four times for twice: quadratic
-    EXPECT_DOUBLE_EQ(Bench::StepGrowth(1, 1000, 5, 10000), 1);
-    EXPECT_DOUBLE_EQ(Bench::StepGrowth(1, 1000, 50, 10000), 5);
-    EXPECT_DOUBLE_EQ(Bench::StepGrowth(200, 1000, -5, 10000), 0.05);
+    EXPECT_DOUBLE_EQ(Bench::StepGrowth(30, 1000, 300, 10000), 10);
+    EXPECT_NEAR(Bench::StepGrowth(30, 1000, 3000, 100000), 10, 1e-9);
+    EXPECT_NEAR(Bench::StepGrowth(30, 1000, 120, 2000), 100, 1e-9); // four times for twice: quadratic
+    EXPECT_DOUBLE_EQ(Bench::StepGrowth(1, 1000, 5, 10000), 1); // both under the floor
+    EXPECT_DOUBLE_EQ(Bench::StepGrowth(1, 1000, 100, 10000), 4);
+    EXPECT_DOUBLE_EQ(Bench::StepGrowth(200, 1000, -5, 10000), 0.125);
     EXPECT_TRUE(std::isnan(Bench::StepGrowth(NAN, 1000, 50, 10000)));
     EXPECT_TRUE(std::isnan(Bench::StepGrowth(20, 1000, 50, 1000)));
 }

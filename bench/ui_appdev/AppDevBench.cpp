@@ -20,13 +20,15 @@
 // every step <= 1 s, and growth no worse than linear (or n log n): from
 // each size to the next, each step's time grows at most 15 times per
 // tenfold of the site (Bench::kStepGrowthGoal, which says why; a time under
-// 10 ms counts as 10 ms). By design, adding an area at the area cap and
+// 25 ms counts as 25 ms). By design, adding an area at the area cap and
 // adding a device at the byte margin grow faster: near a cap the host's
 // list is counted again before the add (kListNearRecords, kListNearBytes;
 // before the prompt and again after the operator's input), reads of the
 // whole list that the add does not do at 10k. Their growth into the
 // largest site is judged on their time there less the opening's (which
-// reads the whole list too and builds the tree).
+// reads the whole list too and builds the tree). Each size runs three
+// times, the sizes by turns; a step's figure is the median of its worst
+// times.
 //
 // BM_ChooseRawDevice: in "新增应用设备", choosing a raw device whose one
 // application-device type (request 302) is named with 7,000,000 Chinese
@@ -527,6 +529,7 @@ BENCHMARK(BM_LargeSite)
     ->Args({kManyDevices, 10000})
     ->Args({kManyDevices, kDevicesToTheMargin})
     ->Iterations(2)
+    ->Repetitions(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

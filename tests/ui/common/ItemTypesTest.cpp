@@ -45,8 +45,7 @@ std::string ItemTypeEnumeration(const std::string& header)
             const size_t end = header.find("*/", i + 2);
             i = end == std::string::npos ? end : end + 2;
         } else {
-            if (header[i] != ' ' && header[i] != '\t' && header[i] != '\n' && header[i] != '\r' &&
-                header[i] != '\\')
+            if (header[i] != ' ' && header[i] != '\t' && header[i] != '\n' && header[i] != '\r' && header[i] != '\\')
                 code += header[i];
             ++i;
         }
@@ -74,8 +73,10 @@ TEST(ItemTypes, TheEnumerationHoldsNothingButTheRows)
         const char* header;
         bool rowsOnly;
     } cases[] = {
-        {"the rows", "enum class TItemType : int {\n    BeforeFirst = QTreeWidgetItem::UserType, // Qt's\n"
-                     "    TARN_ITEM_TYPES(TARN_ITEM_TYPE_ENUMERATOR) AfterLast /* no type */\n};", true},
+        {"the rows",
+         "enum class TItemType : int {\n    BeforeFirst = QTreeWidgetItem::UserType, // Qt's\n"
+         "    TARN_ITEM_TYPES(TARN_ITEM_TYPE_ENUMERATOR) AfterLast /* no type */\n};",
+         true},
         {"a number given by hand after the end",
          "enum class TItemType : int {\n    BeforeFirst = QTreeWidgetItem::UserType,\n"
          "    TARN_ITEM_TYPES(TARN_ITEM_TYPE_ENUMERATOR) AfterLast,\n    Extra = QTreeWidgetItem::UserType + 1\n};",
