@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "GbkText.h"
 #include "IotObject.h"
 
 namespace Iot {
@@ -24,13 +25,13 @@ public:
 
     void SetCode(int code) { error_code = code; }
     std::string GetMsg() const { return error_msg; }
-    void SetMsg(std::string text) { error_msg = std::move(text); }
+    void SetMsg(Tarn::GbkString text) { error_msg = std::move(text); }
     // printf-style; the text is cut to at most 511 bytes, never inside a
     // two-byte GBK character. The code is not touched.
-    void FormatMsg(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void FormatMsg(Tarn::GbkChars format, ...) __attribute__((format(printf, 2, 3)));
 
     int32_t error_code = 0;
-    std::string error_msg;
+    Tarn::GbkString error_msg; // GBK, as the host writes it
 };
 
 // The length of the longest start of `text`, at most `maxBytes` bytes, that

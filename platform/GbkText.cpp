@@ -123,7 +123,7 @@ void AppendUtf8Point(std::string& out, char32_t cp)
     }
 }
 
-std::string GbkToUtf8(std::string_view gbk)
+std::string GbkToUtf8(GbkView gbk)
 {
     std::string out;
     if (gbk.empty())
@@ -158,12 +158,12 @@ std::string GbkToUtf8(std::string_view gbk)
     return buffer;
 }
 
-std::u16string GbkToUtf16(std::string_view gbk)
+std::u16string GbkToUtf16(GbkView gbk)
 {
     return Utf8ToUtf16(GbkToUtf8(gbk));
 }
 
-std::u16string GbkToUtf16Shown(std::string_view gbk, std::size_t limit)
+std::u16string GbkToUtf16Shown(GbkView gbk, std::size_t limit)
 {
     if (limit == 0)
         return {};

@@ -10,13 +10,23 @@
 
 namespace Tarn {
 
+// GBK bytes as they are, by the names that say so: a parameter or a
+// member declared with one of these takes the hosts' code page and
+// converts nothing, so a readable (UTF-8) text handed to it would be shown
+// or sent garbled. Every function and member that takes GBK this way is
+// declared with one (the project's source check finds them by these names
+// and holds every text handed to them to the wire table).
+using GbkString = std::string;
+using GbkView = std::string_view;
+using GbkChars = const char*; // a GBK text, a printf format in GBK
+
 // Host text to UTF-8. Lenient: a byte that does not start a valid GBK
 // character (a broken trail byte, a lone lead byte at the end) becomes
 // U+FFFD and decoding goes on with the next byte. Never fails.
-std::string GbkToUtf8(std::string_view gbk);
+std::string GbkToUtf8(GbkView gbk);
 
 // Host text to UTF-16, with the same lenient rules as GbkToUtf8.
-std::u16string GbkToUtf16(std::string_view gbk);
+std::u16string GbkToUtf16(GbkView gbk);
 
 // Host text to UTF-16 as it is shown, cut before it is converted: the whole
 // text when it has at most `limit` characters, else its first `limit` - 1
@@ -24,7 +34,7 @@ std::u16string GbkToUtf16(std::string_view gbk);
 // that the shown characters can take are read (a GBK character takes at
 // most two: at most 2 * limit + 2 bytes), however long the text is; the
 // same lenient rules as GbkToUtf8.
-std::u16string GbkToUtf16Shown(std::string_view gbk, std::size_t limit);
+std::u16string GbkToUtf16Shown(GbkView gbk, std::size_t limit);
 
 // Sees the number of bytes of every GBK text handed to the decoder (tests:
 // what a conversion read). Null: nothing is told. Returns the observer it

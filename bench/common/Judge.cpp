@@ -18,6 +18,14 @@ bool AllNumbers(const std::vector<double>& values)
 
 } // namespace
 
+double StepGrowth(double smallMs, double smallN, double largeMs, double largeN)
+{
+    if (!std::isfinite(smallMs) || !std::isfinite(largeMs) || !(largeN > smallN) || !(smallN > 0))
+        return NAN;
+    const double ratio = std::max(largeMs, kGrowthFloorMs) / std::max(smallMs, kGrowthFloorMs);
+    return std::pow(ratio, 1 / std::log10(largeN / smallN));
+}
+
 double MinOf(std::vector<double> values)
 {
     return AllNumbers(values) ? *std::min_element(values.begin(), values.end()) : NAN;
@@ -194,9 +202,10 @@ void CJudge::Pair(const std::string& label, const std::string& step, const SPair
 }
 
 void CJudge::Steps(const std::string& title, const std::vector<std::string>& sizes,
-                   std::initializer_list<std::string_view> notTimed, double limitMs)
+                   std::initializer_list<std::string_view> notTimed, double limitMs,
+                   const std::map<std::string, SFasterByDesign>& fasterByDesign)
 {
-    std::printf("%s: every step <= %.0f ms\n", title.c_str(), limitMs);
+    std::printf("%s: every step <= %.0f ms, growth per x10 <= %.0f\n", title.c_str(), limitMs, kStepGrowthGoal);
     // The sizes that ran; the others are shown as not run or failed.
     std::vector<const SStep*> ran(sizes.size(), nullptr);
     for (size_t k = 0; k < sizes.size(); ++k) {
@@ -231,6 +240,12 @@ void CJudge::Steps(const std::string& title, const std::vector<std::string>& siz
             std::printf(" %10s", ran[k] == nullptr ? "not run" : "-");
     }
     std::printf("   x per x10\n");
+    // The size of the site at `k`: its "n", or ten times the one before
+    // when it gives none.
+    auto sizeAt = [&](size_t k) {
+        const std::vector<double>* n = figure(k, "n");
+        return n != nullptr ? MedianOf(*n) : std::pow(10.0, static_cast<double>(k));
+    };
     // Every timed step of any size: a step taken only at the largest is
     // shown too.
     std::set<std::string> names;
@@ -255,11 +270,31 @@ void CJudge::Steps(const std::string& title, const std::vector<std::string>& siz
             worst = std::max(worst, median);
             std::printf(" %7.1f ms", median);
         }
-        if (sizes.size() >= 3 && figure(1, name) != nullptr && figure(2, name) != nullptr &&
-            MedianOf(*figure(1, name)) > 0)
-            std::printf("   %.1f", MedianOf(*figure(2, name)) / MedianOf(*figure(1, name)));
-        const bool met = allNumbers && worst <= limitMs;
-        std::printf("   %s\n", met ? "met" : "MISSED");
+        // The growth from each size that took the step to the next one; into
+        // the largest, a step faster by design less what it does besides.
+        const auto faster = fasterByDesign.find(name);
+        bool grewWithin = true;
+        std::printf("  ");
+        for (size_t k = 0; k + 1 < sizes.size(); ++k) {
+            const std::vector<double>* small = figure(k, name);
+            const std::vector<double>* large = figure(k + 1, name);
+            if (small == nullptr || large == nullptr)
+                continue;
+            double largeMs = MedianOf(*large);
+            if (faster != fasterByDesign.end() && k + 2 == sizes.size()) {
+                const std::vector<double>* also = figure(k + 1, faster->second.also);
+                largeMs = also != nullptr ? largeMs - MedianOf(*also) : NAN;
+            }
+            const double growth = StepGrowth(MedianOf(*small), sizeAt(k), largeMs, sizeAt(k + 1));
+            grewWithin = grewWithin && std::isfinite(growth) && growth <= kStepGrowthGoal;
+            std::printf(" %.1f", growth);
+        }
+        const bool met = allNumbers && worst <= limitMs && grewWithin;
+        std::printf("   %s", met ? "met" : "MISSED");
+        if (faster != fasterByDesign.end())
+            std::printf("  (into the largest less \"%s\" there: %s)", faster->second.also.c_str(),
+                        faster->second.why.c_str());
+        std::printf("\n");
         ++(met ? met_ : missed_);
     }
 }

@@ -48,6 +48,36 @@ constexpr double kPeakGoalMiB = 256;
 // noise.
 constexpr double kCloseGrowthGoal = 11;
 
+// A step of an operator's, per tenfold of the site it works on (the growth
+// of its time from one size to the next, over the sizes' own ratio, "n"):
+// linear work grows 10 times, n log n about 12.5 times from 10k to 100k,
+// and one run of a step at the largest sizes loses more to the caches
+// than at the smaller ones on a busy machine. 15 lets those through and
+// misses any growth as n^1.18 or faster (a quadratic step grows 100 times).
+constexpr double kStepGrowthGoal = 15;
+// In a step's growth, a time below this counts as this much: on a busy
+// machine one run of a step waits for the processor up to the scheduler's
+// period (24 ms on eight cores by Linux's default), which no growth of the
+// work shows.
+constexpr double kGrowthFloorMs = 25;
+
+// A step that grows faster than its site by design: at the largest size
+// (the caps) it also does the work of another step there (`also`: one more
+// read of the whole list, say, as "open" reads it), so its growth into the
+// largest size is judged on its time there less that step's time there.
+// `why` is printed beside its goal.
+struct SFasterByDesign {
+    std::string also;
+    std::string why;
+};
+
+// The growth of a step per tenfold of its site, from `smallMs` at `smallN`
+// to `largeMs` at `largeN`: the ratio of the times (each at least
+// kGrowthFloorMs) raised to 1 / log10(largeN / smallN), so that ten times
+// the site at ten times the time is 10 whatever the sizes' own ratio. No
+// number (NaN) for a time that is no number or sizes that do not grow.
+double StepGrowth(double smallMs, double smallN, double largeMs, double largeN);
+
 // The minimum and the median of a set of figures; no number (NaN) for an
 // empty set or one that holds a figure that is no number.
 double MinOf(std::vector<double> values);
@@ -105,13 +135,18 @@ public:
     // Times taken by turns within `step`: the median of the program's over
     // the median of the bare work's; minimums shown too.
     void Pair(const std::string& label, const std::string& step, const SPairTimes& times, double limit);
-    // The steps of a site at growing sizes, ten times apart, one column for
-    // each of `sizes` (steps whose counters are "n", each timed step's
-    // worst time in ms, and counters that are no timed steps, named in
-    // `notTimed`), the growth from the second size to the third; each timed
-    // step is a goal: at most `limitMs` at every size that ran.
+    // The steps of a site at growing sizes, about ten times apart, one
+    // column for each of `sizes` (steps whose counters are "n", each timed
+    // step's worst time in ms, and counters that are no timed steps, named
+    // in `notTimed`), then each timed step's growth per tenfold from each
+    // size to the next (StepGrowth). Each timed step is a goal: at most
+    // `limitMs` at every size that ran, and growth no worse than linear
+    // (kStepGrowthGoal) between every two sizes that ran one after the
+    // other; a step of `fasterByDesign` less the work it does besides at
+    // the largest size (SFasterByDesign), whose reason is printed beside it.
     void Steps(const std::string& title, const std::vector<std::string>& sizes,
-               std::initializer_list<std::string_view> notTimed, double limitMs);
+               std::initializer_list<std::string_view> notTimed, double limitMs,
+               const std::map<std::string, SFasterByDesign>& fasterByDesign = {});
 
     // The failed steps that no goal named, then the "goals" line: "goals
     // met" or "goals MISSED". What main returns: 0 when every goal that

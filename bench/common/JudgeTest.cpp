@@ -294,4 +294,71 @@ TEST(JudgeFigures, StepTableMissesAStepThatMissesAtAnySize)
     }
 }
 
+// "growth no worse than linear": each step's growth per tenfold of the site
+// from each size to the next, the times below the floor counted as the
+// floor, the sizes' own ratio taken into account; a step that does more at
+// the largest size by design is judged there less what it does besides.
+TEST(JudgeFigures, StepTableJudgesGrowthPerTenfold)
+{
+    struct SCase {
+        const char* name;
+        double n[3];
+        double add[3];
+        double open[3]; // "open" at each size, the step that "add" also does at the largest by design
+        bool fasterByDesign;
+        const char* shown;
+        int status;
+    } cases[] = {
+        {"linear", {1000, 10000, 99999}, {12, 120, 1000}, {10, 100, 900}, false, "8.3   met", 0},
+        {"nineteen times into the caps, each time within 1 s", {1000, 10000, 99999}, {10, 30, 570}, {10, 100, 900},
+         false, "19.0   MISSED", 1},
+        {"seventeen times into the second size", {1000, 10000, 99999}, {20, 420, 900}, {10, 100, 900}, false,
+         " 16.8 2.1   MISSED", 1},
+        {"times below the floor", {1000, 10000, 99999}, {0.4, 4, 30}, {10, 100, 900}, false, " 1.0 1.2   met", 0},
+        {"sizes six apart, linear", {1000, 10000, 62967}, {10, 100, 630}, {10, 100, 600}, false, "10.0   met", 0},
+        {"sizes six apart, nine times", {1000, 10000, 62967}, {10, 100, 900}, {10, 100, 600}, false, "15.6   MISSED",
+         1},
+        {"a second read of the list at the caps, by design", {1000, 10000, 99999}, {10, 30, 570}, {10, 100, 400},
+         true, "5.7   met  (into the largest less \"open\" there: the list counted again)", 0},
+        {"by design, and faster than that", {1000, 10000, 99999}, {10, 30, 570}, {10, 100, 100}, true,
+         "15.7   MISSED  (into the largest less \"open\"", 1},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<BenchRun>> runs;
+        std::vector<std::string> sizes;
+        for (int k = 0; k < 3; ++k) {
+            const std::string args = std::to_string(static_cast<int>(c.n[k]));
+            runs.push_back({Repetition("BM_Site", args, 5, {{"n", c.n[k]}, {"add", c.add[k]}, {"open", c.open[k]}})});
+            sizes.push_back("BM_Site/" + args);
+        }
+        const SJudged judged = JudgeOf(runs, [&](Bench::CJudge& j) {
+            std::map<std::string, Bench::SFasterByDesign> faster;
+            if (c.fasterByDesign)
+                faster["add"] = {"open", "the list counted again"};
+            j.Steps("sites", sizes, {}, 1000, faster);
+        });
+        const size_t add = judged.out.find("  add ");
+        ASSERT_NE(add, std::string::npos) << judged.out;
+        const std::string row = judged.out.substr(add, judged.out.find('\n', add) - add);
+        EXPECT_NE(row.find(c.shown), std::string::npos) << row;
+        EXPECT_NE(judged.out.find(c.status == 0 ? "goals met" : "goals MISSED (1 of 2)"), std::string::npos)
+            << judged.out;
+        EXPECT_EQ(judged.status, c.status);
+    }
+}
+
+// The growth per tenfold itself: the floor, the sizes' ratio, no number.
+TEST(JudgeFigures, StepGrowthIsPerTenfoldAboveTheFloor)
+{
+    EXPECT_DOUBLE_EQ(Bench::StepGrowth(30, 1000, 300, 10000), 10);
+    EXPECT_NEAR(Bench::StepGrowth(30, 1000, 3000, 100000), 10, 1e-9);
+    EXPECT_NEAR(Bench::StepGrowth(30, 1000, 120, 2000), 100, 1e-9); // four times for twice: quadratic
+    EXPECT_DOUBLE_EQ(Bench::StepGrowth(1, 1000, 5, 10000), 1); // both under the floor
+    EXPECT_DOUBLE_EQ(Bench::StepGrowth(1, 1000, 100, 10000), 4);
+    EXPECT_DOUBLE_EQ(Bench::StepGrowth(200, 1000, -5, 10000), 0.125);
+    EXPECT_TRUE(std::isnan(Bench::StepGrowth(NAN, 1000, 50, 10000)));
+    EXPECT_TRUE(std::isnan(Bench::StepGrowth(20, 1000, 50, 1000)));
+}
+
 } // namespace

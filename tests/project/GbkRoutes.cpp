@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <tuple>
 #include <string_view>
 #include <utility>
 
@@ -267,6 +268,7 @@ using TRange = std::pair<size_t, size_t>;
 struct SFunction {
     std::string name;
     std::vector<std::string> params; // "" for one without a name
+    std::vector<TRange> paramTypes; // the tokens of each one's type
     bool variadic = false;
     std::vector<TRange> statements;
 };
@@ -276,9 +278,13 @@ struct SFile {
     std::vector<SToken> tokens;
     std::vector<SFunction> functions;
     std::vector<TRange> globalStatements; // outside every function body
+    std::vector<int> owner; // for each token, the function whose body holds it, or -1
 };
 
-std::vector<std::string> ParamNames(const std::vector<SToken>& t, size_t open, size_t close, bool* variadic)
+// The names of the parameters between the brackets at `open` and `close`,
+// and the tokens of each one's type (its name and default left out).
+std::vector<std::string> ParamNames(const std::vector<SToken>& t, size_t open, size_t close, bool* variadic,
+                                    std::vector<TRange>* types = nullptr)
 {
     std::vector<std::string> names;
     *variadic = false;
@@ -299,6 +305,8 @@ std::vector<std::string> ParamNames(const std::vector<SToken>& t, size_t open, s
             last = Opening(t, last) - 1;
         const bool named = last > from && IsIdent(t, last) && !Is(t, last - 1, "::") && !TypeKeyword(t[last].text);
         names.push_back(named ? t[last].text : std::string());
+        if (types)
+            types->emplace_back(from, named ? last : to);
     }
     return names;
 }
@@ -336,7 +344,7 @@ std::optional<SFunction> FunctionAt(const std::vector<SToken>& t, size_t open)
         }
         SFunction function;
         function.name = t[name].text;
-        function.params = ParamNames(t, paren, i - 1, &function.variadic);
+        function.params = ParamNames(t, paren, i - 1, &function.variadic, &function.paramTypes);
         return function;
     }
 }
@@ -356,6 +364,16 @@ std::vector<TRange> Statements(const std::vector<SToken>& t, size_t from, size_t
             i = std::min(Closing(t, i), to - 1);
             continue;
         }
+        // The head of an if, a loop or a switch is a statement of its own,
+        // apart from a body without braces.
+        if (i == start && i < to && (Is(t, i, "if") || Is(t, i, "while") || Is(t, i, "for") || Is(t, i, "switch")) &&
+            Is(t, i + 1, "(") && !(owner && (*owner)[i] >= 0)) {
+            const size_t close = std::min(Closing(t, i + 1), to - 1);
+            statements.emplace_back(start, close + 1);
+            start = close + 1;
+            i = close;
+            continue;
+        }
         const bool end = i == to || Is(t, i, ";") || Is(t, i, "{") || Is(t, i, "}") || (owner && (*owner)[i] >= 0);
         if (!end)
             continue;
@@ -373,7 +391,8 @@ SFile Read(const SSource& source)
     file.tokens = Tokens(source.text);
     const std::vector<SToken>& t = file.tokens;
     // For each token, the function whose body holds it, or -1.
-    std::vector<int> owner(t.size() + 1, -1);
+    std::vector<int>& owner = file.owner;
+    owner.assign(t.size() + 1, -1);
     for (size_t i = 0; i < t.size(); ++i) {
         if (!Is(t, i, "{"))
             continue;
@@ -441,11 +460,11 @@ std::optional<TRange> Writes(const std::vector<SToken>& t, TRange statement, con
         if (Is(t, i - 1, "&") && i > from && !IsIdent(t, i - 2) && !Is(t, i - 2, ")"))
             return statement;
     }
-    // A call that the statement starts with, the name its first argument.
+    // A call that is the whole statement, the name its first argument.
     size_t call = from;
     while (call + 2 < to && Is(t, call + 1, "::") && IsIdent(t, call + 2))
         call += 2;
-    if (IsIdent(t, call) && Is(t, call + 1, "(")) {
+    if (IsIdent(t, call) && Is(t, call + 1, "(") && Closing(t, call + 1) + 1 == to) {
         const auto pieces = Pieces(t, call + 2, Closing(t, call + 1), false);
         if (!pieces.empty() && pieces[0].second == pieces[0].first + 1 && t[pieces[0].first].text == name)
             return statement;
@@ -692,6 +711,334 @@ std::vector<SFinding> FindConvertedTexts(const std::vector<SSource>& sources, co
         }
     }
     return findings;
+}
+
+// ---- what takes GBK bytes as they are ---------------------------------------
+
+namespace {
+
+// Whether the tokens [from, to) hold a text of Qt's (a QString, a
+// QStringLiteral, tr, a u"" literal, a call of one of `qtFunctions`, ...) that is not turned back into
+// bytes (toStdString, toUtf8, ...): an argument that picks an overload
+// of Qt's text over the one that takes GBK bytes.
+bool QtTextIn(const std::vector<SToken>& t, TRange range, const std::set<std::string>& qtFunctions)
+{
+    static const std::set<std::string_view> qtText = {"QString",     "QStringLiteral", "QLatin1String",
+                                                      "QStringView", "tr",             "_s"};
+    static const std::set<std::string_view> bytes = {"toStdString", "toUtf8", "toLatin1", "toLocal8Bit",
+                                                     "constData",   "data"};
+    bool qt = false;
+    for (size_t i = range.first; i < range.second; ++i) {
+        const SToken& token = t[i];
+        if (token.kind == EKind::Ident && bytes.count(token.text))
+            return false;
+        if (token.kind == EKind::Ident && qtText.count(token.text))
+            qt = true;
+        if (token.kind == EKind::Ident && qtFunctions.count(token.text) && Is(t, i + 1, "(") && !MemberAccess(t, i))
+            qt = true;
+        const std::string_view text = token.text;
+        if (token.kind == EKind::Text && (text.starts_with("u\"") || text.starts_with("U\"") ||
+                                          text.starts_with("L\"") || text.starts_with("uR\"") ||
+                                          text.starts_with("UR\"") || text.starts_with("LR\"")))
+            qt = true;
+    }
+    return qt;
+}
+
+// Whether the argument `arg` of a call in `scope` (of `function`, or the
+// statements outside every function when null) is a text of Qt's: it holds
+// one (QtTextIn), or it is one name declared as one, a parameter of the
+// function or a variable of the scope ("const auto x = QStringLiteral(...)"
+// too).
+bool QtTextArgument(const std::vector<SToken>& t, const SFunction* function, const std::vector<TRange>& scope,
+                    TRange arg, const std::set<std::string>& qtFunctions)
+{
+    if (QtTextIn(t, arg, qtFunctions))
+        return true;
+    if (arg.second != arg.first + 1 || !IsIdent(t, arg.first))
+        return false;
+    const std::string& name = t[arg.first].text;
+    if (function)
+        for (size_t p = 0; p < function->params.size() && p < function->paramTypes.size(); ++p)
+            if (function->params[p] == name)
+                return QtTextIn(t, function->paramTypes[p], qtFunctions);
+    for (auto [from, to] : scope) {
+        for (size_t i = from + 1; i < to && i < arg.first; ++i) {
+            if (!IsIdent(t, i) || t[i].text != name || MemberAccess(t, i) || !TypeBefore(t, i))
+                continue;
+            if (!(i + 1 == to || Is(t, i + 1, "=") || Is(t, i + 1, "(") || Is(t, i + 1, "{")))
+                continue;
+            for (size_t k = from; k < i; ++k)
+                if (Is(t, k, "auto"))
+                    return QtTextIn(t, {i + 1, to}, qtFunctions);
+            return QtTextIn(t, {from, i}, qtFunctions);
+        }
+    }
+    return false;
+}
+
+// The value that `statement` writes into the member (or variable) `name`:
+// "x.name = v", "x->name += v", "name = v", a default member initializer,
+// "x.name.assign(v)", "x.name.append(v)".
+std::optional<TRange> MemberWrite(const std::vector<SToken>& t, TRange statement, const std::string& name)
+{
+    static const std::set<std::string_view> assignments = {"=", "+="};
+    static const std::set<std::string_view> writers = {"assign", "append", "insert", "replace", "push_back"};
+    const auto [from, to] = statement;
+    for (size_t i = from; i < to; ++i) {
+        if (!IsIdent(t, i) || t[i].text != name)
+            continue;
+        const size_t after = i + 1;
+        if (after < to && t[after].kind == EKind::Punct && assignments.count(t[after].text))
+            return TRange{after + 1, to};
+        if (after + 2 < to && (Is(t, after, ".") || Is(t, after, "->")) && IsIdent(t, after + 1) &&
+            writers.count(t[after + 1].text) && Is(t, after + 2, "("))
+            return TRange{after + 3, std::min(Closing(t, after + 2), to)};
+    }
+    return std::nullopt;
+}
+
+// The functions of `files` declared to return a QString.
+std::set<std::string> QtTextFunctions(const std::vector<SFile>& files)
+{
+    std::set<std::string> names;
+    for (const SFile& file : files) {
+        const std::vector<SToken>& t = file.tokens;
+        for (size_t i = 1; i + 1 < t.size(); ++i) {
+            if (!IsIdent(t, i) || !Is(t, i + 1, "(") || Keyword(t[i].text))
+                continue;
+            size_t first = i;
+            while (first >= 2 && Is(t, first - 1, "::") && IsIdent(t, first - 2))
+                first -= 2;
+            if (first >= 1 && Is(t, first - 1, "QString") && !(first >= 2 && Is(t, first - 2, "::")))
+                names.insert(t[i].text);
+        }
+    }
+    return names;
+}
+
+// Whether a parameter of the type [from, to) can hold bytes of a text: a
+// string, a view, characters or a byte array (not a QString, a number or
+// a record).
+bool BytesIn(const std::vector<SToken>& t, TRange type, const std::set<std::string>& markers)
+{
+    for (size_t i = type.first; i < type.second; ++i)
+        if (Is(t, i, "string") || Is(t, i, "string_view") || Is(t, i, "char") || Is(t, i, "QByteArray") ||
+            (IsIdent(t, i) && markers.count(t[i].text)))
+            return true;
+    return false;
+}
+
+// Whether the tokens of a parameter's type name a type of GBK bytes.
+bool MarkedIn(const std::vector<SToken>& t, TRange type, const std::set<std::string>& markers)
+{
+    for (size_t i = type.first; i < type.second; ++i)
+        if (IsIdent(t, i) && markers.count(t[i].text))
+            return true;
+    return false;
+}
+
+// The "(" that opens the parameter list holding the token at `at`, when
+// `at` stands in one of a declaration (not a call), else t.size().
+size_t DeclarationParen(const std::vector<SToken>& t, size_t at)
+{
+    static const std::set<std::string_view> before = {";", "{", "}", ":", "explicit", "virtual", "static",
+                                                      "inline", "friend", "constexpr", "public", "private",
+                                                      "protected"};
+    int depth = 0;
+    for (size_t i = at; i-- > 0;) {
+        if (t[i].kind != EKind::Punct && t[i].kind != EKind::Ident)
+            continue;
+        const std::string& p = t[i].text;
+        if (p == ")" || p == "]")
+            ++depth;
+        else if ((p == "(" || p == "[") && depth > 0)
+            --depth;
+        else if (p == "(") {
+            if (i == 0 || !IsIdent(t, i - 1) || Keyword(t[i - 1].text))
+                return t.size();
+            size_t first = i - 1;
+            while (first >= 2 && Is(t, first - 1, "::") && IsIdent(t, first - 2))
+                first -= 2;
+            const bool declared = TypeBefore(t, first) || first == 0 ||
+                                  (before.count(t[first - 1].text) && t[first - 1].kind != EKind::Text);
+            return declared && !Is(t, first - 1, "return") ? i : t.size();
+        } else if (depth == 0 && (p == ";" || p == "{" || p == "}"))
+            return t.size();
+    }
+    return t.size();
+}
+
+} // namespace
+
+SGbkSinks DeclaredGbkSinks(const std::vector<SSource>& sources, const std::set<std::string>& markers)
+{
+    SGbkSinks sinks;
+    sinks.markers = markers;
+    for (const SSource& source : sources) {
+        const SFile file = Read(source);
+        const std::vector<SToken>& t = file.tokens;
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (!IsIdent(t, i) || markers.count(t[i].text) == 0)
+                continue;
+            if (i > 0 && Is(t, i - 1, "using")) // the name itself
+                continue;
+            const size_t paren = DeclarationParen(t, i);
+            if (paren != t.size()) {
+                const size_t close = Closing(t, paren);
+                bool variadic = false;
+                std::vector<TRange> types;
+                const std::vector<std::string> names = ParamNames(t, paren, close, &variadic, &types);
+                SConverted& taken = sinks.functions[t[paren - 1].text];
+                for (size_t p = 0; p < types.size(); ++p) {
+                    if (!MarkedIn(t, types[p], markers))
+                        continue;
+                    taken.args.insert(static_cast<int>(p));
+                    // A printf format in GBK: what it formats is GBK too.
+                    if (variadic && p + 1 == types.size())
+                        taken.restFrom = static_cast<int>(types.size());
+                }
+                i = close;
+                continue;
+            }
+            // A member or a variable outside every function: the name after
+            // the type ("TGbkString error_msg;"), not a function's.
+            if (file.owner[i] >= 0)
+                continue;
+            size_t k = i + 1;
+            while (k < t.size() && (Is(t, k, "&") || Is(t, k, "*") || Is(t, k, "const") || Is(t, k, "&&")))
+                ++k;
+            if (IsIdent(t, k) && !Is(t, k + 1, "(") && !Is(t, k + 1, "::"))
+                sinks.members.insert(t[k].text);
+        }
+    }
+    return sinks;
+}
+
+SGbkSinks DeriveGbkSinks(const std::vector<SSource>& sources, const SGbkSinks& declared)
+{
+    std::vector<SFile> files;
+    for (const SSource& source : sources)
+        files.push_back(Read(source));
+    SGbkSinks sinks = declared;
+    const std::set<std::string> qtFunctions = QtTextFunctions(files);
+    const SNames none;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const SFile& file : files) {
+            const std::vector<SToken>& t = file.tokens;
+            for (const SFunction& function : file.functions) {
+                SConverted taken = sinks.functions.count(function.name) ? sinks.functions[function.name] : SConverted();
+                const SConverted before = taken;
+                auto reach = [&](TRange value) {
+                    const SSlice slice = Slice(t, function.statements, value, none);
+                    for (size_t p = 0; p < function.params.size(); ++p)
+                        if (!function.params[p].empty() && slice.names.count(function.params[p]) &&
+                            BytesIn(t, function.paramTypes[p], sinks.markers))
+                            taken.args.insert(static_cast<int>(p));
+                    if (function.variadic && slice.names.count("va_start"))
+                        taken.restFrom = static_cast<int>(function.params.size());
+                };
+                for (const SCall& call : ConverterCalls(t, function.statements, sinks.functions)) {
+                    const SConverted& callee = sinks.functions.at(t[call.name].text);
+                    for (size_t a = 0; a < call.args.size(); ++a)
+                        if (callee.Converts(static_cast<int>(a)) &&
+                            !QtTextArgument(t, &function, function.statements, call.args[a], qtFunctions))
+                            reach(call.args[a]);
+                }
+                for (const std::string& member : sinks.members)
+                    for (const TRange& statement : function.statements)
+                        if (const std::optional<TRange> value = MemberWrite(t, statement, member))
+                            reach(*value);
+                if (!(taken == before)) {
+                    sinks.functions[function.name] = taken;
+                    grew = true;
+                }
+            }
+        }
+    }
+    return sinks;
+}
+
+std::vector<SFinding> FindTextsIntoGbk(const std::vector<SSource>& sources, const SGbkSinks& sinks,
+                                       const std::set<std::string>& prompts)
+{
+    std::vector<SFile> files;
+    for (const SSource& source : sources)
+        files.push_back(Read(source));
+    const SNames names = TextNames(files, prompts);
+    const std::set<std::string> qtFunctions = QtTextFunctions(files);
+    std::vector<SFinding> findings;
+    auto add = [&](const SFinding& finding) {
+        if (findings.empty() || !(findings.back() == finding))
+            findings.push_back(finding);
+    };
+    for (const SFile& file : files) {
+        const std::vector<SToken>& t = file.tokens;
+        std::vector<std::pair<const SFunction*, const std::vector<TRange>*>> scopes;
+        for (const SFunction& function : file.functions)
+            scopes.emplace_back(&function, &function.statements);
+        scopes.emplace_back(nullptr, &file.globalStatements);
+        for (const auto& [function, scope] : scopes) {
+            for (const SCall& call : ConverterCalls(t, *scope, sinks.functions)) {
+                const SToken& callee = t[call.name];
+                for (size_t a = 0; a < call.args.size(); ++a)
+                    if (sinks.functions.at(callee.text).Converts(static_cast<int>(a)) &&
+                        !QtTextArgument(t, function, *scope, call.args[a], qtFunctions) &&
+                        Slice(t, *scope, call.args[a], names).text)
+                        add({file.name, callee.line, callee.text});
+            }
+            for (const std::string& member : sinks.members)
+                for (const TRange& statement : *scope)
+                    if (const std::optional<TRange> value = MemberWrite(t, statement, member))
+                        if (Slice(t, *scope, *value, names).text)
+                            add({file.name, t[statement.first].line, member});
+        }
+    }
+    std::sort(findings.begin(), findings.end(), [](const SFinding& a, const SFinding& b) {
+        return std::tie(a.file, a.line, a.converter) < std::tie(b.file, b.line, b.converter);
+    });
+    findings.erase(std::unique(findings.begin(), findings.end()), findings.end());
+    return findings;
+}
+
+std::vector<SFinding> UnmarkedGbkParameters(const std::vector<SSource>& sources, const std::set<std::string>& markers)
+{
+    std::vector<SFinding> found;
+    for (const SSource& source : sources) {
+        const SFile file = Read(source);
+        const std::vector<SToken>& t = file.tokens;
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (!Is(t, i, "(") || DeclarationParen(t, i + 1) != i)
+                continue;
+            const size_t close = Closing(t, i);
+            bool variadic = false;
+            std::vector<TRange> types;
+            const std::vector<std::string> names = ParamNames(t, i, close, &variadic, &types);
+            for (size_t p = 0; p < names.size(); ++p) {
+                const std::string& name = names[p];
+                const bool gbkName = name.size() >= 3 && (name[0] == 'g' || name[0] == 'G') &&
+                                     (name[1] == 'b' || name[1] == 'B') && (name[2] == 'k' || name[2] == 'K') &&
+                                     (name.size() == 3 || !(name[3] >= 'a' && name[3] <= 'z'));
+                if (!gbkName || MarkedIn(t, types[p], markers))
+                    continue;
+                // Bytes read, not written: a string, a view or characters,
+                // const or by value.
+                bool text = false;
+                bool constant = false;
+                bool written = false;
+                for (size_t k = types[p].first; k < types[p].second; ++k) {
+                    text = text || Is(t, k, "string") || Is(t, k, "string_view") || Is(t, k, "char");
+                    constant = constant || Is(t, k, "const");
+                    written = written || Is(t, k, "&") || Is(t, k, "*");
+                }
+                if (text && (constant || !written))
+                    found.push_back({file.name, t[i].line, t[i - 1].text});
+            }
+            i = close;
+        }
+    }
+    return found;
 }
 
 std::set<std::string> DeclaredFunctions(const std::string& header)

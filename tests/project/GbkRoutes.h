@@ -7,6 +7,12 @@
 //
 //   const auto converters = SourceScan::DeriveConverters(sources, {{"Utf8ToGbk", {{0}}}}, {"platform/GbkText.cpp"});
 //   for (const SourceScan::SFinding& f : SourceScan::FindConvertedTexts(sources, converters, {"InputQuery"})) ...
+//
+// The same reading finds what takes GBK bytes as they are, from the
+// declarations that say so, and the readable texts handed to it:
+//
+//   const auto sinks = SourceScan::DeriveGbkSinks(sources, SourceScan::DeclaredGbkSinks(sources, {"GbkString"}));
+//   for (const SourceScan::SFinding& f : SourceScan::FindTextsIntoGbk(sources, sinks, {"InputQuery"})) ...
 #pragma once
 
 #include <cstddef>
@@ -67,6 +73,43 @@ struct SFinding {
 
 std::vector<SFinding> FindConvertedTexts(const std::vector<SSource>& sources, const TConverters& converters,
                                          const std::set<std::string>& prompts);
+
+// What takes GBK bytes as they are and converts nothing: functions by the
+// arguments they take so (as SConverted says) and members (or variables
+// outside every function) by name.
+struct SGbkSinks {
+    TConverters functions;
+    std::set<std::string> members;
+    std::set<std::string> markers; // the names of GBK bytes they were found by
+};
+
+// What the declarations of `sources` say takes GBK bytes: a parameter
+// declared with one of `markers` (the GBK layer's names of GBK bytes)
+// makes its function take GBK there (by name, every overload alike; a
+// variadic function whose last named parameter is one, a printf format,
+// takes GBK in what follows), and a member or a variable declared with one
+// outside every function body is a GBK member.
+SGbkSinks DeclaredGbkSinks(const std::vector<SSource>& sources, const std::set<std::string>& markers);
+
+// `declared` and every function of `sources` that hands one of its own
+// arguments on to one of them, or writes it into a GBK member (an argument
+// that can hold bytes: a string, a view, characters, not a QString or a
+// number). An argument that is a text of Qt's (a QString, a QStringLiteral,
+// a function that returns a QString, a parameter or a local declared as
+// one) picks an overload that takes no bytes: it is handed to nothing that
+// takes GBK.
+SGbkSinks DeriveGbkSinks(const std::vector<SSource>& sources, const SGbkSinks& declared);
+
+// A readable text of the sources (as FindConvertedTexts says) handed to
+// one of `sinks` where it takes GBK, other than as a text of Qt's, or
+// written into a GBK member (`converter` names the member).
+std::vector<SFinding> FindTextsIntoGbk(const std::vector<SSource>& sources, const SGbkSinks& sinks,
+                                       const std::set<std::string>& prompts);
+
+// The parameters named as GBK bytes ("gbk", "gbkText", "gbkPhone") that
+// read a text (a string, a view, characters: const or by value) but are
+// not declared with one of `markers`: the line and the function.
+std::vector<SFinding> UnmarkedGbkParameters(const std::vector<SSource>& sources, const std::set<std::string>& markers);
 
 // One escape of a quoted literal, read from just past its backslash: its
 // value and the characters it takes there. \xD5 and \325 are bytes of

@@ -5,7 +5,10 @@
 // converted into GBK where it is used (by any function that converts, or
 // that hands what it is given on to one) is a GBK text outside the table
 // too, as is a readable text handed to a function that takes GBK bytes as
-// they are (an error's text, a view's own message box).
+// they are, or written into a member that holds them (an error's text, a
+// message box's GBK text, a view's own message box, a host text to be
+// shown): what takes GBK is found from the declarations, which say so with
+// the GBK layer's names of GBK bytes (platform/GbkText.h).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -413,26 +416,99 @@ TEST(SourceText, ReadableTextsReachGbkOnlyFromTheWireTable)
 
 // ---- readable texts handed to a function that takes GBK --------------------
 
-// The functions that take GBK bytes as they are and convert nothing: an
-// error's text (core/ErrorMsg.h: the text, a printf format and what it
-// formats) and a view's own message box (ui/monitor/formIotDev.h: caption
-// and text, rows of the wire table). A readable text handed to one (or to a
-// function that hands its argument on to one) would reach the host or the
-// operator as UTF-8 bytes read as GBK.
-const SourceScan::TConverters kGbkSinks = {
-    {"SetMsg", {{0}}},
-    {"FormatMsg", {{0}, 1}},
-    {"ShowOwnMessage", {{0, 1}}},
-};
+// The GBK layer's names of GBK bytes (platform/GbkText.h). A function that
+// takes GBK bytes as they are and converts nothing (an error's text and
+// its printf format, a message box's GBK text, a host text to be shown)
+// declares the parameter with one of them, a member that holds GBK is
+// declared with one: the check finds what takes GBK from the declarations,
+// and the functions that hand their arguments on to one from their bodies.
+// A readable text handed to one would reach the host or the operator as
+// UTF-8 bytes read as GBK.
+const std::set<std::string> kGbkNames = {"GbkString", "GbkView", "GbkChars"};
 
-// Each way a readable text can reach a function that takes GBK, and the
-// rows of the wire table that may: through the product's own wrappers, a
-// formatter into an error that hands the bytes over as they are (Report)
-// and a check of a phone number with its message (TakePhone).
+// What the product's declarations and bodies say takes GBK.
+SourceScan::SGbkSinks GbkSinks(const std::vector<SourceScan::SSource>& sources)
+{
+    return SourceScan::DeriveGbkSinks(sources, SourceScan::DeclaredGbkSinks(sources, kGbkNames));
+}
+
+// The lines of "Case.cpp" where `sources` hand a readable text to what
+// takes GBK.
+std::vector<int> GbkCaseLines(const std::vector<SourceScan::SSource>& sources)
+{
+    std::vector<int> lines;
+    for (const SourceScan::SFinding& f : SourceScan::FindTextsIntoGbk(sources, GbkSinks(sources), kPrompts))
+        if (f.file == "Case.cpp")
+            lines.push_back(f.line);
+    return lines;
+}
+
+TEST(SourceText, GbkNamesAreTheLayers)
+{
+    const std::string layer = SourceText(ProductSources(), kGbkLayer);
+    for (const std::string& name : kGbkNames)
+        EXPECT_NE(layer.find("using " + name + " = "), std::string::npos) << name;
+}
+
+// What a declaration says takes GBK, and what says nothing.
+TEST(SourceText, GbkSinksAreFoundFromTheirDeclarations)
+{
+    const SourceScan::SSource declarations = {"Declarations.h", R"(
+namespace Tarn {
+using GbkString = std::string;
+using GbkView = std::string_view;
+using GbkChars = const char*;
+}
+int ShowMessageDlg(const QString& caption, const QString& text, TMsgDlgType type);
+int ShowMessageDlg(const QString& caption, const Tarn::GbkString& gbkText, TMsgDlgType type);
+QString ShownHostText(Tarn::GbkView gbk, int limit = kShownFieldChars);
+class CErrorMsg : public IObject {
+public:
+    void SetMsg(Tarn::GbkString text) { error_msg = std::move(text); }
+    void FormatMsg(Tarn::GbkChars format, ...) __attribute__((format(printf, 2, 3)));
+    Tarn::GbkString GetMsg() const { return error_msg; }
+    Tarn::GbkString error_msg;
+    std::string error_name;
+};
+class TfrmIotDev : public QWidget {
+    virtual int ShowMessageDlg(const Tarn::GbkString& caption, const Tarn::GbkString& text, TMsgDlgType type);
+    explicit TfrmIotDev(Tarn::GbkChars title);
+};
+bool Send(int op, const std::vector<std::string>& names, const Tarn::GbkString& gbkPhone)
+{
+    const Tarn::GbkString local = Tarn::GbkString(names[0]);
+    return Take(Tarn::GbkString(local));
+}
+)"};
+    const SourceScan::SGbkSinks sinks = SourceScan::DeclaredGbkSinks({declarations}, kGbkNames);
+    const SourceScan::TConverters functions = {
+        {"ShowMessageDlg", {{0, 1}}}, {"ShownHostText", {{0}}}, {"SetMsg", {{0}}},
+        {"FormatMsg", {{0}, 1}},      {"TfrmIotDev", {{0}}},    {"Send", {{2}}},
+    };
+    EXPECT_EQ(sinks.functions, functions);
+    EXPECT_EQ(sinks.members, std::set<std::string>{"error_msg"});
+}
+
+// Each way a readable text can reach what takes GBK, as the product
+// declares it (the real headers), through the product's own wrappers (a
+// formatter into an error, Report; a check of a phone number with its
+// message, TakePhone; the message boxes of ui/common), and what is no such
+// way: a text of Qt's to the overload that takes one, the rows of the wire
+// table.
 TEST(SourceText, ReadableTextsHandedToGbkSinksAreFound)
 {
-    const std::vector<SourceScan::SSource> wrappers = {ProductSource("ui/rules/CheckPropParams.cpp"),
-                                                       ProductSource("ui/monitor/formCDMA.cpp")};
+    std::vector<SourceScan::SSource> product;
+    for (const char* name : {"platform/GbkText.h", "core/ErrorMsg.h", "ui/common/MessageDlg.h",
+                             "ui/common/MessageDlg.cpp", "ui/common/ShownText.h", "ui/monitor/formIotDev.h",
+                             "ui/rules/CheckPropParams.cpp", "ui/monitor/formCDMA.cpp"})
+        product.push_back(ProductSource(name));
+    const SourceScan::SSource fill = {"Fill.cpp", R"(
+void Fill(Iot::CErrorMsg& error, const std::string& why)
+{
+    error.error_code = 2;
+    error.error_msg = why;
+}
+)"};
     const struct {
         const char* name;
         const char* text;
@@ -444,21 +520,53 @@ TEST(SourceText, ReadableTextsHandedToGbkSinksAreFound)
         {"a format's argument", "void F(int i) { Report(err, 2, \"%d %s\", i, \"值\"); }", {1}},
         {"an error's text", "void F(Iot::CErrorMsg* error)\n{\n error->SetMsg(\"失败\");\n}", {3}},
         {"an error's format", "void F(Iot::CErrorMsg& error, int n) { error.FormatMsg(\"第%d个\", n); }", {1}},
-        {"a caption, a text",
+        {"a caption, a text of the view's own",
          "void F()\n{\n ShowOwnMessage(\"提示\", kDone);\n ShowOwnMessage(kHint, u8\"完成\");\n}",
          {3, 4}},
         {"through a wrapper", "void F(std::string& phone) { TakePhone(1, \"手机号码不能为空.\", phone); }", {1}},
         {"a local variable", "void F()\n{\n std::string text = \"失败\";\n error->SetMsg(text);\n}", {4}},
-        {"rows of the table, ASCII",
+        {"the message box's GBK text, a local",
+         "void F()\n{\n const std::string text = \"读取失败\";\n ShowMessageDlg(QStringLiteral(\"错误\"), text, mtError, "
+         "mbOK, 0);\n}",
+         {4}},
+        {"the message box's GBK text, a literal",
+         "void F() { ShowMessageDlg(QString(), std::string(\"读取失败\"), mtError, mbOK, 0); }",
+         {1}},
+        {"the view's message box, a caption and a text",
+         "void TfrmAI::Check()\n{\n ShowMessageDlg(\"提示\", Iot::Detail::kSmsSent, mtInformation, mbOK, 0);\n"
+         " ShowMessageDlg(Iot::Detail::kCaptionHint, std::string(\"已发送\"), mtInformation, mbOK, 0);\n}",
+         {3, 4}},
+        {"a host text to be shown",
+         "void F()\n{\n label->setText(ShownHostText(\"机房\"));\n const char* name = \"机房\";\n"
+         " SetShownText(label, ShownHostText(name, 30));\n}",
+         {3, 5}},
+        {"an error's member",
+         "void F(Iot::CErrorMsg& error, Iot::CErrorMsg* other)\n{\n error.error_msg = \"失败\";\n"
+         " other->error_msg += \"，重试\";\n error.error_msg.assign(std::string(\"空\"));\n}",
+         {3, 4, 5}},
+        {"a member written by a wrapper", "void F(Iot::CErrorMsg& error) { Fill(error, \"失败\"); }", {1}},
+        {"texts of Qt's to the boxes that take them",
+         "void F(const QString& shown)\n{\n ShowMessageDlg(QStringLiteral(\"提示\"), QStringLiteral(\"已发送\"), "
+         "mtInformation, mbOK, 0);\n QString text = QStringLiteral(\"失败\");\n ShowMessageDlg(QString(), text, mtError, "
+         "mbOK, 0);\n const auto wide = u\"失败\"_s;\n ShowMessageDlg(QString(), wide, mtError, mbOK, 0);\n"
+         " ShowMessageDlg(QString(), shown, mtError, mbOK, 0);\n"
+         " ConfirmRemoval(QStringLiteral(\"提示\"), QStringLiteral(\"确定删除么\"));\n ShowInfo(QStringLiteral(\"完成\"));\n}",
+         {}},
+        {"a text of Qt's turned into UTF-8 bytes",
+         "void F() { ShowMessageDlg(QString(), QStringLiteral(\"失败\").toStdString(), mtError, mbOK, 0); }",
+         {1}},
+        {"rows of the table, ASCII, a host's text",
          "void F(int i)\n{\n Report(err, 2, Iot::Detail::kParamEmpty, i);\n error->SetMsg(\"<IOT>\");\n"
-         " ShowOwnMessage(Iot::Detail::kCaptionHint, Iot::Detail::kSmsSent);\n TakePhone(1, kPhoneEmpty, phone);\n}",
+         " ShowOwnMessage(Iot::Detail::kCaptionHint, Iot::Detail::kSmsSent);\n TakePhone(1, kPhoneEmpty, phone);\n"
+         " error.error_msg = other.GetMsg();\n ShowMessageDlg(QString(), error.GetMsg(), mtError, mbOK, 0);\n}",
          {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<SourceScan::SSource> sources = wrappers;
+        std::vector<SourceScan::SSource> sources = product;
+        sources.push_back(fill);
         sources.push_back({"Case.cpp", c.text});
-        EXPECT_EQ(CaseLines(sources, SourceScan::DeriveConverters(sources, kGbkSinks, {})), c.lines);
+        EXPECT_EQ(GbkCaseLines(sources), c.lines);
     }
 }
 
@@ -466,16 +574,43 @@ TEST(SourceText, ReadableTextsReachGbkSinksOnlyFromTheWireTable)
 {
     std::vector<SourceScan::SSource> sources = ProductSources();
     std::erase_if(sources, [](const SourceScan::SSource& s) { return s.name == kWireTexts; });
-    const SourceScan::TConverters sinks = SourceScan::DeriveConverters(sources, kGbkSinks, {});
-    // The product's wrappers of a sink are found (the check reads the real
-    // sources).
-    ASSERT_TRUE(sinks.count("Report"));
-    EXPECT_EQ(sinks.at("Report"), (SourceScan::SConverted{{2}, 3}));
-    ASSERT_TRUE(sinks.count("TakePhone"));
-    EXPECT_EQ(sinks.at("TakePhone"), SourceScan::SConverted{{1}});
-    const std::vector<std::string> found = Lines(SourceScan::FindConvertedTexts(sources, sinks, kPrompts));
-    EXPECT_TRUE(found.empty()) << "a readable text handed as GBK to a function that converts nothing, give it a row in "
+    const SourceScan::SGbkSinks sinks = GbkSinks(sources);
+    // What the product declares takes GBK is found (the check reads the
+    // real sources), and the wrappers of it.
+    const std::map<std::string, SourceScan::SConverted> known = {
+        {"SetMsg", {{0}}},          {"FormatMsg", {{0}, 1}},     {"ShowMessageDlg", {{0, 1}}},
+        {"ShowOwnMessage", {{0, 1}}}, {"ShownHostText", {{0}}}, {"Report", {{2}, 3}},
+        {"TakePhone", {{1}}},
+    };
+    for (const auto& [name, taken] : known) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(sinks.functions.count(name));
+        EXPECT_EQ(sinks.functions.at(name), taken);
+    }
+    EXPECT_TRUE(sinks.members.count("error_msg"));
+    const std::vector<std::string> found = Lines(SourceScan::FindTextsIntoGbk(sources, sinks, kPrompts));
+    EXPECT_TRUE(found.empty()) << "a readable text handed as GBK to what converts nothing, give it a row in "
                                << kWireTexts << ": " << ::testing::PrintToString(found);
+}
+
+// A parameter named as GBK bytes is declared with the layer's names, so
+// that what takes GBK cannot be missed by the check above.
+TEST(SourceText, ParametersNamedAsGbkAreDeclaredSo)
+{
+    const SourceScan::SSource fixture = {"Case.cpp", R"(
+QString FromGbk(std::string_view gbk);
+QString HostText(const Tarn::GbkString& gbk);
+bool ToGbk(const QString& text, std::string& gbk, QString* badChar = nullptr);
+bool SendPhone(CIotClient* client, int op,
+               const std::string& gbkPhone);
+void Show(const char* gbkText, std::string gbkName, std::string* gbkOut, const QString& gbkish);
+void F() { Show(gbk.c_str(), gbkName, &gbk, text); }
+)"};
+    const std::vector<std::string> expected = {"Case.cpp:2", "Case.cpp:5", "Case.cpp:7", "Case.cpp:7"};
+    EXPECT_EQ(Lines(SourceScan::UnmarkedGbkParameters({fixture}, kGbkNames)), expected);
+    const std::vector<std::string> found = Lines(SourceScan::UnmarkedGbkParameters(ProductSources(), kGbkNames));
+    EXPECT_TRUE(found.empty() ) << "a parameter named as GBK bytes, declare it with one of "
+                               << ::testing::PrintToString(kGbkNames) << ": " << ::testing::PrintToString(found);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "GbkText.h"
 #include "Trim.h"
 
-QString FromGbk(std::string_view gbk)
+QString FromGbk(Tarn::GbkView gbk)
 {
     // Bytes below 0x80 are the same characters in GBK as in ASCII.
     if (std::all_of(gbk.begin(), gbk.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
@@ -15,7 +15,7 @@ QString FromGbk(std::string_view gbk)
     return QString::fromStdU16String(text);
 }
 
-QString HostText(const std::string& gbk)
+QString HostText(const Tarn::GbkString& gbk)
 {
     return FromGbk(gbk.c_str());
 }

@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "GbkText.h"
+
 // Host text (GBK) to QString; invalid bytes become U+FFFD.
-QString FromGbk(std::string_view gbk);
+QString FromGbk(Tarn::GbkView gbk);
 // FromGbk of a record's text up to its first zero byte.
-QString HostText(const std::string& gbk);
+QString HostText(const Tarn::GbkString& gbk);
 
 // Typed text to GBK. Returns false, and sets *badChar to the first
 // character that GBK cannot hold, when the text cannot be sent as it is.

@@ -44,9 +44,11 @@ constexpr bool DistinctItemTypes(const TItemType* types, std::size_t count)
     return true;
 }
 
-// A number given to a type by hand, among the rows or beside them, shifts
-// or repeats a number: two types would share it, or the enumeration would
-// hold more numbers than rows.
+// A number given to a type by hand among the rows shifts the rows'
+// numbers: two types would share one, or the enumeration would hold more
+// numbers than rows. One given after AfterLast is out of these checks' sight
+// (it may repeat a row's number): ItemTypesTest holds the enumeration to
+// Qt's last number, the rows and AfterLast, nothing else.
 static_assert(DistinctItemTypes(kAllItemTypes, std::size(kAllItemTypes)), "two item types share a number");
 static_assert(static_cast<int>(TItemType::AfterLast) - static_cast<int>(TItemType::BeforeFirst) - 1 ==
                   static_cast<int>(std::size(kAllItemTypes)),

@@ -12,7 +12,7 @@ int ShowMessageDlg(const QString& caption, const QString& text, TMsgDlgType type
     return Prompts().MessageBox(caption, text, type, buttons, defaultButton);
 }
 
-int ShowMessageDlg(const QString& caption, const std::string& gbkText, TMsgDlgType type, TMsgDlgButtons buttons,
+int ShowMessageDlg(const QString& caption, const Tarn::GbkString& gbkText, TMsgDlgType type, TMsgDlgButtons buttons,
                    int helpContext, TMsgDlgButtons defaultButton)
 {
     return ShowMessageDlg(caption, ShownHostText(gbkText, kShownMessageChars), type, buttons, helpContext, defaultButton);

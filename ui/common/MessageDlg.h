@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "GbkText.h"
 #include "Prompt.h"
 
 namespace Iot {
@@ -25,7 +26,7 @@ class CErrorMsg;
 // A bare string literal as text is ambiguous on purpose: say which it is.
 int ShowMessageDlg(const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                    int helpContext = 0, TMsgDlgButtons defaultButton = 0);
-int ShowMessageDlg(const QString& caption, const std::string& gbkText, TMsgDlgType type, TMsgDlgButtons buttons,
+int ShowMessageDlg(const QString& caption, const Tarn::GbkString& gbkText, TMsgDlgType type, TMsgDlgButtons buttons,
                    int helpContext = 0, TMsgDlgButtons defaultButton = 0);
 
 // ShowMessageDlg("提示", text) with the information icon and OK.

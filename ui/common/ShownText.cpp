@@ -17,7 +17,7 @@ QString ShownText(const QString& text, int limit)
     return text.left(keep) + QChar(0x2026);
 }
 
-QString ShownHostText(std::string_view gbk, int limit)
+QString ShownHostText(Tarn::GbkView gbk, int limit)
 {
     if (limit <= 0)
         return QString();

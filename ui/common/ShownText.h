@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <string_view>
 
+#include "GbkText.h"
 #include "IdItemText.h"
 
 class QComboBox;
@@ -32,7 +33,7 @@ QString ShownText(const QString& text, int limit = kShownFieldChars);
 
 // A host text (GBK) as ShownText shows its conversion, with only the bytes
 // of the characters shown converted.
-QString ShownHostText(std::string_view gbk, int limit = kShownFieldChars);
+QString ShownHostText(Tarn::GbkView gbk, int limit = kShownFieldChars);
 
 // Makes `label` show its text as plain text; returns it.
 QLabel* PlainLabel(QLabel* label);

@@ -31,7 +31,7 @@ void TfrmIotDev::Refresh(bool showError)
     ShowValues(&values);
 }
 
-int TfrmIotDev::ShowMessageDlg(const std::string&, const std::string& text, TMsgDlgType, TMsgDlgButtons, int)
+int TfrmIotDev::ShowMessageDlg(const Tarn::GbkString&, const Tarn::GbkString& text, TMsgDlgType, TMsgDlgButtons, int)
 {
     ::ShowMessage(ShownHostText(text, kShownMessageChars));
     return mrOk;
@@ -59,7 +59,7 @@ void TfrmIotDev::showEvent(QShowEvent* event)
         RunAction(onShow);
 }
 
-void TfrmIotDev::ShowOwnMessage(const char* caption, const char* text)
+void TfrmIotDev::ShowOwnMessage(Tarn::GbkChars caption, Tarn::GbkChars text)
 {
     ShowMessageDlg(caption, text, mtInformation, mbOK, 0);
 }

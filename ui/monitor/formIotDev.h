@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "GbkText.h"
 #include "IotClient.h"
 #include "Prompt.h"
 
@@ -39,7 +40,7 @@ public:
     // The views' message box. The texts are GBK; the base shows `text`
     // alone in the plain box under the application's title and ignores
     // the rest. Returns mrOk.
-    virtual int ShowMessageDlg(const std::string& caption, const std::string& text, TMsgDlgType type,
+    virtual int ShowMessageDlg(const Tarn::GbkString& caption, const Tarn::GbkString& text, TMsgDlgType type,
                                TMsgDlgButtons buttons, int helpContext);
     // Shows the values of a successful request 314. The list belongs to the
     // caller and lives only for the call. The base does nothing.
@@ -55,7 +56,7 @@ protected:
 
     // ShowMessageDlg with one of the view's own texts: rows of the wire
     // table (WireTexts.h), GBK as the box takes them.
-    void ShowOwnMessage(const char* caption, const char* text);
+    void ShowOwnMessage(Tarn::GbkChars caption, Tarn::GbkChars text);
     // ShowMessageDlg("错误", the error text, ...) after a failed request.
     void ShowRequestError(const Iot::CErrorMsg& error);
 

@@ -47,7 +47,7 @@ constexpr int kListHeight = 442;
 
 // Request 518 for one phone number (GBK): op_type 0 adds it, 1 removes it.
 // False after showing the error.
-bool SendPhone(Iot::CIotClient* client, int opType, const std::string& gbkPhone)
+bool SendPhone(Iot::CIotClient* client, int opType, const Tarn::GbkString& gbkPhone)
 {
     Iot::SResPhoneDB phone;
     phone.SetPhone(gbkPhone);

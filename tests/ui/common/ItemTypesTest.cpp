@@ -4,8 +4,11 @@
 // and nodes: FrameIntfTest).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "ItemTypes.h"
 #include "frameDevUi.h"
@@ -27,6 +30,80 @@ TEST(ItemTypes, TheCheckRefusesASharedNumberAndQtsOwn)
     EXPECT_FALSE(DistinctItemTypes(qts, std::size(qts)));
     const TItemType apart[] = {number(first + 5), number(first)};
     EXPECT_TRUE(DistinctItemTypes(apart, std::size(apart)));
+}
+
+// The enumeration of the types as the header writes it, comments and
+// white space left out: from "enum class TItemType" to its closing brace,
+// or "" when the header writes none or more than one.
+std::string ItemTypeEnumeration(const std::string& header)
+{
+    std::string code;
+    for (size_t i = 0; i < header.size();) {
+        if (header.compare(i, 2, "//") == 0) {
+            i = header.find('\n', i);
+        } else if (header.compare(i, 2, "/*") == 0) {
+            const size_t end = header.find("*/", i + 2);
+            i = end == std::string::npos ? end : end + 2;
+        } else {
+            if (header[i] != ' ' && header[i] != '\t' && header[i] != '\n' && header[i] != '\r' && header[i] != '\\')
+                code += header[i];
+            ++i;
+        }
+    }
+    const std::string head = "enumclassTItemType";
+    const size_t start = code.find(head);
+    if (start == std::string::npos || code.find(head, start + 1) != std::string::npos)
+        return {};
+    const size_t end = code.find('}', start);
+    return end == std::string::npos ? std::string() : code.substr(start, end + 1 - start);
+}
+
+// What the enumeration may hold: Qt's last number, the rows and the end. A
+// number given by hand among the rows shifts the rows' numbers, which the
+// header's static_asserts refuse; one given after the end compiles and may
+// repeat a row's number (Extra = QTreeWidgetItem::UserType + 1 is
+// AreaNode's), so nothing but the rows may stand there.
+const char kRowsOnly[] = "enumclassTItemType:int{BeforeFirst=QTreeWidgetItem::UserType,"
+                         "TARN_ITEM_TYPES(TARN_ITEM_TYPE_ENUMERATOR)AfterLast}";
+
+TEST(ItemTypes, TheEnumerationHoldsNothingButTheRows)
+{
+    const struct {
+        const char* name;
+        const char* header;
+        bool rowsOnly;
+    } cases[] = {
+        {"the rows",
+         "enum class TItemType : int {\n    BeforeFirst = QTreeWidgetItem::UserType, // Qt's\n"
+         "    TARN_ITEM_TYPES(TARN_ITEM_TYPE_ENUMERATOR) AfterLast /* no type */\n};",
+         true},
+        {"a number given by hand after the end",
+         "enum class TItemType : int {\n    BeforeFirst = QTreeWidgetItem::UserType,\n"
+         "    TARN_ITEM_TYPES(TARN_ITEM_TYPE_ENUMERATOR) AfterLast,\n    Extra = QTreeWidgetItem::UserType + 1\n};",
+         false},
+        {"a type without a number after the end",
+         "enum class TItemType : int { BeforeFirst = QTreeWidgetItem::UserType, "
+         "TARN_ITEM_TYPES(TARN_ITEM_TYPE_ENUMERATOR) AfterLast, Extra };",
+         false},
+        {"a type among the rows",
+         "enum class TItemType : int { BeforeFirst = QTreeWidgetItem::UserType, Extra = 1001, "
+         "TARN_ITEM_TYPES(TARN_ITEM_TYPE_ENUMERATOR) AfterLast };",
+         false},
+        {"a second enumeration of the name",
+         "enum class TItemType : int { BeforeFirst = QTreeWidgetItem::UserType, "
+         "TARN_ITEM_TYPES(TARN_ITEM_TYPE_ENUMERATOR) AfterLast };\nnamespace X { enum class TItemType { Extra }; }",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ItemTypeEnumeration(c.header) == kRowsOnly, c.rowsOnly) << ItemTypeEnumeration(c.header);
+    }
+    std::ifstream in(TARN_ITEM_TYPES_HEADER, std::ios::binary);
+    std::ostringstream header;
+    header << in.rdbuf();
+    ASSERT_FALSE(header.str().empty()) << TARN_ITEM_TYPES_HEADER;
+    EXPECT_EQ(ItemTypeEnumeration(header.str()), kRowsOnly)
+        << "give the type a row in TARN_ITEM_TYPES, never a number of its own";
 }
 
 // An area node and a device node of the area tree: each is its own kind
