@@ -700,9 +700,10 @@ TEST_F(LimitsTest, TokensForCommasAreBoundedAsTheReaderReadsThem)
             Iot::ListResDevDB devs;
             const int result = client.GetDevList(&param, &devs, &error);
             if (c.refused.empty()) {
-                ASSERT_EQ(result, 0) << error.error_msg;
-                ASSERT_EQ(devs.size(), c.devices);
-                EXPECT_EQ(devs[0].dev_id, c.devices == 1 ? 5 : 0);
+                EXPECT_EQ(result, 0) << error.error_msg;
+                EXPECT_EQ(devs.size(), c.devices);
+                if (!devs.empty())
+                    EXPECT_EQ(devs[0].dev_id, c.devices == 1 ? 5 : 0);
             } else {
                 EXPECT_EQ(result, -1);
                 EXPECT_EQ(error.error_msg, c.refused);
@@ -718,7 +719,7 @@ TEST_F(LimitsTest, TokensForCommasAreBoundedAsTheReaderReadsThem)
         info.SetVer("mine");
         const int result = client.GetHostVerInfo(&info, &error);
         if (c.refused.empty()) {
-            ASSERT_EQ(result, 0) << error.error_msg;
+            EXPECT_EQ(result, 0) << error.error_msg;
             EXPECT_EQ(info.ver, "2");
         } else if (c.ask == EAsk::VersionError) {
             // Beyond the bounds the host's text is shown as it came.
