@@ -702,8 +702,9 @@ TEST_F(LimitsTest, TokensForCommasAreBoundedAsTheReaderReadsThem)
             if (c.refused.empty()) {
                 EXPECT_EQ(result, 0) << error.error_msg;
                 EXPECT_EQ(devs.size(), c.devices);
-                if (!devs.empty())
+                if (!devs.empty()) {
                     EXPECT_EQ(devs[0].dev_id, c.devices == 1 ? 5 : 0);
+                }
             } else {
                 EXPECT_EQ(result, -1);
                 EXPECT_EQ(error.error_msg, c.refused);
