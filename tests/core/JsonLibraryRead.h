@@ -18,7 +18,9 @@ struct SLibraryRead {
     bool parsed = false; // the reader took the text
     bool threw = false; // the reader threw: a value deeper than it takes
     size_t elements = 0; // of the array at the top level
-    size_t depth = 0; // the deepest level of a value of the tree
+    // The deepest level of a value of the tree: the reader's deepest,
+    // unless a member given twice replaced a deeper value.
+    size_t depth = 0;
     // The heap model (JsonText.h) over the tree, and after a complete value
     // JsonMeasureTree of what follows it. A name counts by its decoded
     // length, and once however often it is given: below JsonMeasure's

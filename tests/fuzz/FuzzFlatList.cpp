@@ -14,8 +14,10 @@
 // reader) against the library's reader alone, measured on the tree it
 // builds. The outcome must be the same at every bound at which the two
 // measures meet: read or refused, the bound that refused it, every field of
-// every record. The walk's element count and depth are the reader's own;
-// its tree's estimate is never below the tree that the reader builds.
+// every record. The walk's element count is the reader's own, and it goes
+// past the reader's depth limit exactly where the reader throws; its depth
+// and its tree's estimate are never below the tree's (a member of a name
+// given twice replaces the first, and what that held, in the tree).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -203,8 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Iot::SJsonMeasure measure = Iot::JsonMeasure(text, SIZE_MAX - 1, SIZE_MAX);
     // The walk measures what the reader takes.
     const coretest::SLibraryRead read = coretest::LibraryRead(text);
-    if (measure.elements != read.elements || measure.depth != read.depth ||
-        read.threw != (measure.depth > Iot::kMaxJsonDepth) || measure.treeBytes < read.treeBytes)
+    if (measure.elements != read.elements || read.threw != (measure.depth > Iot::kMaxJsonDepth) ||
+        measure.depth < read.depth || measure.treeBytes < read.treeBytes)
         std::abort();
     BothWays(text, Held(), measure, read);
     BothWays(text, coretest::HeldRecord(), measure, read);
