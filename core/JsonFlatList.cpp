@@ -119,7 +119,9 @@ public:
             for (;;) {
                 if (!SkipGap())
                     return EJsonFlatRead::LibraryWay;
-                // An element begins here: counted as JsonMeasure counts it.
+                // An element begins here, which the reader puts in before
+                // it reads it, as JsonMeasure counts it (a ',' or a ']'
+                // here breaks the shape: the library's way counts that one).
                 if (p != end && *p != ']' && *p != ',' && ++read > limits.maxElements)
                     return EJsonFlatRead::TooManyElements;
                 if (!ReadElement(element))
