@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "GbkText.h"
 #include "JsonText.h"
 #include "NumberText.h"
 
@@ -44,126 +43,19 @@ const SJsonFlatMember* FindLastMember(const SJsonFlatMember* members, size_t cou
 
 namespace {
 
-// Four hex digits at p (before `end`) into `value`; false when there are
-// fewer or one is no hex digit.
-bool ReadHex4(const char* p, const char* end, unsigned& value)
-{
-    if (end - p < 4)
-        return false;
-    value = 0;
-    for (int k = 0; k < 4; ++k) {
-        const int digit = Tarn::HexDigitValue(p[k]);
-        if (digit < 0)
-            return false;
-        value = value * 16 + static_cast<unsigned>(digit);
-    }
-    return true;
-}
-
-// Decodes the bytes of a string token between its quotes, [p, end), as the
-// library's reader does, into `out` (or only checks them, when it is null);
-// false where the reader reports an error. A \u escape of a high surrogate
-// takes the next six bytes, which must be another \u escape, as its pair,
-// whatever that one holds; any other \u escape, a low surrogate alone
-// included, stands for its own point.
-bool DecodeString(const char* p, const char* end, std::string* out)
-{
-    while (p != end) {
-        const char* slash = static_cast<const char*>(std::memchr(p, '\\', static_cast<size_t>(end - p)));
-        if (slash == nullptr) {
-            if (out != nullptr)
-                out->append(p, end);
-            return true;
-        }
-        if (out != nullptr)
-            out->append(p, slash);
-        p = slash + 1;
-        if (p == end)
-            return false;
-        char plain = 0;
-        switch (*p++) {
-        case '"': plain = '"'; break;
-        case '/': plain = '/'; break;
-        case '\\': plain = '\\'; break;
-        case 'b': plain = '\b'; break;
-        case 'f': plain = '\f'; break;
-        case 'n': plain = '\n'; break;
-        case 'r': plain = '\r'; break;
-        case 't': plain = '\t'; break;
-        case 'u': {
-            unsigned cp = 0;
-            if (!ReadHex4(p, end, cp))
-                return false;
-            p += 4;
-            if (cp >= 0xD800 && cp <= 0xDBFF) {
-                unsigned pair = 0;
-                if (end - p < 6 || p[0] != '\\' || p[1] != 'u' || !ReadHex4(p + 2, end, pair))
-                    return false;
-                p += 6;
-                cp = 0x10000 + ((cp & 0x3FF) << 10) + (pair & 0x3FF);
-            }
-            if (out != nullptr)
-                Tarn::AppendUtf8Point(*out, cp);
-            continue;
-        }
-        default:
-            return false;
-        }
-        if (out != nullptr)
-            *out += plain;
-    }
-    return true;
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// The end of the number token that starts at p (a digit or "-"), as the
-// reader takes it apart: digits, then a point and digits, then "e" or "E",
-// a sign and digits, each part optional and its digits possibly none.
-const char* NumberTokenEnd(const char* p, const char* end)
-{
-    ++p;
-    while (p != end && IsDigit(*p))
-        ++p;
-    if (p != end && *p == '.') {
-        ++p;
-        while (p != end && IsDigit(*p))
-            ++p;
-    }
-    if (p != end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        if (p != end && (*p == '+' || *p == '-'))
-            ++p;
-        while (p != end && IsDigit(*p))
-            ++p;
-    }
-    return p;
-}
-
-// The value of a number token that is "-" or digits, with or without a
-// "-" before them ("-" alone is 0), as the reader decodes it: negative
-// numbers and those up to the largest 32-bit int signed, larger ones
-// unsigned, leading zeros taken. False for any other token and for one
-// beyond 64 bits, which the reader decodes as a real.
+// The value of a number token that JsonIntegerToken takes, as the reader
+// decodes it: negative numbers and those up to the largest 32-bit int
+// signed, larger ones unsigned. False for any other token, which the reader
+// decodes as a real.
 bool DecodeInteger(std::string_view token, SJsonFlatMember& member)
 {
-    const bool negative = token[0] == '-';
-    const uint64_t most = negative ? uint64_t{1} << 63 : UINT64_MAX;
+    bool negative = false;
     uint64_t value = 0;
-    for (size_t i = negative ? 1 : 0; i < token.size(); ++i) {
-        if (!IsDigit(token[i]))
-            return false;
-        const auto digit = static_cast<uint64_t>(token[i] - '0');
-        if (value > (most - digit) / 10)
-            return false;
-        value = value * 10 + digit;
-    }
+    if (!JsonIntegerToken(token, negative, value))
+        return false;
     if (negative) {
         member.type = Json::intValue;
-        member.integer = value == most ? INT64_MIN : -static_cast<int64_t>(value);
+        member.integer = value == uint64_t{1} << 63 ? INT64_MIN : -static_cast<int64_t>(value);
     } else if (value <= static_cast<uint64_t>(Json::Value::maxInt)) {
         member.type = Json::intValue;
         member.integer = static_cast<int64_t>(value);
@@ -172,18 +64,6 @@ bool DecodeInteger(std::string_view token, SJsonFlatMember& member)
         member.unsignedInteger = value;
     }
     return true;
-}
-
-// A number token that the reader decodes as a real (see DecodeReal), only
-// checked: whether the reader takes it. A token without an exponent holds
-// its digits on both sides of the point: one of fewer than 300 characters
-// is far below the largest real.
-bool RealTaken(std::string_view token)
-{
-    if (token.size() < 300 && token.find_first_of("eE") == std::string_view::npos)
-        return token.find_first_of("0123456789") != std::string_view::npos;
-    const Tarn::SRealRead<double> real = Tarn::ReadReal<double>(token, Tarn::kStreamReal);
-    return real.result == Tarn::ENumberRead::Taken && real.end == token.size();
 }
 
 // A number token that the reader decodes as a real: the way a classic-locale
@@ -239,7 +119,9 @@ public:
             for (;;) {
                 if (!SkipGap())
                     return EJsonFlatRead::LibraryWay;
-                // An element begins here: counted as JsonMeasure counts it.
+                // An element begins here, which the reader puts in before
+                // it reads it, as JsonMeasure counts it (a ',' or a ']'
+                // here breaks the shape: the library's way counts that one).
                 if (p != end && *p != ']' && *p != ',' && ++read > limits.maxElements)
                     return EJsonFlatRead::TooManyElements;
                 if (!ReadElement(element))
@@ -374,11 +256,10 @@ private:
             return false;
         if (Take('}'))
             return true;
-        bool nameAsValue = false;
         for (;;) {
             SJsonFlatMember& member = members.emplace_back();
             size_t length = 0;
-            if (!ReadString(member.name, true, length) || !Grow(NameBytes(length, nameAsValue)) || !TakeColon())
+            if (!ReadString(member.name, true, length) || !Grow(JsonTreeMemberBytes(length)) || !TakeColon())
                 return false;
             const bool emptyName = length == 0;
             if (p != end && (*p == '[' || *p == '{')) {
@@ -394,19 +275,11 @@ private:
                 return false;
             }
             bool closed = false;
-            if (!AfterMember(emptyName, closed, nameAsValue))
+            if (!AfterMember(emptyName, closed))
                 return false;
             if (closed)
                 return true;
         }
-    }
-
-    // The heap that a member's name adds to the estimate: as a member's,
-    // or, where JsonMeasure takes it for a value (after a separator of the
-    // reader's own, see AfterMember), as a string value's.
-    static size_t NameBytes(size_t length, bool asValue)
-    {
-        return asValue ? JsonValueTreeBytes(false, '"', length) : JsonTreeMemberBytes(length);
     }
 
     // The colon after a member's name (blanks before it, no comment), and
@@ -417,66 +290,30 @@ private:
         return Take(':') && SkipGap();
     }
 
-    // After a member's value, as the reader goes on: blanks and comments,
-    // then the object's '}' (`closed`) or what parts the member from the
-    // next one, up to that one's name (and the blanks and comments before
-    // it), or up to a '}' that closes the object there when the member's
-    // name was empty (`emptyName`). What parts them is a ',' or, after a
-    // comment, any one token of the reader's: `nameAsValue` then tells that
-    // JsonMeasure takes the next name for a value. False where the reader
-    // fails, and where JsonMeasure would take that token for an array's or
-    // an object's bracket (the library's way then counts it).
-    bool AfterMember(bool emptyName, bool& closed, bool& nameAsValue)
+    // After a member's value, as the reader goes on: the object's '}'
+    // (`closed`) or what parts the member from the next one, up to that
+    // one's name (and the blanks and comments before it), or up to a '}'
+    // that closes the object there when the member's name was empty
+    // (`emptyName`). What parts them is a ',' or, after a comment, any one
+    // token of the reader's but a '}' (a bracket, a '/' that begins no
+    // comment with the byte after it, a byte that begins no token...),
+    // which builds nothing. False where the reader fails.
+    bool AfterMember(bool emptyName, bool& closed)
     {
-        SkipSpaces();
-        const bool comment = p != end && *p == '/';
-        if (!SkipGap())
-            return false;
-        nameAsValue = false;
-        closed = Take('}');
+        SJsonToken token = JsonReadToken(p, end);
+        if (token.type == EJsonToken::Comment) {
+            while (token.type == EJsonToken::Comment)
+                token = JsonReadToken(p, end);
+            if (token.type != EJsonToken::ObjectEnd)
+                token.type = EJsonToken::Comma;
+        }
+        closed = token.type == EJsonToken::ObjectEnd;
         if (closed)
             return true;
-        if (!Take(',')) {
-            if (!comment || !TakeAnyToken())
-                return false;
-            nameAsValue = true;
-        }
-        if (!SkipGap())
+        if (token.type != EJsonToken::Comma || !SkipGap())
             return false;
         closed = emptyName && Take('}');
         return true;
-    }
-
-    // One token at p, whatever it is, as the reader takes it apart without
-    // decoding it, and added to the tree's estimate as JsonMeasure adds it
-    // (a string as a value; anything else that is no bracket adds
-    // nothing). False at the end of the text, at a bracket, and at a '/'
-    // (which begins no comment here).
-    bool TakeAnyToken()
-    {
-        if (p == end)
-            return false;
-        switch (*p) {
-        case '[':
-        case '{':
-        case ']':
-        case '/':
-            return false;
-        case '"': {
-            std::string_view written;
-            return TakeString(written) && Grow(JsonValueTreeBytes(false, '"', written.size()));
-        }
-        case 't':
-        case 'f':
-        case 'n':
-            // A word that is not whole is a token of its first letter.
-            if (!TakeWord("true") && !TakeWord("false") && !TakeWord("null"))
-                ++p;
-            return true;
-        default:
-            p = IsDigit(*p) || *p == '-' ? NumberTokenEnd(p, end) : p + 1;
-            return true;
-        }
     }
 
     // Takes back the member read last, with its decoded texts.
@@ -553,7 +390,7 @@ private:
             return true;
         }
         const size_t offset = scratch.size();
-        if (!DecodeString(written.data(), written.data() + length, &scratch))
+        if (!JsonDecodeString(written.data(), written.data() + length, &scratch))
             return false;
         escapedTexts.push_back({members.size() - 1, isName, offset, scratch.size() - offset});
         view = std::string_view(scratch).substr(offset);
@@ -568,7 +405,7 @@ private:
         if (!TakeString(written))
             return false;
         length = written.size();
-        return DecodeString(written.data(), written.data() + length, nullptr);
+        return JsonDecodeString(written.data(), written.data() + length, nullptr);
     }
 
     // The string token at p, found as the reader takes it apart (not
@@ -620,7 +457,7 @@ private:
                     return false;
                 if (!Take('}')) {
                     open.push_back(kObject);
-                    if (!PassName(false))
+                    if (!PassName())
                         return false;
                     continue;
                 }
@@ -644,14 +481,13 @@ private:
                     break;
                 }
                 bool closed = false;
-                bool nameAsValue = false;
-                if (!AfterMember(open.back() == kObjectAfterEmptyName, closed, nameAsValue))
+                if (!AfterMember(open.back() == kObjectAfterEmptyName, closed))
                     return false;
                 if (closed) {
                     open.pop_back();
                     continue;
                 }
-                if (!PassName(nameAsValue))
+                if (!PassName())
                     return false;
                 break;
             }
@@ -660,10 +496,10 @@ private:
 
     // The name of a member that nothing reads (of the innermost open
     // object) and the colon after it, up to its value.
-    bool PassName(bool asValue)
+    bool PassName()
     {
         size_t length = 0;
-        if (!PassString(length) || !Grow(NameBytes(length, asValue)))
+        if (!PassString(length) || !Grow(JsonTreeMemberBytes(length)))
             return false;
         open.back() = length == 0 ? kObjectAfterEmptyName : kObject;
         return TakeColon();
@@ -673,14 +509,14 @@ private:
     // real only checked when it is not kept (`keep` false).
     bool ReadNumber(SJsonFlatMember& into, bool keep)
     {
-        if (p == end || (!IsDigit(*p) && *p != '-'))
+        if (p == end || ((*p < '0' || *p > '9') && *p != '-'))
             return false;
         const char* start = p;
-        p = NumberTokenEnd(p, end);
+        p = JsonNumberEnd(p, end);
         const std::string_view token(start, static_cast<size_t>(p - start));
-        if (DecodeInteger(token, into))
-            return true;
-        return keep ? DecodeReal(token, into) : RealTaken(token);
+        if (!keep)
+            return JsonNumberTaken(token);
+        return DecodeInteger(token, into) || DecodeReal(token, into);
     }
 
     struct SEscaped {

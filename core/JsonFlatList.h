@@ -84,9 +84,10 @@ enum class EJsonFlatRead {
 //   as it decodes them: integers within 64 bits, else reals, a real that
 //   rounds beyond the largest double refused;
 // - after a comment that follows a member's value, any one token of the
-//   reader's in place of the comma but a bracket or a '/' ('[', '{' and
-//   ']' go the library's way), and a '}' after a comma that follows a
-//   member of the empty name;
+//   reader's in place of the comma (JsonReadToken: a bracket or a brace,
+//   which opens and closes nothing there, a '/' that begins no comment
+//   with the byte after it, a byte that begins no token...), and a '}'
+//   after a comma that follows a member of the empty name;
 // - anything after the array, which is not read but counted in the tree's
 //   estimate as JsonMeasure counts it.
 // A member that `reads` says no record reads may instead hold arrays and

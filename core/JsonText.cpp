@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "GbkText.h"
 #include "NumText.h"
+#include "NumberText.h"
 
 namespace Iot {
 namespace {
@@ -68,24 +70,230 @@ const char* JsonStringClose(const char* p, const char* end)
 
 namespace {
 
-// JsonMeasure's walk; without `count`, the elements are not counted (nor
-// the walk kept going for them).
-SJsonMeasure Measure(std::string_view text, size_t maxElements, size_t maxTreeBytes, bool count)
+bool IsDigit(char c)
 {
-    SJsonMeasure measure;
+    return c >= '0' && c <= '9';
+}
+
+// Four hex digits at p (before `end`) into `value`; false when there are
+// fewer or one is no hex digit.
+bool ReadHex4(const char* p, const char* end, unsigned& value)
+{
+    if (end - p < 4)
+        return false;
+    value = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int digit = Tarn::HexDigitValue(p[k]);
+        if (digit < 0)
+            return false;
+        value = value * 16 + static_cast<unsigned>(digit);
+    }
+    return true;
+}
+
+// Whether `word` (the rest of a literal whose first letter was taken) stands
+// at p; past it when it does, as the reader matches it.
+bool MatchRest(const char*& p, const char* end, std::string_view word)
+{
+    if (static_cast<size_t>(end - p) < word.size() || std::memcmp(p, word.data(), word.size()) != 0)
+        return false;
+    p += word.size();
+    return true;
+}
+
+} // namespace
+
+SJsonToken JsonReadToken(const char*& p, const char* end)
+{
+    while (p != end && IsJsonSpace(*p))
+        ++p;
+    SJsonToken token{EJsonToken::Error, p};
+    if (p == end) {
+        token.type = EJsonToken::End;
+        return token;
+    }
+    const char c = *p++;
+    switch (c) {
+    case '{': token.type = EJsonToken::ObjectBegin; break;
+    case '}': token.type = EJsonToken::ObjectEnd; break;
+    case '[': token.type = EJsonToken::ArrayBegin; break;
+    case ']': token.type = EJsonToken::ArrayEnd; break;
+    case ',': token.type = EJsonToken::Comma; break;
+    case ':': token.type = EJsonToken::Colon; break;
+    case '\0': token.type = EJsonToken::End; break;
+    case '"':
+        if (const char* quote = JsonStringClose(p, end)) {
+            p = quote + 1;
+            token.type = EJsonToken::String;
+        } else {
+            p = end;
+        }
+        break;
+    case '/': {
+        // The byte after the '/' is taken whatever it is.
+        if (p == end)
+            break;
+        const char kind = *p++;
+        if (kind == '*') {
+            // Up to a "*/"; a comment that the text ends before is closed
+            // by a '/' as its last byte.
+            while (end - p > 1) {
+                const char b = *p++;
+                if (b == '*' && *p == '/')
+                    break;
+            }
+            if (p != end && *p++ == '/')
+                token.type = EJsonToken::Comment;
+        } else if (kind == '/') {
+            // To the end of the line, its line break included.
+            while (p != end) {
+                const char b = *p++;
+                if (b == '\n')
+                    break;
+                if (b == '\r') {
+                    if (p != end && *p == '\n')
+                        ++p;
+                    break;
+                }
+            }
+            token.type = EJsonToken::Comment;
+        }
+        break;
+    }
+    case 't':
+        if (MatchRest(p, end, "rue"))
+            token.type = EJsonToken::True;
+        break;
+    case 'f':
+        if (MatchRest(p, end, "alse"))
+            token.type = EJsonToken::False;
+        break;
+    case 'n':
+        if (MatchRest(p, end, "ull"))
+            token.type = EJsonToken::Null;
+        break;
+    default:
+        if (IsDigit(c) || c == '-') {
+            p = JsonNumberEnd(p - 1, end);
+            token.type = EJsonToken::Number;
+        }
+        break;
+    }
+    return token;
+}
+
+bool JsonDecodeString(const char* p, const char* end, std::string* out)
+{
+    while (p != end) {
+        const char* slash = static_cast<const char*>(std::memchr(p, '\\', static_cast<size_t>(end - p)));
+        if (slash == nullptr) {
+            if (out != nullptr)
+                out->append(p, end);
+            return true;
+        }
+        if (out != nullptr)
+            out->append(p, slash);
+        p = slash + 1;
+        if (p == end)
+            return false;
+        char plain = 0;
+        switch (*p++) {
+        case '"': plain = '"'; break;
+        case '/': plain = '/'; break;
+        case '\\': plain = '\\'; break;
+        case 'b': plain = '\b'; break;
+        case 'f': plain = '\f'; break;
+        case 'n': plain = '\n'; break;
+        case 'r': plain = '\r'; break;
+        case 't': plain = '\t'; break;
+        case 'u': {
+            unsigned cp = 0;
+            if (!ReadHex4(p, end, cp))
+                return false;
+            p += 4;
+            if (cp >= 0xD800 && cp <= 0xDBFF) {
+                unsigned pair = 0;
+                if (end - p < 6 || p[0] != '\\' || p[1] != 'u' || !ReadHex4(p + 2, end, pair))
+                    return false;
+                p += 6;
+                cp = 0x10000 + ((cp & 0x3FF) << 10) + (pair & 0x3FF);
+            }
+            if (out != nullptr)
+                Tarn::AppendUtf8Point(*out, cp);
+            continue;
+        }
+        default:
+            return false;
+        }
+        if (out != nullptr)
+            *out += plain;
+    }
+    return true;
+}
+
+const char* JsonNumberEnd(const char* p, const char* end)
+{
+    ++p;
+    while (p != end && IsDigit(*p))
+        ++p;
+    if (p != end && *p == '.') {
+        ++p;
+        while (p != end && IsDigit(*p))
+            ++p;
+    }
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p != end && (*p == '+' || *p == '-'))
+            ++p;
+        while (p != end && IsDigit(*p))
+            ++p;
+    }
+    return p;
+}
+
+bool JsonIntegerToken(std::string_view token, bool& negative, uint64_t& magnitude)
+{
+    negative = !token.empty() && token[0] == '-';
+    const uint64_t most = negative ? uint64_t{1} << 63 : UINT64_MAX;
+    magnitude = 0;
+    for (size_t i = negative ? 1 : 0; i < token.size(); ++i) {
+        if (!IsDigit(token[i]))
+            return false;
+        const auto digit = static_cast<uint64_t>(token[i] - '0');
+        if (magnitude > (most - digit) / 10)
+            return false;
+        magnitude = magnitude * 10 + digit;
+    }
+    return true;
+}
+
+bool JsonNumberTaken(std::string_view token)
+{
+    bool negative = false;
+    uint64_t magnitude = 0;
+    if (JsonIntegerToken(token, negative, magnitude))
+        return true;
+    // A token without an exponent holds its digits on both sides of the
+    // point: one of fewer than 300 characters is far below the largest real.
+    if (token.size() < 300 && token.find_first_of("eE") == std::string_view::npos)
+        return token.find_first_of("0123456789") != std::string_view::npos;
+    const Tarn::SRealRead<double> real = Tarn::ReadReal<double>(token, Tarn::kStreamReal);
+    return real.result == Tarn::ENumberRead::Taken && real.end == token.size();
+}
+
+namespace {
+
+// JsonMeasureTree's walk: every token that looks like a value or a member's
+// name, its brackets taken for arrays and objects.
+size_t LooseTree(std::string_view text, size_t maxTreeBytes)
+{
+    size_t treeBytes = 0;
     const char* p = text.data();
     const char* const end = p + text.size();
-    // The count: before the first token, within the top-level array, or
-    // done (the array closed, the text held none, or a string never ended).
-    enum class ECount { Before, Counting, Done };
-    ECount counting = count ? ECount::Before : ECount::Done;
-    bool expect = false; // an element of the top-level array may start here
     // The containers open around p, innermost last: whether each is an
     // object. A member's name is due after '{' and after a ',' in an object.
     std::vector<bool> inObject;
     bool nameDue = false;
-    // Whether the text's first value is still open: only its depth counts.
-    bool firstValue = true;
     while (p != end) {
         const char c = *p;
         if (IsJsonSpace(c)) {
@@ -100,24 +308,12 @@ SJsonMeasure Measure(std::string_view text, size_t maxElements, size_t maxTreeBy
                 continue;
             }
         }
-        if (counting == ECount::Before)
-            counting = c == '[' ? ECount::Counting : ECount::Done;
-        // Whatever token begins an element of the top-level array counts.
-        if (counting == ECount::Counting && inObject.size() == 1 && expect && c != ',' && c != ']') {
-            if (++measure.elements > maxElements)
-                return measure;
-            expect = false;
-        }
         if (c == ':' || c == ',' || c == ']' || c == '}') {
             if (c == ',') {
                 nameDue = !inObject.empty() && inObject.back();
-                expect = expect || inObject.size() == 1;
             } else if (c != ':') {
                 if (!inObject.empty())
                     inObject.pop_back();
-                if (counting == ECount::Counting && inObject.empty())
-                    counting = ECount::Done;
-                firstValue = firstValue && !inObject.empty();
                 nameDue = false;
             }
             ++p;
@@ -128,26 +324,18 @@ SJsonMeasure Measure(std::string_view text, size_t maxElements, size_t maxTreeBy
         const bool isName = nameDue;
         nameDue = false;
         const bool element = !isName && !inObject.empty() && !inObject.back();
-        if (!isName && firstValue) {
-            measure.depth = std::max(measure.depth, inObject.size() + 1);
-            // A scalar at the top level is the whole first value.
-            firstValue = !inObject.empty() || c == '[' || c == '{';
-        }
         if (c == '"') {
             const char* q = JsonStringClose(p + 1, end);
-            if (q == nullptr) {
-                counting = ECount::Done;
+            if (q == nullptr)
                 q = end;
-            }
             const size_t length = static_cast<size_t>(q - p - 1);
-            measure.treeBytes += isName ? JsonTreeMemberBytes(length) : JsonValueTreeBytes(element, c, length);
+            treeBytes += isName ? JsonTreeMemberBytes(length) : JsonValueTreeBytes(element, c, length);
             p = q == end ? end : q + 1;
         } else {
-            measure.treeBytes += JsonValueTreeBytes(element, c);
+            treeBytes += JsonValueTreeBytes(element, c);
             if (c == '[' || c == '{') {
                 inObject.push_back(c == '{');
                 nameDue = c == '{';
-                expect = expect || inObject.size() == 1;
                 ++p;
             } else {
                 // A number or a literal: to the next delimiter.
@@ -157,22 +345,166 @@ SJsonMeasure Measure(std::string_view text, size_t maxElements, size_t maxTreeBy
                     ++p;
             }
         }
-        if (measure.treeBytes > maxTreeBytes && counting == ECount::Done)
-            return measure;
+        if (treeBytes > maxTreeBytes)
+            return treeBytes;
     }
-    return measure;
+    return treeBytes;
+}
+
+// The first token after the blanks and comments at p, as the reader skips
+// comments before a value or a member's name.
+SJsonToken TokenAfterComments(const char*& p, const char* end)
+{
+    SJsonToken token = JsonReadToken(p, end);
+    while (token.type == EJsonToken::Comment)
+        token = JsonReadToken(p, end);
+    return token;
 }
 
 } // namespace
 
 SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTreeBytes)
 {
-    return Measure(text, maxElements, maxTreeBytes, true);
+    SJsonMeasure measure;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    // The arrays and objects that the reader has open around p, innermost
+    // last; for an object, whether the name of its last member (or, before
+    // the first, the name the reader holds) is empty: a '}' in place of a
+    // name then closes it.
+    struct SOpen {
+        bool object;
+        bool emptyName;
+    };
+    std::vector<SOpen> open;
+    bool counting = false; // the top-level array is open
+    // Adds to the tree; true once the walk may stop: past the tree's bound
+    // with the element count known.
+    const auto grow = [&](size_t bytes) {
+        measure.treeBytes += bytes;
+        return measure.treeBytes > maxTreeBytes && !counting;
+    };
+    // A new element of the innermost array, put in before its value is
+    // read; true once the walk may stop.
+    const auto putElement = [&] {
+        if (counting && open.size() == 1 && ++measure.elements > maxElements)
+            return true;
+        return grow(JsonValueTreeBytes(true, 0));
+    };
+    enum class EDue { Value, Name, After } due = EDue::Value;
+    for (;;) {
+        if (due == EDue::Value) {
+            const size_t level = open.size() + 1;
+            measure.depth = std::max(measure.depth, level);
+            if (level > kMaxJsonDepth)
+                return measure; // the reader throws here
+            const SJsonToken token = TokenAfterComments(p, end);
+            bool taken = true;
+            size_t bytes = 0;
+            due = EDue::After;
+            switch (token.type) {
+            case EJsonToken::ArrayBegin:
+                bytes = JsonValueTreeBytes(false, '[');
+                counting = counting || level == 1;
+                while (p != end && IsJsonSpace(*p))
+                    ++p;
+                if (p != end && *p == ']') {
+                    ++p;
+                    counting = counting && level != 1;
+                } else {
+                    open.push_back({false, false});
+                    if (grow(bytes) || putElement())
+                        return measure;
+                    bytes = 0;
+                    due = EDue::Value;
+                }
+                break;
+            case EJsonToken::ObjectBegin:
+                bytes = JsonValueTreeBytes(false, '{');
+                open.push_back({true, true});
+                due = EDue::Name;
+                break;
+            case EJsonToken::String:
+                bytes = JsonValueTreeBytes(false, '"', static_cast<size_t>(p - token.start - 2));
+                taken = JsonDecodeString(token.start + 1, p - 1, nullptr);
+                break;
+            case EJsonToken::Number:
+                taken = JsonNumberTaken(std::string_view(token.start, static_cast<size_t>(p - token.start)));
+                break;
+            case EJsonToken::True:
+            case EJsonToken::False:
+            case EJsonToken::Null:
+                break;
+            default:
+                taken = false;
+                break;
+            }
+            if (!taken || grow(bytes))
+                return measure;
+        } else if (due == EDue::Name) {
+            // A member's name, or a '}' where the last name was empty.
+            const SJsonToken token = TokenAfterComments(p, end);
+            if (token.type == EJsonToken::ObjectEnd && open.back().emptyName) {
+                open.pop_back();
+                due = EDue::After;
+                continue;
+            }
+            if (token.type != EJsonToken::String)
+                return measure;
+            // The bytes between its quotes, as written.
+            const auto length = static_cast<size_t>(p - token.start - 2);
+            if (!JsonDecodeString(token.start + 1, p - 1, nullptr) || JsonReadToken(p, end).type != EJsonToken::Colon)
+                return measure;
+            open.back().emptyName = length == 0;
+            if (grow(JsonTreeMemberBytes(length)))
+                return measure;
+            due = EDue::Value;
+        } else {
+            if (open.empty()) {
+                // The reader reads no further.
+                const size_t budget = maxTreeBytes - std::min(measure.treeBytes, maxTreeBytes);
+                measure.treeBytes += JsonMeasureTree(std::string_view(p, static_cast<size_t>(end - p)), budget);
+                return measure;
+            }
+            SJsonToken token = JsonReadToken(p, end);
+            if (!open.back().object) {
+                while (token.type == EJsonToken::Comment)
+                    token = JsonReadToken(p, end);
+                if (token.type == EJsonToken::Comma) {
+                    if (putElement())
+                        return measure;
+                    due = EDue::Value;
+                } else if (token.type == EJsonToken::ArrayEnd) {
+                    open.pop_back();
+                    counting = counting && !open.empty();
+                } else {
+                    return measure;
+                }
+                continue;
+            }
+            if (token.type == EJsonToken::Comment) {
+                // After a comment, any one token of the reader's parts the
+                // members, as a comma does.
+                while (token.type == EJsonToken::Comment)
+                    token = JsonReadToken(p, end);
+                if (token.type != EJsonToken::ObjectEnd)
+                    token.type = EJsonToken::Comma;
+            }
+            if (token.type == EJsonToken::ObjectEnd) {
+                open.pop_back();
+                counting = counting && !open.empty();
+            } else if (token.type == EJsonToken::Comma) {
+                due = EDue::Name;
+            } else {
+                return measure;
+            }
+        }
+    }
 }
 
 size_t JsonMeasureTree(std::string_view text, size_t maxTreeBytes)
 {
-    return Measure(text, SIZE_MAX, maxTreeBytes, false).treeBytes;
+    return LooseTree(text, maxTreeBytes);
 }
 
 void AppendJsonString(std::string& out, std::string_view text)

@@ -2,17 +2,19 @@
 // - the text of a scalar value (JsonValueAsString) and the compact writer
 //   (JsonWriteCompact), with its pieces for writers that build no value;
 // - the lexical rules that every walk over a text shares: the white space
-//   and the comments between tokens, and the end of a string token;
+//   and the comments between tokens, the reader's tokens, the end of a
+//   string token and its escapes, the number forms that the reader takes;
 // - the heap model: what the library's reader takes on the heap for each
 //   value of the tree it builds (JsonValueTreeBytes, JsonTreeMemberBytes);
-// - the walker (JsonMeasure) that measures an answer before it is parsed:
-//   the elements of its top-level array, the estimate of its value tree and
-//   the depth of its first value, by which the client bounds an answer. The
-//   flat list reader (JsonFlatList.h) adds up the same estimate, value by
-//   value, as it reads.
+// - the walker (JsonMeasure) that measures an answer before it is parsed,
+//   as the reader reads it: the elements of its top-level array, the
+//   estimate of its value tree and the depth of its first value, by which
+//   the client bounds an answer. The flat list reader (JsonFlatList.h) adds
+//   up the same estimate, value by value, as it reads.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -54,6 +56,60 @@ const char* JsonCommentEnd(const char* p, const char* end, bool& closed);
 // character after it along): the first quote that an odd run of
 // backslashes does not precede. Null when the text ends first.
 const char* JsonStringClose(const char* p, const char* end);
+
+// The tokens into which the library's reader takes a text apart.
+enum class EJsonToken {
+    ObjectBegin,
+    ObjectEnd,
+    ArrayBegin,
+    ArrayEnd,
+    String,
+    Number,
+    True,
+    False,
+    Null,
+    Comma,
+    Colon,
+    Comment,
+    End, // the end of the text, or a zero byte within it
+    // Anything else: a byte that begins no token, a word cut short (its
+    // first letter alone), a '/' that begins no comment (with the byte after
+    // it), a string or a "/*" comment that the text ends before.
+    Error,
+};
+
+struct SJsonToken {
+    EJsonToken type;
+    const char* start; // its first byte, after the blanks before it
+};
+
+// The token at `p`, after the blanks before it, as the library's reader
+// takes it apart; `p` moves just past it, as far as the reader moves.
+SJsonToken JsonReadToken(const char*& p, const char* end);
+
+// Decodes the bytes of a string token between its quotes, [p, end), as the
+// library's reader does, into `out` (or only checks them, when it is null);
+// false where the reader reports an error. A \u escape of a high surrogate
+// takes the next six bytes, which must be another \u escape, as its pair,
+// whatever that one holds; any other \u escape, a low surrogate alone
+// included, stands for its own point.
+bool JsonDecodeString(const char* p, const char* end, std::string* out);
+
+// The end of the number token that starts at p (a digit or "-"), as the
+// reader takes it apart: digits, then a point and digits, then "e" or "E",
+// a sign and digits, each part optional and its digits possibly none.
+const char* JsonNumberEnd(const char* p, const char* end);
+
+// A number token that is "-" or digits, with or without a "-" before them
+// ("-" alone is 0), as the reader decodes it: `magnitude` without the
+// sign. False for any other token and for one beyond 64 bits (beyond 2^63
+// when negative), which the reader decodes as a real.
+bool JsonIntegerToken(std::string_view token, bool& negative, uint64_t& magnitude);
+
+// Whether the reader takes a number token: as an integer, or as a real that
+// a classic-locale input stream reads whole and that does not round beyond
+// the largest real.
+bool JsonNumberTaken(std::string_view token);
 
 // The heap that the library's reader takes for its value tree, rounded the
 // way the C library's allocator hands out blocks.
@@ -98,23 +154,25 @@ constexpr size_t JsonTreeMemberBytes(size_t nameLength)
 // such a text by this constant before the reader is reached.
 constexpr size_t kMaxJsonDepth = 1000;
 
-// Three measures of a JSON text, taken in one cheap walk over it without
-// parsing it (white space and comments skipped, strings with their
-// escapes):
-// - elements: the number of elements of the array that the text holds at
-//   its top level, counted the way the reader takes the text apart; 0 when
-//   the text holds anything but an array. The walk stops once it passes
-//   `maxElements` (the result is then maxElements + 1).
+// Three measures of a JSON text, taken in one cheap walk over it that takes
+// it apart exactly as the library's reader does (its tokens, its
+// leniencies and the place where it fails), without building anything:
+// - elements: the number of elements that the reader puts into the array
+//   that the text holds at its top level (an element is put in before its
+//   value is read, so one whose value breaks counts); 0 when the text holds
+//   anything but an array. The walk stops once it passes `maxElements` (the
+//   result is then maxElements + 1).
 // - treeBytes: the heap that the library's reader takes for the text's
-//   value tree, the sum of the pieces above. However the text nests or
-//   repeats, this bounds what a parse would build. Once it passes
-//   `maxTreeBytes` it only has to be above it: the walk then stops as soon
-//   as the element count is known too.
-// - depth: the deepest level (as kMaxJsonDepth counts them) of a value
-//   within the text's first value, the one that the reader takes (what
-//   follows it is not read); as far as the walk went when it stopped early.
-// A malformed text gives the measures of what it looks like up to where it
-// breaks.
+//   value tree, the sum of the pieces above for every value and member that
+//   it reads (a member of a name read before counts again), and, after a
+//   value that the reader completes, JsonMeasureTree of what follows it.
+//   Once it passes `maxTreeBytes` it only has to be above it: the walk then
+//   stops as soon as the element count is known too.
+// - depth: the deepest level (as kMaxJsonDepth counts them) at which the
+//   reader reads a value; the walk stops past kMaxJsonDepth, where the
+//   reader throws.
+// A text that the reader refuses gives the measures of what the reader
+// took of it before it failed.
 struct SJsonMeasure {
     size_t elements = 0;
     size_t treeBytes = 0;
@@ -122,10 +180,11 @@ struct SJsonMeasure {
 };
 SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTreeBytes);
 
-// JsonMeasure's treeBytes alone, for a piece of text that follows a
-// complete value (what the reader leaves unread after the text's first
-// one): what the walk adds for it to the measure of the whole text. Once
-// past `maxTreeBytes` it only has to be above it.
+// The estimate of the tree for a piece of text that follows a complete
+// value (what the reader leaves unread after the text's first one), which
+// JsonMeasure and the flat reader add to their own: every value and member
+// that the text looks like, its brackets taken for arrays and objects.
+// Once past `maxTreeBytes` it only has to be above it.
 size_t JsonMeasureTree(std::string_view text, size_t maxTreeBytes);
 
 // The six-significant-digit text of a real, independent of the locale.

@@ -256,7 +256,7 @@ struct SCase {
     SPeak (*read)(ERequest request);
     bool mustRead;
     std::function<std::string()> text;
-    bool libraryWay = false; // a shape that the client reads the library's way
+    bool onePass = false; // a shape that the client reads in its one pass
 };
 
 // The shapes, with those at the edge of the bounds found first (the child
@@ -270,7 +270,7 @@ std::vector<SCase> MakeCases()
         [](size_t n) { return Repeated("{\"place_type\":[", "[]", "]}", n); }, kCap / 3);
     const size_t members = Bench::LargestAccepted([](size_t n) { return MillionMembers(n); }, kCap / 4);
     const size_t perElement = Bench::LargestAccepted([](size_t n) { return ManyMembers(n); }, kCap / elementLimit);
-    const size_t nested = Bench::LargestAccepted(Bench::LibraryWayNestedMembersAnswer, kCap / 4);
+    const size_t nested = Bench::LargestAccepted(Bench::BracketForCommaMembersAnswer, kCap / 4);
     return {
         {"BM_NestedArraysInAnElement_ListResAreaDB", "nested arrays in an element, ListResAreaDB", kNestedInElement,
          ReadInChild<Iot::ListResAreaDB>, false, [] { return Repeated("[[", "[]", "]]"); }},
@@ -305,16 +305,16 @@ std::vector<SCase> MakeCases()
         {"BM_MembersAtTheBound_SVerInfo", "one record of members at the bound, SVerInfo", kMembersAtTheBound,
          ReadInChild<Iot::SVerInfo>, true, [=] { return MillionMembers(members); }},
         {"BM_NestedObjectAtTheBound_ListResDevDB",
-         "a nested object of members at the bound, the library's way, ListResDevDB", kNestedObjectAtTheBound,
-         ReadInChild<Iot::ListResDevDB>, true, [=] { return Bench::LibraryWayNestedMembersAnswer(nested); }, true},
+         "a nested object of members at the bound after a '[' for a comma, ListResDevDB", kNestedObjectAtTheBound,
+         ReadInChild<Iot::ListResDevDB>, true, [=] { return Bench::BracketForCommaMembersAnswer(nested); }, true},
     };
 }
 
 // The read of one shape, in a child process of its own.
 void PeakOfRead(benchmark::State& state, const SCase* shape)
 {
-    if (shape->libraryWay && !Bench::GoesLibraryWay(shape->text())) {
-        state.SkipWithError("the answer does not go the library's way");
+    if (shape->onePass && !Bench::GoesOnePass(shape->text())) {
+        state.SkipWithError("the answer does not go the one pass");
         return;
     }
     SPeak peak;

@@ -107,9 +107,9 @@ void AppendObjectOfMembers(std::string& text, size_t members, std::string_view v
     text += '}';
 }
 
-std::string LibraryWayNestedMembersAnswer(size_t members)
+std::string BracketForCommaMembersAnswer(size_t members)
 {
-    std::string text = "[{\"dev_id\":1 /* the library's way */ [ \"m\":";
+    std::string text = "[{\"dev_id\":1 /* */ [ \"m\":";
     AppendObjectOfMembers(text, members);
     return text + "}]";
 }
@@ -126,15 +126,6 @@ Iot::EJsonFlatRead ReadOnePass(std::string_view text)
 bool GoesOnePass(std::string_view text)
 {
     return ReadOnePass(text) == Iot::EJsonFlatRead::Read;
-}
-
-bool GoesLibraryWay(std::string_view text)
-{
-    if (ReadOnePass(text) != Iot::EJsonFlatRead::LibraryWay)
-        return false;
-    const Iot::SJsonMeasure measure = Iot::JsonMeasure(text, Iot::kMaxListElements, Iot::kMaxAnswerTreeBytes);
-    return measure.elements <= Iot::kMaxListElements && measure.treeBytes <= Iot::kMaxAnswerTreeBytes &&
-        measure.depth <= Iot::kMaxJsonDepth;
 }
 
 size_t LargestAccepted(const std::function<std::string(size_t)>& text, size_t above)

@@ -55,19 +55,14 @@ void AppendObjectOfMembers(std::string& text, size_t members, std::string_view v
 // The text of a raw-device answer of one record whose member "m" holds an
 // object of `members` members (AppendObjectOfMembers), none of which a
 // record reads, with a '[' after a comment in place of the comma before
-// "m", which the reader takes for that comma: a shape that the one pass
-// leaves to the library's way, through its value tree; per byte of text
-// the costliest shape that is still read.
-std::string LibraryWayNestedMembersAnswer(size_t members);
+// "m", which the reader takes for that comma, as the one pass does: per
+// byte of text the costliest shape for the library's value tree that is
+// still read.
+std::string BracketForCommaMembersAnswer(size_t members);
 
 // Whether the client reads `text`, a raw-device list answer, in its one
 // pass within its bounds, without the library's value tree.
 bool GoesOnePass(std::string_view text);
-
-// Whether the client reads `text`, a raw-device list answer, the library's
-// way: the one pass leaves it to the library's reader, and the bounds by
-// which the client measures it let it be parsed.
-bool GoesLibraryWay(std::string_view text);
 
 // The largest count below `above` for which the answer `text(count)` is
 // still taken by the client's bounds: within the answer cap, the element

@@ -44,19 +44,20 @@
 // an object of as many distinct short members as the client's value-tree
 // bound lets through within the 16 MiB answer cap: the login and opening
 // the window, shown and painted; in turn the answer as it is (0), after a
-// comment (1), and with every member of "x" holding the number "0." in
-// the reader's lenient form (2), each read in the one pass. Goal: <= 1 s
-// each, as every step at the caps.
+// comment (1), with every member of "x" holding the number "0." in the
+// reader's lenient form (2), and with a '[' after a comment in place of
+// the comma before "x", which the reader takes for that comma (3), each
+// read in the one pass. Goal: <= 1 s each, as every step at the caps.
 //
 // BM_WindowPeak: the resident peak of the process as the operator runs it
 // (a fresh process of this program that logs in and opens the window, shown
 // and painted, nothing else) against a host whose raw-device answer (202)
 // is, in turn: one record with a nested object of as many distinct short
 // members as the client's value-tree bound lets through within the 16 MiB
-// answer cap, in a shape that the one pass leaves to the library's way
-// (Bench::LibraryWayNestedMembersAnswer: the costliest shape per byte of
-// text that is still read); and 100,000 real devices, the element limit.
-// Each must be read. Goal: peak <= 256 MiB for each.
+// answer cap, after a '[' for a comma (Bench::BracketForCommaMembersAnswer:
+// the costliest shape per byte of text for the library's value tree that
+// is still read, read in the one pass); and 100,000 real devices, the
+// element limit. Each must be read. Goal: peak <= 256 MiB for each.
 //
 // BM_ManyModules: hosts with 1k, 10k and 100k modules (every fourth one an
 // RS232/485 module with its four ports) and 1,000 raw devices; the login
@@ -550,7 +551,7 @@ BENCHMARK(BM_OpenEscaped)->Arg(99999)->Iterations(2)->UseRealTime()->Unit(benchm
 // ---- A member that no record reads ----------------------------------------------
 
 // The shapes of BM_OpenUnreadMember's answer.
-enum EUnreadShape { kUnreadPlain, kUnreadAfterComment, kUnreadLenientNumbers };
+enum EUnreadShape { kUnreadPlain, kUnreadAfterComment, kUnreadLenientNumbers, kUnreadAfterBracketForComma };
 
 // The raw-device answer of a host of one device whose record holds, besides
 // the device's members, a member "x" of an object of `members` members, in
@@ -558,7 +559,7 @@ enum EUnreadShape { kUnreadPlain, kUnreadAfterComment, kUnreadLenientNumbers };
 std::string UnreadMemberAnswer(const std::string& device, size_t members, int shape)
 {
     std::string text = shape == kUnreadAfterComment ? "/* one raw device */\n[" : "[";
-    text += device.substr(0, device.size() - 1) + ",\"x\":";
+    text += device.substr(0, device.size() - 1) + (shape == kUnreadAfterBracketForComma ? " /* */ [ \"x\":" : ",\"x\":");
     // In the lenient shape every member holds "0.", a number that only the
     // lenient form takes.
     Bench::AppendObjectOfMembers(text, members, shape == kUnreadLenientNumbers ? "0." : "0");
@@ -605,6 +606,7 @@ BENCHMARK(BM_OpenUnreadMember)
     ->Arg(kUnreadPlain)
     ->Arg(kUnreadAfterComment)
     ->Arg(kUnreadLenientNumbers)
+    ->Arg(kUnreadAfterBracketForComma)
     ->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // ---- Many modules ---------------------------------------------------------------
@@ -744,10 +746,10 @@ void BM_WindowPeak(benchmark::State& state)
     const bool hostile = state.range(0) == 0;
     FillHost(hostile ? 1000 : Iot::kMaxListElements, true);
     if (hostile) {
-        const std::string answer = Bench::LibraryWayNestedMembersAnswer(
-            Bench::LargestAccepted(Bench::LibraryWayNestedMembersAnswer, Iot::kMaxRequestAnswer));
-        if (!Bench::GoesLibraryWay(answer)) {
-            state.SkipWithError("the answer does not go the library's way");
+        const std::string answer = Bench::BracketForCommaMembersAnswer(
+            Bench::LargestAccepted(Bench::BracketForCommaMembersAnswer, Iot::kMaxRequestAnswer));
+        if (!Bench::GoesOnePass(answer)) {
+            state.SkipWithError("the answer does not go the one pass");
             return;
         }
         gHost->Script(202, FakeHost::SReply::Ok(answer));
@@ -851,8 +853,10 @@ int main(int argc, char** argv)
     judge.AtMost("the same answer after a comment: open", "BM_OpenUnreadMember/1", "open", Bench::kStepGoalMs, "ms");
     judge.AtMost("the same answer, every member of the object \"0.\": open", "BM_OpenUnreadMember/2", "open",
                  Bench::kStepGoalMs, "ms");
+    judge.AtMost("the same answer, a '[' after a comment for the comma before the member: open",
+                 "BM_OpenUnreadMember/3", "open", Bench::kStepGoalMs, "ms");
     judge.AtMost("peak of the process that opens the window, one record of a nested object of as many members as "
-                 "the bound accepts, the library's way",
+                 "the bound accepts, after a '[' for a comma",
                  "BM_WindowPeak/0", "peak_MiB", Bench::kPeakGoalMiB, "MiB");
     judge.AtMost("peak of the process that opens the window, 100000 raw devices", "BM_WindowPeak/1", "peak_MiB",
                  Bench::kPeakGoalMiB, "MiB");

@@ -517,7 +517,9 @@ TEST_F(LimitsTest, ErrorAnswersKeepTheParseBounds)
         {"an error record after a comment, a number of the reader's own and text after it",
          R"(/* c */ {"error_code":03,"error_msg":"m"} x)", 0, true},
         {"an error record with a '[' for a comma after a comment",
-         R"({"error_code":3 /* c */ [ "error_msg":"m"})", 1, true},
+         R"({"error_code":3 /* c */ [ "error_msg":"m"})", 0, true},
+        {"an error record with a member of nested values the one pass does not take",
+         R"({"error_code":3,"error_msg":[1] /* c */ [ "error_msg":"m"})", 1, true},
     };
     Iot::CIotClient client(Addr());
     for (const Case& c : cases) {
@@ -624,15 +626,133 @@ TEST_F(LimitsTest, MembersThatNoRecordReadsAreNotBuilt)
         EXPECT_EQ(parses, 0);
     }
     {
-        // A text that the one pass does not take goes the library's way.
         SCOPED_TRACE("a record with a '[' for a comma after a comment");
         host->Script(5, SReply::Ok(R"({"x":[1] /* c */ [ "ver":"3.6"})"), 1);
         Iot::CErrorMsg error;
         Iot::SVerInfo info;
         ASSERT_EQ(client.GetHostVerInfo(&info, &error), 0) << error.error_msg;
         EXPECT_EQ(info.ver, "3.6");
+        EXPECT_EQ(parses, 0);
+    }
+    {
+        // A text that the one pass does not take goes the library's way.
+        SCOPED_TRACE("a record whose read member holds an array");
+        host->Script(5, SReply::Ok(R"({"ver":[1] /* c */ [ "ver":"3.7"})"), 1);
+        Iot::CErrorMsg error;
+        Iot::SVerInfo info;
+        ASSERT_EQ(client.GetHostVerInfo(&info, &error), 0) << error.error_msg;
+        EXPECT_EQ(info.ver, "3.7");
         EXPECT_EQ(parses, 1);
     }
+}
+
+// After a comment that follows a member's value, the library's reader takes
+// any one token in place of the comma; a bracket, a brace or a '/' with the
+// byte after it opens, closes and starts nothing there. Every bound holds
+// for such an answer as the reader reads it, and one that the reader reads
+// within them is read, in the one pass where the records take its shape
+// and the library's way where they do not.
+TEST_F(LimitsTest, TokensForCommasAreBoundedAsTheReaderReadsThem)
+{
+    const std::string tooMany =
+        "<IOT>" + G("解析处理结果信息失败: 列表元素个数超过上限") + std::to_string(Iot::kMaxListElements);
+    const auto times = [](const std::string& piece, size_t count) {
+        std::string text;
+        text.reserve(piece.size() * count);
+        for (size_t k = 0; k < count; ++k)
+            text += piece;
+        return text;
+    };
+    // Past the tree's bound: each "[]" an element and an array.
+    const size_t arrays = Iot::kMaxAnswerTreeBytes / 160 + 1;
+    const std::string versionText = R"({"ver":"1"/**//" "x":[[])" + times(",[]", arrays) + R"(],"room_type":3})";
+    enum class EAsk { Devices, Version, VersionError };
+    struct Case {
+        const char* name;
+        std::string text;
+        EAsk ask;
+        std::string refused; // empty: read
+        size_t devices = 0;
+    };
+    const Case cases[] = {
+        {"raw devices, a stray '/' and a quote for the comma, past the element bound",
+         R"([{"a":1/**//" "b":1})" + times(",{}", Iot::kMaxListElements) + "]", EAsk::Devices, tooMany},
+        {"raw devices, a brace for the comma, past the element bound",
+         R"([{"a":1/**/{"b":1})" + times(",null", Iot::kMaxListElements) + "]", EAsk::Devices, tooMany},
+        {"raw devices, a brace for the comma, at the element bound",
+         R"([{"a":1/**/{"b":1})" + times(",null", Iot::kMaxListElements - 1) + "]", EAsk::Devices, "",
+         Iot::kMaxListElements},
+        {"a version record past the tree's bound", versionText, EAsk::Version, kTreeTooLarge},
+        {"a host's error record past the tree's bound", versionText, EAsk::VersionError, "<error>"},
+        {"a record with a '[' for every comma, 1000 members deep as brackets",
+         R"({"ver":"1")" + times(R"(/**/["ver":"2")", 999) + "}", EAsk::Version, ""},
+        {"a record with a ']' for the comma, then members of the empty name",
+         R"([{"dev_id":5/**/]"":1)" + times(R"(,"":1)", Iot::kMaxListElements) + "}]", EAsk::Devices, "", 1},
+    };
+    Iot::CIotClient client(Addr());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(c.text.size(), Iot::kMaxRequestAnswer);
+        Iot::CErrorMsg error;
+        if (c.ask == EAsk::Devices) {
+            host->Script(202, SReply::Ok(c.text), 1);
+            Iot::SGetDevParam param;
+            Iot::ListResDevDB devs;
+            const int result = client.GetDevList(&param, &devs, &error);
+            if (c.refused.empty()) {
+                EXPECT_EQ(result, 0) << error.error_msg;
+                EXPECT_EQ(devs.size(), c.devices);
+                if (!devs.empty()) {
+                    EXPECT_EQ(devs[0].dev_id, c.devices == 1 ? 5 : 0);
+                }
+            } else {
+                EXPECT_EQ(result, -1);
+                EXPECT_EQ(error.error_msg, c.refused);
+                EXPECT_TRUE(devs.empty());
+            }
+            continue;
+        }
+        if (c.ask == EAsk::VersionError)
+            host->Script(5, SReply::ErrorRaw(4, c.text), 1);
+        else
+            host->Script(5, SReply::Ok(c.text), 1);
+        Iot::SVerInfo info;
+        info.SetVer("mine");
+        const int result = client.GetHostVerInfo(&info, &error);
+        if (c.refused.empty()) {
+            EXPECT_EQ(result, 0) << error.error_msg;
+            EXPECT_EQ(info.ver, "2");
+        } else if (c.ask == EAsk::VersionError) {
+            // Beyond the bounds the host's text is shown as it came.
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(error.error_code, 4);
+            EXPECT_EQ(error.error_msg, c.text.substr(0, 255));
+        } else {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(error.error_msg, c.refused);
+            EXPECT_EQ(info.ver, "mine");
+        }
+    }
+}
+
+// A host's answer of one raw device whose member no record reads follows a
+// '[' for a comma: an object of 1,310,708 members, its tree just within the
+// bound (12.6 MB), is read in the one pass without the library's tree.
+TEST_F(LimitsTest, ABracketForACommaBeforeAWideMemberIsReadInOnePass)
+{
+    int parses = 0;
+    const Iot::CScopedAnswerParseObserver count([&parses](size_t) { ++parses; });
+    const std::string text = R"([{"dev_id":1 /* */ [ "m":)" + LetterMembers(1310708) + "}]";
+    ASSERT_LE(text.size(), Iot::kMaxRequestAnswer);
+    host->Script(202, SReply::Ok(text), 1);
+    Iot::CIotClient client(Addr());
+    Iot::CErrorMsg error;
+    Iot::SGetDevParam param;
+    Iot::ListResDevDB devs;
+    ASSERT_EQ(client.GetDevList(&param, &devs, &error), 0) << error.error_msg;
+    ASSERT_EQ(devs.size(), 1u);
+    EXPECT_EQ(devs[0].dev_id, 1);
+    EXPECT_EQ(parses, 0);
 }
 
 // Values nested deeper than the library's reader takes (1000 levels, the

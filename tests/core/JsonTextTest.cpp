@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <json/reader.h>
 
+#include "JsonLibraryRead.h"
 #include "JsonText.h"
 
 using Iot::JsonValueAsString;
@@ -207,10 +208,14 @@ TEST(JsonMeasure, TopLevelElementCount)
         ASSERT_TRUE(reader.parse(c.text, root, false)) << c.text;
         EXPECT_EQ(root.isArray() ? root.size() : 0u, c.count) << c.text;
     }
-    // Texts that the reader refuses: a count of what they look like.
-    const Case broken[] = {{"", 0}, {"[1,2", 2}, {"[\"1,2", 1}, {"[1 /* ,2]", 1}, {"/* never ends", 0}};
-    for (const Case& c : broken)
+    // Texts that the reader refuses: the elements it put in before it
+    // failed, the one whose value broke included.
+    const Case broken[] = {{"", 0},         {"[1,2", 2},     {"[\"1,2", 1}, {"[1 /* ,2]", 1},
+                           {"/* never ends", 0}, {"[1,]", 2}, {"[/**/]", 1}, {"[1,2}", 2}};
+    for (const Case& c : broken) {
         EXPECT_EQ(Elements(c.text), c.count) << c.text;
+        EXPECT_EQ(coretest::LibraryRead(c.text).elements, c.count) << c.text;
+    }
     // Counting stops once past the bound.
     EXPECT_EQ(Elements("[1,2,3,4,5]", 2), 3u);
     EXPECT_EQ(Elements("[1,2]", 2), 2u);
@@ -250,10 +255,12 @@ TEST(JsonMeasure, TreeCountsEveryDepthAndKind)
     EXPECT_EQ(Tree("{ \"a\" : 1 ,\r\n\t\"b\" : 2 }"), Tree(R"({"a":1,"b":2})"));
     // A member after a nested object is a member again.
     EXPECT_EQ(Tree(R"({"a":{"b":0},"c":0})"), 2 * map + 3 * member);
-    // Broken texts: what they look like.
+    // Broken texts: what the reader built before it failed (an element
+    // is put in before its value is read; a string that never ends is
+    // none).
     EXPECT_EQ(Tree(""), 0u);
-    EXPECT_EQ(Tree("[[[[["), 5 * map + 4 * node);
-    EXPECT_EQ(Tree(R"(["abc)"), map + node + shortString);
+    EXPECT_EQ(Tree("[[[[["), 5 * map + 5 * node);
+    EXPECT_EQ(Tree(R"(["abc)"), map + node);
     // A text that holds no array: the walk stops once past the tree's bound.
     std::string wide = R"({"a":[)";
     for (int i = 0; i < 1000; ++i)
@@ -284,17 +291,22 @@ TEST(JsonMeasure, TakesBothMeasuresInOneWalk)
         {" /* [ */ [{\"a\":[1,{}]},\"x,]\\\"\",null] // ]", 3, 4 * map + 5 * node + member + string(5)},
         {"{\"a\":[1,2]}", 0, 2 * map + member + 2 * node},
         {"[1,2", 2, map + 2 * node},
-        {"[\"1,2", 1, map + node + string(3)},
+        {"[\"1,2", 1, map + node},
         {"\"[1]\"", 0, string(3)},
         {"", 0, 0},
-        {"[}", 1, map},
+        {"[}", 1, map + node},
         {"[:1]", 1, map + node},
-        {"[/1,/]", 2, map + 2 * node},
+        {"[/1,/]", 1, map + node},
+        {"[1,\"\\x\"]", 2, map + 2 * node},
+        {"[1,1e999]", 2, map + 2 * node},
     };
     for (const auto& c : cases) {
         const Iot::SJsonMeasure m = Iot::JsonMeasure(c.text, 100, SIZE_MAX);
         EXPECT_EQ(m.elements, c.elements) << c.text;
         EXPECT_EQ(m.treeBytes, c.treeBytes) << c.text;
+        const coretest::SLibraryRead read = coretest::LibraryRead(c.text);
+        EXPECT_EQ(read.elements, c.elements) << c.text;
+        EXPECT_EQ(read.treeBytes, c.treeBytes) << c.text;
     }
     std::string wide = "[";
     for (int i = 0; i < 1000; ++i)
@@ -314,16 +326,16 @@ TEST(JsonMeasure, TakesBothMeasuresInOneWalk)
     EXPECT_EQ(Iot::JsonStringClose(quoted.data(), quoted.data() + 6), nullptr);
 }
 
-// The depth of a text: the deepest level of a value within the first value
-// of the text, the one that the reader takes (the outermost value at level
-// 1); names are no values, and what follows the first value counts nothing.
+// The depth of a text: the deepest level at which the reader reads a value
+// within the first value of the text (the outermost value at level 1);
+// names are no values, and what follows the first value counts nothing.
 TEST(JsonMeasure, DepthOfTheFirstValue)
 {
     const struct {
         std::string text;
         size_t depth;
     } cases[] = {
-        {"", 0},
+        {"", 1},
         {"1", 1},
         {"\"[[[\"", 1},
         {"[]", 1},
@@ -339,13 +351,77 @@ TEST(JsonMeasure, DepthOfTheFirstValue)
         {"[1] [[[[[]]]]]", 2},
         {"7 [[[", 1},
         {"\"s\" {\"a\":[[", 1},
-        // Broken texts: what they look like up to where the walk went.
-        {"[[[[", 4},
+        // Broken texts: as deep as the reader went before it failed.
+        {"[[[[", 5},
         {"[[]]]][[[", 2},
-        {"]]][[", 0}, // no value: the reader stops at once
+        {"]]][[", 1},
+        {"[[[[/**/]]]]", 5},
+        {R"({"a":[ {"b": )", 4},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(Iot::JsonMeasure(c.text, SIZE_MAX, SIZE_MAX).depth, c.depth) << c.text;
+        EXPECT_EQ(coretest::LibraryRead(c.text).depth, c.depth) << c.text;
+    }
+}
+
+// After a comment that follows a member's value, the reader takes any one
+// token in place of the comma: a bracket, a brace or a '/' with the byte
+// after it opens, closes or starts nothing there. The walk measures each
+// such text as the reader reads it: the elements, the depth and the tree
+// of what the reader builds (a name given twice builds one member, which
+// the estimate counts each time).
+TEST(JsonMeasure, TokensForCommasAreMeasuredAsTheReaderReadsThem)
+{
+    const auto times = [](const std::string& piece, size_t count) {
+        std::string text;
+        for (size_t k = 0; k < count; ++k)
+            text += piece;
+        return text;
+    };
+    std::string members;
+    for (size_t k = 0; k < 1000; ++k)
+        members += (k > 0 ? ",\"m" : "\"m") + std::to_string(k) + "\":0";
+    const struct {
+        std::string text;
+        bool parsed;
+        bool namesTwice;
+    } cases[] = {
+        {R"([{"a":1/**//" "b":1})" + times(",{}", 1000) + "]", true, false},
+        {R"([{"a":1/**/{"b":1})" + times(",null", 1000) + "]", true, false},
+        {R"({"ver":"1"/**//" "x":[[])" + times(",[]", 1000) + R"(],"room_type":3})", true, false},
+        {R"([{"dev_id":1 /* */ [ "m":{)" + members + "}}]", true, false},
+        {R"({"a":1)" + times(R"(/**/["a":1)", 999) + "}", true, true},
+        {R"([{"a":1/**/]"":1)" + times(R"(,"":1)", 1000) + "}]", true, true},
+        {R"([{"a":1/**/]"b":[[1]]/**/{"c":{"d":[]}}])", true, false},
+        {R"({"a":1/**/}x"b":2})", true, false},
+        {R"({"a":1/**/@"b":2})", true, false},
+        {R"({"a":1/**/:"b":2})", true, false},
+        {R"({"a":1/**/"s" "b":2})", true, false},
+        {R"({"a":1/**/-1.5e"b":2})", true, false},
+        {R"({"a":1/**/tru"b":2})", false, false},
+        {R"({"a":1 /* */ // c)" "\n" R"( /**/ ] "b":2})", true, false},
+        {std::string(R"({"a":1/**/)") + '\0' + R"("b":2})", true, false},
+        {R"({"a":1/**//*"b":2})", false, false},
+        {R"({"a":1/**/"b":2})", false, false},
+        {R"({"":1/**/[})", true, false},
+        {R"({"a":1/**/[})", false, false},
+        {R"({"a":1/x"b":2})", false, false},
+        {R"([{"a":1/**//)", false, false},
+        {R"([[{"a":1/**/[[[[[ "b":[[[[]]]]}]])", false, false},
+        {R"([[{"a":1/**/[ "b":[[[[]]]]}]])", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        const Iot::SJsonMeasure m = Iot::JsonMeasure(c.text, SIZE_MAX, SIZE_MAX);
+        const coretest::SLibraryRead read = coretest::LibraryRead(c.text);
+        EXPECT_EQ(read.parsed, c.parsed);
+        EXPECT_EQ(m.elements, read.elements);
+        EXPECT_EQ(m.depth, read.depth);
+        if (c.namesTwice)
+            EXPECT_GT(m.treeBytes, read.treeBytes);
+        else
+            EXPECT_EQ(m.treeBytes, read.treeBytes);
+    }
 }
 
 // The reader's own limit is the named one: a value at kMaxJsonDepth is read,
@@ -379,7 +455,8 @@ TEST(JsonMeasure, DeepestLevelIsTheReadersOwn)
         {arrays(1001, ""), 1001},
         {arrays(1000, "0"), 1001},
         {R"({"a":)" + objects + "}", 1001},
-        {arrays(100000, ""), 100000},
+        // The walk ends where the reader throws.
+        {arrays(100000, ""), 1001},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 16) + "... of depth " + std::to_string(c.depth));

@@ -8,15 +8,28 @@
 // estimate the tree as the walk of the library's way does, members that no
 // record reads and that are passed over included, and never take a text
 // nested deeper than the reader takes.
+//
+// Each text is also read both ways as the client reads an answer: our way
+// (the one pass, or the walk that measures the text and then the library's
+// reader) against the library's reader alone, measured on the tree it
+// builds. The outcome must be the same at every bound at which the two
+// measures meet: read or refused, the bound that refused it, every field of
+// every record. The walk's element count is the reader's own, and it goes
+// past the reader's depth limit exactly where the reader throws; its depth
+// and its tree's estimate are never below the tree's (a member of a name
+// given twice replaces the first, and what that held, in the tree).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <json/reader.h>
 
 #include "IotListObject.h"
+#include "IotObject.h"
+#include "JsonLibraryRead.h"
 #include "JsonText.h"
 #include "TestRecords.h"
 
@@ -72,6 +85,116 @@ void CheckRecord(std::string_view text, const Iot::SJsonMeasure& measure)
         std::abort();
 }
 
+// How an answer ended, and the records it left.
+struct SOutcome {
+    std::string how; // read, elements, tree, depth, refused, thrown
+    std::vector<std::string> records;
+    bool operator==(const SOutcome&) const = default;
+};
+
+std::vector<std::string> Keys(List& list)
+{
+    std::vector<std::string> keys;
+    for (coretest::AllTypes& record : list)
+        keys.push_back(coretest::FieldKey(record));
+    return keys;
+}
+
+std::vector<std::string> Keys(coretest::AllTypes& record)
+{
+    return {coretest::FieldKey(record)};
+}
+
+Iot::EJsonFlatRead ReadFlat(List& list, std::string_view text, const Iot::SJsonFlatLimits& limits)
+{
+    return list.ReadJsonText(text, limits);
+}
+
+Iot::EJsonFlatRead ReadFlat(coretest::AllTypes& record, std::string_view text, const Iot::SJsonFlatLimits& limits)
+{
+    return Iot::ReadRecordJsonText(record, text, limits);
+}
+
+// Our way, as the client reads an answer within these bounds.
+template <class T>
+SOutcome OurWay(std::string_view text, T held, const Iot::SJsonFlatLimits& limits)
+{
+    SOutcome outcome;
+    switch (ReadFlat(held, text, limits)) {
+    case Iot::EJsonFlatRead::Read:
+        outcome.how = "read";
+        break;
+    case Iot::EJsonFlatRead::TooManyElements:
+        outcome.how = "elements";
+        break;
+    case Iot::EJsonFlatRead::LibraryWay: {
+        const Iot::SJsonMeasure measure = Iot::JsonMeasure(text, limits.maxElements, limits.maxTreeBytes);
+        if (measure.elements > limits.maxElements)
+            outcome.how = "elements";
+        else if (measure.treeBytes > limits.maxTreeBytes)
+            outcome.how = "tree";
+        else if (measure.depth > Iot::kMaxJsonDepth)
+            outcome.how = "depth";
+        else {
+            try {
+                outcome.how = Iot::ParseJsonText(held, std::string(text)) ? "read" : "refused";
+            } catch (const std::exception&) {
+                outcome.how = "thrown";
+            }
+        }
+        break;
+    }
+    }
+    outcome.records = Keys(held);
+    return outcome;
+}
+
+// The library's way alone: its reader's tree, measured, then FromJson.
+template <class T>
+SOutcome LibraryWay(const coretest::SLibraryRead& read, T held, const Iot::SJsonFlatLimits& limits)
+{
+    SOutcome outcome;
+    if (read.elements > limits.maxElements)
+        outcome.how = "elements";
+    else if (read.treeBytes > limits.maxTreeBytes)
+        outcome.how = "tree";
+    else if (read.threw)
+        outcome.how = "depth";
+    else if (!read.parsed)
+        outcome.how = "refused";
+    else {
+        try {
+            held.FromJson(read.root);
+            outcome.how = "read";
+        } catch (const std::exception&) {
+            outcome.how = "thrown";
+        }
+    }
+    outcome.records = Keys(held);
+    return outcome;
+}
+
+// Both ways at the bounds where the measures meet: none, and each one at
+// and just below what the text takes.
+template <class T>
+void BothWays(std::string_view text, const T& held, const Iot::SJsonMeasure& measure,
+              const coretest::SLibraryRead& read)
+{
+    std::vector<size_t> elementBounds = {SIZE_MAX, read.elements};
+    if (read.elements > 0)
+        elementBounds.push_back(read.elements - 1);
+    std::vector<size_t> treeBounds = {SIZE_MAX};
+    if (measure.treeBytes == read.treeBytes) {
+        treeBounds.push_back(read.treeBytes);
+        if (read.treeBytes > 0)
+            treeBounds.push_back(read.treeBytes - 1);
+    }
+    for (size_t elements : elementBounds)
+        for (size_t tree : treeBounds)
+            if (OurWay(text, held, {elements, tree}) != LibraryWay(read, held, {elements, tree}))
+                std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -80,6 +203,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // caught.
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const Iot::SJsonMeasure measure = Iot::JsonMeasure(text, SIZE_MAX - 1, SIZE_MAX);
+    // The walk measures what the reader takes.
+    const coretest::SLibraryRead read = coretest::LibraryRead(text);
+    if (measure.elements != read.elements || read.threw != (measure.depth > Iot::kMaxJsonDepth) ||
+        measure.depth < read.depth || measure.treeBytes < read.treeBytes)
+        std::abort();
+    BothWays(text, Held(), measure, read);
+    BothWays(text, coretest::HeldRecord(), measure, read);
     CheckRecord(text, measure);
     List flat = Held();
     if (!flat.ReadJsonText(text)) {

@@ -310,6 +310,16 @@ const std::vector<std::string>& LenientTexts()
         R"([{"x":{"a":1 /**/ "b" "c":2},"i":1}])",
         R"([{"x":[{"a":1 /**/ 7 "b":[]}] /**/ false "i":2}])",
         std::string("[{\"i\":1 /**/ \0 \"str\":\"x\"}]", 26),
+        // A bracket or a brace for the comma opens and closes nothing, and
+        // a '/' that begins no comment takes the byte after it along.
+        R"([{"i":1 /**/ [ "str":"x"}])",
+        R"([{"i":1 /**/ { "str":"x"}])",
+        R"([{"i":1 /**/ ] "str":"x"}])",
+        R"([{"i":1 /**/ /x "str":"x"}])",
+        R"([{"i":1 /**//" "str":"x"},{}])",
+        R"([{"x":{"a":1 /**/ ] "b":2},"i":1}])",
+        R"([{"x":[{"a":1 /**/ { "b":[[]]}] /**/ [ "i":2}])",
+        R"([{"":1 /**/ [ }])",
         // Any other value in place of the array holds no element.
         "null",
         "{}",
@@ -437,13 +447,11 @@ const std::vector<std::string>& OtherTexts()
         R"([{"i":1 /**/ 5x "str":"x"}])",
         R"([{"i":1 /**/ "open}])",
         R"([{"i":1 /**/ ,, "str":"x"}])",
-        // In place of that comma, a bracket, which the library's way
-        // counts in its own way, and a '/' that begins no comment.
-        R"([{"i":1 /**/ [ "str":"x"}])",
-        R"([{"i":1 /**/ { "str":"x"}])",
-        R"([{"i":1 /**/ ] "str":"x"}])",
-        R"([{"i":1 /**/ /x "str":"x"}])",
-        R"([{"x":{"a":1 /**/ ] "b":2},"i":1}])",
+        // A bracket for that comma takes the place of the comma alone.
+        R"([{"i":1 /**/ [[ "str":"x"}])",
+        R"([{"i":1 /**/ ] ] "str":"x"}])",
+        R"([{"i":1 /**/ [ "str":"x"]])",
+        R"([{"i":1 /**//})",
         // Numbers the reader refuses, read or not.
         R"([{"d":1e+}])",
         R"([{"d":-e5}])",
@@ -681,6 +689,8 @@ const std::vector<std::string>& LenientRecordTexts()
         R"({"":1,})",
         R"({"i":1 /**/ "s" "str":"x" /**/ : "d":2})",
         R"({"x":{"a":[] /**/ 1 "b":{}},"i":1})",
+        R"({"i":1 /**/ ] "str":"x"})",
+        R"({"i":1 /**/ { "str":"x" /**//" "d":2})",
     };
     return texts;
 }
@@ -705,7 +715,7 @@ const std::vector<std::string>& OtherRecordTexts()
         R"({"i":1,})",
         R"({"i" /**/ :1})",
         R"({"i":1 /* never closed})",
-        R"({"i":1 /**/ ] "str":"x"})",
+        R"({"i":1 /**/ ]] "str":"x"})",
         R"({"i":1e})",
         R"({"x":[1e400],"i":1})",
         "{\"x\":" + Arrays(1000, "") + "}",
