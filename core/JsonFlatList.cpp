@@ -104,7 +104,7 @@ public:
         if (*p != '[') {
             // Any other value, which a list reads as no element: passed
             // over like a member that no record reads.
-            return PassOver(1) && TakeRest() ? EJsonFlatRead::Read : EJsonFlatRead::LibraryWay;
+            return PassOver(1) ? EJsonFlatRead::Read : EJsonFlatRead::LibraryWay;
         }
         ++p;
         const char* const first = p;
@@ -138,7 +138,7 @@ public:
                     return EJsonFlatRead::LibraryWay;
             }
         }
-        return TakeRest() ? EJsonFlatRead::Read : EJsonFlatRead::LibraryWay;
+        return EJsonFlatRead::Read;
     }
 
     EJsonFlatRead ReadObject(const TJsonFlatElement& element)
@@ -146,7 +146,7 @@ public:
         if (!SkipGap() || p == end || *p != '{' || !Grow(JsonValueTreeBytes(false, '{')))
             return EJsonFlatRead::LibraryWay;
         ++p;
-        if (!ReadMembers(1) || !TakeRest())
+        if (!ReadMembers(1))
             return EJsonFlatRead::LibraryWay;
         HandOn(element);
         return EJsonFlatRead::Read;
@@ -194,18 +194,6 @@ private:
                 return false;
             p = after;
         }
-    }
-
-    // What follows the text's value, which the reader does not read: it
-    // still counts in the tree's estimate, as JsonMeasure walks it.
-    bool TakeRest()
-    {
-        if (p == end)
-            return true;
-        const size_t rest = JsonMeasureTree(std::string_view(p, static_cast<size_t>(end - p)),
-                                            limits.maxTreeBytes - std::min(tree, limits.maxTreeBytes));
-        p = end;
-        return Grow(rest);
     }
 
     bool Take(char c)

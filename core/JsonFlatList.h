@@ -7,8 +7,8 @@
 // value, arrays and objects of any depth included: it is checked as the
 // reader checks it and counted in the bounds, but passed over without being
 // built. What the reader does not read (whatever follows the text's value)
-// is only counted in the tree's estimate. The few texts that this pass does
-// not take are left to that reader.
+// builds nothing and is passed over. The few texts that this pass does not
+// take are left to that reader.
 #pragma once
 
 #include <cstddef>

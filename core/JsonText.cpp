@@ -283,74 +283,6 @@ bool JsonNumberTaken(std::string_view token)
 
 namespace {
 
-// JsonMeasureTree's walk: every token that looks like a value or a member's
-// name, its brackets taken for arrays and objects.
-size_t LooseTree(std::string_view text, size_t maxTreeBytes)
-{
-    size_t treeBytes = 0;
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    // The containers open around p, innermost last: whether each is an
-    // object. A member's name is due after '{' and after a ',' in an object.
-    std::vector<bool> inObject;
-    bool nameDue = false;
-    while (p != end) {
-        const char c = *p;
-        if (IsJsonSpace(c)) {
-            ++p;
-            continue;
-        }
-        if (c == '/') {
-            // A "/*" that never closes runs to the end of the text.
-            bool closed = false;
-            if (const char* after = JsonCommentEnd(p, end, closed)) {
-                p = after;
-                continue;
-            }
-        }
-        if (c == ':' || c == ',' || c == ']' || c == '}') {
-            if (c == ',') {
-                nameDue = !inObject.empty() && inObject.back();
-            } else if (c != ':') {
-                if (!inObject.empty())
-                    inObject.pop_back();
-                nameDue = false;
-            }
-            ++p;
-            continue;
-        }
-        // A value or a member's name (whatever token stands where a name is
-        // due is taken as one).
-        const bool isName = nameDue;
-        nameDue = false;
-        const bool element = !isName && !inObject.empty() && !inObject.back();
-        if (c == '"') {
-            const char* q = JsonStringClose(p + 1, end);
-            if (q == nullptr)
-                q = end;
-            const size_t length = static_cast<size_t>(q - p - 1);
-            treeBytes += isName ? JsonTreeMemberBytes(length) : JsonValueTreeBytes(element, c, length);
-            p = q == end ? end : q + 1;
-        } else {
-            treeBytes += JsonValueTreeBytes(element, c);
-            if (c == '[' || c == '{') {
-                inObject.push_back(c == '{');
-                nameDue = c == '{';
-                ++p;
-            } else {
-                // A number or a literal: to the next delimiter.
-                ++p;
-                while (p != end && !IsJsonSpace(*p) && *p != ',' && *p != ':' && *p != ']' && *p != '}' &&
-                       *p != '[' && *p != '{' && *p != '"' && *p != '/')
-                    ++p;
-            }
-        }
-        if (treeBytes > maxTreeBytes)
-            return treeBytes;
-    }
-    return treeBytes;
-}
-
 // The first token after the blanks and comments at p, as the reader skips
 // comments before a value or a member's name.
 SJsonToken TokenAfterComments(const char*& p, const char* end)
@@ -462,8 +394,6 @@ SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTr
         } else {
             if (open.empty()) {
                 // The reader reads no further.
-                const size_t budget = maxTreeBytes - std::min(measure.treeBytes, maxTreeBytes);
-                measure.treeBytes += JsonMeasureTree(std::string_view(p, static_cast<size_t>(end - p)), budget);
                 return measure;
             }
             SJsonToken token = JsonReadToken(p, end);
@@ -502,10 +432,6 @@ SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTr
     }
 }
 
-size_t JsonMeasureTree(std::string_view text, size_t maxTreeBytes)
-{
-    return LooseTree(text, maxTreeBytes);
-}
 
 void AppendJsonString(std::string& out, std::string_view text)
 {

@@ -164,9 +164,8 @@ constexpr size_t kMaxJsonDepth = 1000;
 //   result is then maxElements + 1).
 // - treeBytes: the heap that the library's reader takes for the text's
 //   value tree, the sum of the pieces above for every value and member that
-//   it reads (a member of a name read before counts again), and, after a
-//   value that the reader completes, JsonMeasureTree of what follows it.
-//   Once it passes `maxTreeBytes` it only has to be above it: the walk then
+//   it reads (a member of a name read before counts again); whatever
+//   follows the text's first value is not read and builds nothing. Once it passes `maxTreeBytes` it only has to be above it: the walk then
 //   stops as soon as the element count is known too.
 // - depth: the deepest level (as kMaxJsonDepth counts them) at which the
 //   reader reads a value; the walk stops past kMaxJsonDepth, where the
@@ -179,13 +178,6 @@ struct SJsonMeasure {
     size_t depth = 0;
 };
 SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTreeBytes);
-
-// The estimate of the tree for a piece of text that follows a complete
-// value (what the reader leaves unread after the text's first one), which
-// JsonMeasure and the flat reader add to their own: every value and member
-// that the text looks like, its brackets taken for arrays and objects.
-// Once past `maxTreeBytes` it only has to be above it.
-size_t JsonMeasureTree(std::string_view text, size_t maxTreeBytes);
 
 // The six-significant-digit text of a real, independent of the locale.
 std::string RealText(double value);

@@ -688,6 +688,8 @@ TEST_F(LimitsTest, TokensForCommasAreBoundedAsTheReaderReadsThem)
          R"({"ver":"1")" + times(R"(/**/["ver":"2")", 999) + "}", EAsk::Version, ""},
         {"a record with a ']' for the comma, then members of the empty name",
          R"([{"dev_id":5/**/]"":1)" + times(R"(,"":1)", Iot::kMaxListElements) + "}]", EAsk::Devices, "", 1},
+        {"raw devices followed by text the reader leaves unread, as much as past the tree's bound",
+         R"([{"dev_id":5}] [[])" + times(",[]", arrays) + "]", EAsk::Devices, "", 1},
     };
     Iot::CIotClient client(Addr());
     for (const Case& c : cases) {

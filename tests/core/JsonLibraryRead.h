@@ -21,8 +21,7 @@ struct SLibraryRead {
     // The deepest level of a value of the tree: the reader's deepest,
     // unless a member given twice replaced a deeper value.
     size_t depth = 0;
-    // The heap model (JsonText.h) over the tree, and after a complete value
-    // JsonMeasureTree of what follows it. A name counts by its decoded
+    // The heap model (JsonText.h) over the tree. A name counts by its decoded
     // length, and once however often it is given: below JsonMeasure's
     // estimate where a name is escaped or given twice, equal to it
     // elsewhere.
@@ -75,10 +74,6 @@ inline SLibraryRead LibraryRead(std::string_view text)
     }
     read.elements = read.root.isArray() ? read.root.size() : 0;
     detail::Walk(read.root, false, 1, read);
-    if (read.parsed) {
-        const auto rest = static_cast<size_t>(read.root.getOffsetLimit());
-        read.treeBytes += Iot::JsonMeasureTree(text.substr(rest < text.size() ? rest : text.size()), SIZE_MAX);
-    }
     return read;
 }
 

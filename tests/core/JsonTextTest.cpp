@@ -465,9 +465,8 @@ TEST(JsonMeasure, DeepestLevelIsTheReadersOwn)
     }
 }
 
-// What follows a complete value adds to the walk's estimate of the whole
-// text what JsonMeasureTree gives for it alone, whatever it holds; past a
-// bound it only has to be above it.
+// What follows a complete value is not read: it adds nothing to the walk's
+// estimate, whatever it holds, and its elements are not counted.
 TEST(JsonMeasure, TreeOfWhatFollowsAValue)
 {
     const std::string values[] = {"[]", R"([{"a":1},null])", R"({"b":[{}]})", "5", R"("s")"};
@@ -483,20 +482,17 @@ TEST(JsonMeasure, TreeOfWhatFollowsAValue)
     for (const std::string& value : values)
         for (const std::string& rest : rests) {
             SCOPED_TRACE(value + rest);
-            const size_t tree = Iot::JsonMeasureTree(rest, SIZE_MAX);
-            EXPECT_EQ(Tree(value + rest), Tree(value) + tree);
-            if (tree > 0) {
-                EXPECT_GT(Iot::JsonMeasureTree(rest, tree - 1), tree - 1);
-            }
+            const Iot::SJsonMeasure whole = Iot::JsonMeasure(value + rest, SIZE_MAX, SIZE_MAX);
+            const Iot::SJsonMeasure alone = Iot::JsonMeasure(value, SIZE_MAX, SIZE_MAX);
+            EXPECT_EQ(whole.treeBytes, alone.treeBytes);
+            EXPECT_EQ(whole.elements, alone.elements);
+            EXPECT_EQ(whole.depth, alone.depth);
         }
-    // Its own elements are not counted, nor waited for: a bound passed
-    // ends the walk.
-    EXPECT_EQ(Iot::JsonMeasureTree("[]", SIZE_MAX), Tree("[]"));
-    std::string wide = "[";
-    for (int i = 0; i < 1000; ++i)
-        wide += "[],";
-    wide += "[]]";
-    EXPECT_LT(Iot::JsonMeasureTree(wide, 100), Tree(wide));
+    // However much it looks like: a bound that the value keeps holds.
+    std::string wide = "[]";
+    for (int i = 0; i < 100000; ++i)
+        wide += "[[],{\"a\":[]}]";
+    EXPECT_EQ(Iot::JsonMeasure(wide, 0, Tree("[]")).treeBytes, Tree("[]"));
 }
 
 } // namespace

@@ -615,12 +615,11 @@ TEST(FlatListRead, BoundsAreTakenAsTheTextIsRead)
         {kPassedOver, 1, treeOf(kPassedOver), EJsonFlatRead::Read},
         {kPassedOver, 1, treeOf(kPassedOver) - 1, EJsonFlatRead::LibraryWay},
         {kPassedOver, 0, SIZE_MAX, EJsonFlatRead::TooManyElements},
-        // What follows the array counts as the walk counts it, though the
-        // reader does not read it; so do a token of the reader's in place
-        // of a comma and the name after it, and any value in place of the
-        // array.
-        {kFollowed, 1, treeOf(kFollowed), EJsonFlatRead::Read},
-        {kFollowed, 1, treeOf(kFollowed) - 1, EJsonFlatRead::LibraryWay},
+        // What follows the array is not read and builds nothing; a token of
+        // the reader's in place of a comma and the name after it count, and
+        // so does any value in place of the array.
+        {kFollowed, 1, treeOf(R"([{"i":1}])"), EJsonFlatRead::Read},
+        {kFollowed, 1, treeOf(R"([{"i":1}])") - 1, EJsonFlatRead::LibraryWay},
         {kTokenForComma, 1, treeOf(kTokenForComma), EJsonFlatRead::Read},
         {kTokenForComma, 1, treeOf(kTokenForComma) - 1, EJsonFlatRead::LibraryWay},
         {kObjectForArray, 0, treeOf(kObjectForArray), EJsonFlatRead::Read},
