@@ -150,9 +150,12 @@ int CloseSocket(void* arg, curl_socket_t socket)
 
 // Ends the transfer when no byte moved, either way, for the no-data limit,
 // or when the body or the reply falls below the floor rate. Both judge the
-// body by what the host took, until it took all of it; from then on the
-// host may still be reading what its buffers took, and the no-data limit
-// counts only from when it has read all of it at the floor (BodyReadBy).
+// body by what the host took, until it took all of it: the time in which
+// it takes nothing counts from when it could have read, at the floor, what
+// its buffers may hold (the largest window it advertised; MayHold). From
+// then on the host may still be reading what its buffers took, and the
+// no-data limit counts only from when it has read all of it at the floor
+// (BodyReadBy).
 int Progress(void* arg, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
 {
     auto* t = static_cast<STransfer*>(arg);
@@ -160,6 +163,13 @@ int Progress(void* arg, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_o
     const curl_off_t taken = Taken(*t, ulnow);
     const bool allTaken = ultotal > 0 && taken >= ultotal;
     if (!allTaken) {
+        // What the host's buffers may hold: the largest window it
+        // advertised (the first look comes before the body fills it).
+        if (t->socket != CURL_SOCKET_BAD) {
+            const long long window = AdvertisedWindow(t->socket);
+            t->body.MayHold(window);
+            t->moved.MayHold(window);
+        }
         const EVerdict verdict = t->body.Judge(taken);
         if (verdict != EVerdict::Kept) {
             (verdict == EVerdict::NoProgress ? t->bodyStalled : t->bodySlow) = true;

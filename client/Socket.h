@@ -101,7 +101,9 @@ public:
 class CSocketImpl_Posix;
 
 // The last send of a stream: its bytes, and the peer's progress on them
-// since its first byte (the floor and the time in which it takes nothing).
+// since its first byte (the floor, and the time in which it takes nothing,
+// counted from when it could have read at the floor what its buffers may
+// hold: the largest window it advertised during the send).
 // A send ends with a little left unacknowledged; while some is, the wait
 // for the answer keeps judging it.
 struct SSendProgress {
@@ -165,6 +167,12 @@ private:
 // acknowledged (sent or not); 0 when the system cannot tell. What a peer
 // took of a send is what was handed to the socket less this.
 long long UnacknowledgedBytes(int socket);
+// The receive window that the peer of a connected TCP socket advertised
+// last, in bytes; 0 when the system cannot tell. The largest one seen
+// while a body goes out is what the peer's own buffers may hold of it
+// (CProgressFloor::MayHold): a sender looks at it each time it asks what
+// the peer took.
+long long AdvertisedWindow(int socket);
 
 // The factory of socket objects: E_INVALIDARG for a null out pointer, else 0
 // with a new object (E_FAIL and null when none could be made). The caller

@@ -188,36 +188,40 @@ TEST_F(IntfUploadLimitsTest, ADeadlineThatHasComeEndsTheUploadAtOnce)
     }
 }
 
-// A host that stops reading the file fails at the uploads' stall time,
-// long before the no-data limit, and one that reads it below the floor
-// fails once the rate since the body's first byte falls below it: a file
-// larger than the system's buffers, and one that the client's send buffer
-// takes in at once, so that all of it is handed over while the host has
-// taken little.
+// A host that stops reading the file fails at the uploads' stall time
+// after it could have read what its buffers may hold at the floor, long
+// before the no-data limit, and one that reads it below the floor fails
+// once the rate since the body's first byte falls below it: a file larger
+// than the system's buffers, and one that the client's send buffer takes
+// in at once, so that all of it is handed over while the host has taken
+// little. Where the stall time ends it, the floor is judged only after a
+// minute, and its rate reads the host's buffers (the system's own, or
+// 128 KiB asked) within a fraction of a second.
 TEST_F(IntfUploadLimitsTest, HostThatStallsOrTricklesWhileReadingTheFileFails)
 {
     struct Case {
         const char* name;
         size_t size;
         SHttpReply reply;
-        int floorPerSec; // since the body's first byte, judged from 0.4 s on
+        Iot::SRateFloor floor; // since the body's first byte, judged from the window's end on
         int stallMs; // nothing taken for this long
         long long atLeastMs;
         const char* error;
     };
     SHttpReply smallBuffer = SHttpReply::StallBody(16 << 10);
     smallBuffer.receiveBuffer = 128 << 10;
+    const Iot::SRateFloor stallOnly{4 << 20, 60000};
     const Case cases[] = {
-        {"stops, larger than the buffers", size_t{32} << 20, SHttpReply::StallBody(64 << 10), 1000, 1500, 1450,
+        {"stops, larger than the buffers", size_t{32} << 20, SHttpReply::StallBody(64 << 10), stallOnly, 1500, 1450,
          "Write timed out: the host took nothing for 1500 ms"},
-        {"stops, all handed over at once", size_t{512} << 10, smallBuffer, 1000, 1500, 1450,
+        {"stops, all handed over at once", size_t{512} << 10, smallBuffer, stallOnly, 1500, 1450,
          "Write timed out: the host took nothing for 1500 ms"},
-        {"trickles below the floor", size_t{4} << 20, SHttpReply::SlowReader(10000, 32 << 10), 100000, 4000, 400,
-         "Write timed out: the host took less than 100000 bytes a second"},
+        {"trickles below the floor", size_t{4} << 20, SHttpReply::SlowReader(10000, 32 << 10), {100000, 400}, 4000,
+         400, "Write timed out: the host took less than 100000 bytes a second"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Iot::SUploadLimits limits{.floor = {c.floorPerSec, 400}, .stallMs = c.stallMs, .noDataMs = 5000};
+        const Iot::SUploadLimits limits{.floor = c.floor, .stallMs = c.stallMs, .noDataMs = 5000};
         WriteFile(c.size);
         FakeHost::ScriptHttp(*host, c.reply, 1);
         std::string error;
