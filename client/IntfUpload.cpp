@@ -48,7 +48,9 @@ struct STransfer {
     const SUploadLimits limits;
     CProgressFloor body = CProgressFloor::SinceStart(limits.floor, limits.stallMs);
     CProgressFloor replyPace{limits.floor, 0};
-    CProgressFloor moved{{}, limits.noDataMs};
+    // No floor over windows, but the floor's rate reads what the host's
+    // buffers may hold of the body (MayHold).
+    CProgressFloor moved{{limits.floor.bytesPerSec, 0}, limits.noDataMs};
     curl_off_t replyBytes = 0;
     // When the body's first byte was read for sending, and whether the
     // host has taken all of it.
@@ -63,6 +65,18 @@ struct STransfer {
     bool replySlow = false;
 };
 
+// What the host's buffers may hold of the body: the window it advertises,
+// looked at before each read of the body (the first one before the body
+// has filled it) and at each judgement, until it has taken the body.
+void LookAtWindow(STransfer& t)
+{
+    if (t.socket == CURL_SOCKET_BAD || t.bodyTaken)
+        return;
+    const long long window = AdvertisedWindow(t.socket);
+    t.body.MayHold(window);
+    t.moved.MayHold(window);
+}
+
 // The body's bytes, read from the file's snapshot as they go out. The file
 // is judged at each read, its last one included: a file that changed
 // before its last byte was read ends the transfer; a change after that
@@ -72,6 +86,7 @@ size_t ReadBody(char* buffer, size_t size, size_t count, void* arg)
     auto* t = static_cast<STransfer*>(arg);
     if (!t->bodyStart)
         t->bodyStart = CProgressFloor::Clock::now();
+    LookAtWindow(*t);
     const size_t got = t->file->Read(buffer, size * count);
     if (got == 0 && size * count > 0 && t->file->Failed()) {
         t->disowned = t->file->Changed();
@@ -163,13 +178,7 @@ int Progress(void* arg, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_o
     const curl_off_t taken = Taken(*t, ulnow);
     const bool allTaken = ultotal > 0 && taken >= ultotal;
     if (!allTaken) {
-        // What the host's buffers may hold: the largest window it
-        // advertised (the first look comes before the body fills it).
-        if (t->socket != CURL_SOCKET_BAD) {
-            const long long window = AdvertisedWindow(t->socket);
-            t->body.MayHold(window);
-            t->moved.MayHold(window);
-        }
+        LookAtWindow(*t);
         const EVerdict verdict = t->body.Judge(taken);
         if (verdict != EVerdict::Kept) {
             (verdict == EVerdict::NoProgress ? t->bodyStalled : t->bodySlow) = true;

@@ -72,8 +72,10 @@ public:
     // never failed while it may still be reading what its buffers took,
     // and one that stops fails at
     //   last progress + bytes / floor rate + no-progress limit.
-    // Without a floor, the time without progress counts from the last
-    // progress alone.
+    // The floor's rate reads them even where it sets no floor for want of
+    // a window (a progress judged by its time alone, as the HTTP upload's
+    // no-data limit); without a rate, the time without progress counts
+    // from the last progress alone.
     void MayHold(long long bytes);
     // Takes the running count now and judges the windows that ended and
     // the time without progress. A count above the last one is progress

@@ -416,6 +416,25 @@ TEST_F(IntfUploadLimitsTest, AHostStillReadingItsBuffersIsNotFailedByTheNoDataLi
     }
 }
 
+// A host that reads at the floor through its own buffers takes nothing
+// while it reads what they took, and more only once its window opens
+// again: it is never failed for that by the stall time or the no-data
+// limit, though it takes nothing for longer than either. Here the floor
+// is 8 KiB a second and the host reads 8,600 bytes a second through a
+// buffer of 16 KiB asked: it takes nothing for seconds at a time, more
+// than the limits of 1.9 s.
+TEST_F(IntfUploadLimitsTest, AHostThatReadsAtTheFloorIsNotFailedForWhatItsBuffersHold)
+{
+    WriteFile(96 << 10);
+    FakeHost::ScriptHttp(*host, SHttpReply::SlowReader(8600, 16 << 10), 1);
+    std::string error;
+    EXPECT_TRUE(Post(&error, {.floor = {8 << 10, 1000}, .stallMs = 1900, .noDataMs = 1900})) << error;
+    ASSERT_TRUE(FakeHost::WaitForHttpUploads(*host, 1, 5000));
+    const auto uploads = FakeHost::HttpUploads(*host);
+    EXPECT_TRUE(uploads[0].complete);
+    EXPECT_EQ(uploads[0].size, size_t{96} << 10);
+}
+
 // The body is judged by its rate since its first byte, not over windows: a
 // host that takes a piece at once every second, and nothing in between
 // (it writes each piece to slow storage), keeps well above the floor.
