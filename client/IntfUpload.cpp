@@ -319,8 +319,10 @@ long MsLeft(CActionDeadline::Clock::time_point deadline)
 } // namespace
 
 bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std::string& fileName, std::string* reply,
-                      std::string* error, const SUploadLimits& limits)
+                      std::string* error, const SUploadLimits& limits, int* transferCode)
 {
+    if (transferCode)
+        *transferCode = -1;
     auto fail = [error](const std::string& text) {
         if (error)
             *error = text;
@@ -349,6 +351,8 @@ bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std
     SetUploadOptions(c, url, MsLeft(*CActionDeadline::Current()), headers.get(), body.get(), errorBuffer, t);
 
     const CURLcode code = curl_easy_perform(c);
+    if (transferCode)
+        *transferCode = static_cast<int>(code);
     // A file that changed before its last byte was read for the body ended
     // the transfer; once read whole, the body is what the host judges.
     if (file.Changed())

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <curl/curl.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -60,14 +62,16 @@ protected:
     // The firmware file: `size` bytes of 'b'.
     void WriteFile(size_t size) { files.WriteSized("fw.bin", static_cast<long long>(size), 'b'); }
 
-    // Posts the file under `limits`; the failure text in *error.
-    bool Post(std::string* error, const Iot::SUploadLimits& limits = {})
+    // Posts the file under `limits`; the failure text in *error, the HTTP
+    // client's code of the transfer in *code.
+    bool Post(std::string* error, const Iot::SUploadLimits& limits = {}, int* code = nullptr)
     {
         Iot::CIntfFirmwareFile file;
         if (!file.Open(path, error))
             return false;
         std::string reply;
-        return Iot::PostIntfFirmware(Iot::IntfUploadUrl(host->Address(), 12), file, "fw.bin", &reply, error, limits);
+        return Iot::PostIntfFirmware(Iot::IntfUploadUrl(host->Address(), 12), file, "fw.bin", &reply, error, limits,
+                                     code);
     }
 
     std::unique_ptr<FakeHost::CFakeHost> host;
@@ -86,14 +90,16 @@ TEST_F(IntfUploadLimitsTest, ReplyKeepsTheFloorAndTheDeadline)
         int floorPerSec; // over windows of 400 ms
         long deadlineMs; // 0: the product's
         bool succeeds;
-        std::string failure; // start of the failure text
+        CURLcode code; // how the transfer ended
+        std::string failure; // the failure text, where it is the upload's own
     };
     const std::vector<Case> cases = {
         {"below the floor", SHttpReply::Trickle(SHttpReply::Text(std::string(200, 'r')), 100), 1000, 0, false,
-         "Read timed out: less than 400 bytes in 400 ms"},
-        {"above the floor", SHttpReply::Trickle(SHttpReply::Text(std::string(300, 'r')), 20, 10), 100, 0, true, ""},
+         CURLE_ABORTED_BY_CALLBACK, "Read timed out: less than 400 bytes in 400 ms"},
+        {"above the floor", SHttpReply::Trickle(SHttpReply::Text(std::string(300, 'r')), 20, 10), 100, 0, true,
+         CURLE_OK, ""},
         {"above the floor beyond the deadline", SHttpReply::Trickle(SHttpReply::Text(std::string(2000, 'r')), 50, 10),
-         100, 1500, false, "Operation timed out"},
+         100, 1500, false, CURLE_OPERATION_TIMEDOUT, ""},
     };
     WriteFile(1000);
     for (const Case& c : cases) {
@@ -103,10 +109,14 @@ TEST_F(IntfUploadLimitsTest, ReplyKeepsTheFloorAndTheDeadline)
             limits.boundMs = c.deadlineMs;
         FakeHost::ScriptHttp(*host, c.reply, 1);
         std::string error;
+        int code = -1;
         const auto start = Clock::now();
-        EXPECT_EQ(Post(&error, limits), c.succeeds) << error;
+        EXPECT_EQ(Post(&error, limits, &code), c.succeeds) << error;
         EXPECT_LT(MsSince(start), 3000);
-        EXPECT_EQ(error.rfind(c.failure, 0), 0u) << error;
+        EXPECT_EQ(code, c.code) << error;
+        if (!c.failure.empty()) {
+            EXPECT_EQ(error, c.failure);
+        }
     }
 }
 
@@ -148,11 +158,12 @@ TEST_F(IntfUploadLimitsTest, TheUploadKeepsTheBoundInForce)
     const auto start = Clock::now();
     const Iot::CActionDeadline action(600);
     std::string reply;
+    int code = -1;
     EXPECT_FALSE(Iot::PostIntfFirmware(Iot::IntfUploadUrl(host->Address(), 12), file, "fw.bin", &reply, &error,
-                                       {.boundMs = 10000}));
+                                       {.boundMs = 10000}, &code));
     EXPECT_GE(MsSince(start), 550);
     EXPECT_LT(MsSince(start), 4000); // not the upload's own 10 s
-    EXPECT_EQ(error.rfind("Operation timed out", 0), 0u) << error;
+    EXPECT_EQ(code, CURLE_OPERATION_TIMEDOUT) << error;
 }
 
 // A deadline that has come is never taken for no deadline at all: an
@@ -177,14 +188,14 @@ TEST_F(IntfUploadLimitsTest, ADeadlineThatHasComeEndsTheUploadAtOnce)
         if (c.actionMs)
             action.emplace(*c.actionMs);
         std::string error;
+        int code = -1;
         const auto start = Clock::now();
-        EXPECT_FALSE(Post(&error, {.noDataMs = 10000, .boundMs = c.boundMs}));
+        EXPECT_FALSE(Post(&error, {.noDataMs = 10000, .boundMs = c.boundMs}, &code));
         EXPECT_LT(MsSince(start), 5000);
         // The HTTP client's own time-out, in whichever step it fell (the
-        // name's lookup, the connect or the transfer).
-        const bool timedOut =
-            error.find("timed out after") != std::string::npos || error.find("timeout after") != std::string::npos;
-        EXPECT_TRUE(timedOut) << error;
+        // name's lookup, the connect or the transfer), each of which words
+        // it otherwise: its code is one.
+        EXPECT_EQ(code, CURLE_OPERATION_TIMEDOUT) << error;
     }
 }
 
