@@ -431,19 +431,31 @@ TEST_F(IntfUploadLimitsTest, AHostStillReadingItsBuffersIsNotFailedByTheNoDataLi
 // while it reads what they took, and more only once its window opens
 // again: it is never failed for that by the stall time or the no-data
 // limit, though it takes nothing for longer than either. Here the floor
-// is 8 KiB a second and the host reads 8,600 bytes a second through a
-// buffer of 16 KiB asked: it takes nothing for seconds at a time, more
-// than the limits of 1.9 s.
+// is 4 KiB a second and the host reads 4,300 bytes a second through
+// buffers of 16 KiB asked from the connection's start: it takes nothing
+// for some 5.6 s at a time, more than the limits of 3.8 s, which count
+// from when it could have read 16 KiB at the floor (4 s).
 TEST_F(IntfUploadLimitsTest, AHostThatReadsAtTheFloorIsNotFailedForWhatItsBuffersHold)
 {
-    WriteFile(96 << 10);
-    FakeHost::ScriptHttp(*host, SHttpReply::SlowReader(8600, 16 << 10), 1);
+    FakeHost::SHostOptions options;
+    options.smallReceiveBuffers = true;
+    std::string why;
+    auto slow = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first, Loopback::kClientLimits.last,
+                                                        options, &why);
+    ASSERT_TRUE(slow) << why;
+    WriteFile(48 << 10);
+    FakeHost::ScriptHttp(*slow, SHttpReply::SlowReader(4300, 0), 1);
+    Iot::CIntfFirmwareFile file;
     std::string error;
-    EXPECT_TRUE(Post(&error, {.floor = {8 << 10, 1000}, .stallMs = 1900, .noDataMs = 1900})) << error;
-    ASSERT_TRUE(FakeHost::WaitForHttpUploads(*host, 1, 5000));
-    const auto uploads = FakeHost::HttpUploads(*host);
+    ASSERT_TRUE(file.Open(path, &error)) << error;
+    std::string reply;
+    EXPECT_TRUE(Iot::PostIntfFirmware(Iot::IntfUploadUrl(slow->Address(), 12), file, "fw.bin", &reply, &error,
+                                      {.floor = {4 << 10, 1000}, .stallMs = 3800, .noDataMs = 3800}))
+        << error;
+    ASSERT_TRUE(FakeHost::WaitForHttpUploads(*slow, 1, 5000));
+    const auto uploads = FakeHost::HttpUploads(*slow);
     EXPECT_TRUE(uploads[0].complete);
-    EXPECT_EQ(uploads[0].size, size_t{96} << 10);
+    EXPECT_EQ(uploads[0].size, size_t{48} << 10);
 }
 
 // The body is judged by its rate since its first byte, not over windows: a

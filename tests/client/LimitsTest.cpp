@@ -906,20 +906,22 @@ TEST_F(LimitsTest, AHostThatStopsTakingFailsAtTheStallTimeAfterItsLastByte)
 // A host that reads at the floor through its own buffers takes nothing
 // while it reads what they took, and more only once its window opens
 // again: it is never failed for that, though it takes nothing for longer
-// than the stall time. Here the floor is 8 KiB a second and the host reads
-// 8,600 bytes a second through buffers of 16 KiB asked (some 24 KiB
-// taken at once): it takes nothing for some 3 s at a time, more than the
-// stall time of 1.9 s. Both services: the upgrade's file (whose send ends
-// with 64 KiB left for the answer's wait) and the SQL script.
+// than the stall time. Here the floor is 4 KiB a second and the host reads
+// 4,300 bytes a second through buffers of 16 KiB asked (some 24 KiB
+// taken at once, the window it advertises first 16 KiB): it takes nothing
+// for some 5.6 s at a time, more than the stall time of 3.8 s, and is
+// failed only 3.8 s after it could have read 16 KiB at the floor (4 s).
+// Both services, the upgrade's file and the SQL script, each larger than
+// what a send leaves to the answer's wait (64 KiB).
 TEST_F(LimitsTest, AHostThatReadsAtTheFloorIsNotFailedForWhatItsBuffersHold)
 {
     FakeHost::SHostOptions options;
     options.smallReceiveBuffers = true;
-    const Iot::SUploadLimits upload{.floor = {8 << 10, 1000}, .stallMs = 1900};
-    const SReply reading = SReply::SlowReader(SReply::Ok(), 100, 860);
-    const size_t size = 96 << 10;
-    for (const int port : {Iot::kUpgradePort, Iot::kRequestPort}) {
+    const Iot::SUploadLimits upload{.floor = {4 << 10, 1000}, .stallMs = 3800};
+    const SReply reading = SReply::SlowReader(SReply::Ok(), 100, 430);
+    for (const int port : {Iot::kRequestPort, Iot::kUpgradePort}) {
         SCOPED_TRACE(port);
+        const size_t size = 96 << 10;
         std::string why;
         auto slow = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first,
                                                             Loopback::kClientLimits.last, options, &why);
