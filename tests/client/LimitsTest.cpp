@@ -161,7 +161,7 @@ TEST_F(LimitsTest, WaitBeforeTheAnswerAndARateAboveTheFloorSucceed)
 // 2 s) fails within one window, one that slows later within two, both within
 // 30 s of the slow-down; an answer at the cap on a 1 Mbit/s link stays above
 // the floor in every window and ends within the exchange's deadline.
-TEST(ExchangeRateFloorTest, TrickleFailsInTimeAndASlowLinkKeeps)
+TEST(AnswerFloorTest, TrickleFailsInTimeAndASlowLinkKeeps)
 {
     using Iot::CProgressFloor;
     const Iot::SRateFloor floor = Iot::ExchangeDefaults().floor;
