@@ -43,8 +43,9 @@ struct STransfer {
     explicit STransfer(const SUploadLimits& limits) : limits(limits) { }
     // The floor rate: the body since its first byte until the host has
     // taken all of it (and the time in which the host takes nothing of
-    // it), the reply (head and body bytes) from its first byte; and the
-    // time in which no byte moves either way.
+    // it, after it could have read what its buffers may hold), the reply
+    // (head and body bytes) from its first byte; and the time in which no
+    // byte moves either way.
     const SUploadLimits limits;
     CProgressFloor body = CProgressFloor::SinceStart(limits.floor, limits.stallMs);
     CProgressFloor replyPace{limits.floor, 0};

@@ -37,7 +37,9 @@ constexpr long kIntfUploadConnectTimeoutMs = 3000;
 // of it at the floor rate (BodyReadBy, in ProgressFloor.h). Besides, the
 // body and the reply each keep the upload's floor rate: the body over the
 // whole time since its first byte was taken, and a host that takes nothing
-// of it for the stall time fails; the reply over windows from its first
+// of it for the stall time (and the no-data limit), after it could have
+// read at the floor what its buffers may hold, fails (kUploadStallMs, in
+// ServiceLimits.h); the reply over windows from its first
 // byte (the wait between them is the no-data limit's). A host that
 // trickles its reply fails within two windows (20 s). The whole upload has
 // an overall deadline: the upload's bound (SUploadLimits::BoundMs), from

@@ -159,7 +159,8 @@ int TimedOut()
 // Waits until the socket is readable, within the deadline and the
 // progress's judgements (receive time-out, floor), and, while some of the
 // last send is unacknowledged, its own (the peer that takes nothing of it
-// for the stall time fails, wherever in the body it stopped). 1 ready;
+// for the stall time, after it could have read at the floor what its
+// buffers may hold, fails, wherever in the body it stopped). 1 ready;
 // else SOCKET_ERROR when a limit of the answer ended the wait (errno
 // EAGAIN) or the wait failed, kSendNotTaken when the last send's did.
 int WaitReadable(int socket, Clock::time_point deadline, CProgressFloor& progress, long long received,

@@ -29,9 +29,11 @@ constexpr int INVALID_SOCKET = -1;
 //   wait for the answer's first byte is not judged before the host, at
 //   the send floor from the request's first byte, has read all of it
 //   (BodyReadBy);
-// - the send time-out: a send whose peer takes nothing for it fails (a
-//   send is judged by progress, not by its total time), and each Write
-//   keeps the send floor over the whole time since its first byte;
+// - the send time-out: a send whose peer takes nothing for it, counted
+//   from when the peer could have read at the send floor what its buffers
+//   may hold (the largest window it advertised), fails (a send is judged
+//   by progress, not by its total time), and each Write keeps the send
+//   floor over the whole time since its first byte;
 // - the floor rate: once the answer's first byte has come, the receives
 //   keep the floor over windows that follow each other from that byte.
 //   Before the first byte only the time-outs and the deadline count, so a
