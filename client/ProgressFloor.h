@@ -94,8 +94,9 @@ private:
     Clock::duration window{};
     Clock::duration noProgress{};
     TClock clock;
-    // When the count last rose (the time of the Judge that saw it), or
-    // when RestartNoProgress set it.
+    // The count at its last rise, and the last progress: when Judge saw
+    // that rise (the time of the call, the caller's look, not the moment
+    // the peer took the bytes), or the moment RestartNoProgress set.
     long long lastCount = 0;
     TimePoint lastProgress;
     // What the peer's buffers may hold (MayHold).
