@@ -43,12 +43,15 @@ struct STransfer {
     explicit STransfer(const SUploadLimits& limits) : limits(limits) { }
     // The floor rate: the body since its first byte until the host has
     // taken all of it (and the time in which the host takes nothing of
-    // it), the reply (head and body bytes) from its first byte; and the
-    // time in which no byte moves either way.
+    // it, after it could have read what its buffers may hold), the reply
+    // (head and body bytes) from its first byte; and the time in which no
+    // byte moves either way.
     const SUploadLimits limits;
     CProgressFloor body = CProgressFloor::SinceStart(limits.floor, limits.stallMs);
     CProgressFloor replyPace{limits.floor, 0};
-    CProgressFloor moved{{}, limits.noDataMs};
+    // No floor over windows, but the floor's rate reads what the host's
+    // buffers may hold of the body (MayHold).
+    CProgressFloor moved{{limits.floor.bytesPerSec, 0}, limits.noDataMs};
     curl_off_t replyBytes = 0;
     // When the body's first byte was read for sending, and whether the
     // host has taken all of it.
@@ -63,6 +66,18 @@ struct STransfer {
     bool replySlow = false;
 };
 
+// What the host's buffers may hold of the body: the window it advertises,
+// looked at before each read of the body (the first one before the body
+// has filled it) and at each judgement, until it has taken the body.
+void LookAtWindow(STransfer& t)
+{
+    if (t.socket == CURL_SOCKET_BAD || t.bodyTaken)
+        return;
+    const long long window = AdvertisedWindow(t.socket);
+    t.body.MayHold(window);
+    t.moved.MayHold(window);
+}
+
 // The body's bytes, read from the file's snapshot as they go out. The file
 // is judged at each read, its last one included: a file that changed
 // before its last byte was read ends the transfer; a change after that
@@ -72,6 +87,7 @@ size_t ReadBody(char* buffer, size_t size, size_t count, void* arg)
     auto* t = static_cast<STransfer*>(arg);
     if (!t->bodyStart)
         t->bodyStart = CProgressFloor::Clock::now();
+    LookAtWindow(*t);
     const size_t got = t->file->Read(buffer, size * count);
     if (got == 0 && size * count > 0 && t->file->Failed()) {
         t->disowned = t->file->Changed();
@@ -150,9 +166,12 @@ int CloseSocket(void* arg, curl_socket_t socket)
 
 // Ends the transfer when no byte moved, either way, for the no-data limit,
 // or when the body or the reply falls below the floor rate. Both judge the
-// body by what the host took, until it took all of it; from then on the
-// host may still be reading what its buffers took, and the no-data limit
-// counts only from when it has read all of it at the floor (BodyReadBy).
+// body by what the host took, until it took all of it: the time in which
+// it takes nothing counts from when it could have read, at the floor, what
+// its buffers may hold (the largest window it advertised; MayHold). From
+// then on the host may still be reading what its buffers took, and the
+// no-data limit counts only from when it has read all of it at the floor
+// (BodyReadBy).
 int Progress(void* arg, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
 {
     auto* t = static_cast<STransfer*>(arg);
@@ -160,6 +179,7 @@ int Progress(void* arg, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_o
     const curl_off_t taken = Taken(*t, ulnow);
     const bool allTaken = ultotal > 0 && taken >= ultotal;
     if (!allTaken) {
+        LookAtWindow(*t);
         const EVerdict verdict = t->body.Judge(taken);
         if (verdict != EVerdict::Kept) {
             (verdict == EVerdict::NoProgress ? t->bodyStalled : t->bodySlow) = true;
@@ -300,8 +320,10 @@ long MsLeft(CActionDeadline::Clock::time_point deadline)
 } // namespace
 
 bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std::string& fileName, std::string* reply,
-                      std::string* error, const SUploadLimits& limits)
+                      std::string* error, const SUploadLimits& limits, int* transferCode)
 {
+    if (transferCode)
+        *transferCode = -1;
     auto fail = [error](const std::string& text) {
         if (error)
             *error = text;
@@ -330,6 +352,8 @@ bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std
     SetUploadOptions(c, url, MsLeft(*CActionDeadline::Current()), headers.get(), body.get(), errorBuffer, t);
 
     const CURLcode code = curl_easy_perform(c);
+    if (transferCode)
+        *transferCode = static_cast<int>(code);
     // A file that changed before its last byte was read for the body ended
     // the transfer; once read whole, the body is what the host judges.
     if (file.Changed())

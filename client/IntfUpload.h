@@ -37,7 +37,9 @@ constexpr long kIntfUploadConnectTimeoutMs = 3000;
 // of it at the floor rate (BodyReadBy, in ProgressFloor.h). Besides, the
 // body and the reply each keep the upload's floor rate: the body over the
 // whole time since its first byte was taken, and a host that takes nothing
-// of it for the stall time fails; the reply over windows from its first
+// of it for the stall time (and the no-data limit), after it could have
+// read at the floor what its buffers may hold, fails (kUploadStallMs, in
+// ServiceLimits.h); the reply over windows from its first
 // byte (the wait between them is the no-data limit's). A host that
 // trickles its reply fails within two windows (20 s). The whole upload has
 // an overall deadline: the upload's bound (SUploadLimits::BoundMs), from
@@ -80,8 +82,15 @@ CActionDeadline IntfUploadBound(const CIntfFirmwareFile& file, const SUploadLimi
 // that changed before its last byte was read (the message names
 // `fileName`), an oversized reply or a non-2xx status (its status line).
 // Runs on the calling thread; safe from any thread.
+// `transferCode` gets the HTTP client's code of the transfer (a CURLcode),
+// by which a caller tells how it ended without reading the client's
+// wording, which differs between its versions and steps: CURLE_OK when it
+// ran to its end (the status decides), CURLE_OPERATION_TIMEDOUT when the
+// overall deadline ended it in whichever step (the name's lookup, the
+// connect or the transfer), CURLE_ABORTED_BY_CALLBACK when one of the
+// upload's own limits did (the text names it); -1 when no transfer began.
 bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std::string& fileName, std::string* reply,
-                      std::string* error, const SUploadLimits& limits = {});
+                      std::string* error, const SUploadLimits& limits = {}, int* transferCode = nullptr);
 
 // Judges the host's reply (GBK text). A reply containing "error_msg"
 // anywhere is a failure: its JSON error record's error_msg is the message;

@@ -66,7 +66,8 @@ SExchangeLimits ExchangeLimits(Service service, int recvTimeoutMs, int64_t bodyB
     SExchangeLimits limits;
     limits.connectTimeoutMs = request ? kRequestConnectTimeoutMs : kUpgradeConnectTimeoutMs;
     // Every body may be an upload (a host file, the SQL script of request
-    // 904): a host that takes nothing of it for the stall time fails.
+    // 904): a host that takes nothing of it for the stall time, after it
+    // could have read at the floor what its buffers may hold, fails.
     limits.sendTimeoutMs = upload.stallMs;
     limits.sendFloor = upload.floor;
     // The stream waits for the answer's first byte from when the host may

@@ -37,6 +37,22 @@ void CProgressFloor::Start(long long count)
 void CProgressFloor::RestartNoProgress(TimePoint notBefore)
 {
     lastProgress = std::max(Now(), notBefore);
+    mayHold = 0;
+}
+
+void CProgressFloor::MayHold(long long bytes)
+{
+    mayHold = std::max(mayHold, bytes);
+}
+
+CProgressFloor::TimePoint CProgressFloor::StallEnd() const
+{
+    if (noProgress <= Clock::duration::zero())
+        return TimePoint::max();
+    // A peer that keeps the floor reads what its buffers hold by then
+    // (rounded up to the millisecond, as BodyReadBy rounds).
+    const TimePoint readBy = floor.bytesPerSec > 0 ? BodyReadBy(floor, lastProgress, mayHold) : lastProgress;
+    return readBy + noProgress;
 }
 
 CProgressFloor::EVerdict CProgressFloor::Judge(long long count)
@@ -45,7 +61,7 @@ CProgressFloor::EVerdict CProgressFloor::Judge(long long count)
     if (count > lastCount) {
         lastCount = count;
         lastProgress = now;
-    } else if (noProgress > Clock::duration::zero() && now - lastProgress >= noProgress) {
+    } else if (now >= StallEnd()) {
         return EVerdict::NoProgress;
     }
     if (!floor.IsSet())
@@ -83,9 +99,7 @@ CProgressFloor::TimePoint CProgressFloor::NextJudgement() const
     } else if (windowsStarted) {
         next = windowStart + window;
     }
-    if (noProgress > Clock::duration::zero())
-        next = std::min(next, lastProgress + noProgress);
-    return next;
+    return std::min(next, StallEnd());
 }
 
 CProgressFloor::TimePoint BodyReadBy(const SRateFloor& floor, CProgressFloor::TimePoint bodyStart, long long bytes)

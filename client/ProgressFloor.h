@@ -60,11 +60,28 @@ public:
     void Start(long long count);
     // A new wait begins (or the caller saw progress that it cannot count):
     // the time without progress counts from now, or from `notBefore` when
-    // that is later (the peer is not expected to move before then).
+    // that is later (the peer is not expected to move before then, so what
+    // its buffers held is not counted again: see MayHold).
     void RestartNoProgress(TimePoint notBefore = TimePoint::min());
+    // The peer's own buffers may hold this many bytes of what it took (for
+    // a TCP peer: the largest receive window it advertised); the largest
+    // so far counts. A peer that reads at the floor takes nothing while it
+    // reads them, and more only once its window opens again: the time
+    // without progress counts from when it could have read them at the
+    // floor after its last progress, so a peer that keeps the floor is
+    // never failed while it may still be reading what its buffers took,
+    // and one that stops fails at
+    //   last progress + bytes / floor rate + no-progress limit.
+    // The floor's rate reads them even where it sets no floor for want of
+    // a window (a progress judged by its time alone, as the HTTP upload's
+    // no-data limit); without a rate, the time without progress counts
+    // from the last progress alone.
+    void MayHold(long long bytes);
     // Takes the running count now and judges the windows that ended and
-    // the time without progress. A window that is kept makes the next one
-    // start now.
+    // the time without progress. A count above the last one is progress
+    // stamped with the time of this call (the caller's look), not with the
+    // moment the peer took the bytes, which may be up to one look earlier.
+    // A window that is kept makes the next one start now.
     EVerdict Judge(long long count);
     // The next moment when Judge can fail with the count unchanged
     // (TimePoint::max() when never): the end of the current window or of
@@ -77,11 +94,20 @@ private:
     Clock::duration window{};
     Clock::duration noProgress{};
     TClock clock;
+    // The count at its last rise, and the last progress: when Judge saw
+    // that rise (the time of the call, the caller's look, not the moment
+    // the peer took the bytes), or the moment RestartNoProgress set.
     long long lastCount = 0;
     TimePoint lastProgress;
+    // What the peer's buffers may hold (MayHold).
+    long long mayHold = 0;
     bool windowsStarted = false;
     TimePoint windowStart{};
     long long countAtWindowStart = 0;
+
+    // When the time without progress runs out with the count unchanged
+    // (TimePoint::max() without a limit).
+    TimePoint StallEnd() const;
 };
 
 // When a host that keeps `floor` from the first byte of a body of `bytes`

@@ -18,18 +18,26 @@ namespace Iot {
 constexpr int kRequestPort = 3333;
 constexpr int kUpgradePort = 5555;
 constexpr int kRequestConnectTimeoutMs = 3000;
-// A host that takes nothing at all of a body for this long fails; a host
-// that takes anything keeps the upload going as long as it keeps the floor
-// rate (kAnswerFloorBytesPerSec, judged since the body's first byte). A
-// host that writes what it receives to slow storage closes its receive
-// window and still acknowledges the system's window probes: it takes
-// nothing until it has read half its buffer and the next probe finds the
-// window open, then much at once. The probes back off to 51 s and then
-// 102 s apart, so a host above the floor with the system's default buffers
-// takes nothing for up to some 100 s (seen at 1,300 bytes a second, on a
-// 1500-byte MTU as on the loopback device). This is above that and at most
-// two minutes: a host that stops reading and keeps the connection open
-// fails within it.
+// The stall time of an upload's body, the one rule of the upgrade
+// service, the request service's SQL script and the module firmware
+// upload: a host that takes nothing of a body for this long, counted from
+// when it could have read at the floor rate what its own buffers may hold
+// after the last byte it took (the largest receive window it advertised
+// during the send; CProgressFloor::MayHold), fails. A host that takes
+// anything keeps the upload going as long as it keeps the floor rate
+// (kAnswerFloorBytesPerSec, judged since the body's first byte). A host
+// that reads steadily, or writes what it receives to slow storage, closes
+// its receive window once its buffers are full and advertises room only
+// when it has read much of them (and the system's window probes, which
+// back off to 51 s and then 102 s apart, find it open): it takes nothing
+// while it reads what they hold, at the floor up to their size at the
+// floor rate and the probes' wait (a host at 1,050 bytes a second with the
+// system's default buffers, which take some 128 KB at once, for some
+// 121 s). So a host that keeps the floor is never failed while it may
+// still be reading what its buffers took, and a host that stops reading
+// and keeps the connection open fails this long after that: with a
+// 64 KiB window some 3 min 4 s after its last byte, with a window of 1 MB
+// some 19 min.
 constexpr int kUploadStallMs = 120000;
 constexpr int kUpgradeConnectTimeoutMs = 2000;
 constexpr int kModeRecvTimeoutMs = 5000;
@@ -144,7 +152,9 @@ struct SUploadLimits {
     // The floor rate of the body since its first byte (and of the HTTP
     // upload's reply, over windows).
     SRateFloor floor = kAnswerFloor;
-    // A host that takes nothing of the body for this long fails.
+    // A host that takes nothing of the body for this long, after it could
+    // have read at the floor rate what its buffers may hold, fails
+    // (kUploadStallMs).
     int stallMs = kUploadStallMs;
     // The HTTP upload ends when no byte moves either way for this long
     // (the host may work on the module this long before it answers).

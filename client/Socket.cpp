@@ -5,7 +5,8 @@
 #include <fcntl.h>
 #include <mutex>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
+// The kernel's header: the C library's tcp_info ends before tcpi_snd_wnd.
+#include <linux/tcp.h>
 #include <new>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 #include "AddressText.h"
@@ -92,6 +94,17 @@ long long UnacknowledgedBytes(int socket)
     return ioctl(socket, TIOCOUTQ, &queued) == 0 && queued > 0 ? queued : 0;
 }
 
+long long AdvertisedWindow(int socket)
+{
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    // A system older than the field fills less of the record.
+    if (getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+        length < offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd)
+        return 0;
+    return info.tcpi_snd_wnd;
+}
+
 // ---- stream ---------------------------------------------------------------
 
 namespace {
@@ -146,7 +159,8 @@ int TimedOut()
 // Waits until the socket is readable, within the deadline and the
 // progress's judgements (receive time-out, floor), and, while some of the
 // last send is unacknowledged, its own (the peer that takes nothing of it
-// for the stall time fails, wherever in the body it stopped). 1 ready;
+// for the stall time, after it could have read at the floor what its
+// buffers may hold, fails, wherever in the body it stopped). 1 ready;
 // else SOCKET_ERROR when a limit of the answer ended the wait (errno
 // EAGAIN) or the wait failed, kSendNotTaken when the last send's did.
 int WaitReadable(int socket, Clock::time_point deadline, CProgressFloor& progress, long long received,
@@ -161,6 +175,7 @@ int WaitReadable(int socket, Clock::time_point deadline, CProgressFloor& progres
             const long long left = UnacknowledgedBytes(socket);
             last.pending = left > 0;
             if (last.pending) {
+                last.progress.MayHold(AdvertisedWindow(socket));
                 if (last.progress.Judge(last.bytes - left) != CProgressFloor::EVerdict::Kept) {
                     TimedOut();
                     return kSendNotTaken;
@@ -239,7 +254,10 @@ int PeerSpoke(int socket, int size)
 // system, less those the socket still holds. (Room in the socket is no
 // measure of it: the system reports room only once half of a buffer of
 // megabytes has gone.) It is asked every kSendLook while the send waits,
-// and whenever a judgement is due.
+// and whenever a judgement is due, and with it the window that the peer
+// advertises: the largest one seen is what its buffers may hold, which a
+// peer that keeps the floor may still be reading when it takes nothing
+// (CProgressFloor::MayHold).
 int SendAll(int socket, const char* data, int size, const SExchangeLimits& limits, long long& mayBeQueued,
             SSendProgress& last)
 {
@@ -253,12 +271,17 @@ int SendAll(int socket, const char* data, int size, const SExchangeLimits& limit
     last.pending = true;
     CProgressFloor& progress = last.progress;
     progress.Start(0);
+    // The window that the peer advertises before the send has filled it
+    // (its buffers empty, at least the first window of the connection):
+    // the looks while the send waits may all fall where it is closed.
+    progress.MayHold(AdvertisedWindow(socket));
     long long handed = 0;
     // What the peer took, when it was last asked.
     long long taken = 0;
     auto askTaken = [&] {
         mayBeQueued = UnacknowledgedBytes(socket);
         taken = handed - mayBeQueued;
+        progress.MayHold(AdvertisedWindow(socket));
     };
     int tailSliceMs = 1;
     auto nextLook = progress.Now() + kSendLook;

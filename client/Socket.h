@@ -29,9 +29,11 @@ constexpr int INVALID_SOCKET = -1;
 //   wait for the answer's first byte is not judged before the host, at
 //   the send floor from the request's first byte, has read all of it
 //   (BodyReadBy);
-// - the send time-out: a send whose peer takes nothing for it fails (a
-//   send is judged by progress, not by its total time), and each Write
-//   keeps the send floor over the whole time since its first byte;
+// - the send time-out: a send whose peer takes nothing for it, counted
+//   from when the peer could have read at the send floor what its buffers
+//   may hold (the largest window it advertised), fails (a send is judged
+//   by progress, not by its total time), and each Write keeps the send
+//   floor over the whole time since its first byte;
 // - the floor rate: once the answer's first byte has come, the receives
 //   keep the floor over windows that follow each other from that byte.
 //   Before the first byte only the time-outs and the deadline count, so a
@@ -101,7 +103,9 @@ public:
 class CSocketImpl_Posix;
 
 // The last send of a stream: its bytes, and the peer's progress on them
-// since its first byte (the floor and the time in which it takes nothing).
+// since its first byte (the floor, and the time in which it takes nothing,
+// counted from when it could have read at the floor what its buffers may
+// hold: the largest window it advertised during the send).
 // A send ends with a little left unacknowledged; while some is, the wait
 // for the answer keeps judging it.
 struct SSendProgress {
@@ -165,6 +169,12 @@ private:
 // acknowledged (sent or not); 0 when the system cannot tell. What a peer
 // took of a send is what was handed to the socket less this.
 long long UnacknowledgedBytes(int socket);
+// The receive window that the peer of a connected TCP socket advertised
+// last, in bytes; 0 when the system cannot tell. The largest one seen
+// while a body goes out is what the peer's own buffers may hold of it
+// (CProgressFloor::MayHold): a sender looks at it each time it asks what
+// the peer took.
+long long AdvertisedWindow(int socket);
 
 // The factory of socket objects: E_INVALIDARG for a null out pointer, else 0
 // with a new object (E_FAIL and null when none could be made). The caller

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <curl/curl.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -60,14 +62,16 @@ protected:
     // The firmware file: `size` bytes of 'b'.
     void WriteFile(size_t size) { files.WriteSized("fw.bin", static_cast<long long>(size), 'b'); }
 
-    // Posts the file under `limits`; the failure text in *error.
-    bool Post(std::string* error, const Iot::SUploadLimits& limits = {})
+    // Posts the file under `limits`; the failure text in *error, the HTTP
+    // client's code of the transfer in *code.
+    bool Post(std::string* error, const Iot::SUploadLimits& limits = {}, int* code = nullptr)
     {
         Iot::CIntfFirmwareFile file;
         if (!file.Open(path, error))
             return false;
         std::string reply;
-        return Iot::PostIntfFirmware(Iot::IntfUploadUrl(host->Address(), 12), file, "fw.bin", &reply, error, limits);
+        return Iot::PostIntfFirmware(Iot::IntfUploadUrl(host->Address(), 12), file, "fw.bin", &reply, error, limits,
+                                     code);
     }
 
     std::unique_ptr<FakeHost::CFakeHost> host;
@@ -86,14 +90,16 @@ TEST_F(IntfUploadLimitsTest, ReplyKeepsTheFloorAndTheDeadline)
         int floorPerSec; // over windows of 400 ms
         long deadlineMs; // 0: the product's
         bool succeeds;
-        std::string failure; // start of the failure text
+        CURLcode code; // how the transfer ended
+        std::string failure; // the failure text, where it is the upload's own
     };
     const std::vector<Case> cases = {
         {"below the floor", SHttpReply::Trickle(SHttpReply::Text(std::string(200, 'r')), 100), 1000, 0, false,
-         "Read timed out: less than 400 bytes in 400 ms"},
-        {"above the floor", SHttpReply::Trickle(SHttpReply::Text(std::string(300, 'r')), 20, 10), 100, 0, true, ""},
+         CURLE_ABORTED_BY_CALLBACK, "Read timed out: less than 400 bytes in 400 ms"},
+        {"above the floor", SHttpReply::Trickle(SHttpReply::Text(std::string(300, 'r')), 20, 10), 100, 0, true,
+         CURLE_OK, ""},
         {"above the floor beyond the deadline", SHttpReply::Trickle(SHttpReply::Text(std::string(2000, 'r')), 50, 10),
-         100, 1500, false, "Operation timed out"},
+         100, 1500, false, CURLE_OPERATION_TIMEDOUT, ""},
     };
     WriteFile(1000);
     for (const Case& c : cases) {
@@ -103,10 +109,14 @@ TEST_F(IntfUploadLimitsTest, ReplyKeepsTheFloorAndTheDeadline)
             limits.boundMs = c.deadlineMs;
         FakeHost::ScriptHttp(*host, c.reply, 1);
         std::string error;
+        int code = -1;
         const auto start = Clock::now();
-        EXPECT_EQ(Post(&error, limits), c.succeeds) << error;
+        EXPECT_EQ(Post(&error, limits, &code), c.succeeds) << error;
         EXPECT_LT(MsSince(start), 3000);
-        EXPECT_EQ(error.rfind(c.failure, 0), 0u) << error;
+        EXPECT_EQ(code, c.code) << error;
+        if (!c.failure.empty()) {
+            EXPECT_EQ(error, c.failure);
+        }
     }
 }
 
@@ -148,11 +158,12 @@ TEST_F(IntfUploadLimitsTest, TheUploadKeepsTheBoundInForce)
     const auto start = Clock::now();
     const Iot::CActionDeadline action(600);
     std::string reply;
+    int code = -1;
     EXPECT_FALSE(Iot::PostIntfFirmware(Iot::IntfUploadUrl(host->Address(), 12), file, "fw.bin", &reply, &error,
-                                       {.boundMs = 10000}));
+                                       {.boundMs = 10000}, &code));
     EXPECT_GE(MsSince(start), 550);
     EXPECT_LT(MsSince(start), 4000); // not the upload's own 10 s
-    EXPECT_EQ(error.rfind("Operation timed out", 0), 0u) << error;
+    EXPECT_EQ(code, CURLE_OPERATION_TIMEDOUT) << error;
 }
 
 // A deadline that has come is never taken for no deadline at all: an
@@ -177,47 +188,51 @@ TEST_F(IntfUploadLimitsTest, ADeadlineThatHasComeEndsTheUploadAtOnce)
         if (c.actionMs)
             action.emplace(*c.actionMs);
         std::string error;
+        int code = -1;
         const auto start = Clock::now();
-        EXPECT_FALSE(Post(&error, {.noDataMs = 10000, .boundMs = c.boundMs}));
+        EXPECT_FALSE(Post(&error, {.noDataMs = 10000, .boundMs = c.boundMs}, &code));
         EXPECT_LT(MsSince(start), 5000);
         // The HTTP client's own time-out, in whichever step it fell (the
-        // name's lookup, the connect or the transfer).
-        const bool timedOut =
-            error.find("timed out after") != std::string::npos || error.find("timeout after") != std::string::npos;
-        EXPECT_TRUE(timedOut) << error;
+        // name's lookup, the connect or the transfer), each of which words
+        // it otherwise: its code is one.
+        EXPECT_EQ(code, CURLE_OPERATION_TIMEDOUT) << error;
     }
 }
 
-// A host that stops reading the file fails at the uploads' stall time,
-// long before the no-data limit, and one that reads it below the floor
-// fails once the rate since the body's first byte falls below it: a file
-// larger than the system's buffers, and one that the client's send buffer
-// takes in at once, so that all of it is handed over while the host has
-// taken little.
+// A host that stops reading the file fails at the uploads' stall time
+// after it could have read what its buffers may hold at the floor, long
+// before the no-data limit, and one that reads it below the floor fails
+// once the rate since the body's first byte falls below it: a file larger
+// than the system's buffers, and one that the client's send buffer takes
+// in at once, so that all of it is handed over while the host has taken
+// little. Where the stall time ends it, the floor is judged only after a
+// minute, and its rate reads the host's buffers (the system's own, or
+// 128 KiB asked) within a fraction of a second.
 TEST_F(IntfUploadLimitsTest, HostThatStallsOrTricklesWhileReadingTheFileFails)
 {
     struct Case {
         const char* name;
         size_t size;
         SHttpReply reply;
-        int floorPerSec; // since the body's first byte, judged from 0.4 s on
+        Iot::SRateFloor floor; // since the body's first byte, judged from the window's end on
         int stallMs; // nothing taken for this long
         long long atLeastMs;
         const char* error;
     };
     SHttpReply smallBuffer = SHttpReply::StallBody(16 << 10);
     smallBuffer.receiveBuffer = 128 << 10;
+    const Iot::SRateFloor stallOnly{4 << 20, 60000};
     const Case cases[] = {
-        {"stops, larger than the buffers", size_t{32} << 20, SHttpReply::StallBody(64 << 10), 1000, 1500, 1450,
+        {"stops, larger than the buffers", size_t{32} << 20, SHttpReply::StallBody(64 << 10), stallOnly, 1500, 1450,
          "Write timed out: the host took nothing for 1500 ms"},
-        {"stops, all handed over at once", size_t{512} << 10, smallBuffer, 1000, 1500, 1450,
+        {"stops, all handed over at once", size_t{512} << 10, smallBuffer, stallOnly, 1500, 1450,
          "Write timed out: the host took nothing for 1500 ms"},
-        {"trickles below the floor", size_t{4} << 20, SHttpReply::SlowReader(10000, 32 << 10), 100000, 4000, 400,
-         "Write timed out: the host took less than 100000 bytes a second"},
+        {"trickles below the floor", size_t{4} << 20, SHttpReply::SlowReader(10000, 32 << 10), {100000, 400}, 4000,
+         400, "Write timed out: the host took less than 100000 bytes a second"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Iot::SUploadLimits limits{.floor = {c.floorPerSec, 400}, .stallMs = c.stallMs, .noDataMs = 5000};
+        const Iot::SUploadLimits limits{.floor = c.floor, .stallMs = c.stallMs, .noDataMs = 5000};
         WriteFile(c.size);
         FakeHost::ScriptHttp(*host, c.reply, 1);
         std::string error;
@@ -410,6 +425,37 @@ TEST_F(IntfUploadLimitsTest, AHostStillReadingItsBuffersIsNotFailedByTheNoDataLi
             EXPECT_EQ(error, "Read timed out: no data for 500 ms");
         }
     }
+}
+
+// A host that reads at the floor through its own buffers takes nothing
+// while it reads what they took, and more only once its window opens
+// again: it is never failed for that by the stall time or the no-data
+// limit, though it takes nothing for longer than either. Here the floor
+// is 4 KiB a second and the host reads 4,300 bytes a second through
+// buffers of 16 KiB asked from the connection's start: it takes nothing
+// for some 5.6 s at a time, more than the limits of 3.8 s, which count
+// from when it could have read 16 KiB at the floor (4 s).
+TEST_F(IntfUploadLimitsTest, AHostThatReadsAtTheFloorIsNotFailedForWhatItsBuffersHold)
+{
+    FakeHost::SHostOptions options;
+    options.smallReceiveBuffers = true;
+    std::string why;
+    auto slow = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first, Loopback::kClientLimits.last,
+                                                        options, &why);
+    ASSERT_TRUE(slow) << why;
+    WriteFile(48 << 10);
+    FakeHost::ScriptHttp(*slow, SHttpReply::SlowReader(4300, 0), 1);
+    Iot::CIntfFirmwareFile file;
+    std::string error;
+    ASSERT_TRUE(file.Open(path, &error)) << error;
+    std::string reply;
+    EXPECT_TRUE(Iot::PostIntfFirmware(Iot::IntfUploadUrl(slow->Address(), 12), file, "fw.bin", &reply, &error,
+                                      {.floor = {4 << 10, 1000}, .stallMs = 3800, .noDataMs = 3800}))
+        << error;
+    ASSERT_TRUE(FakeHost::WaitForHttpUploads(*slow, 1, 5000));
+    const auto uploads = FakeHost::HttpUploads(*slow);
+    EXPECT_TRUE(uploads[0].complete);
+    EXPECT_EQ(uploads[0].size, size_t{48} << 10);
 }
 
 // The body is judged by its rate since its first byte, not over windows: a

@@ -161,7 +161,7 @@ TEST_F(LimitsTest, WaitBeforeTheAnswerAndARateAboveTheFloorSucceed)
 // 2 s) fails within one window, one that slows later within two, both within
 // 30 s of the slow-down; an answer at the cap on a 1 Mbit/s link stays above
 // the floor in every window and ends within the exchange's deadline.
-TEST(ExchangeRateFloorTest, TrickleFailsInTimeAndASlowLinkKeeps)
+TEST(AnswerFloorTest, TrickleFailsInTimeAndASlowLinkKeeps)
 {
     using Iot::CProgressFloor;
     const Iot::SRateFloor floor = Iot::ExchangeDefaults().floor;
@@ -827,11 +827,15 @@ UpgradeFileHead Head(int32_t size)
 // rate since the first wait, judged from 300 ms on), the send time-out (a
 // host that takes nothing, or stops taking) and the deadline (a host that
 // keeps above the floor and never stops taking, but needs more than 1 s
-// for the body).
+// for the body). Where the send time-out ends it, the floor is judged only
+// after a minute, and what the host's buffers may hold (16 KiB asked,
+// some 32 KiB the most that the system gives) takes it at most 32 ms at
+// the floor's rate before the send time-out counts.
 TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
 {
     FakeHost::SHostOptions options;
     options.smallReceiveBuffers = true;
+    const Iot::SRateFloor kStallOnly{1 << 20, 60000};
     struct Case {
         const char* name;
         int port;
@@ -850,12 +854,12 @@ TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
          SReply::SlowReader(SReply::Ok(), 3, 16 << 10), {1000, 300}, 0, 1000, false, 950, 3500},
         {"upload below the floor", Iot::kUpgradePort, SReply::SlowReader(SReply::Ok(), 100, 1 << 10), {100000, 300}, 0,
          0, false, 250, 2700},
-        {"upload to a host that stops reading", Iot::kUpgradePort, SReply::StallReading(64 << 10), {1000, 300}, 1500, 0,
+        {"upload to a host that stops reading", Iot::kUpgradePort, SReply::StallReading(64 << 10), kStallOnly, 1500, 0,
          false, 1450, 3500},
         {"SQL script below the floor", Iot::kRequestPort, SReply::SlowReader(SReply::Ok(), 100, 1 << 10),
          {100000, 300}, 0, 0, false, 250, 2700},
         {"upload to a host that takes nothing, ended by the send time-out", Iot::kUpgradePort,
-         SReply::StallReading(64 << 10), {1000, 4000}, 500, 0, false, 450, 3000},
+         SReply::StallReading(64 << 10), kStallOnly, 500, 0, false, 450, 3000},
     };
     // Each case has a host of its own: a host still reading the body of an
     // earlier case, which the client gave up, must not serve this one.
@@ -918,6 +922,7 @@ TEST_F(LimitsTest, TheAnswerWaitsWhileTheHostMayStillBeReadingTheRequest)
     struct Case {
         const char* name;
         size_t bodyBytes; // as sent, the JSON text of the script
+        int floorPerSec;
         SReply reply;
         bool succeeds;
         long long atLeastMs;
@@ -928,13 +933,16 @@ TEST_F(LimitsTest, TheAnswerWaitsWhileTheHostMayStillBeReadingTheRequest)
     SReply muchLater = SReply::Ok();
     muchLater.delayMs = 5000;
     // At 20,000 bytes a second: 65,535 bytes (and the 8-byte head) are
-    // read by 3.3 s. The host answers one request at a time: the one it
-    // answers after the client has gone comes last.
+    // read by 3.3 s. At 5,000 bytes a second, a body well below 64 KiB on
+    // the wire: 20,000 bytes by 4 s. The host answers one request at a
+    // time: the one it answers after the client has gone comes last.
     const Case cases[] = {
-        {"65,535 bytes, answered after a second", 65535, later, true, 950, 3000},
-        {"65,536 bytes, answered after a second", 65536, later, true, 950, 3000},
-        {"65,536 bytes, never answered", 65536, SReply::Silence(), false, 3550, 5600},
-        {"1,000 bytes, answered after five seconds", 1000, muchLater, false, 300, 3500},
+        {"65,535 bytes, answered after a second", 65535, 20000, later, true, 950, 3000},
+        {"65,536 bytes, answered after a second", 65536, 20000, later, true, 950, 3000},
+        {"65,536 bytes, never answered", 65536, 20000, SReply::Silence(), false, 3550, 5600},
+        {"20,000 bytes, read by 4 s, answered after a second", 20000, 5000, later, true, 950, 3000},
+        {"20,000 bytes, read by 4 s, never answered", 20000, 5000, SReply::Silence(), false, 4250, 6500},
+        {"1,000 bytes, answered after five seconds", 1000, 20000, muchLater, false, 300, 3500},
     };
     Iot::SSql empty;
     const size_t framing = empty.ToJsonString(false).size();
@@ -945,7 +953,7 @@ TEST_F(LimitsTest, TheAnswerWaitsWhileTheHostMayStillBeReadingTheRequest)
         Iot::SSql sql;
         sql.SetSqls(std::string(c.bodyBytes - framing, 's'));
         Iot::CIotClient client(Addr());
-        client.SetUploadLimits({.floor = {20000, 400}});
+        client.SetUploadLimits({.floor = {c.floorPerSec, 400}});
         Iot::CErrorMsg error;
         const auto start = Clock::now();
         const int r = client.CallForTest(Described(Iot::ERequest::ExecSql, 300), &sql, nullptr, &error);
@@ -962,14 +970,16 @@ TEST_F(LimitsTest, TheAnswerWaitsWhileTheHostMayStillBeReadingTheRequest)
     }
 }
 
-// A host that stops taking an upload fails the stall time after it last
-// took a byte, wherever in the body it stops: the client looks at what the
+// A host that stops taking an upload fails the stall time after it could
+// have read, at the floor, what its buffers may hold after the last byte
+// it took, wherever in the body it stops: the client looks at what the
 // host took often, not only when a judgement is due, and keeps looking
 // while it waits for the answer with the last bytes unacknowledged. One
 // host reads fast and stops after some 3 s (past the first look at the
-// stall time); one takes a first piece at once and then nothing, with the
-// floor's first judgement late (3 s); one stops short of the last 48 KiB,
-// after the send has ended.
+// stall time); one takes a first piece at once and then nothing; one stops
+// short of the last 48 KiB, after the send has ended. The floor (32 KiB a
+// second, judged only after a minute) reads the hosts' buffers (16 KiB
+// asked, at most 32 KiB given by the system) within a second.
 TEST_F(LimitsTest, AHostThatStopsTakingFailsAtTheStallTimeAfterItsLastByte)
 {
     FakeHost::SHostOptions options;
@@ -986,9 +996,9 @@ TEST_F(LimitsTest, AHostThatStopsTakingFailsAtTheStallTimeAfterItsLastByte)
     SReply beforeTheEnd = stops;
     beforeTheEnd.stallReadAt = (1 << 20) + 260 - (48 << 10);
     const Case cases[] = {
-        {"reads fast, stops after some 3 s", largest, stops, {1000, 400}},
-        {"takes 3 MB at once, then nothing", largest, SReply::StallReading(3000000), {1000, 3000}},
-        {"stops 48 KiB before the end", 1 << 20, beforeTheEnd, {1000, 400}},
+        {"reads fast, stops after some 3 s", largest, stops, {32 << 10, 60000}},
+        {"takes 3 MB at once, then nothing", largest, SReply::StallReading(3000000), {32 << 10, 60000}},
+        {"stops 48 KiB before the end", 1 << 20, beforeTheEnd, {32 << 10, 60000}},
     };
     for (const Case& c : cases) {
         const std::string file(c.size, 'f');
@@ -1010,8 +1020,52 @@ TEST_F(LimitsTest, AHostThatStopsTakingFailsAtTheStallTimeAfterItsLastByte)
         const long long afterLastByte =
             std::chrono::duration_cast<std::chrono::milliseconds>(failed - log[0].lastReadAt).count();
         EXPECT_GE(afterLastByte, 2900);
-        EXPECT_LT(afterLastByte, 4500);
+        EXPECT_LT(afterLastByte, 4500 + 1000);
         EXPECT_EQ(error.error_msg, G("调用服务[2]失败，主机IP:") + slow->Address());
+    }
+}
+
+// A host that reads at the floor through its own buffers takes nothing
+// while it reads what they took, and more only once its window opens
+// again: it is never failed for that, though it takes nothing for longer
+// than the stall time. Here the floor is 4 KiB a second and the host reads
+// 4,300 bytes a second through buffers of 16 KiB asked (some 24 KiB
+// taken at once, the window it advertises first 16 KiB): it takes nothing
+// for some 5.6 s at a time, more than the stall time of 3.8 s, and is
+// failed only 3.8 s after it could have read 16 KiB at the floor (4 s).
+// Both services, the upgrade's file and the SQL script, each larger than
+// what a send leaves to the answer's wait (64 KiB).
+TEST_F(LimitsTest, AHostThatReadsAtTheFloorIsNotFailedForWhatItsBuffersHold)
+{
+    FakeHost::SHostOptions options;
+    options.smallReceiveBuffers = true;
+    const Iot::SUploadLimits upload{.floor = {4 << 10, 1000}, .stallMs = 3800};
+    const SReply reading = SReply::SlowReader(SReply::Ok(), 100, 430);
+    for (const int port : {Iot::kRequestPort, Iot::kUpgradePort}) {
+        SCOPED_TRACE(port);
+        const size_t size = 96 << 10;
+        std::string why;
+        auto slow = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first,
+                                                            Loopback::kClientLimits.last, options, &why);
+        ASSERT_TRUE(slow) << why;
+        Iot::CErrorMsg error;
+        const std::string file(size, 'f');
+        if (port == Iot::kUpgradePort) {
+            slow->ScriptUpgrade(2, reading, 1);
+            UpgradeFileHead head = Head(static_cast<int32_t>(file.size()));
+            EXPECT_EQ(Iot::CIotClient::UploadHostFile(slow->Address(), file.data(), &head, &error, upload), 0)
+                << error.error_msg;
+            ASSERT_EQ(slow->Uploads().size(), 1u);
+            EXPECT_EQ(slow->Uploads()[0].data, file);
+        } else {
+            slow->Script(904, reading, 1);
+            Iot::SSql sql;
+            sql.SetSqls(file);
+            Iot::CIotClient client(slow->Address());
+            client.SetUploadLimits(upload);
+            EXPECT_EQ(client.ExecSql(&sql, &error), 0) << error.error_msg;
+        }
+        slow->Stop();
     }
 }
 

@@ -15,9 +15,9 @@ namespace {
 constexpr long long kNever = -1;
 
 struct Step {
-    enum Op { Judge, Start, Restart, RestartFrom } op;
+    enum Op { Judge, Start, Restart, RestartFrom, Holds } op;
     int atMs;
-    long long count; // Judge, Start; RestartFrom: the moment, in ms
+    long long count; // Judge, Start; RestartFrom: the moment, in ms; Holds: MayHold's bytes
     EVerdict verdict; // Judge
     long long nextMs; // NextJudgement after the step (kNever: none)
 };
@@ -115,6 +115,54 @@ TEST(ProgressFloorTest, Table)
           {Step::Judge, 119999, 1 << 20, K, 120000},
           {Step::Judge, 120000, 1 << 20, Stuck, 120000}},
          true},
+        // What the host's buffers may hold (the largest window it
+        // advertised): the stall time counts from when it could have read
+        // them at the floor after its last progress.
+        {"since the start: a host that reads its 128 KiB buffers at the floor takes nothing for longer than the "
+         "stall time and is kept",
+         {1024, 10000},
+         120000,
+         {{Step::Holds, 0, 131072, K, 248000},
+          {Step::Judge, 0, 131072, K, 128001},
+          {Step::Judge, 121000, 131072, K, 128001},
+          {Step::Judge, 125000, 262144, K, 256001}},
+         true},
+        {"since the start: a host that stops fails the stall time after it could have read its 64 KiB at the floor",
+         {1024, 10000},
+         120000,
+         {{Step::Holds, 0, 65536, K, 184000},
+          {Step::Judge, 0, 1 << 20, K, 184000},
+          {Step::Judge, 183999, 1 << 20, K, 184000},
+          {Step::Judge, 184000, 1 << 20, Stuck, 184000}},
+         true},
+        {"since the start: a window that grew to 1 MB holds the failure for its time at the floor",
+         {1024, 10000},
+         120000,
+         {{Step::Holds, 0, 65536, K, 184000},
+          {Step::Judge, 0, 4 << 20, K, 184000},
+          {Step::Holds, 1000, 1 << 20, K, 1144000},
+          {Step::Judge, 1143999, 4 << 20, K, 1144000},
+          {Step::Judge, 1144000, 4 << 20, Stuck, 1144000}},
+         true},
+        {"the largest of what the buffers may hold counts, from the last progress",
+         {1000, 0},
+         500,
+         {{Step::Holds, 0, 2000, K, 2500},
+          {Step::Holds, 100, 0, K, 2500},
+          {Step::Holds, 200, 1000, K, 2500},
+          {Step::Judge, 1000, 7, K, 3500},
+          {Step::Judge, 3499, 7, K, 3500},
+          {Step::Judge, 3500, 7, Stuck, 3500}}},
+        {"without a floor the stall time counts from the last progress alone",
+         {},
+         500,
+         {{Step::Holds, 0, 1 << 20, K, 500}, {Step::Judge, 400, 1, K, 900}, {Step::Judge, 900, 1, Stuck, 900}}},
+        {"a new wait does not count what the buffers held again",
+         {1000, 0},
+         500,
+         {{Step::Holds, 0, 1000, K, 1500},
+          {Step::RestartFrom, 100, 2000, K, 2500},
+          {Step::Judge, 2500, 0, Stuck, 2500}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,6 +187,9 @@ TEST(ProgressFloorTest, Table)
                 break;
             case Step::RestartFrom:
                 progress.RestartNoProgress(origin + std::chrono::milliseconds(step.count));
+                break;
+            case Step::Holds:
+                progress.MayHold(step.count);
                 break;
             }
             const auto next = progress.NextJudgement();

@@ -7,13 +7,14 @@
 // file, from 300 KB at 1,300 bytes a second to the largest file at
 // 100 kB/s, and so does a host whose own buffers take the body long
 // before it reads it (it writes each piece to slow storage), on both
-// services and by the SQL script; a host that stops reading, and one that
-// trickles below the floor, fail.
+// services and by the SQL script, and one that reads just above the floor
+// (1,050 bytes a second) from the first byte; a host that stops reading,
+// and one that trickles below the floor, fail.
 //
 // Each case takes minutes of the host's reading, so all of them run side
 // by side, each with a fake host of its own on 127.0.1.x (outside the
 // suites' ranges of 127.0.0.x), and the test takes as long as its longest
-// case (some 4 minutes). A table of the figures is printed at the end.
+// case (some 5 minutes). A table of the figures is printed at the end.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -229,7 +230,25 @@ TEST(SlowHostTest, HostsAboveTheFloorGetTheirFilesAndOthersFail)
         {EService::Upgrade, 0, 600000, kMtu1500, EHost::Reads, true, 0, 64 << 10, 30000},
         {EService::Script, 0, 600000, kMtu1500, EHost::Reads, true, 0, 64 << 10, 30000},
         {EService::Http, 5000, 1000000, kMtu1500, EHost::Reads, true, 256 << 10},
+        // Hosts that read just above the floor from the first byte: their
+        // kernels take some 128 KB at once and advertise no room until
+        // they have read nearly all of it, so they take nothing for longer
+        // than the stall time while they read.
+        {EService::Upgrade, 1050, 300000, kMtu1500, EHost::Reads, true},
+        {EService::Upgrade, 1050, 300000, 0, EHost::Reads, true},
+        {EService::Script, 1050, 300000, kMtu1500, EHost::Reads, true},
+        {EService::Http, 1050, 300000, kMtu1500, EHost::Reads, true},
     };
+    // What the hosts' windows may hold: the system's default receive
+    // buffer, which the stopped hosts' kernels may have grown to twice that.
+    long long defaultBuffer = 128 << 10;
+    if (std::FILE* f = std::fopen("/proc/sys/net/ipv4/tcp_rmem", "r")) {
+        long long least = 0;
+        long long usual = 0;
+        if (std::fscanf(f, "%lld %lld", &least, &usual) == 2 && usual > 0)
+            defaultBuffer = usual;
+        std::fclose(f);
+    }
     const TestFiles::CTempDir files("slowhost");
 
     std::vector<SOutcome> outcomes(cases.size());
@@ -269,11 +288,11 @@ TEST(SlowHostTest, HostsAboveTheFloorGetTheirFilesAndOthersFail)
             EXPECT_FALSE(o.hostHasAll);
         }
         if (c.host == EHost::Stops) {
-            // Not before the uploads' stall time of two minutes less the
-            // time in which the host took its first 64 KiB and the
-            // system's buffers; within it.
-            EXPECT_GE(o.seconds, 100.0);
-            EXPECT_LT(o.seconds, 150.0);
+            // Not before the uploads' stall time of two minutes; within it
+            // after the time in which the host could have read, at the
+            // floor, what its window held.
+            EXPECT_GE(o.seconds, 119.0);
+            EXPECT_LT(o.seconds, 150.0 + 2.0 * static_cast<double>(defaultBuffer) / Iot::kAnswerFloorBytesPerSec);
         }
         if (!c.succeeds && c.service != EService::Http) {
             // The send fails; or, when the system's buffers took what was

@@ -127,10 +127,11 @@ struct SHostOptions {
     bool upgradeService = true;
     // Start the registered extra services.
     bool extraServices = true;
-    // The TCP services' connections get small receive buffers (16 KiB) from
-    // their start, so a host that reads a request slowly (SReply::readStep,
-    // stallReadAt) holds the client's sends at once, not after megabytes
-    // of the system's buffers.
+    // The TCP services' connections (and the HTTP service's) get small
+    // receive buffers (16 KiB) from their start, so a host that reads a
+    // request slowly (SReply::readStep, stallReadAt; an HTTP reply's
+    // reading) holds the client's sends at once, not after megabytes of
+    // the system's buffers.
     bool smallReceiveBuffers = false;
     // The TCP services delay their acknowledgements, as many embedded
     // stacks do: quick acknowledgement is off from the accept and again

@@ -218,10 +218,17 @@ public:
         server = std::make_unique<httplib::Server>();
         server->new_task_queue = [] { return new httplib::ThreadPool(4); };
         server->set_keep_alive_max_count(1);
-        if (const int mss = host.HostOptions().linkMss; mss > 0) {
-            server->set_socket_options([mss](socket_t sock) {
+        const int mss = host.HostOptions().linkMss;
+        const bool small = host.HostOptions().smallReceiveBuffers;
+        if (mss > 0 || small) {
+            server->set_socket_options([mss, small](socket_t sock) {
                 httplib::default_socket_options(sock);
-                setsockopt(sock, IPPROTO_TCP, TCP_MAXSEG, &mss, sizeof mss);
+                if (mss > 0)
+                    setsockopt(sock, IPPROTO_TCP, TCP_MAXSEG, &mss, sizeof mss);
+                if (small) {
+                    const int bytes = 16 << 10;
+                    setsockopt(sock, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+                }
             });
         }
         server->Post("/UpdateIntf",
