@@ -329,26 +329,6 @@ void PeakOfRead(benchmark::State& state, const SCase* shape)
         state.SkipWithError(("not read: " + outcome).c_str());
 }
 
-// The fake host's process: serves the scripted answers until the pipe closes.
-[[noreturn]] void RunHost(const std::vector<SCase>& cases, int ready, int quit)
-{
-    FakeHost::SHostOptions options;
-    options.extraServices = false;
-    auto host = Bench::StartFakeHost(options);
-    if (!host)
-        _exit(1);
-    for (const SCase& shape : cases)
-        host->Script(Iot::RequestInfo(shape.request).Number(), FakeHost::SReply::Ok(shape.text()));
-    std::string address = host->Address();
-    address.push_back('\n');
-    (void)!write(ready, address.data(), address.size());
-    close(ready);
-    char c;
-    while (read(quit, &c, 1) > 0) { }
-    host->Stop();
-    _exit(0);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -359,35 +339,14 @@ int main(int argc, char** argv)
     for (const SCase& shape : cases)
         benchmark::RegisterBenchmark(shape.step, PeakOfRead, &shape)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-    int readyPipe[2];
-    int quitPipe[2];
-    if (pipe(readyPipe) != 0 || pipe(quitPipe) != 0)
+    // The host serves the scripted answers from a process of its own.
+    const Bench::CForkedHost host([&cases](FakeHost::CFakeHost& served) {
+        for (const SCase& shape : cases)
+            served.Script(Iot::RequestInfo(shape.request).Number(), FakeHost::SReply::Ok(shape.text()));
+    });
+    gAddress = host.Address();
+    if (gAddress.empty())
         return 1;
-    const pid_t child = fork();
-    if (child < 0)
-        return 1;
-    if (child == 0) {
-        close(readyPipe[0]);
-        close(quitPipe[1]);
-        RunHost(cases, readyPipe[1], quitPipe[0]);
-    }
-    close(readyPipe[1]);
-    close(quitPipe[0]);
-    char buffer[64] = {};
-    size_t got = 0;
-    while (got < sizeof buffer - 1) {
-        const ssize_t n = read(readyPipe[0], buffer + got, sizeof buffer - 1 - got);
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
-        if (std::memchr(buffer, '\n', got) != nullptr)
-            break;
-    }
-    gAddress.assign(buffer, strcspn(buffer, "\n"));
-    if (gAddress.empty()) {
-        std::fprintf(stderr, "the fake host did not start\n");
-        return 1;
-    }
 
     Bench::CJudge judge;
     benchmark::RunSpecifiedBenchmarks(&judge);
@@ -404,8 +363,5 @@ int main(int argc, char** argv)
     for (const SCase& shape : cases)
         judge.AtMost(shape.label, shape.step, "peak_MiB", Bench::kPeakGoalMiB, "MiB", gOutcome[shape.step]);
     benchmark::Shutdown();
-    close(quitPipe[1]);
-    int status = 0;
-    waitpid(child, &status, 0);
     return judge.Finish();
 }

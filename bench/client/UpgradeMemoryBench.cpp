@@ -86,65 +86,20 @@ void BM_UpgradeScript(benchmark::State& state)
 }
 BENCHMARK(BM_UpgradeScript)->Arg(12)->Arg(48)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The fake host's process: serves until the pipe closes.
-[[noreturn]] void RunHost(int ready, int quit)
-{
-    FakeHost::SHostOptions options;
-    options.extraServices = false;
-    auto host = Bench::StartFakeHost(options);
-    if (!host)
-        _exit(1);
-    std::string address = host->Address();
-    address.push_back('\n');
-    (void)!write(ready, address.data(), address.size());
-    close(ready);
-    char c;
-    while (read(quit, &c, 1) > 0) { }
-    host->Stop();
-    _exit(0);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (!Bench::InitializeByTurns(argc, argv))
         return 2;
-    int readyPipe[2];
-    int quitPipe[2];
-    if (pipe(readyPipe) != 0 || pipe(quitPipe) != 0)
+    const Bench::CForkedHost host;
+    gAddress = host.Address();
+    if (gAddress.empty())
         return 1;
-    const pid_t child = fork();
-    if (child < 0)
-        return 1;
-    if (child == 0) {
-        close(readyPipe[0]);
-        close(quitPipe[1]);
-        RunHost(readyPipe[1], quitPipe[0]);
-    }
-    close(readyPipe[1]);
-    close(quitPipe[0]);
-    char buffer[64] = {};
-    size_t got = 0;
-    while (got < sizeof buffer - 1) {
-        const ssize_t n = read(readyPipe[0], buffer + got, sizeof buffer - 1 - got);
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
-        if (std::memchr(buffer, '\n', got) != nullptr)
-            break;
-    }
-    gAddress.assign(buffer, strcspn(buffer, "\n"));
-    if (gAddress.empty()) {
-        std::fprintf(stderr, "the fake host did not start\n");
-        return 1;
-    }
 
     Bench::CJudge judge;
     benchmark::RunSpecifiedBenchmarks(&judge);
     judge.AtMost("upgrade's peak / script, 12 MiB", "BM_UpgradeScript/12", "per_script", 2.25, "x");
     judge.AtMost("upgrade's peak / script, 48 MiB", "BM_UpgradeScript/48", "per_script", 2.25, "x");
-    close(quitPipe[1]);
-    waitpid(child, nullptr, 0);
     return judge.Finish();
 }

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,69 @@
 #include "LoopbackRanges.h"
 
 namespace Bench {
+
+CForkedHost::CForkedHost(const std::function<void(FakeHost::CFakeHost&)>& script)
+{
+    int readyPipe[2];
+    int quitPipe[2];
+    if (pipe(readyPipe) != 0)
+        return;
+    if (pipe(quitPipe) != 0) {
+        close(readyPipe[0]);
+        close(readyPipe[1]);
+        return;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(readyPipe[0]);
+        close(quitPipe[1]);
+        FakeHost::SHostOptions options;
+        options.extraServices = false;
+        auto host = StartFakeHost(options);
+        if (!host)
+            _exit(1);
+        if (script)
+            script(*host);
+        std::string line = host->Address();
+        line.push_back('\n');
+        (void)!write(readyPipe[1], line.data(), line.size());
+        close(readyPipe[1]);
+        char c;
+        while (read(quitPipe[0], &c, 1) > 0) { }
+        host->Stop();
+        _exit(0);
+    }
+    close(readyPipe[1]);
+    close(quitPipe[0]);
+    quit = quitPipe[1];
+    child = pid;
+    if (pid < 0) {
+        close(readyPipe[0]);
+        std::fprintf(stderr, "the fake host did not start\n");
+        return;
+    }
+    char buffer[64] = {};
+    size_t got = 0;
+    while (got < sizeof buffer - 1) {
+        const ssize_t n = read(readyPipe[0], buffer + got, sizeof buffer - 1 - got);
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+        if (std::memchr(buffer, '\n', got) != nullptr)
+            break;
+    }
+    close(readyPipe[0]);
+    address.assign(buffer, std::strcspn(buffer, "\n"));
+    if (address.empty())
+        std::fprintf(stderr, "the fake host did not start\n");
+}
+
+CForkedHost::~CForkedHost()
+{
+    close(quit);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+}
 
 std::unique_ptr<FakeHost::CFakeHost> StartFakeHost(FakeHost::SHostOptions options)
 {

@@ -27,6 +27,25 @@ namespace Bench {
 // (LoopbackRanges.h); null (and the reason on stderr) when none became free.
 std::unique_ptr<FakeHost::CFakeHost> StartFakeHost(FakeHost::SHostOptions options);
 
+// A fake host (StartFakeHost, without its extra services) in a process of
+// its own, so that its memory stays out of this process's figures: `script`
+// sets it up before it serves. It serves until this ends. Address() is
+// empty (and the reason on stderr) when it did not start.
+class CForkedHost {
+public:
+    explicit CForkedHost(const std::function<void(FakeHost::CFakeHost&)>& script = {});
+    ~CForkedHost();
+    CForkedHost(const CForkedHost&) = delete;
+    CForkedHost& operator=(const CForkedHost&) = delete;
+
+    const std::string& Address() const { return address; }
+
+private:
+    int child = -1;
+    int quit = -1;
+    std::string address;
+};
+
 // The result field of an answer's header, and the text that follows it.
 struct SBareAnswer {
     int32_t result = 0;

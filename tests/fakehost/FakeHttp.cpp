@@ -328,8 +328,10 @@ private:
                     return false;
             }
             if (reply.stallBodyAt >= 0 && up.size >= static_cast<uint64_t>(reply.stallBodyAt)) {
+                // Held until the service stops, however long the client
+                // waits: a host that stopped never answers.
                 std::unique_lock<std::mutex> lock(state->mutex);
-                state->changed.wait_for(lock, std::chrono::seconds(150), [this] { return state->stopping; });
+                state->changed.wait(lock, [this] { return state->stopping; });
                 return false;
             }
             return true;

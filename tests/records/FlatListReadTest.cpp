@@ -757,14 +757,14 @@ TEST(FlatRecordRead, BoundsAndOwnReaders)
     EXPECT_EQ(record.i, 0);
     EXPECT_EQ(Iot::ReadRecordJsonText(record, text, {0, tree}), Iot::EJsonFlatRead::Read);
     EXPECT_EQ(record.i, 1);
-    // What follows the record counts too, as the walk counts it.
+    // What follows the record is not read, and costs nothing within the
+    // bound of the record alone.
     const std::string followed = text + R"( /**/ [{"a":"bc"},[]])";
-    const size_t all = Iot::JsonMeasure(followed, SIZE_MAX, SIZE_MAX).treeBytes;
-    ASSERT_GT(all, tree);
+    EXPECT_EQ(Iot::JsonMeasure(followed, SIZE_MAX, SIZE_MAX).treeBytes, tree);
     coretest::AllTypes other;
-    EXPECT_EQ(Iot::ReadRecordJsonText(other, followed, {0, all - 1}), Iot::EJsonFlatRead::LibraryWay);
+    EXPECT_EQ(Iot::ReadRecordJsonText(other, followed, {0, tree - 1}), Iot::EJsonFlatRead::LibraryWay);
     EXPECT_EQ(other.i, 0);
-    EXPECT_EQ(Iot::ReadRecordJsonText(other, followed, {0, all}), Iot::EJsonFlatRead::Read);
+    EXPECT_EQ(Iot::ReadRecordJsonText(other, followed, {0, tree}), Iot::EJsonFlatRead::Read);
     EXPECT_EQ(other.i, 1);
 
     OwnReader own;
