@@ -191,59 +191,42 @@ struct ElementOf<Iot::IotListObject<R>> {
 template <class List>
 SPeak ReadInChild(ERequest request)
 {
-    SPeak result;
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return result;
-    malloc_trim(0);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeFds[0]);
+    SPeak failed;
+    std::snprintf(failed.outcome, sizeof failed.outcome, "the reading process failed");
+    return Bench::InFreshChild<SPeak>([request] {
         SPeak peak;
-        {
-            Iot::CIotClient client(gAddress);
-            Iot::CErrorMsg error;
-            List list;
-            if (!Bench::ResetPeak()) {
-                std::snprintf(peak.outcome, sizeof peak.outcome, "cannot reset the peak (/proc/self/clear_refs)");
-            } else {
-                const long before = Bench::StatusKiB("VmRSS:");
-                int r = -1;
-                if (request == kEmptyObjectsUiProp) {
-                    Iot::SResDevUiDB dev;
-                    if constexpr (std::is_same_v<List, Iot::ListUiProp>)
-                        r = client.GetUiPropList(&dev, &list, &error);
-                } else if (request == kEmptyObjectsDevs) {
-                    Iot::SGetDevParam param;
-                    if constexpr (std::is_same_v<List, Iot::ListResDevDB>)
-                        r = client.GetDevList(&param, &list, &error);
-                } else {
-                    Iot::SRequestInfo described = Iot::RequestInfo(request);
-                    described.recvTimeoutMs = 60000;
-                    r = client.CallForTest(described, nullptr, &list, &error);
-                }
-                peak.peakMiB = static_cast<double>(Bench::StatusKiB("VmHWM:") - before) / 1024.0;
-                size_t count = 1;
-                if constexpr (std::is_base_of_v<std::vector<typename ElementOf<List>::type>, List>)
-                    count = list.size();
-                if (r == 0)
-                    std::snprintf(peak.outcome, sizeof peak.outcome, "%zu records read", count);
-                else
-                    std::snprintf(peak.outcome, sizeof peak.outcome, "refused: %s",
-                                  Tarn::GbkToUtf8(error.error_msg).c_str());
-            }
+        Iot::CIotClient client(gAddress);
+        Iot::CErrorMsg error;
+        List list;
+        if (!Bench::ResetPeak()) {
+            std::snprintf(peak.outcome, sizeof peak.outcome, "cannot reset the peak (/proc/self/clear_refs)");
+            return peak;
         }
-        (void)!write(pipeFds[1], &peak, sizeof peak);
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    if (child > 0) {
-        if (read(pipeFds[0], &result, sizeof result) != static_cast<ssize_t>(sizeof result))
-            std::snprintf(result.outcome, sizeof result.outcome, "the reading process failed");
-        waitpid(child, nullptr, 0);
-    }
-    close(pipeFds[0]);
-    return result;
+        const long before = Bench::StatusKiB("VmRSS:");
+        int r = -1;
+        if (request == kEmptyObjectsUiProp) {
+            Iot::SResDevUiDB dev;
+            if constexpr (std::is_same_v<List, Iot::ListUiProp>)
+                r = client.GetUiPropList(&dev, &list, &error);
+        } else if (request == kEmptyObjectsDevs) {
+            Iot::SGetDevParam param;
+            if constexpr (std::is_same_v<List, Iot::ListResDevDB>)
+                r = client.GetDevList(&param, &list, &error);
+        } else {
+            Iot::SRequestInfo described = Iot::RequestInfo(request);
+            described.recvTimeoutMs = 60000;
+            r = client.CallForTest(described, nullptr, &list, &error);
+        }
+        peak.peakMiB = static_cast<double>(Bench::StatusKiB("VmHWM:") - before) / 1024.0;
+        size_t count = 1;
+        if constexpr (std::is_base_of_v<std::vector<typename ElementOf<List>::type>, List>)
+            count = list.size();
+        if (r == 0)
+            std::snprintf(peak.outcome, sizeof peak.outcome, "%zu records read", count);
+        else
+            std::snprintf(peak.outcome, sizeof peak.outcome, "refused: %s", Tarn::GbkToUtf8(error.error_msg).c_str());
+        return peak;
+    }, failed);
 }
 
 // One shape of answer: its step, the request it answers, how it is read,

@@ -33,32 +33,17 @@ std::string gAddress;
 // peak in MiB, or a negative figure for an upgrade that failed.
 double UpgradeInChild(const std::string& path)
 {
-    double result = -1;
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return result;
-    malloc_trim(0);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeFds[0]);
-        double peak = -1;
-        if (Bench::ResetPeak()) {
+    return Bench::InFreshChild<double>(
+        [&path] {
+            if (!Bench::ResetPeak())
+                return -1.0;
             const long before = Bench::StatusKiB("VmRSS:");
             const Iot::SHostUpgrade job{.host = gAddress, .sqlPath = path};
-            if (!Iot::RunHostUpgrade(job, nullptr))
-                peak = static_cast<double>(Bench::StatusKiB("VmHWM:") - before) / 1024.0;
-        }
-        (void)!write(pipeFds[1], &peak, sizeof peak);
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    if (child > 0) {
-        if (read(pipeFds[0], &result, sizeof result) != static_cast<ssize_t>(sizeof result))
-            result = -1;
-        waitpid(child, nullptr, 0);
-    }
-    close(pipeFds[0]);
-    return result;
+            if (Iot::RunHostUpgrade(job, nullptr))
+                return -1.0;
+            return static_cast<double>(Bench::StatusKiB("VmHWM:") - before) / 1024.0;
+        },
+        -1.0);
 }
 
 // The upgrade of a script of range(0) MiB.

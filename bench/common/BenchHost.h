@@ -7,6 +7,9 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -16,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "FakeHost.h"
@@ -45,6 +49,36 @@ private:
     int quit = -1;
     std::string address;
 };
+
+// `measure` run once in a forked child of this process, with what the
+// allocator caches given back first, so that an earlier step's heap
+// neither hides nor adds to this one's peak; its result comes back through
+// a pipe. `failed` when the child gave none.
+template <class T>
+T InFreshChild(const std::function<T()>& measure, T failed)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return failed;
+    malloc_trim(0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        const T result = measure();
+        (void)!write(pipeFds[1], &result, sizeof result);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    T result = failed;
+    if (child > 0) {
+        if (read(pipeFds[0], &result, sizeof result) != static_cast<ssize_t>(sizeof result))
+            result = failed;
+        waitpid(child, nullptr, 0);
+    }
+    close(pipeFds[0]);
+    return result;
+}
 
 // The result field of an answer's header, and the text that follows it.
 struct SBareAnswer {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include <json/reader.h>
@@ -30,19 +31,29 @@ struct SLibraryRead {
 
 namespace detail {
 
-inline void Walk(const Json::Value& value, bool element, size_t level, SLibraryRead& read)
+inline void Walk(std::string_view text, const Json::Value& value, bool element, size_t level, SLibraryRead& read)
 {
     read.depth = level > read.depth ? level : read.depth;
     switch (value.type()) {
-    case Json::stringValue:
+    case Json::stringValue: {
         // The string's token as written, from the offsets the reader keeps.
-        read.treeBytes += Iot::JsonValueTreeBytes(
-            element, '"', static_cast<size_t>(value.getOffsetLimit() - value.getOffsetStart() - 2));
+        // A value that a member given again failed to replace keeps its
+        // string but takes the offsets of the token that broke it: then
+        // the string as held, which its token as written never undercuts.
+        const auto start = static_cast<size_t>(value.getOffsetStart());
+        const auto limit = static_cast<size_t>(value.getOffsetLimit());
+        const std::string held = value.asString();
+        std::string decoded;
+        const bool token = limit >= start + 2 && limit <= text.size() && text[start] == '"' &&
+            text[limit - 1] == '"' && Iot::JsonDecodeString(text.data() + start + 1, text.data() + limit - 1, &decoded) &&
+            decoded == held;
+        read.treeBytes += Iot::JsonValueTreeBytes(element, '"', token ? limit - start - 2 : held.size());
         break;
+    }
     case Json::arrayValue:
         read.treeBytes += Iot::JsonValueTreeBytes(element, '[');
         for (const Json::Value& item : value)
-            Walk(item, true, level + 1, read);
+            Walk(text, item, true, level + 1, read);
         break;
     case Json::objectValue:
         read.treeBytes += Iot::JsonValueTreeBytes(element, '{');
@@ -50,7 +61,7 @@ inline void Walk(const Json::Value& value, bool element, size_t level, SLibraryR
             const char* end = nullptr;
             const char* begin = it.memberName(&end);
             read.treeBytes += Iot::JsonTreeMemberBytes(static_cast<size_t>(end - begin));
-            Walk(*it, false, level + 1, read);
+            Walk(text, *it, false, level + 1, read);
         }
         break;
     default:
@@ -73,7 +84,7 @@ inline SLibraryRead LibraryRead(std::string_view text)
         read.threw = true;
     }
     read.elements = read.root.isArray() ? read.root.size() : 0;
-    detail::Walk(read.root, false, 1, read);
+    detail::Walk(text, read.root, false, 1, read);
     return read;
 }
 
