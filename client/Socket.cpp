@@ -94,8 +94,34 @@ long long UnacknowledgedBytes(int socket)
     return ioctl(socket, TIOCOUTQ, &queued) == 0 && queued > 0 ? queued : 0;
 }
 
+namespace {
+
+std::mutex windowLookMutex;
+WindowLook& CurrentWindowLook()
+{
+    static WindowLook look;
+    return look;
+}
+
+} // namespace
+
+WindowLook SetWindowLook(WindowLook look)
+{
+    std::lock_guard<std::mutex> lock(windowLookMutex);
+    WindowLook previous = std::move(CurrentWindowLook());
+    CurrentWindowLook() = std::move(look);
+    return previous;
+}
+
 long long AdvertisedWindow(int socket)
 {
+    WindowLook scripted;
+    {
+        std::lock_guard<std::mutex> lock(windowLookMutex);
+        scripted = CurrentWindowLook();
+    }
+    if (scripted)
+        return scripted(socket);
     tcp_info info{};
     socklen_t length = sizeof info;
     // A system older than the field fills less of the record.

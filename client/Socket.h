@@ -176,6 +176,13 @@ long long UnacknowledgedBytes(int socket);
 // the peer took.
 long long AdvertisedWindow(int socket);
 
+// Replaces what AdvertisedWindow reports for every socket (a test scripts
+// the windows that a host advertises as a transfer goes on). An empty
+// function restores the system's. Returns the previous one.
+using WindowLook = std::function<long long(int socket)>;
+WindowLook SetWindowLook(WindowLook look);
+using CScopedWindowLook = Tarn::CScopedSeam<&SetWindowLook>;
+
 // The factory of socket objects: E_INVALIDARG for a null out pointer, else 0
 // with a new object (E_FAIL and null when none could be made). The caller
 // owns the object and deletes it, which closes the connection.

@@ -19,6 +19,7 @@
 #include "Lock.h"
 #include "LoopbackRanges.h"
 #include "Socket.h"
+#include "WindowScript.h"
 
 using namespace Iot;
 
@@ -31,9 +32,13 @@ const char* const kAddr = kAddrText.c_str();
 // handed to `serve` on the listener's thread.
 class Peer {
 public:
-    explicit Peer(std::function<void(int)> serve) : serve(std::move(serve))
+    // receiveBuffer: the SO_RCVBUF of the listener and so of the
+    // connection from its start (0: the system's).
+    explicit Peer(std::function<void(int)> serve, int receiveBuffer = 0) : serve(std::move(serve))
     {
         fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBuffer > 0)
+            setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         inet_pton(AF_INET, kAddr, &a.sin_addr);
@@ -478,6 +483,82 @@ TEST(SocketTest, AResetWhileTheTailIsUnacknowledgedFailsTheWrite)
     int sent = 0;
     EXPECT_EQ(stream->Write(data.data(), kSize, &sent), E_FAIL);
     EXPECT_EQ(sent, -1);
+}
+
+// What a peer's buffers may hold is the largest window it advertised at
+// any look of a send: before the send's first byte (the window of a peer
+// whose buffers are empty), while the send waits for the peer to take
+// more, or while the last of it waits with the answer. A peer that takes
+// nothing more is failed no sooner than when it could have read that
+// window at the send floor and the send time-out has passed, whichever
+// look alone saw it; with a shut window at every look, at the time-out.
+// Here the peer reads nothing through a small buffer and advertises the
+// windows that each case scripts: 2,000 bytes, read in 2 s at the floor
+// of 1,000 bytes a second (judged only after a minute), and a send
+// time-out of 300 ms.
+TEST(SocketTest, AWindowSeenAtAnyLookOfASendIsWhatThePeerMayHold)
+{
+    using namespace std::chrono_literals;
+    constexpr long long kOpen = 2000;
+    constexpr long long kNever = 1LL << 62;
+    constexpr int kLarge = 2 << 20; // more than the client's and the peer's buffers take
+    constexpr int kSmall = 48 << 10; // less than the tail that a send leaves to the answer's wait
+    struct Case {
+        const char* name;
+        int size;
+        long long openFrom, openTo; // the window is open while the client has handed over this many bytes
+        bool writeEnds; // the send ends and its last bytes wait with the answer
+        long long atLeastMs;
+        long long withinMs;
+    };
+    const Case cases[] = {
+        {"open before the first byte", kLarge, 0, 1, false, 2300, 6300},
+        {"open while the send waits", kLarge, 1, kLarge, false, 2300, 6300},
+        {"open once all of it is handed over", kSmall, kSmall, kNever, true, 2300, 6300},
+        {"shut at every look", kLarge, kNever, kNever, false, 300, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> done{false};
+        Peer peer(
+            [&](int) {
+                while (!done)
+                    std::this_thread::sleep_for(10ms);
+            },
+            16 << 10);
+        auto s = Make();
+        ASSERT_EQ(s->Connect(kAddr, peer.port, 3000), 0);
+        const int fd = DescriptorOf(*s);
+        ASSERT_GE(fd, 0);
+        // Takes the small send in at once, and a fraction of the large one.
+        const int sendBuffer = 256 << 10;
+        ASSERT_EQ(setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer), 0);
+        const CScopedWindowLook window(ClientTest::WindowWhileHanded(c.openFrom, c.openTo, kOpen));
+        SExchangeLimits limits = ReceiveWithin(5000);
+        limits.deadline = std::chrono::steady_clock::now() + 20s;
+        limits.sendTimeoutMs = 300;
+        limits.sendFloor = {1000, 60000};
+        ASSERT_EQ(s->SetLimits(limits), 0);
+        IStream* stream = nullptr;
+        ASSERT_EQ(s->GetStream(&stream), 0);
+        const std::string data(static_cast<size_t>(c.size), 'd');
+        int count = 0;
+        const auto start = std::chrono::steady_clock::now();
+        if (c.writeEnds) {
+            EXPECT_EQ(stream->Write(data.data(), c.size, &count), 0);
+            char b[1];
+            EXPECT_EQ(stream->Read(b, 1, &count), E_FAIL);
+            EXPECT_EQ(count, kSendNotTaken);
+        } else {
+            EXPECT_EQ(stream->Write(data.data(), c.size, &count), E_FAIL);
+            EXPECT_EQ(count, -1);
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, std::chrono::milliseconds(c.atLeastMs));
+        EXPECT_LT(took, std::chrono::milliseconds(c.withinMs));
+        done = true;
+        s->Close();
+    }
 }
 
 TEST(SocketTest, SecondStreamReplacesTheFirst)
