@@ -67,8 +67,12 @@ struct STransfer {
 };
 
 // What the host's buffers may hold of the body: the window it advertises,
-// looked at before each read of the body (the first one before the body
-// has filled it) and at each judgement, until it has taken the body.
+// looked at in every call of the progress callback until it has taken the
+// body. The HTTP client calls it once the connection is made, before it
+// sends the request's first byte (when the host's buffers are empty), and
+// then between its sends and, at least once a second, while it waits. (A
+// look before each read of the body would come only after the request's
+// head has gone, a moment before one of these calls.)
 void LookAtWindow(STransfer& t)
 {
     if (t.socket == CURL_SOCKET_BAD || t.bodyTaken)
@@ -87,7 +91,6 @@ size_t ReadBody(char* buffer, size_t size, size_t count, void* arg)
     auto* t = static_cast<STransfer*>(arg);
     if (!t->bodyStart)
         t->bodyStart = CProgressFloor::Clock::now();
-    LookAtWindow(*t);
     const size_t got = t->file->Read(buffer, size * count);
     if (got == 0 && size * count > 0 && t->file->Failed()) {
         t->disowned = t->file->Changed();

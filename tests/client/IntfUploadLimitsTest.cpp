@@ -33,6 +33,7 @@
 #include "IotClient.h"
 #include "LoopbackRanges.h"
 #include "TempFiles.h"
+#include "WindowScript.h"
 
 using Clock = std::chrono::steady_clock;
 using FakeHost::SHttpReply;
@@ -456,6 +457,53 @@ TEST_F(IntfUploadLimitsTest, AHostThatReadsAtTheFloorIsNotFailedForWhatItsBuffer
     const auto uploads = FakeHost::HttpUploads(*slow);
     EXPECT_TRUE(uploads[0].complete);
     EXPECT_EQ(uploads[0].size, size_t{48} << 10);
+}
+
+// What the host's buffers may hold is the largest window it advertised at
+// any look of the upload: before the request's first byte (the window of a
+// host whose buffers are empty), or once the HTTP client has handed over
+// as many bytes as the file holds and the body drains from the client's
+// socket. A host that takes nothing more is failed no sooner than when it
+// could have read that window at the floor and the stall time has passed;
+// with a shut window at every look, at the stall time (seen at the HTTP
+// client's next call of the progress callback, a second later at most).
+// Here the host reads 16 KiB of the file and then nothing, and advertises
+// the windows that each case scripts: 4,000 bytes, read in 4 s at the
+// floor of 1,000 bytes a second (judged only after a minute), and a stall
+// time of 300 ms.
+TEST_F(IntfUploadLimitsTest, AWindowSeenAtAnyLookOfTheUploadIsWhatTheHostMayHold)
+{
+    constexpr long long kOpen = 4000;
+    constexpr long long kNever = 1LL << 62;
+    // Taken in at once by the client's socket, more than the host's buffers hold.
+    constexpr long long kSize = 512 << 10;
+    struct Case {
+        const char* name;
+        long long openFrom, openTo; // the window is open while the client has handed over this many bytes
+        long long atLeastMs;
+        long long withinMs;
+    };
+    const Case cases[] = {
+        {"open before the request's first byte", 0, 1, 4300, 10000},
+        {"open once the whole body is handed over", kSize, kNever, 4300, 10000},
+        {"shut at every look", kNever, kNever, 300, 4000},
+    };
+    SHttpReply stops = SHttpReply::StallBody(16 << 10);
+    stops.receiveBuffer = 128 << 10;
+    const Iot::SUploadLimits limits{.floor = {1000, 60000}, .stallMs = 300, .noDataMs = 10000};
+    WriteFile(kSize);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Iot::CScopedWindowLook window(ClientTest::WindowWhileHanded(c.openFrom, c.openTo, kOpen));
+        FakeHost::ScriptHttp(*host, stops, 1);
+        std::string error;
+        const auto start = Clock::now();
+        EXPECT_FALSE(Post(&error, limits));
+        const long long took = MsSince(start);
+        EXPECT_GE(took, c.atLeastMs);
+        EXPECT_LT(took, c.withinMs);
+        EXPECT_EQ(error, "Write timed out: the host took nothing for 300 ms");
+    }
 }
 
 // The body is judged by its rate since its first byte, not over windows: a
