@@ -35,9 +35,11 @@ constexpr int kRequestConnectTimeoutMs = 3000;
 // system's default buffers, which take some 128 KB at once, for some
 // 121 s). So a host that keeps the floor is never failed while it may
 // still be reading what its buffers took, and a host that stops reading
-// and keeps the connection open fails this long after that: with a
-// 64 KiB window some 3 min 4 s after its last byte, with a window of 1 MB
-// some 19 min.
+// and keeps the connection open fails this long after that, 2 minutes and
+// a second for each 1,024 bytes of the largest window after its last
+// byte: with a window of 64 KiB some 3 min 4 s, of 97 KB (what a host
+// that sets a receive buffer of 64 KiB announces, the system doubling the
+// buffer) some 3 min 35 s, of 1 MiB some 19 min.
 constexpr int kUploadStallMs = 120000;
 constexpr int kUpgradeConnectTimeoutMs = 2000;
 constexpr int kModeRecvTimeoutMs = 5000;
