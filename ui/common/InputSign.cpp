@@ -170,10 +170,13 @@ void PassClicksThrough(QWidget* window)
     if (connection == nullptr)
         return;
     static const bool hasInputShapes = HasInputShapes(connection);
-    if (!hasInputShapes)
+    // The window that Qt has now (the widget's own winId() may still name
+    // one that Qt has made anew).
+    const QWindow* handle = window->windowHandle();
+    if (!hasInputShapes || handle == nullptr || handle->handle() == nullptr)
         return;
     xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
-                         static_cast<xcb_window_t>(window->winId()), 0, 0, 0, nullptr);
+                         static_cast<xcb_window_t>(handle->winId()), 0, 0, 0, nullptr);
     xcb_flush(connection);
 #else
     (void)window;
@@ -524,12 +527,11 @@ void CInputSign::Place()
         note->hide();
         return;
     }
-    if (own) {
-        note->winId();
-        PassClicksThrough(note);
-    }
     note->raise();
     note->show();
+    // Once shown: Qt may make its native window anew as it shows it.
+    if (own)
+        PassClicksThrough(note);
 }
 
 bool CInputSign::eventFilter(QObject* watched, QEvent* event)
@@ -548,6 +550,11 @@ bool CInputSign::eventFilter(QObject* watched, QEvent* event)
         if (watched->isWidgetType() && Pending() && !InOwner(static_cast<QWidget*>(watched)) &&
             watched != note.data() && !Brought(event))
             Hide();
+        break;
+    case QEvent::WinIdChange:
+        // The note's window made anew while it stands beyond the edge.
+        if (watched == note.data() && note->isWindow() && IsShown())
+            PassClicksThrough(note);
         break;
     case QEvent::Move:
     case QEvent::Resize:

@@ -318,8 +318,9 @@ TEST_F(LimitedFields, EveryFieldThatDropsATypedCharacterSignsIt)
                     continue;
                 SCOPED_TRACE(std::string("typed ") + QString(probe).toStdString());
                 if (spin != nullptr) {
+                    // Where its first part begins.
                     spin->setFocus();
-                    field->selectAll();
+                    field->home(false);
                 } else {
                     field->setText(QString());
                     field->setFocus();
@@ -327,8 +328,12 @@ TEST_F(LimitedFields, EveryFieldThatDropsATypedCharacterSignsIt)
                 if (const QLabel* previous = ShownNote())
                     const_cast<QLabel*>(previous)->hide();
                 const QString was = field->text();
-                QTest::keyClicks(field, QString(probe));
-                const bool taken = field->text() != was && field->text().contains(probe);
+                const int cursor = field->cursorPosition();
+                QTest::keyClicks(spin != nullptr ? static_cast<QWidget*>(spin) : field, QString(probe));
+                // A spin box takes a character it changes its text with or
+                // moves on by (the separator of its parts).
+                const bool taken = spin != nullptr ? field->text() != was || field->cursorPosition() != cursor
+                                                   : field->text() != was && field->text().contains(probe);
                 if (!taken && ShownNote() == nullptr) {
                     dropping.insert(name + " " + fieldName + " drops \"" + QString(probe).toStdString() + "\"");
                 }
