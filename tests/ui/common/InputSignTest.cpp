@@ -689,3 +689,50 @@ TEST_F(SignedWindow, NoteBeyondTheEdgeOfAnInactiveWindowWaitsForIt)
     QCoreApplication::processEvents();
     EXPECT_FALSE(note->isVisible());
 }
+
+// Under the field, where its note would stand, a greyed caption or a
+// greyed field that shows a value: the note leaves it clear, as the
+// operator reads it. A greyed field that shows nothing is room for it.
+TEST_F(SignedWindow, NoteLeavesGreyedCaptionsAndValuesClear)
+{
+    SFakeSignClock clock;
+    const struct {
+        const char* name;
+        std::function<QWidget*(QWidget*)> make;
+        bool clear; // the note leaves it clear
+    } cases[] = {
+        {"greyed caption", [](QWidget* parent) -> QWidget* { return new QLabel(QStringLiteral("模块序列号："), parent); },
+         true},
+        {"greyed field with a value",
+         [](QWidget* parent) -> QWidget* { return new QLineEdit(QStringLiteral("10003"), parent); }, true},
+        {"greyed list box with a value",
+         [](QWidget* parent) -> QWidget* {
+             auto* list = new QComboBox(parent);
+             list->addItem(QStringLiteral("9600"));
+             return list;
+         },
+         true},
+        {"greyed empty field", [](QWidget* parent) -> QWidget* { return new QLineEdit(parent); }, false},
+    };
+    ShowAt(QPoint(40, 40));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* greyed = c.make(&window);
+        greyed->setObjectName(QStringLiteral("greyed"));
+        greyed->setGeometry(limited->x(), limited->y() + limited->height(), limited->width(), 22);
+        greyed->setEnabled(false);
+        greyed->show();
+        SignLimited();
+        QLabel* note = limited->Sign();
+        ASSERT_NE(note, nullptr);
+        ASSERT_TRUE(note->isVisible());
+        const bool over = Shown(note).intersects(ShownRect(*greyed));
+        EXPECT_EQ(over, !c.clear) << Shown(note).y();
+        if (c.clear)
+            EXPECT_EQ(CoveredControls(*note).toStdString(), "");
+        else
+            EXPECT_EQ(Shown(note).topLeft(), Below(limited)) << "the note left an empty greyed field clear";
+        limited->Sign()->hide();
+        delete greyed;
+    }
+}
