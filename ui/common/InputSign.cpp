@@ -184,55 +184,36 @@ void PassClicksThrough(QWidget* window)
 }
 
 // The input that the window system delivers: each event reaches its
-// window (Qt's window of the widgets) first and then, with the same time
-// stamp, the widget it is for. Qt gives the focus for a press or the wheel
-// between the two, before any filter sees the event at its widget.
+// window (Qt's window of the widgets) first and then, with the same type
+// and time stamp, the widget it is for. Qt gives the focus for a press or
+// the wheel between the two, before any filter sees the event at its
+// widget.
 class CInputWatch : public QObject {
 public:
     using QObject::QObject;
-    struct SInput {
-        quint64 serial = 0;
-        QEvent::Type type = QEvent::None;
-        quint64 timestamp = 0;
-    };
-    // The input the window system delivered last.
-    SInput last;
-    // True while that input is being delivered (until the event loop runs
-    // again, or a widget gets other input).
-    bool delivering = false;
-
-    static bool IsInput(QEvent::Type type)
-    {
-        return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
-            type == QEvent::MouseButtonRelease || type == QEvent::KeyPress || type == QEvent::KeyRelease ||
-            type == QEvent::Wheel;
-    }
-
-    bool Is(const SInput& input, const QEvent* event) const
-    {
-        return input.serial != 0 && input.serial == last.serial && event->type() == input.type &&
-            static_cast<const QInputEvent*>(event)->timestamp() == input.timestamp;
-    }
+    // The input the window system delivered last (serial 0: none yet).
+    quint64 serial = 0;
+    QEvent::Type type = QEvent::None;
+    quint64 timestamp = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!IsInput(event->type()))
-            return false;
-        if (watched->isWindowType()) {
-            last = {last.serial + 1, event->type(), static_cast<const QInputEvent*>(event)->timestamp()};
-            delivering = true;
-            const quint64 serial = last.serial;
-            QMetaObject::invokeMethod(
-                this,
-                [this, serial] {
-                    if (last.serial == serial)
-                        delivering = false;
-                },
-                Qt::QueuedConnection);
-        } else if (watched->isWidgetType() && !Is(last, event)) {
-            // Input given to a widget directly.
-            delivering = false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+            if (watched->isWindowType()) {
+                ++serial;
+                type = event->type();
+                timestamp = static_cast<const QInputEvent*>(event)->timestamp();
+            }
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -342,12 +323,13 @@ void CInputSign::Show(QWidget* newControl, const QString& reason)
     // The focus the sign came with; in a window that is not active, the
     // focus that the window takes back as it is activated.
     focusAtSign = window->isActiveWindow() ? QApplication::focusWidget() : window->focusWidget();
-    // The input being delivered as the sign comes brought it: it does not
-    // take the note away as it reaches a widget.
+    // The input the window system delivered last brought the sign, when
+    // it is still on its way: it does not take the note away as it reaches
+    // a widget.
     const CInputWatch& input = InputWatch();
-    broughtBy = input.delivering ? input.last.serial : 0;
-    broughtType = input.last.type;
-    broughtStamp = input.last.timestamp;
+    broughtBy = input.serial;
+    broughtType = input.type;
+    broughtStamp = input.timestamp;
     if (!focusWatch)
         focusWatch = connect(qApp, &QApplication::focusChanged, this,
                              [this](QWidget*, QWidget* now) { FocusChanged(now); });
@@ -392,17 +374,12 @@ bool CInputSign::InOwner(const QWidget* widget) const
 bool CInputSign::Brought(const QEvent* event) const
 {
     const CInputWatch& input = InputWatch();
-    return broughtBy != 0 && input.last.serial == broughtBy && event->type() == broughtType &&
+    return broughtBy != 0 && input.serial == broughtBy && event->type() == broughtType &&
         static_cast<const QInputEvent*>(event)->timestamp() == broughtStamp;
 }
 
 void CInputSign::FocusChanged(QWidget* now)
 {
-    // A move while the input that brought the sign is delivered (a press
-    // that opens a list) is that input's.
-    const CInputWatch& input = InputWatch();
-    if (broughtBy != 0 && input.last.serial == broughtBy && input.delivering)
-        return;
     if (now != nullptr && now != focusAtSign && now != note && !InOwner(now))
         Hide();
 }

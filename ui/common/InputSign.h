@@ -44,7 +44,7 @@
 // sign never takes it away: neither the focus move during which it came (a
 // field that is left changes its number), nor the press or the wheel that
 // moved the focus (Qt gives the focus before the control gets the press),
-// nor what that input does next (a list box that it opens). It stays with
+// nor the list that such a press opens on a list box. It stays with
 // its control: when the control or its window moves or changes its size,
 // the note is placed again.
 #pragma once
@@ -112,8 +112,8 @@ private:
     bool live = false;
     // True while the note waits for its window to be active.
     bool waiting = false;
-    // The input from the window system that was delivered as the sign
-    // came (0: none).
+    // The input that the window system delivered last as the sign came
+    // (its serial, 0: none; its type and time stamp).
     quint64 broughtBy = 0;
     int broughtType = 0;
     quint64 broughtStamp = 0;

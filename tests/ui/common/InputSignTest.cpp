@@ -639,6 +639,22 @@ TEST_F(SignedWindow, TheInputThatBringsTheNoteKeepsIt)
         }
         note->hide();
     }
+
+    // A press on a list box opens its list, which takes the focus while it
+    // is open: the same press, so the note stays.
+    edit->SetAddress(0xC0000201u);
+    QLineEdit* field = edit->Field(0);
+    field->setFocus();
+    field->setText(QStringLiteral("0"));
+    ClickOnScreen(list);
+    EXPECT_EQ(field->text(), QStringLiteral("1"));
+    QLabel* note = edit->Sign();
+    ASSERT_NE(note, nullptr);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "the press opened no list";
+    EXPECT_TRUE(note->isVisible()) << "the list that the press opened took the note away";
+    list->hidePopup();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_TRUE(note->isVisible());
 }
 
 // A note that would stand beyond the edge of a window that is not active
