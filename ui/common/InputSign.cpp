@@ -528,11 +528,6 @@ bool CInputSign::eventFilter(QObject* watched, QEvent* event)
             watched != note.data() && !Brought(event))
             Hide();
         break;
-    case QEvent::WinIdChange:
-        // The note's window made anew while it stands beyond the edge.
-        if (watched == note.data() && note->isWindow() && IsShown())
-            PassClicksThrough(note);
-        break;
     case QEvent::Move:
     case QEvent::Resize:
         // The window carries a note that is part of it as it moves, but the
