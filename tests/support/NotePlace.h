@@ -77,8 +77,7 @@ inline QString CoveredControls(const QLabel& note)
         const bool control = qobject_cast<const QLineEdit*>(widget) != nullptr ||
             qobject_cast<const QAbstractButton*>(widget) != nullptr ||
             qobject_cast<const QAbstractSpinBox*>(widget) != nullptr ||
-            qobject_cast<const QComboBox*>(widget) != nullptr ||
-            qobject_cast<const QTextEdit*>(widget) != nullptr ||
+            qobject_cast<const QComboBox*>(widget) != nullptr || qobject_cast<const QTextEdit*>(widget) != nullptr ||
             qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
             qobject_cast<const QAbstractItemView*>(widget) != nullptr ||
             (label != nullptr && !label->text().trimmed().isEmpty());
@@ -167,8 +166,8 @@ inline QString NearerFields(const QLabel& note, const QWidget& own, const QWidge
             continue;
         if (SquaredGap(shown, ShownRect(*widget)) <= ownGap) {
             const QString name = widget->objectName();
-            nearer += (name.isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : name) +
-                QLatin1Char('\n');
+            nearer +=
+                (name.isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : name) + QLatin1Char('\n');
         }
     }
     return nearer;

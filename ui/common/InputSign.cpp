@@ -259,7 +259,8 @@ QRect NextTo(const QRect& control, const QSize& size, TSide side, const QRect& a
 // True when `rect` covers one of `rects`.
 bool CoversAny(const QRect& rect, const std::vector<SClearRect>& rects)
 {
-    return std::any_of(rects.begin(), rects.end(), [&](const SClearRect& clear) { return rect.intersects(clear.rect); });
+    return std::any_of(rects.begin(), rects.end(),
+                       [&](const SClearRect& clear) { return rect.intersects(clear.rect); });
 }
 
 // Watched from the application's start, so that the first sign knows the

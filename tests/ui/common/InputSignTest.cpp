@@ -717,8 +717,8 @@ TEST_F(SignedWindow, NoteLeavesGreyedCaptionsAndValuesClear)
         std::function<QWidget*(QWidget*)> make;
         bool clear; // the note leaves it clear
     } cases[] = {
-        {"greyed caption", [](QWidget* parent) -> QWidget* { return new QLabel(QStringLiteral("模块序列号："), parent); },
-         true},
+        {"greyed caption",
+         [](QWidget* parent) -> QWidget* { return new QLabel(QStringLiteral("模块序列号："), parent); }, true},
         {"greyed field with a value",
          [](QWidget* parent) -> QWidget* { return new QLineEdit(QStringLiteral("10003"), parent); }, true},
         {"greyed list box with a value",

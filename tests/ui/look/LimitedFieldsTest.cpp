@@ -287,8 +287,7 @@ TEST_F(LimitedFields, EveryFieldThatDropsATypedCharacterSignsIt)
 {
     std::set<std::string> dropping;
     std::set<std::string> tried;
-    ForEveryWindow(client.get(), host->Address(), NewLoggedInClient(),
-                   [&](QWidget* window, const std::string& name) {
+    ForEveryWindow(client.get(), host->Address(), NewLoggedInClient(), [&](QWidget* window, const std::string& name) {
         for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
             if (!field->isEnabled() || field->isReadOnly() || field->window() != window)
                 continue;
@@ -296,9 +295,9 @@ TEST_F(LimitedFields, EveryFieldThatDropsATypedCharacterSignsIt)
             auto* spin = qobject_cast<QAbstractSpinBox*>(field->parentWidget());
             if (spin != nullptr && spin->isReadOnly())
                 continue;
-            const std::string fieldName = ((address != nullptr ? address->objectName() + QLatin1Char('.')
-                                                                : spin != nullptr ? spin->objectName() + QLatin1Char('.')
-                                                                                  : QString()) +
+            const std::string fieldName = ((address != nullptr    ? address->objectName() + QLatin1Char('.')
+                                                : spin != nullptr ? spin->objectName() + QLatin1Char('.')
+                                                                  : QString()) +
                                            field->objectName())
                                               .toStdString();
             SCOPED_TRACE(name + " " + fieldName);
@@ -349,8 +348,8 @@ TEST_F(LimitedFields, EveryFieldThatDropsATypedCharacterSignsIt)
     EXPECT_EQ(silent, "") << "fields that drop a typed character without a sign";
     // Fields the walk must have tried.
     for (const char* field : {"TfrmCDMA edPhoneDo", "host-window edRemark", "ip edIP.", "alarm-condition lbPreTime"}) {
-        EXPECT_TRUE(std::any_of(tried.begin(), tried.end(),
-                                [&](const std::string& name) { return name.rfind(field, 0) == 0; }))
+        EXPECT_TRUE(
+            std::any_of(tried.begin(), tried.end(), [&](const std::string& name) { return name.rfind(field, 0) == 0; }))
             << field << " was not tried";
     }
 }
