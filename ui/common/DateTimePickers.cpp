@@ -1,16 +1,79 @@
 #include "DateTimePickers.h"
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <QTimeEdit>
 
 #include "ButtonKeys.h"
+#include "InputSign.h"
 #include "Prompt.h"
 #include "TextColours.h"
+
+namespace {
+
+// The picker's guard of typing: a printable character that is neither a
+// digit nor a separator of the picker's format (which moves on to the next
+// part) would be dropped by the picker; it is refused with the sign. So is
+// a digit or a separator that the picker takes nothing of (a full part, a
+// number beyond the part's range).
+class CPickerKeys : public QObject {
+public:
+    explicit CPickerKeys(QDateTimeEdit* picker)
+        : QObject(picker), picker(picker), line(picker->findChild<QLineEdit*>()), sign(new CInputSign(picker))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || delivering || line == nullptr)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0 ||
+            picker->isReadOnly() || key->text().isEmpty() || !key->text().front().isPrint())
+            return false;
+        const QString format = picker->displayFormat();
+        for (const QChar c : key->text()) {
+            const bool separator = !c.isLetterOrNumber() && format.contains(c);
+            if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && !separator) {
+                sign->Show(picker, QStringLiteral("本栏只能输入数字"));
+                return true;
+            }
+        }
+        // The picker has the key; what it made of it is seen after.
+        const QString text = line->text();
+        const int cursor = line->cursorPosition();
+        const bool selected = line->hasSelectedText();
+        delivering = true;
+        QKeyEvent again(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                        static_cast<ushort>(key->count()));
+        QCoreApplication::sendEvent(picker, &again);
+        delivering = false;
+        if (line->text() == text && line->cursorPosition() == cursor && line->hasSelectedText() == selected)
+            sign->Show(picker, QStringLiteral("本段已满或超出范围，不能再输入这个数字"));
+        return true;
+    }
+
+private:
+    QDateTimeEdit* picker;
+    QLineEdit* line;
+    CInputSign* sign;
+    bool delivering = false;
+};
+
+void GuardPickerKeys(QDateTimeEdit* picker)
+{
+    picker->installEventFilter(new CPickerKeys(picker));
+}
+
+} // namespace
 
 bool IsCalendarDate(const Iot::CDate& date)
 {
@@ -44,6 +107,7 @@ void SetUpDatePicker(QDateEdit* picker)
     picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     picker->setMinimumDate(QDate(1, 1, 1));
     picker->setMaximumDate(QDate(9999, 12, 31));
+    GuardPickerKeys(picker);
     // The calendar's own red of the weekend (days and day names) is too
     // light to read; the same hue, darker. (The grey of the days of the
     // months around is the style sheet's.)
@@ -58,6 +122,7 @@ void SetUpDatePicker(QDateEdit* picker)
 void SetUpTimePicker(QTimeEdit* picker)
 {
     picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    GuardPickerKeys(picker);
 }
 
 void ShowPcClock(QDateEdit* datePicker, QTimeEdit* timePicker)

@@ -32,7 +32,10 @@ QTime ToQTime(const Iot::CTime& time);
 Iot::CTime ToIotTime(const QTime& time);
 
 // A date picker with a calendar pop-up, "yyyy-MM-dd", that takes the dates
-// of the years 1 to 9999.
+// of the years 1 to 9999. Each picker takes typed digits and its format's
+// separators; another typed character, and one that the picker takes
+// nothing of (a digit in a full part), is refused with a sign (see
+// CInputSign), never dropped silently.
 void SetUpDatePicker(QDateEdit* picker);
 // A time picker showing "HH:mm:ss".
 void SetUpTimePicker(QTimeEdit* picker);

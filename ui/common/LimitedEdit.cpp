@@ -127,6 +127,15 @@ void TLimitedEdit::keyPressEvent(QKeyEvent* event)
         QLineEdit::keyPressEvent(event);
         return;
     }
+    const bool command = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    if (typedTakes && !command && !isReadOnly()) {
+        const QString typed = event->text();
+        if (std::any_of(typed.begin(), typed.end(), [&](QChar c) { return c.isPrint() && !typedTakes(c); })) {
+            event->accept();
+            Refuse(typedReason);
+            return;
+        }
+    }
     AsInput(false, [&] { QLineEdit::keyPressEvent(event); });
 }
 

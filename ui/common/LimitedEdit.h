@@ -15,7 +15,10 @@
 // whose header says where the note stands and how long it stays) and
 // emits inputRefused. A digits-only edit refuses, with the same sign,
 // every character that is not an ASCII digit: a typed one on its own, and
-// a paste or the input method's text that holds one as a whole. A drag
+// a paste or the input method's text that holds one as a whole. An edit
+// given the characters it takes from the keys (SetTypedCharacters) refuses
+// every other typed character with the same sign; its pastes are not
+// judged by them. A drag
 // that would be refused is refused as it enters the edit, so its source
 // keeps its text. The edit also takes the note away at the operator's next
 // edit of its text and when it is hidden. An edit that shortens the text is
@@ -30,6 +33,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <utility>
 
 #include "PasteGuard.h"
 
@@ -45,6 +52,13 @@ public:
     int MaxLength() const { return maxLength; }
     void SetDigitsOnly(bool on) { digitsOnly = on; }
     bool DigitsOnly() const { return digitsOnly; }
+    // The printable characters that typing may bring (`takes` true); the
+    // sign of another says `reason`.
+    void SetTypedCharacters(std::function<bool(QChar)> takes, const QString& reason)
+    {
+        typedTakes = std::move(takes);
+        typedReason = reason;
+    }
 
     // The note that shows the last sign (null before the first one).
     QLabel* Sign() const;
@@ -99,6 +113,8 @@ private:
     bool pastes = false;
     mutable TRefusal refused = TRefusal::None;
     QString lastText;
+    std::function<bool(QChar)> typedTakes;
+    QString typedReason;
     CInputSign* sign = nullptr;
 };
 

@@ -1,6 +1,5 @@
 #include "formCDMA.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -26,28 +25,6 @@ bool IsAsciiDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
-
-// The phone edit: typing lets through the digits and "+" only; pasted text
-// is checked when it is used.
-class CPhoneEdit : public TLabeledEdit {
-public:
-    using TLabeledEdit::TLabeledEdit;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const bool command = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
-        if (!command) {
-            for (QChar c : event->text()) {
-                if (c.isPrint() && !IsAsciiDigit(c) && c != QLatin1Char('+')) {
-                    event->accept();
-                    return;
-                }
-            }
-        }
-        TLabeledEdit::keyPressEvent(event);
-    }
-};
 
 } // namespace
 
@@ -78,8 +55,12 @@ TfrmCDMA::TfrmCDMA(QWidget* owner) : TfrmIotDev(owner)
     btnRefresh = MakeSpeedButton(this, QStringLiteral("btnRefresh"), QStringLiteral("刷新"), TViewIcon::Refresh,
                                  QRect(40, 92, 70, 41));
 
-    edPhoneDo = new CPhoneEdit(this, QStringLiteral("手机号码"));
+    edPhoneDo = new TLabeledEdit(this, QStringLiteral("手机号码"));
     edPhoneDo->setObjectName(QStringLiteral("edPhoneDo"));
+    // Typing brings the digits and "+" only; a pasted text is checked when
+    // it is used.
+    edPhoneDo->SetTypedCharacters([](QChar c) { return IsAsciiDigit(c) || c == QLatin1Char('+'); },
+                                  QStringLiteral("本栏只能输入数字和“+”"));
     edPhoneDo->setGeometry(420, 58, 257, 21);
     edPhoneDo->SetMaxLength(kPhoneMaxLength);
     edSMSDo = new TLabeledEdit(this, QStringLiteral("短信内容"));

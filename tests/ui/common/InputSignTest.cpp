@@ -5,6 +5,7 @@
 // no control the operator can use, one note at a time; it goes once the
 // operator works in another control.
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,6 +23,7 @@
 #include <tuple>
 #include <vector>
 
+#include "FieldInput.h"
 #include "InputSign.h"
 #include "IpAddressEdit.h"
 #include "LimitedEdit.h"
@@ -100,6 +103,30 @@ public:
 protected:
     void mousePressEvent(QMouseEvent*) override { ++clicks; }
 };
+
+// A click of the left button on the middle of `widget`, as the display
+// delivers it: to its window, which gives the focus and then the press to
+// the widget there.
+void ClickOnScreen(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(window, QPoint(widget->width() / 2, widget->height() / 2)));
+}
+
+// The wheel turned one step over the middle of `widget`, as the display
+// delivers it (see ClickOnScreen).
+void WheelOnScreen(QWidget* widget)
+{
+    static ulong timestamp = 1;
+    QWidget* window = widget->window();
+    const QPointF at = widget->mapTo(window, QPoint(widget->width() / 2, widget->height() / 2));
+    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    wheel.setTimestamp(timestamp += 1000);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(window->windowHandle(), &wheel);
+}
 
 QPoint Below(const QWidget* field)
 {
@@ -443,6 +470,46 @@ TEST_F(SignedWindow, NoteGoesWhenTheOperatorWorksInAnotherControl)
          true},
         {"more keys in the signed field", [](SignedWindow* t) { t->SignLimited(); return t->limited->Sign(); },
          [](SignedWindow* t) { QTest::keyClick(t->limited, Qt::Key_Left); }, true},
+        // The control reached by the move that brought the sign has the
+        // focus already: only the input itself there takes the note away.
+        {"the field left with its number changed, then a key that the control reached takes",
+         [](SignedWindow* t) {
+             t->limited->clear();
+             QLineEdit* field = t->edit->Field(0);
+             field->setFocus();
+             field->setText(QStringLiteral("0"));
+             t->limited->setFocus();
+             return t->edit->Sign();
+         },
+         [](SignedWindow* t) {
+             QTest::keyClick(t->limited, Qt::Key_1);
+             EXPECT_EQ(t->limited->text(), QStringLiteral("1"));
+         },
+         false},
+        {"the field left with its number changed, then a click in the control reached",
+         [](SignedWindow* t) {
+             QLineEdit* field = t->edit->Field(0);
+             field->setFocus();
+             field->setText(QStringLiteral("0"));
+             t->limited->setFocus();
+             return t->edit->Sign();
+         },
+         [](SignedWindow* t) { QTest::mouseClick(t->limited, Qt::LeftButton); }, false},
+        {"the field left with its number changed, then a double click's second press in the control reached",
+         [](SignedWindow* t) {
+             QLineEdit* field = t->edit->Field(0);
+             field->setFocus();
+             field->setText(QStringLiteral("0"));
+             t->limited->setFocus();
+             return t->edit->Sign();
+         },
+         [](SignedWindow* t) {
+             const QPointF at(2, t->limited->height() / 2.0);
+             QMouseEvent twice(QEvent::MouseButtonDblClick, at, t->limited->mapToGlobal(at), Qt::LeftButton,
+                               Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(t->limited, &twice);
+         },
+         false},
     };
     ShowAt(QPoint(40, 40));
     for (const auto& c : cases) {
@@ -522,4 +589,166 @@ TEST(InputSign, NoClickReachesAFieldUnderTheNote)
     EXPECT_EQ(watch.pressesUnderNote, 0);
     EXPECT_FALSE(note->isVisible());
     under->removeEventFilter(&watch);
+}
+
+// The note that the input brings as it moves the focus (a field left with
+// its number changed) stays: Qt gives the focus for a press, or the wheel
+// over a list box, before the press or the wheel reaches the control, and
+// that input does not take the note away. The next press there does.
+TEST_F(SignedWindow, TheInputThatBringsTheNoteKeepsIt)
+{
+    SFakeSignClock clock;
+    edit->SetFieldRange(0, 1, 255);
+    auto* list = new QComboBox(&window);
+    list->addItems({QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")});
+    list->setGeometry(150, 90, 100, 22);
+    ASSERT_EQ(list->focusPolicy(), Qt::WheelFocus);
+    const struct {
+        const char* name;
+        std::function<QWidget*(SignedWindow*)> to; // the control the input reaches
+        std::function<void(QWidget*)> input;
+    } cases[] = {
+        {"a press in another field", [](SignedWindow* t) -> QWidget* { return t->limited; }, ClickOnScreen},
+        {"a press in another field of the same editor", [](SignedWindow* t) -> QWidget* { return t->edit->Field(2); },
+         ClickOnScreen},
+        {"the wheel over a list box", [list](SignedWindow*) -> QWidget* { return list; }, WheelOnScreen},
+    };
+    ShowAt(QPoint(40, 40));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->SetAddress(0xC0000201u); // 192.0.2.1
+        QLineEdit* field = edit->Field(0);
+        field->setFocus();
+        field->setText(QStringLiteral("0"));
+        QSignalSpy refusals(edit, &CIpAddressEdit::inputRefused);
+        QWidget* to = c.to(this);
+        c.input(to);
+        ASSERT_TRUE(to->hasFocus()) << "the input did not move the focus";
+        EXPECT_EQ(field->text(), QStringLiteral("1"));
+        EXPECT_EQ(refusals.size(), 1);
+        QLabel* note = edit->Sign();
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->isVisible()) << "the input that brought the note took it away";
+        // Once the event loop has run (the input is over), as the
+        // operator's next input finds it.
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(note->isVisible());
+        if (to != edit->Field(2)) {
+            ClickOnScreen(to);
+            EXPECT_FALSE(note->isVisible()) << "the next press in that control left the note";
+        }
+        note->hide();
+    }
+
+    // A press on a list box opens its list, which takes the focus while it
+    // is open: the same press, so the note stays.
+    edit->SetAddress(0xC0000201u);
+    QLineEdit* field = edit->Field(0);
+    field->setFocus();
+    field->setText(QStringLiteral("0"));
+    ClickOnScreen(list);
+    EXPECT_EQ(field->text(), QStringLiteral("1"));
+    QLabel* note = edit->Sign();
+    ASSERT_NE(note, nullptr);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "the press opened no list";
+    EXPECT_TRUE(note->isVisible()) << "the list that the press opened took the note away";
+    list->hidePopup();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_TRUE(note->isVisible());
+}
+
+// A note that would stand beyond the edge of a window that is not active
+// (a drop refused while another application's window is active) would
+// stand over another window: it waits, within its life, until its window
+// is active again.
+TEST_F(SignedWindow, NoteBeyondTheEdgeOfAnInactiveWindowWaitsForIt)
+{
+    SFakeSignClock clock;
+    // No room for the note within the window: below the field lies its
+    // edge, above it the address editor.
+    window.resize(120, 70);
+    limited->move(10, 40);
+    ShowAt(QPoint(40, 40));
+    QWidget other;
+    other.setGeometry(400, 300, 200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(window.isActiveWindow());
+
+    QSignalSpy refusals(limited, &TLimitedEdit::inputRefused);
+    EXPECT_FALSE(DragText(limited, QStringLiteral("12345"), {2, limited->height() / 2}, {}, TDragEnd::DropWhereAccepted)
+                     .entered);
+    ASSERT_EQ(refusals.size(), 1);
+    QLabel* note = limited->Sign();
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisible()) << "a note beyond the edge of an inactive window";
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return note->isVisible(); }));
+    EXPECT_TRUE(note->isWindow()) << "the note has room within its window";
+    EXPECT_TRUE(WholeOnScreen(*note));
+    EXPECT_EQ(CoveredControls(*note).toStdString(), "");
+
+    // Its life ended while it waited: it stays away.
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(note->isVisible());
+    refusals.clear();
+    DragText(limited, QStringLiteral("12345"), {2, limited->height() / 2}, {}, TDragEnd::DropWhereAccepted);
+    ASSERT_EQ(refusals.size(), 1);
+    ASSERT_FALSE(clock.lives.empty());
+    clock.lives.back().expire();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(note->isVisible());
+}
+
+// Under the field, where its note would stand, a greyed caption or a
+// greyed field that shows a value: the note leaves it clear, as the
+// operator reads it. A greyed field that shows nothing is room for it.
+TEST_F(SignedWindow, NoteLeavesGreyedCaptionsAndValuesClear)
+{
+    SFakeSignClock clock;
+    const struct {
+        const char* name;
+        std::function<QWidget*(QWidget*)> make;
+        bool clear; // the note leaves it clear
+    } cases[] = {
+        {"greyed caption",
+         [](QWidget* parent) -> QWidget* { return new QLabel(QStringLiteral("模块序列号："), parent); }, true},
+        {"greyed field with a value",
+         [](QWidget* parent) -> QWidget* { return new QLineEdit(QStringLiteral("10003"), parent); }, true},
+        {"greyed list box with a value",
+         [](QWidget* parent) -> QWidget* {
+             auto* list = new QComboBox(parent);
+             list->addItem(QStringLiteral("9600"));
+             return list;
+         },
+         true},
+        {"greyed empty field", [](QWidget* parent) -> QWidget* { return new QLineEdit(parent); }, false},
+    };
+    ShowAt(QPoint(40, 40));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* greyed = c.make(&window);
+        greyed->setObjectName(QStringLiteral("greyed"));
+        greyed->setGeometry(limited->x(), limited->y() + limited->height(), limited->width(), 22);
+        greyed->setEnabled(false);
+        greyed->show();
+        SignLimited();
+        QLabel* note = limited->Sign();
+        ASSERT_NE(note, nullptr);
+        ASSERT_TRUE(note->isVisible());
+        const bool over = Shown(note).intersects(ShownRect(*greyed));
+        EXPECT_EQ(over, !c.clear) << Shown(note).y();
+        if (c.clear)
+            EXPECT_EQ(CoveredControls(*note).toStdString(), "");
+        else
+            EXPECT_EQ(Shown(note).topLeft(), Below(limited)) << "the note left an empty greyed field clear";
+        limited->Sign()->hide();
+        delete greyed;
+    }
 }

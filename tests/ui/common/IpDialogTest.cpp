@@ -741,6 +741,46 @@ TEST(IpDialog, NoteBesideTheMaskCoversNoRowOfTheDialog)
     }
 }
 
+// The operator types "0" into the first field of the address and leaves
+// it by a click into the gateway's second field, as the display delivers
+// the click (the focus moves before the press reaches the field): the
+// field becomes "1" and its note stays, as when the field is left by Tab;
+// the next press in the gateway takes it away. Also run on a real X
+// display (CTest's "on_x_display" entry).
+TEST(IpDialog, NumberCorrectedAsAClickLeavesItsFieldIsSeen)
+{
+    std::string first;
+    bool shown = false;
+    bool shownOnceOver = false;
+    bool shownAfterNextPress = true;
+    QString text;
+    RunDialog([&](TfrmIP* dlg) {
+        QLineEdit* field = dlg->edIP->Field(0);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("0"));
+        QLineEdit* target = dlg->edGateway->Field(1);
+        const QPoint at = target->mapTo(dlg, QPoint(2, target->height() / 2));
+        QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(target->hasFocus());
+        first = field->text().toStdString();
+        const QLabel* note = dlg->edIP->Sign();
+        shown = note != nullptr && note->isVisible();
+        text = note != nullptr ? note->text() : QString();
+        // What the display sends after the click leaves it.
+        QTest::qWait(200);
+        shownOnceOver = note != nullptr && note->isVisible();
+        QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, {}, at + QPoint(4, 0));
+        shownAfterNextPress = note != nullptr && note->isVisible();
+        dlg->btnCancel->click();
+    });
+    EXPECT_EQ(first, "1");
+    EXPECT_TRUE(shown) << "the press that left the field took its note away";
+    EXPECT_EQ(text, QStringLiteral("第1段应在1到255之间"));
+    EXPECT_TRUE(shownOnceOver);
+    EXPECT_FALSE(shownAfterNextPress);
+}
+
 TEST(IpDialog, FirstNumberIsHeldFrom1To255)
 {
     const SOutcome out = RunDialog(

@@ -7,7 +7,7 @@
 #   OnWindowManager.sh RC_FILE WIDTHxHEIGHT COMMAND [ARG...]
 set -u
 if [ "${TARN_ON_DISPLAY:-}" != 1 ]; then
-  for tool in xvfb-run:xvfb openbox:openbox xprop:x11-utils; do
+  for tool in xvfb-run:xvfb openbox:openbox xprop:x11-utils xdotool:xdotool; do
     if ! command -v "${tool%%:*}" >/dev/null 2>&1; then
       echo "${tool%%:*} is missing (Debian package ${tool#*:}): no window manager for this test"
       exit 77

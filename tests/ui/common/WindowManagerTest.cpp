@@ -3,11 +3,16 @@
 // (CTest's "under_window_manager" entry); skipped anywhere else. Each box
 // lies within the screen with the frame the window manager gives it, also
 // beside panels that reserve strips of the screen, and its title bar shows
-// its title whole, however short the box's text.
+// its title whole, however short the box's text. A sign's note beyond its
+// window's edge takes no click: a real click on it (through the X server,
+// by xdotool) reaches the window beneath; beside panels it stays within
+// the screen's available area.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -20,8 +25,11 @@
 #include <optional>
 #include <string>
 
+#include "InputSign.h"
+#include "LimitedEdit.h"
 #include "MessageDlg.h"
 #include "ModalAction.h"
+#include "NotePlace.h"
 #include "Prompt.h"
 #include "QtTranslation.h"
 
@@ -207,7 +215,145 @@ void ExpectBoxesWithin(const QRect& area)
     }
 }
 
+// A real click of the left button at `at` (global), made by the X server
+// as the operator's own (XTEST, through xdotool).
+bool RealClick(QPoint at)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                   QStringLiteral("click"), QStringLiteral("1")});
+    return xdotool.waitForFinished(30000) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+}
+
+// A window that counts the presses it gets.
+class CPressCounter : public QWidget {
+public:
+    using QWidget::QWidget;
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+// A small window with one limited field along its foot (window
+// coordinates `field`) that signs a paste too long for it: its note is
+// wider than the window, so it stands beyond the window's edge.
+struct SSignedWindow {
+    QWidget window;
+    TLimitedEdit* field = nullptr;
+
+    SSignedWindow(const QRect& geometry, const QRect& fieldPlace)
+    {
+        window.setWindowTitle(QStringLiteral("note"));
+        window.setGeometry(geometry);
+        field = new TLimitedEdit(&window);
+        field->setGeometry(fieldPlace);
+        field->SetMaxLength(2);
+    }
+
+    // Shows the window, active, and signs a paste into its field.
+    const QLabel* Sign()
+    {
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 30000));
+        EXPECT_TRUE(SettledFrame(window).has_value());
+        field->setFocus();
+        QApplication::clipboard()->setText(QStringLiteral("12345"));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        return field->Sign();
+    }
+};
+
 } // namespace
+
+// A note beyond its window's edge, over another window: a real click on it
+// reaches that window, as it does once the note has gone.
+TEST(WindowManager, NoteBeyondItsWindowTakesNoClick)
+{
+    if (!UnderOpenbox())
+        GTEST_SKIP() << "needs openbox on an X display (CTest runs this under Xvfb)";
+    const CScopedSignTimer held([](QObject*, int, std::function<void()>) {});
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    CPressCounter beneath;
+    beneath.setWindowTitle(QStringLiteral("beneath"));
+    beneath.setGeometry(area.adjusted(20, 40, -20, -20));
+    beneath.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&beneath, 30000));
+    ASSERT_TRUE(SettledFrame(beneath).has_value());
+
+    SSignedWindow signedWindow(QRect(area.x() + 100, area.y() + 150, 120, 40), QRect(0, 18, 120, 22));
+    const QLabel* note = signedWindow.Sign();
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->isVisible());
+    ASSERT_TRUE(note->isWindow()) << "the note has room within its window";
+    const std::optional<QRect> frame = SettledFrame(signedWindow.window);
+    ASSERT_TRUE(frame.has_value());
+    const QRect shown = ShownRect(*note);
+    // A point of the note beyond the window's frame, over the window
+    // beneath.
+    const QPoint on(shown.right() - 4, shown.center().y());
+    ASSERT_FALSE(frame->contains(on));
+    ASSERT_TRUE(ShownRect(beneath).contains(on));
+
+    ASSERT_TRUE(RealClick(on)) << "xdotool failed";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return beneath.presses == 1; }, 10000))
+        << "the click on the note did not reach the window beneath";
+}
+
+// A note beyond its window's edge, for a field next to a panel that
+// reserves a strip at the top or the foot of the screen: it stands within
+// the screen's available area, never over the panel.
+TEST(WindowManager, NoteStaysWithinTheAvailableAreaBesidePanels)
+{
+    if (!UnderOpenbox())
+        GTEST_SKIP() << "needs openbox on an X display (CTest runs this under Xvfb)";
+    const CScopedSignTimer held([](QObject*, int, std::function<void()>) {});
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect whole = screen->geometry();
+    ASSERT_EQ(screen->availableGeometry(), whole) << "a strip of the screen is reserved before the test";
+    const QRect area = whole.adjusted(0, 70, 0, -90);
+    {
+        const std::unique_ptr<QWidget> top = Panel(whole, 70, true);
+        const std::unique_ptr<QWidget> bottom = Panel(whole, 90, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->availableGeometry() == area; }, 30000))
+            << "the panels reserved no strips: " << screen->availableGeometry().height();
+        const struct {
+            const char* name;
+            bool atTop; // the window at the top of the area, its field at its top
+        } cases[] = {{"field next to the panel at the foot", false}, {"field next to the panel at the top", true}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            SSignedWindow signedWindow(QRect(area.x() + 200, area.y() + 100, 120, 40),
+                                       QRect(0, c.atTop ? 0 : 18, 120, 22));
+            signedWindow.window.show();
+            std::optional<QRect> frame = SettledFrame(signedWindow.window);
+            ASSERT_TRUE(frame.has_value());
+            // The window's frame against the panel.
+            const QRect client = signedWindow.window.geometry();
+            const QPoint to = c.atTop ? QPoint(client.x(), client.y() + area.top() - frame->top())
+                                      : QPoint(client.x(), client.y() + area.bottom() - frame->bottom());
+            signedWindow.window.move(signedWindow.window.pos() + (to - client.topLeft()));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    frame = SettledFrame(signedWindow.window);
+                    return frame && (c.atTop ? frame->top() == area.top() : frame->bottom() == area.bottom());
+                },
+                30000))
+                << "the window did not move against the panel";
+            const QLabel* note = signedWindow.Sign();
+            ASSERT_NE(note, nullptr);
+            ASSERT_TRUE(note->isVisible());
+            const QRect shown = ShownRect(*note);
+            EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                              << shown.height() << " within " << area.y() << ".." << area.bottom();
+            EXPECT_TRUE(WholeOnScreen(*note));
+            EXPECT_EQ(CoveredControls(*note).toStdString(), "");
+        }
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->availableGeometry() == whole; }, 30000));
+}
 
 // A box with a text too long for the screen, with the window manager's
 // frame: the box, its buttons and all lie on the screen.

@@ -4,9 +4,12 @@
 // is taken. A digits-only field signs every character it drops, typed or
 // pasted. Every such field is one of the project's limited edits (or a
 // field of the address editor, which has its own suite), so no window can
-// bring a field that cuts or drops silently. The note of every sign, in
-// every window that shows one, covers no control that the operator can use
-// and lies whole on the screen.
+// bring a field that cuts silently; and every field of every window that
+// drops a typed character signs it, so none drops one silently. The note
+// of every sign, in every window that shows one, covers no control that
+// the operator can use nor a greyed caption or value, and lies whole on
+// the screen.
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -14,6 +17,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -159,9 +163,9 @@ void ForEveryWindow(Iot::CIotClient* client, const std::string& hostAddress,
     });
 }
 
-// The shown `note` of a sign in `field`: whole on the screen, over no
-// control.
-void ExpectNoteClear(const QLabel* note, const QWidget* field)
+// The shown `note` of a sign in `field` (of `owner`): whole on the screen,
+// over no control, nearer to its field than to any other.
+void ExpectNoteClear(const QLabel* note, const QWidget* field, const QWidget* owner)
 {
     ASSERT_NE(note, nullptr);
     ASSERT_TRUE(note->isVisible());
@@ -169,6 +173,9 @@ void ExpectNoteClear(const QLabel* note, const QWidget* field)
     EXPECT_TRUE(WholeOnScreen(*note)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
                                       << shown.height();
     EXPECT_EQ(CoveredControls(*note).toStdString(), "") << "the note over " << field->objectName().toStdString();
+    EXPECT_EQ(NearerFields(*note, *field, *owner).toStdString(), "")
+        << "the note as near to these as to " << field->objectName().toStdString() << " at " << shown.x() << ","
+        << shown.y();
 }
 
 } // namespace
@@ -206,8 +213,9 @@ TEST_F(LimitedFields, EveryLimitedFieldRefusesAPasteThatDoesNotFit)
 
 // Every sign of every window: a paste that a limited field refuses, and
 // one that each field of each address editor refuses ("abc"); its note
-// covers no control of its window and lies whole on the screen, in the
-// narrowest dialog too ("主机IP信息", 248 pixels wide).
+// covers no control of its window nor a greyed caption or value, stands
+// nearer to its field than to any other and lies whole on the screen, in
+// the narrowest dialog too ("主机IP信息", 248 pixels wide).
 TEST_F(LimitedFields, EveryNoteCoversNoControl)
 {
     std::set<std::string> signed_;
@@ -235,10 +243,10 @@ TEST_F(LimitedFields, EveryNoteCoversNoControl)
                 field->setText(QString());
                 Paste(field, limited->DigitsOnly() ? QStringLiteral("1a") : QString(limit + 1, QLatin1Char('1')),
                       false, false);
-                ExpectNoteClear(limited->Sign(), field);
+                ExpectNoteClear(limited->Sign(), field, field);
             } else {
                 Paste(field, QStringLiteral("abc"), false, false);
-                ExpectNoteClear(address->Sign(), field);
+                ExpectNoteClear(address->Sign(), field, address);
             }
             signed_.insert(name);
             field->setText(before);
@@ -249,4 +257,99 @@ TEST_F(LimitedFields, EveryNoteCoversNoControl)
     // The windows the walk must have signed in.
     for (const char* name : {"ip", "module-sn", "install-device", "prop-config", "host-window", "alarm-condition"})
         EXPECT_EQ(signed_.count(name), 1u) << name << " showed no note";
+}
+
+namespace {
+
+// The note of a sign that is shown, anywhere (within its window or a
+// window of its own).
+const QLabel* ShownNote()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->objectName() == QLatin1String("inputSign") && widget->isVisible())
+            return qobject_cast<const QLabel*>(widget);
+    }
+    return nullptr;
+}
+
+// The characters tried on every field: a letter, a digit, signs and a
+// space.
+const QString kTypedProbes = QStringLiteral("a1+-. ");
+
+} // namespace
+
+// Every field of every window that takes typing (line edits, the fields of
+// the address editor, of list boxes and of spin boxes): each character of
+// kTypedProbes typed into it, emptied, either shows in it or is signed with
+// a note. A field that drops a character silently fails here, whatever
+// its kind.
+TEST_F(LimitedFields, EveryFieldThatDropsATypedCharacterSignsIt)
+{
+    std::set<std::string> dropping;
+    std::set<std::string> tried;
+    ForEveryWindow(client.get(), host->Address(), NewLoggedInClient(), [&](QWidget* window, const std::string& name) {
+        for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
+            if (!field->isEnabled() || field->isReadOnly() || field->window() != window)
+                continue;
+            auto* address = qobject_cast<CIpAddressEdit*>(field->parentWidget());
+            auto* spin = qobject_cast<QAbstractSpinBox*>(field->parentWidget());
+            if (spin != nullptr && spin->isReadOnly())
+                continue;
+            const std::string fieldName = ((address != nullptr    ? address->objectName() + QLatin1Char('.')
+                                                : spin != nullptr ? spin->objectName() + QLatin1Char('.')
+                                                                  : QString()) +
+                                           field->objectName())
+                                              .toStdString();
+            SCOPED_TRACE(name + " " + fieldName);
+            // Shown, as the operator meets it (a field of a hidden page too).
+            QWidget* shownPart = address != nullptr ? static_cast<QWidget*>(address)
+                : spin != nullptr                   ? static_cast<QWidget*>(spin)
+                                                    : field;
+            const bool shown = shownPart->isVisible();
+            if (!shown)
+                shownPart->show();
+            const QString before = field->text();
+            tried.insert(name + " " + fieldName);
+            for (const QChar probe : kTypedProbes) {
+                // The address editor's dot and space move on to its next
+                // field: not a character it drops.
+                if (address != nullptr && (probe == QLatin1Char('.') || probe == QLatin1Char(' ')))
+                    continue;
+                SCOPED_TRACE(std::string("typed ") + QString(probe).toStdString());
+                if (spin != nullptr) {
+                    // Where its first part begins.
+                    spin->setFocus();
+                    field->home(false);
+                } else {
+                    field->setText(QString());
+                    field->setFocus();
+                }
+                if (const QLabel* previous = ShownNote())
+                    const_cast<QLabel*>(previous)->hide();
+                const QString was = field->text();
+                const int cursor = field->cursorPosition();
+                QTest::keyClicks(spin != nullptr ? static_cast<QWidget*>(spin) : field, QString(probe));
+                // A spin box takes a character it changes its text with or
+                // moves on by (the separator of its parts).
+                const bool taken = spin != nullptr ? field->text() != was || field->cursorPosition() != cursor
+                                                   : field->text() != was && field->text().contains(probe);
+                if (!taken && ShownNote() == nullptr) {
+                    dropping.insert(name + " " + fieldName + " drops \"" + QString(probe).toStdString() + "\"");
+                }
+            }
+            field->setText(before);
+            if (!shown)
+                shownPart->hide();
+        }
+    });
+    std::string silent;
+    for (const std::string& line : dropping)
+        silent += line + "\n";
+    EXPECT_EQ(silent, "") << "fields that drop a typed character without a sign";
+    // Fields the walk must have tried.
+    for (const char* field : {"TfrmCDMA edPhoneDo", "host-window edRemark", "ip edIP.", "alarm-condition lbPreTime"}) {
+        EXPECT_TRUE(
+            std::any_of(tried.begin(), tried.end(), [&](const std::string& name) { return name.rfind(field, 0) == 0; }))
+            << field << " was not tried";
+    }
 }
