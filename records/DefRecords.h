@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "GbkText.h"
 #include "IDBBase.h"
 #include "IotListObject.h"
 #include "RecordFields.h"
@@ -34,7 +35,7 @@ namespace Iot {
 
 #define TARN_FIELDS_SDefIntfTypeDB(F) \
     F(0, int32_t, intf_type, IntfType) \
-    F(0, std::string, intf_type_name, IntfTypeName)
+    F(0, Tarn::GbkString, intf_type_name, IntfTypeName)
 TARN_TABLE_RECORD_BEGIN(SDefIntfTypeDB, "def_intf_type", TARN_FIELDS_SDefIntfTypeDB)
     TARN_KEY_NAME_GETTERS(GetIntfType, intf_type, GetIntfTypeName, intf_type_name)
 TARN_TABLE_RECORD_END
@@ -42,7 +43,7 @@ using ListDefIntfTypeDB = IotListObject<SDefIntfTypeDB>;
 
 #define TARN_FIELDS_SDefDevTypeDB(F) \
     F(0, int32_t, dev_type, DevType) \
-    F(0, std::string, dev_type_name, DevTypeName)
+    F(0, Tarn::GbkString, dev_type_name, DevTypeName)
 TARN_TABLE_RECORD_BEGIN(SDefDevTypeDB, "def_dev_type", TARN_FIELDS_SDefDevTypeDB)
     TARN_KEY_NAME_GETTERS(GetDevType, dev_type, GetDevTypeName, dev_type_name)
 TARN_TABLE_RECORD_END
@@ -51,7 +52,7 @@ using ListDefDevTypeDB = IotListObject<SDefDevTypeDB>;
 #define TARN_FIELDS_SDefDevTypeMfDB(F) \
     F(0, int32_t, dev_type, DevType) \
     F(0, int32_t, mf_id, MfId) \
-    F(0, std::string, mf_name, MfName) \
+    F(0, Tarn::GbkString, mf_name, MfName) \
     F(0, int32_t, ins_res_id, InsResId) \
     F(0, int32_t, main_res_id, MainResId)
 TARN_TABLE_RECORD_BEGIN(SDefDevTypeMfDB, "def_dev_type_mf", TARN_FIELDS_SDefDevTypeMfDB)
@@ -61,10 +62,10 @@ using ListDefDevTypeMfDB = IotListObject<SDefDevTypeMfDB>;
 
 #define TARN_FIELDS_SDefUiDevTypeDB(F) \
     F(0, int32_t, ui_dev_type, UiDevType) \
-    F(0, std::string, ui_dev_type_name, UiDevTypeName) \
+    F(0, Tarn::GbkString, ui_dev_type_name, UiDevTypeName) \
     F(0, int32_t, system_class, SystemClass) \
     F(0, int32_t, dev_type, DevType) \
-    F(0, std::string, file_path, FilePath)
+    F(0, Tarn::GbkString, file_path, FilePath)
 TARN_TABLE_RECORD_BEGIN(SDefUiDevTypeDB, "def_ui_dev_type", TARN_FIELDS_SDefUiDevTypeDB)
     TARN_KEY_NAME_GETTERS(GetUiDevType, ui_dev_type, GetUiDevTypeName, ui_dev_type_name)
 TARN_TABLE_RECORD_END
@@ -73,8 +74,8 @@ using ListDefUiDevTypeDB = IotListObject<SDefUiDevTypeDB>;
 #define TARN_FIELDS_SDefPropDB(F) \
     F(0, int32_t, dev_type, DevType) \
     F(0, int32_t, prop_id, PropId) \
-    F(0, std::string, prop_name, PropName) \
-    F(0, std::string, prop_type, PropType) \
+    F(0, Tarn::GbkString, prop_name, PropName) \
+    F(0, Tarn::GbkString, prop_type, PropType) \
     F(0, int32_t, ui_flag, UiFlag) \
     F(0, int32_t, show_level, ShowLevel)
 TARN_TABLE_RECORD_BEGIN(SDefPropDB, "def_prop", TARN_FIELDS_SDefPropDB)
@@ -85,11 +86,11 @@ using ListDefPropDB = IotListObject<SDefPropDB>;
     F(0, int32_t, dev_type, DevType) \
     F(0, int32_t, prop_id, PropId) \
     F(0, int32_t, param_id, ParamId) \
-    F(0, std::string, param_name, ParamName) \
-    F(0, std::string, data_type, DataType) \
-    F(0, std::string, max_value, MaxValue) \
-    F(0, std::string, min_value, MinValue) \
-    F(0, std::string, unit, Unit)
+    F(0, Tarn::GbkString, param_name, ParamName) \
+    F(0, Tarn::GbkString, data_type, DataType) \
+    F(0, Tarn::GbkString, max_value, MaxValue) \
+    F(0, Tarn::GbkString, min_value, MinValue) \
+    F(0, Tarn::GbkString, unit, Unit)
 TARN_TABLE_RECORD_BEGIN(SDefPropParamDB, "def_prop_param", TARN_FIELDS_SDefPropParamDB)
 TARN_TABLE_RECORD_END
 using ListDefPropParamDB = IotListObject<SDefPropParamDB>;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "GbkText.h"
 #include "IotListObject.h"
 #include "RecordFields.h"
 
@@ -12,20 +13,20 @@
 namespace Iot {
 
 #define TARN_FIELDS_SClientVer(F) \
-    F(0, std::string, ver, Ver)
+    F(0, Tarn::GbkString, ver, Ver)
 TARN_REQUEST_RECORD(SClientVer, TARN_FIELDS_SClientVer)
 
 #define TARN_FIELDS_SVerInfo(F) \
-    F(0, std::string, ver, Ver) \
-    F(0, std::string, compile_time, CompileTime) \
+    F(0, Tarn::GbkString, ver, Ver) \
+    F(0, Tarn::GbkString, compile_time, CompileTime) \
     F(0, int32_t, room_type, RoomType)
 TARN_REQUEST_RECORD(SVerInfo, TARN_FIELDS_SVerInfo)
 
 #define TARN_FIELDS_SIpInfo(F) \
-    F(0, std::string, ip, Ip) \
-    F(0, std::string, mask, Mask) \
-    F(0, std::string, gateway, Gateway) \
-    F(0, std::string, mac, Mac)
+    F(0, Tarn::GbkString, ip, Ip) \
+    F(0, Tarn::GbkString, mask, Mask) \
+    F(0, Tarn::GbkString, gateway, Gateway) \
+    F(0, Tarn::GbkString, mac, Mac)
 TARN_REQUEST_RECORD(SIpInfo, TARN_FIELDS_SIpInfo)
 
 #define TARN_FIELDS_SDateTimeUi(F) \
@@ -41,7 +42,7 @@ TARN_REQUEST_RECORD(SLogLevel, TARN_FIELDS_SLogLevel)
 TARN_REQUEST_RECORD(SEnable, TARN_FIELDS_SEnable)
 
 #define TARN_FIELDS_SSql(F) \
-    F(0, std::string, sqls, Sqls)
+    F(0, Tarn::GbkString, sqls, Sqls)
 TARN_REQUEST_RECORD(SSql, TARN_FIELDS_SSql)
 
 #define TARN_FIELDS_SType(F) \
@@ -54,8 +55,8 @@ TARN_REQUEST_RECORD(SType, TARN_FIELDS_SType)
     F(0, int32_t, intf_sn, IntfSn) \
     F(0, int32_t, net_id, NetId) \
     F(0, int32_t, intf_rand, IntfRand) \
-    F(0, std::string, intf_type_name, IntfTypeName) \
-    F(0, std::string, intf_ver, IntfVer)
+    F(0, Tarn::GbkString, intf_type_name, IntfTypeName) \
+    F(0, Tarn::GbkString, intf_ver, IntfVer)
 TARN_REQUEST_RECORD(SIntfSearch, TARN_FIELDS_SIntfSearch)
 using ListIntfSearch = IotListObject<SIntfSearch>;
 

@@ -1,9 +1,11 @@
 #include "Judge.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <utility>
 
 namespace Bench {
 
@@ -20,10 +22,47 @@ bool AllNumbers(const std::vector<double>& values)
 
 double StepGrowth(double smallMs, double smallN, double largeMs, double largeN)
 {
-    if (!std::isfinite(smallMs) || !std::isfinite(largeMs) || !(largeN > smallN) || !(smallN > 0))
+    if (!std::isfinite(smallMs) || !std::isfinite(largeMs) || !(smallMs > 0) || !(largeN > smallN) || !(smallN > 0))
         return NAN;
-    const double ratio = std::max(largeMs, kGrowthFloorMs) / std::max(smallMs, kGrowthFloorMs);
-    return std::pow(ratio, 1 / std::log10(largeN / smallN));
+    return std::pow(std::max(largeMs, 0.0) / smallMs, 1 / std::log10(largeN / smallN));
+}
+
+CStepTimes::CStepTimes(std::function<double()> nowMs) : nowMs_(std::move(nowMs))
+{
+    if (!nowMs_)
+        nowMs_ = [] {
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        };
+}
+
+double CStepTimes::Time(const std::string& name, const std::function<void()>& work, const std::function<void()>& undo)
+{
+    double span = 0;
+    long runs = 0;
+    for (;;) {
+        const double start = nowMs_();
+        work();
+        span += nowMs_() - start;
+        ++runs;
+        if (span >= kStepSpanMs)
+            break;
+        undo();
+    }
+    const double mean = span / static_cast<double>(runs);
+    auto [worst, added] = worst_.try_emplace(name, mean);
+    worst->second = std::max(worst->second, mean);
+    auto [least, first] = spans_.try_emplace(name, span);
+    least->second = std::min(least->second, span);
+    return mean;
+}
+
+void CStepTimes::SetCounters(benchmark::State& state) const
+{
+    for (const auto& [name, ms] : worst_)
+        state.counters[name] = ms;
+    for (const auto& [name, span] : spans_)
+        state.counters[SpanCounter(name)] = span;
 }
 
 double MinOf(std::vector<double> values)
@@ -251,7 +290,8 @@ void CJudge::Steps(const std::string& title, const std::vector<std::string>& siz
     std::set<std::string> names;
     for (const SStep* step : ran)
         for (const auto& [name, values] : step != nullptr ? step->counters : std::map<std::string, std::vector<double>>{})
-            if (name != "n" && std::find(notTimed.begin(), notTimed.end(), name) == notTimed.end())
+            if (name != "n" && std::find(notTimed.begin(), notTimed.end(), name) == notTimed.end() &&
+                !name.ends_with(SpanCounter("")))
                 names.insert(name);
     for (const std::string& name : names) {
         std::printf("  %-20s", name.c_str());
@@ -259,6 +299,9 @@ void CJudge::Steps(const std::string& title, const std::vector<std::string>& siz
         // is no number is a miss, whatever the other sizes took.
         double worst = 0;
         bool allNumbers = true;
+        // The sizes whose time was taken over too short a span (or none
+        // said), with the least span there.
+        std::string shortSpans;
         for (size_t k = 0; k < sizes.size(); ++k) {
             const std::vector<double>* values = figure(k, name);
             if (values == nullptr) {
@@ -268,7 +311,15 @@ void CJudge::Steps(const std::string& title, const std::vector<std::string>& siz
             const double median = MedianOf(*values);
             allNumbers = allNumbers && std::isfinite(median);
             worst = std::max(worst, median);
-            std::printf(" %7.1f ms", median);
+            std::printf(" %7.2f ms", median);
+            const std::vector<double>* spans = figure(k, SpanCounter(name));
+            const double span = spans != nullptr ? MinOf(*spans) : NAN;
+            if (!(span >= kStepSpanMs)) {
+                char text[96];
+                std::snprintf(text, sizeof text, "%s%s: %.1f ms", shortSpans.empty() ? "" : ", ", sizes[k].c_str(),
+                              span);
+                shortSpans += text;
+            }
         }
         // The growth from each size that took the step to the next one; into
         // the largest, a step faster by design less what it does besides.
@@ -289,11 +340,13 @@ void CJudge::Steps(const std::string& title, const std::vector<std::string>& siz
             grewWithin = grewWithin && std::isfinite(growth) && growth <= kStepGrowthGoal;
             std::printf(" %.1f", growth);
         }
-        const bool met = allNumbers && worst <= limitMs && grewWithin;
+        const bool met = allNumbers && worst <= limitMs && grewWithin && shortSpans.empty();
         std::printf("   %s", met ? "met" : "MISSED");
         if (faster != fasterByDesign.end())
             std::printf("  (into the largest less \"%s\" there: %s)", faster->second.also.c_str(),
                         faster->second.why.c_str());
+        if (!shortSpans.empty())
+            std::printf("  (timed over less than %.0f ms in all: %s)", kStepSpanMs, shortSpans.c_str());
         std::printf("\n");
         ++(met ? met_ : missed_);
     }

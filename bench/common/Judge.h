@@ -55,11 +55,49 @@ constexpr double kCloseGrowthGoal = 11;
 // than at the smaller ones on a busy machine. 15 lets those through and
 // misses any growth as n^1.18 or faster (a quadratic step grows 100 times).
 constexpr double kStepGrowthGoal = 15;
-// In a step's growth, a time below this counts as this much: on a busy
-// machine one run of a step waits for the processor up to the scheduler's
-// period (24 ms on eight cores by Linux's default), which no growth of the
-// work shows.
-constexpr double kGrowthFloorMs = 25;
+// A step's time is the mean of runs of it that add up to at least this
+// span (CStepTimes), however fast one run is: one run may wait for the
+// processor up to the scheduler's period (24 ms on eight cores by Linux's
+// default), which over this span weighs about a tenth, and a fast step
+// is measured as it is, so that its growth shows at any speed.
+constexpr double kStepSpanMs = 200;
+// The counter beside a timed step's figure ("open") that holds the span
+// its runs added up to (ms): "open span".
+inline std::string SpanCounter(const std::string& step)
+{
+    return step + " span";
+}
+
+// The times of a program's steps, each the mean of runs that add up to at
+// least kStepSpanMs:
+//
+//   Bench::CStepTimes steps;
+//   steps.Time("open", [&] { window = Open(); }, [&] { window.reset(); });
+//   steps.Time("close", [&] { window.reset(); }, [&] { window = Open(); });
+//   ...
+//   steps.SetCounters(state); // "open", "open span", "close", ...
+class CStepTimes {
+public:
+    // `nowMs`: a steady clock in ms (a test's own in JudgeTest).
+    explicit CStepTimes(std::function<double()> nowMs = {});
+
+    // Runs `work` (timed) until its runs add up to kStepSpanMs, with `undo`
+    // (not timed) between two runs to bring back where the first began, so
+    // that the state after is that of one run of `work`. The mean run (ms)
+    // is returned; the step's figure is the worst mean of the calls of its
+    // name, its span the least.
+    double Time(const std::string& name, const std::function<void()>& work, const std::function<void()>& undo);
+    // Each step's figure and its span (SpanCounter) as the state's counters.
+    void SetCounters(benchmark::State& state) const;
+    // The figures: each step's worst mean, and its least span.
+    const std::map<std::string, double>& Worst() const { return worst_; }
+    const std::map<std::string, double>& Spans() const { return spans_; }
+
+private:
+    std::function<double()> nowMs_;
+    std::map<std::string, double> worst_;
+    std::map<std::string, double> spans_;
+};
 
 // A step that grows faster than its site by design: at the largest size
 // (the caps) it also does the work of another step there (`also`: one more
@@ -72,10 +110,10 @@ struct SFasterByDesign {
 };
 
 // The growth of a step per tenfold of its site, from `smallMs` at `smallN`
-// to `largeMs` at `largeN`: the ratio of the times (each at least
-// kGrowthFloorMs) raised to 1 / log10(largeN / smallN), so that ten times
-// the site at ten times the time is 10 whatever the sizes' own ratio. No
-// number (NaN) for a time that is no number or sizes that do not grow.
+// to `largeMs` at `largeN`: the ratio of the times (however small) raised to
+// 1 / log10(largeN / smallN), so that ten times the site at ten times the
+// time is 10 whatever the sizes' own ratio. No number (NaN) for a time that
+// is no number, or not above 0, or sizes that do not grow.
 double StepGrowth(double smallMs, double smallN, double largeMs, double largeN);
 
 // The minimum and the median of a set of figures; no number (NaN) for an
@@ -137,13 +175,15 @@ public:
     void Pair(const std::string& label, const std::string& step, const SPairTimes& times, double limit);
     // The steps of a site at growing sizes, about ten times apart, one
     // column for each of `sizes` (steps whose counters are "n", each timed
-    // step's worst time in ms, and counters that are no timed steps, named
-    // in `notTimed`), then each timed step's growth per tenfold from each
-    // size to the next (StepGrowth). Each timed step is a goal: at most
-    // `limitMs` at every size that ran, and growth no worse than linear
-    // (kStepGrowthGoal) between every two sizes that ran one after the
-    // other; a step of `fasterByDesign` less the work it does besides at
-    // the largest size (SFasterByDesign), whose reason is printed beside it.
+    // step's worst time in ms with its span (SpanCounter), and counters that
+    // are no timed steps, named in `notTimed`), then each timed step's
+    // growth per tenfold from each size to the next (StepGrowth). Each timed
+    // step is a goal: at most `limitMs` at every size that ran, timed over
+    // at least kStepSpanMs there (CStepTimes), and growth no worse than
+    // linear (kStepGrowthGoal) between every two sizes that ran one after
+    // the other; a step of `fasterByDesign` less the work it does besides
+    // at the largest size (SFasterByDesign), whose reason is printed beside
+    // it.
     void Steps(const std::string& title, const std::vector<std::string>& sizes,
                std::initializer_list<std::string_view> notTimed, double limitMs,
                const std::map<std::string, SFasterByDesign>& fasterByDesign = {});

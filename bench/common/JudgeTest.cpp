@@ -32,6 +32,18 @@ BenchRun Repetition(const std::string& function, const std::string& args, double
     return run;
 }
 
+// A step's counters with each time's span, as CStepTimes sets them: every
+// counter but "n" and `notTimed` taken over `spanMs`.
+std::map<std::string, double> Timed(std::map<std::string, double> counters, double spanMs = Bench::kStepSpanMs,
+                                    const std::string& notTimed = "nodes")
+{
+    std::map<std::string, double> all = counters;
+    for (const auto& [name, value] : counters)
+        if (name != "n" && name != notTimed)
+            all[Bench::SpanCounter(name)] = spanMs;
+    return all;
+}
+
 BenchRun Failed(const std::string& function, const std::string& message)
 {
     BenchRun run = Repetition(function, "", 0);
@@ -139,8 +151,9 @@ TEST_F(Judge, FailedStepIsAMissWhetherAGoalNamesItOrNot)
 
 TEST_F(Judge, StepTableJudgesEveryTimedStepAtEverySizeThatRan)
 {
-    Report({Repetition("BM_Site", "1000", 5, {{"n", 1000}, {"open", 40}, {"close", 10}, {"nodes", 5000}})});
-    Report({Repetition("BM_Site", "10000", 5, {{"n", 10000}, {"open", 400}, {"close", 1200}, {"nodes", 50000}})});
+    Report({Repetition("BM_Site", "1000", 5, Timed({{"n", 1000}, {"open", 40}, {"close", 10}, {"nodes", 5000}}))});
+    Report(
+        {Repetition("BM_Site", "10000", 5, Timed({{"n", 10000}, {"open", 400}, {"close", 1200}, {"nodes", 50000}}))});
     int status = -1;
     const std::string out = Printed(
         [&] { judge.Steps("large sites", {"BM_Site/1000", "BM_Site/10000", "BM_Site/99999"}, {"nodes"}, 1000); },
@@ -205,9 +218,11 @@ TEST(JudgeFigures, AFigureThatIsNoNumberIsAMiss)
          {{Repetition("BM_Pair", "", 5)}},
          [&](Bench::CJudge& j) { j.Pair("pair", "BM_Pair", zeroBare, 1.5); }},
         {"step time that is no number",
-         {{Repetition("BM_Site", "1000", 5, {{"n", 1000}, {"open", NAN}})},
-          {Repetition("BM_Site", "10000", 5, {{"n", 10000}, {"open", 40}})}},
-         [](Bench::CJudge& j) { j.Steps("sites", {"BM_Site/1000", "BM_Site/10000"}, {}, 1000); }},
+         {{Repetition("BM_Site", "1000", 5, Timed({{"n", 1000}, {"open", NAN}}))},
+          {Repetition("BM_Site", "10000", 5, Timed({{"n", 10000}, {"open", 40}}))}},
+         [](Bench::CJudge& j) {
+             j.Steps("sites", {"BM_Site/1000", "BM_Site/10000"}, {}, 1000);
+         }},
         {"one repetition of a counter that is no number",
          {{Repetition("BM_Peak", "1", 5, {{"peak_MiB", 10}}), Repetition("BM_Peak", "1", 5, {{"peak_MiB", NAN}}),
            Repetition("BM_Peak", "1", 5, {{"peak_MiB", 10}})}},
@@ -283,11 +298,13 @@ TEST(JudgeFigures, StepTableMissesAStepThatMissesAtAnySize)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const SJudged judged = JudgeOf(
-            {{Repetition("BM_Site", "1000", 5, {{"n", 1000}, {"open", c.open[0]}})},
-             {Repetition("BM_Site", "10000", 5, {{"n", 10000}, {"open", c.open[1]}})},
-             {Repetition("BM_Site", "99999", 5, {{"n", 99999}, {"open", c.open[2]}})}},
-            [](Bench::CJudge& j) { j.Steps("sites", {"BM_Site/1000", "BM_Site/10000", "BM_Site/99999"}, {}, 1000); });
+        const SJudged judged =
+            JudgeOf({{Repetition("BM_Site", "1000", 5, Timed({{"n", 1000}, {"open", c.open[0]}}))},
+                     {Repetition("BM_Site", "10000", 5, Timed({{"n", 10000}, {"open", c.open[1]}}))},
+                     {Repetition("BM_Site", "99999", 5, Timed({{"n", 99999}, {"open", c.open[2]}}))}},
+                    [](Bench::CJudge& j) {
+                        j.Steps("sites", {"BM_Site/1000", "BM_Site/10000", "BM_Site/99999"}, {}, 1000);
+                    });
         EXPECT_NE(judged.out.find(c.status == 0 ? "goals met" : "goals MISSED (1 of 1)"), std::string::npos)
             << judged.out;
         EXPECT_EQ(judged.status, c.status);
@@ -310,18 +327,72 @@ TEST(JudgeFigures, StepTableJudgesGrowthPerTenfold)
         int status;
     } cases[] = {
         {"linear", {1000, 10000, 99999}, {12, 120, 1000}, {10, 100, 900}, false, "8.3   met", 0},
-        {"nineteen times into the caps, each time within 1 s", {1000, 10000, 99999}, {10, 30, 570}, {10, 100, 900},
-         false, "19.0   MISSED", 1},
-        {"seventeen times into the second size", {1000, 10000, 99999}, {20, 420, 900}, {10, 100, 900}, false,
-         " 16.8 2.1   MISSED", 1},
-        {"times below the floor", {1000, 10000, 99999}, {0.4, 4, 30}, {10, 100, 900}, false, " 1.0 1.2   met", 0},
-        {"sizes six apart, linear", {1000, 10000, 62967}, {10, 100, 630}, {10, 100, 600}, false, "10.0   met", 0},
-        {"sizes six apart, nine times", {1000, 10000, 62967}, {10, 100, 900}, {10, 100, 600}, false, "15.6   MISSED",
+        {"nineteen times into the caps, each time within 1 s",
+         {1000, 10000, 99999},
+         {10, 30, 570},
+         {10, 100, 900},
+         false,
+         "19.0   MISSED",
          1},
-        {"a second read of the list at the caps, by design", {1000, 10000, 99999}, {10, 30, 570}, {10, 100, 400},
-         true, "5.7   met  (into the largest less \"open\" there: the list counted again)", 0},
-        {"by design, and faster than that", {1000, 10000, 99999}, {10, 30, 570}, {10, 100, 100}, true,
-         "15.7   MISSED  (into the largest less \"open\"", 1},
+        {"seventeen times into the second size",
+         {1000, 10000, 99999},
+         {20, 420, 900},
+         {10, 100, 900},
+         false,
+         " 21.0 2.1   MISSED",
+         1},
+        // However fast a step is, its growth shows: a quadratic one at any
+        // speed is missed, a linear one met.
+        {"quadratic, 3.5 ms at 10k and 350 ms at 100k",
+         {1000, 10000, 100000},
+         {0.035, 3.5, 350},
+         {10, 100, 900},
+         false,
+         " 100.0 100.0   MISSED",
+         1},
+        {"quadratic, all of it below a millisecond",
+         {1000, 10000, 100000},
+         {0.0001, 0.01, 0.9},
+         {10, 100, 900},
+         false,
+         " 100.0 90.0   MISSED",
+         1},
+        {"linear, all of it below a millisecond",
+         {1000, 10000, 100000},
+         {0.008, 0.08, 0.8},
+         {10, 100, 900},
+         false,
+         " 10.0 10.0   met",
+         0},
+        {"flat below a millisecond, then linear",
+         {1000, 10000, 99999},
+         {0.4, 0.4, 4},
+         {10, 100, 900},
+         false,
+         " 1.0 10.0   met",
+         0},
+        {"sizes six apart, linear", {1000, 10000, 62967}, {10, 100, 630}, {10, 100, 600}, false, "10.0   met", 0},
+        {"sizes six apart, nine times",
+         {1000, 10000, 62967},
+         {10, 100, 900},
+         {10, 100, 600},
+         false,
+         "15.6   MISSED",
+         1},
+        {"a second read of the list at the caps, by design",
+         {1000, 10000, 99999},
+         {10, 30, 570},
+         {10, 100, 400},
+         true,
+         "5.7   met  (into the largest less \"open\" there: the list counted again)",
+         0},
+        {"by design, and faster than that",
+         {1000, 10000, 99999},
+         {10, 30, 570},
+         {10, 100, 100},
+         true,
+         "15.7   MISSED  (into the largest less \"open\"",
+         1},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,7 +400,8 @@ TEST(JudgeFigures, StepTableJudgesGrowthPerTenfold)
         std::vector<std::string> sizes;
         for (int k = 0; k < 3; ++k) {
             const std::string args = std::to_string(static_cast<int>(c.n[k]));
-            runs.push_back({Repetition("BM_Site", args, 5, {{"n", c.n[k]}, {"add", c.add[k]}, {"open", c.open[k]}})});
+            runs.push_back(
+                {Repetition("BM_Site", args, 5, Timed({{"n", c.n[k]}, {"add", c.add[k]}, {"open", c.open[k]}}))});
             sizes.push_back("BM_Site/" + args);
         }
         const SJudged judged = JudgeOf(runs, [&](Bench::CJudge& j) {
@@ -348,17 +420,102 @@ TEST(JudgeFigures, StepTableJudgesGrowthPerTenfold)
     }
 }
 
-// The growth per tenfold itself: the floor, the sizes' ratio, no number.
-TEST(JudgeFigures, StepGrowthIsPerTenfoldAboveTheFloor)
+// The growth per tenfold itself: the times as they are, however small, the
+// sizes' ratio, no number.
+TEST(JudgeFigures, StepGrowthIsPerTenfoldOfTheTimesAsTheyAre)
 {
     EXPECT_DOUBLE_EQ(Bench::StepGrowth(30, 1000, 300, 10000), 10);
     EXPECT_NEAR(Bench::StepGrowth(30, 1000, 3000, 100000), 10, 1e-9);
     EXPECT_NEAR(Bench::StepGrowth(30, 1000, 120, 2000), 100, 1e-9); // four times for twice: quadratic
-    EXPECT_DOUBLE_EQ(Bench::StepGrowth(1, 1000, 5, 10000), 1); // both under the floor
-    EXPECT_DOUBLE_EQ(Bench::StepGrowth(1, 1000, 100, 10000), 4);
-    EXPECT_DOUBLE_EQ(Bench::StepGrowth(200, 1000, -5, 10000), 0.125);
+    EXPECT_DOUBLE_EQ(Bench::StepGrowth(1, 1000, 5, 10000), 5);
+    EXPECT_NEAR(Bench::StepGrowth(3.5, 10000, 350, 100000), 100, 1e-9); // quadratic, fast
+    EXPECT_NEAR(Bench::StepGrowth(0.002, 1000, 0.2, 10000), 100, 1e-9);
+    EXPECT_NEAR(Bench::StepGrowth(0.002, 1000, 0.02, 10000), 10, 1e-9);
+    EXPECT_DOUBLE_EQ(Bench::StepGrowth(200, 1000, -5, 10000), 0); // less another step's time: nothing left
     EXPECT_TRUE(std::isnan(Bench::StepGrowth(NAN, 1000, 50, 10000)));
+    EXPECT_TRUE(std::isnan(Bench::StepGrowth(0, 1000, 50, 10000)));
     EXPECT_TRUE(std::isnan(Bench::StepGrowth(20, 1000, 50, 1000)));
+}
+
+// A step's time counts only where it was taken over runs of kStepSpanMs in
+// all: a time of one fast run (or one that says no span) is a miss, with
+// the sizes where it fell short, however its growth looks.
+TEST(JudgeFigures, StepTimedOverTooShortASpanIsAMiss)
+{
+    EXPECT_EQ(Bench::kStepSpanMs, 200);
+    struct SCase {
+        const char* name;
+        double span[2]; // NaN: none given
+        const char* shown;
+        int status;
+    } cases[] = {
+        {"both spans long enough", {200, 450}, "10.0   met", 0},
+        {"the small one short", {199, 450}, "MISSED  (timed over less than 200 ms in all: BM_Site/1000: 199.0 ms)", 1},
+        {"no span at the large one",
+         {300, NAN},
+         "MISSED  (timed over less than 200 ms in all: BM_Site/10000: nan ms)",
+         1},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, double> small = {{"n", 1000}, {"open", 2}};
+        std::map<std::string, double> large = {{"n", 10000}, {"open", 20}};
+        if (!std::isnan(c.span[0]))
+            small[Bench::SpanCounter("open")] = c.span[0];
+        if (!std::isnan(c.span[1]))
+            large[Bench::SpanCounter("open")] = c.span[1];
+        const SJudged judged =
+            JudgeOf({{Repetition("BM_Site", "1000", 5, small)}, {Repetition("BM_Site", "10000", 5, large)}},
+                    [](Bench::CJudge& j) {
+                        j.Steps("sites", {"BM_Site/1000", "BM_Site/10000"}, {}, 1000);
+                    });
+        EXPECT_NE(judged.out.find(c.shown), std::string::npos) << judged.out;
+        EXPECT_EQ(judged.out.find("open span"), std::string::npos) << judged.out; // no step of its own
+        EXPECT_EQ(judged.status, c.status);
+    }
+}
+
+// The step timer, on a clock of the test's own: a step is run until its runs
+// add up to kStepSpanMs, undone between two runs (never after the last);
+// its figure is the mean run, the worst over the calls of its name, and its
+// span the least.
+TEST(StepTimes, RunsAStepUntilItsRunsAddUpToTheSpan)
+{
+    double now = 0;
+    double runMs = 0;
+    Bench::CStepTimes steps([&] { return now; });
+    int works = 0;
+    int undos = 0;
+    const auto work = [&] {
+        ++works;
+        now += runMs;
+    };
+    const auto undo = [&] {
+        ++undos;
+        now += 1000; // the undoing is not timed
+    };
+    struct SCase {
+        double runMs;
+        int runs;
+    } cases[] = {{0.5, 400}, {7, 29}, {200, 1}, {900, 1}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.runMs);
+        runMs = c.runMs;
+        works = undos = 0;
+        EXPECT_DOUBLE_EQ(steps.Time("step " + std::to_string(c.runMs), work, undo), c.runMs);
+        EXPECT_EQ(works, c.runs);
+        EXPECT_EQ(undos, c.runs - 1);
+        EXPECT_DOUBLE_EQ(steps.Spans().at("step " + std::to_string(c.runMs)), c.runMs * c.runs);
+    }
+    // The worst mean and the least span of the calls of one name.
+    runMs = 0.5;
+    steps.Time("tab", work, undo);
+    runMs = 3;
+    steps.Time("tab", work, undo);
+    runMs = 1;
+    steps.Time("tab", work, undo);
+    EXPECT_DOUBLE_EQ(steps.Worst().at("tab"), 3);
+    EXPECT_DOUBLE_EQ(steps.Spans().at("tab"), 200);
 }
 
 } // namespace

@@ -19,8 +19,10 @@
 // timed as its own step ("add area refused", "add device refused"). Goal:
 // every step <= 1 s, and growth no worse than linear (or n log n): from
 // each size to the next, each step's time grows at most 15 times per
-// tenfold of the site (Bench::kStepGrowthGoal, which says why; a time under
-// 25 ms counts as 25 ms). By design, adding an area at the area cap and
+// tenfold of the site (Bench::kStepGrowthGoal, which says why), each time
+// the mean of runs of the step that add up to Bench::kStepSpanMs, the step
+// undone between them (Bench::CStepTimes), so that a fast step's growth
+// shows as it is. By design, adding an area at the area cap and
 // adding a device at the byte margin grow faster: near a cap the host's
 // list is counted again before the add (kListNearRecords, kListNearBytes;
 // before the prompt and again after the operator's input), reads of the
@@ -394,25 +396,34 @@ QTreeWidgetItem* FirstDevice(QTreeWidgetItem* area)
     return nullptr;
 }
 
-// The steps of one large site, each timed on its own (ms).
+// The steps of one large site, each timed on its own (ms), over runs of
+// Bench::kStepSpanMs in all.
 void BM_LargeSite(benchmark::State& state)
 {
     const int shape = static_cast<int>(state.range(0));
     const int n = state.range(1) == kDevicesToTheMargin ? DevicesToTheMargin() : static_cast<int>(state.range(1));
     Iot::CIotClient client(gHost->Address());
     SetSite(shape, n, client);
-    std::map<std::string, double> worst;
-    auto step = [&](const char* name, const std::function<void()>& work) {
-        const Clock::time_point start = Clock::now();
-        work();
-        QApplication::processEvents();
-        const double ms = Ms(Clock::now() - start);
-        worst[name] = std::max(worst[name], ms);
+    Bench::CStepTimes steps;
+    // A step timed over enough runs (Bench::CStepTimes), `undo` between
+    // them; the events that each posts are processed in its time.
+    auto step = [&](const char* name, const std::function<void()>& work, const std::function<void()>& undo) {
+        steps.Time(
+            name,
+            [&] {
+                work();
+                QApplication::processEvents();
+            },
+            [&] {
+                undo();
+                QApplication::processEvents();
+            });
     };
     for (auto _ : state) {
         gPrompt->Clear();
         TfrmeDevUiInfo* frame = nullptr;
-        step("open", [&] { frame = OpenFrame(&client); });
+        step(
+            "open", [&] { frame = OpenFrame(&client); }, [&] { delete frame; });
         QTreeWidget* tree = frame->tvDevUi;
         QTreeWidgetItem* root = tree->topLevelItem(0);
         if (root == nullptr) {
@@ -424,16 +435,17 @@ void BM_LargeSite(benchmark::State& state)
         ForEachTreeNode(tree, [&](QTreeWidgetItem*) { ++nodes; });
         state.counters["nodes"] = nodes;
         QTreeWidgetItem* area = shape == kManyDevices ? root->child(root->childCount() / 2) : root;
-        step("select device", [&] { SelectItem(tree, FirstDevice(area)); });
+        step(
+            "select device", [&] { SelectItem(tree, FirstDevice(area)); }, [&] { SelectItem(tree, root); });
         for (int tab = 1; tab < frame->pageMain->count(); ++tab) {
-            step("tab", [&] {
-                frame->pageMain->setCurrentIndex(tab);
-                frame->repaint();
-            });
-            step("tab", [&] {
-                frame->pageMain->setCurrentIndex(0);
-                frame->repaint();
-            });
+            auto show = [&](int page) {
+                return [&frame, page] {
+                    frame->pageMain->setCurrentIndex(page);
+                    frame->repaint();
+                };
+            };
+            step("tab", show(tab), show(0));
+            step("tab", show(0), show(tab));
         }
 
         // Whether the step sent `number` (and only then).
@@ -441,22 +453,40 @@ void BM_LargeSite(benchmark::State& state)
             const std::vector<int32_t> numbers = gHost->Numbers();
             return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
         };
+        // Between two runs of a step, what the last run sent and asked is
+        // forgotten: what is judged is the last run's.
+        auto forget = [] {
+            gHost->ClearLog();
+            gPrompt->Clear();
+        };
         // A second add at the cap: refused before the add is sent, with
         // the message naming the limit.
         auto refused = [&](const char* name, void (TfrmeDevUiInfo::*command)(), int32_t add) {
-            gHost->ClearLog();
-            gPrompt->Clear();
-            step(name, [&] { (frame->*command)(); });
+            forget();
+            step(
+                name, [&] { (frame->*command)(); }, forget);
             const QStringList messages = gPrompt->MessageTexts();
             return !sent(add) && messages.size() == 1 && messages[0].contains(QStringLiteral("上限"));
         };
         const bool atCap = shape == kManyDevices ? state.range(1) == kDevicesToTheMargin : n == kAreasBelowTheCap;
         bool ok = true;
 
-        SelectItem(tree, root);
-        gPrompt->QueueInput(true, QStringLiteral("新区域"));
+        // An area added under the root (then chosen), and the chosen area
+        // deleted.
+        auto addArea = [&] {
+            SelectItem(tree, root);
+            gPrompt->QueueInput(true, QStringLiteral("新区域"));
+            frame->popAddAreaClick();
+        };
+        auto deleteArea = [&] {
+            gPrompt->QueueResult(mrYes);
+            frame->popDelAreaClick();
+        };
         gHost->ClearLog();
-        step("add area", [&] { frame->popAddAreaClick(); });
+        step("add area", addArea, [&] {
+            deleteArea();
+            forget();
+        });
         ok &= sent(307);
         if (atCap && shape != kManyDevices) {
             // The host's answer now holds the new area, at the cap: the
@@ -464,34 +494,61 @@ void BM_LargeSite(benchmark::State& state)
             ScriptAreasAsHeld();
             ok &= refused("add area refused", &TfrmeDevUiInfo::popAddAreaClick, 307);
         }
-        gPrompt->QueueInput(true, QStringLiteral("改名区域"));
+        // A new name each run, so that each one changes the name.
+        int renames = 0;
+        auto queueName = [&](const QString& name) { gPrompt->QueueInput(true, name + QString::number(++renames)); };
+        queueName(QStringLiteral("改名区域"));
         gHost->ClearLog();
-        step("rename area", [&] { frame->popModAreaClick(); });
+        step(
+            "rename area", [&] { frame->popModAreaClick(); },
+            [&] {
+                forget();
+                queueName(QStringLiteral("改名区域"));
+            });
         ok &= sent(308);
-        gPrompt->QueueResult(mrYes);
         gHost->ClearLog();
-        step("delete area", [&] { frame->popDelAreaClick(); });
+        step("delete area", deleteArea, [&] {
+            // At the cap the host's answer holds the areas as they now are.
+            if (atCap && shape != kManyDevices)
+                ScriptAreasAsHeld();
+            addArea();
+            forget();
+        });
         ok &= sent(309);
 
-        SelectItem(tree, area);
-        ActOnNextModal(
-            [](QWidget* w) {
-                auto* dialog = static_cast<TfrmAddUiDev*>(w);
-                QTreeWidget* raw = dialog->frmeDev1->tvDev;
-                QTreeWidgetItem* type = raw->topLevelItem(0);
-                if (type != nullptr && type->childCount() > 0)
-                    SelectItem(raw, type->child(type->childCount() - 1));
-                dialog->cmbUiDevType->setCurrentIndex(0);
-                dialog->ledUiDevName->setText(QStringLiteral("新设备"));
-                dialog->btnOk->click();
-                if (dialog->isVisible())
-                    dialog->reject();
-            },
-            "TfrmAddUiDev");
+        // A device added to `area` (the last of its children), and the
+        // last device of `area` deleted.
+        auto addDevice = [&] {
+            SelectItem(tree, area);
+            ActOnNextModal(
+                [](QWidget* w) {
+                    auto* dialog = static_cast<TfrmAddUiDev*>(w);
+                    QTreeWidget* raw = dialog->frmeDev1->tvDev;
+                    QTreeWidgetItem* type = raw->topLevelItem(0);
+                    if (type != nullptr && type->childCount() > 0)
+                        SelectItem(raw, type->child(type->childCount() - 1));
+                    dialog->cmbUiDevType->setCurrentIndex(0);
+                    dialog->ledUiDevName->setText(QStringLiteral("新设备"));
+                    dialog->btnOk->click();
+                    if (dialog->isVisible())
+                        dialog->reject();
+                },
+                "TfrmAddUiDev");
+            frame->popAddDevUiClick();
+            CancelModalActions();
+        };
+        auto deleteLastDevice = [&] {
+            SelectItem(tree, area->child(area->childCount() - 1));
+            gPrompt->QueueResult(mrYes);
+            frame->popDelDevUiClick();
+        };
         gHost->ClearLog();
-        step("add device", [&] { frame->popAddDevUiClick(); });
-        ok &= PendingModalActions() == 0 && sent(301);
-        CancelModalActions();
+        const int children = area->childCount();
+        step("add device", addDevice, [&] {
+            deleteLastDevice();
+            forget();
+        });
+        ok &= sent(301) && area->childCount() == children + 1;
         if (atCap && shape == kManyDevices) {
             // The host's answer now holds the new device, past the margin:
             // the client reads it again and refuses.
@@ -500,15 +557,38 @@ void BM_LargeSite(benchmark::State& state)
             ok &= refused("add device refused", &TfrmeDevUiInfo::popAddDevUiClick, 301);
         }
         SelectItem(tree, FirstDevice(area));
-        gPrompt->QueueInput(true, QStringLiteral("改名设备"));
+        queueName(QStringLiteral("改名设备"));
         gHost->ClearLog();
-        step("rename device", [&] { frame->popModDevUiClick(); });
+        step(
+            "rename device", [&] { frame->popModDevUiClick(); },
+            [&] {
+                forget();
+                queueName(QStringLiteral("改名设备"));
+            });
         ok &= sent(303);
-        gPrompt->QueueResult(mrYes);
         gHost->ClearLog();
-        step("delete device", [&] { frame->popDelDevUiClick(); });
-        ok &= sent(304);
-        step("close", [&] { delete frame; });
+        // The device added above.
+        SelectItem(tree, area->child(area->childCount() - 1));
+        gPrompt->QueueResult(mrYes);
+        step(
+            "delete device", [&] { frame->popDelDevUiClick(); },
+            [&] {
+                // At the margin the host's answer holds the devices as they
+                // now are.
+                if (atCap && shape == kManyDevices)
+                    ScriptDevicesAsHeld();
+                addDevice();
+                forget();
+                SelectItem(tree, area->child(area->childCount() - 1));
+                gPrompt->QueueResult(mrYes);
+            });
+        ok &= sent(304) && area->childCount() == children;
+        step(
+            "close", [&] { delete frame; },
+            [&] {
+                frame = OpenFrame(&client);
+                forget();
+            });
         if (!ok) {
             state.SkipWithError("a step did not do what it is named for");
             break;
@@ -519,8 +599,7 @@ void BM_LargeSite(benchmark::State& state)
         SetSite(shape, n, client); // the host's tables as they were
         state.ResumeTiming();
     }
-    for (const auto& [name, ms] : worst)
-        state.counters[name] = ms;
+    steps.SetCounters(state);
     state.counters["n"] = n;
 }
 BENCHMARK(BM_LargeSite)

@@ -18,8 +18,10 @@
 // adding, renaming and deleting a raw device, closing. Goal: every step
 // <= 1 s, growth no worse than linear (or n log n): from each size to the
 // next, each step's time grows at most 15 times per tenfold of the host
-// (Bench::kStepGrowthGoal, which says why; a time under 25 ms counts as
-// 25 ms). By design, adding a device to the largest host grows faster: near
+// (Bench::kStepGrowthGoal, which says why), each time the mean of runs of
+// the step that add up to Bench::kStepSpanMs, the step undone between them
+// (Bench::CStepTimes), so that a fast step's growth shows as it is. By
+// design, adding a device to the largest host grows faster: near
 // the cap the host's device list is counted again before the add
 // (kListNearRecords; before the dialog and again after the operator's
 // input), reads of the whole list that the add does not do at 10k; its
@@ -63,8 +65,9 @@
 // RS232/485 module with its four ports) and 1,000 raw devices; the login
 // and opening the window, shown and painted, timed apart from closing it.
 // Goal: opening and closing each <= 1 s at 100k modules, growth no worse
-// than linear (as above: at most 15 times per tenfold of the modules; three
-// runs of each size by turns, the medians).
+// than linear (as above: at most 15 times per tenfold of the modules, each
+// time over runs of Bench::kStepSpanMs; three runs of each size by turns,
+// the medians).
 //
 // BM_CloseManyModules: closing the window of the hosts of 10k and 100k
 // modules as it opens, each time in a fresh process that opens it, nothing
@@ -409,64 +412,93 @@ void BM_LargeHost(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     FillHost(n, true);
-    std::map<std::string, double> worst;
+    Bench::CStepTimes steps;
     int failures = 0;
-    auto step = [&](const char* name, const std::function<void()>& work) {
-        const Clock::time_point start = Clock::now();
-        work();
-        QApplication::processEvents();
-        worst[name] = std::max(worst[name], Ms(Clock::now() - start));
+    // A step timed over enough runs (Bench::CStepTimes), `undo` between
+    // them; the events that each posts are processed in its time.
+    auto step = [&](const char* name, const std::function<void()>& work, const std::function<void()>& undo) {
+        steps.Time(
+            name,
+            [&] {
+                work();
+                QApplication::processEvents();
+            },
+            [&] {
+                undo();
+                QApplication::processEvents();
+            });
     };
     for (auto _ : state) {
         gPrompt->Clear();
         std::unique_ptr<TfrmDevMain> window;
-        step("open", [&] { window = OpenWindow(); });
+        step(
+            "open", [&] { window = OpenWindow(); }, [&] { window.reset(); });
         auto module = [&] { return window->frmeIntf->tvIntf->topLevelItem(kIpModule - 1); };
         // The window opens on the IP module: another module is chosen first,
         // so that the step moves the selection to the IP module and builds
         // its rows, as the operator's click does.
         QTreeWidget* tree = window->frmeIntf->tvIntf;
-        SelectItem(tree, tree->topLevelItem(kOtherModule - 1));
+        auto other = [&] { SelectItem(tree, tree->topLevelItem(kOtherModule - 1)); };
+        other();
         const bool moved = tree->currentItem() == tree->topLevelItem(kOtherModule - 1);
-        step("select module", [&] { SelectItem(tree, module()); });
+        step(
+            "select module", [&] { SelectItem(tree, module()); }, other);
         bool ok = moved && tree->currentItem() == module() &&
                   window->frmeIntf->lvDev->topLevelItemCount() >= (n + 1) / 2;
         for (int tab = 1; tab < window->pageMain->count(); ++tab) {
-            step("tab", [&] {
-                window->pageMain->setCurrentIndex(tab);
-                window->repaint();
-            });
-            step("tab", [&] {
-                window->pageMain->setCurrentIndex(0);
-                window->repaint();
-            });
+            auto show = [&](int page) {
+                return [&window, page] {
+                    window->pageMain->setCurrentIndex(page);
+                    window->repaint();
+                };
+            };
+            step("tab", show(tab), show(0));
+            step("tab", show(0), show(tab));
         }
         SelectItem(window->frmeIntf->tvIntf, module());
 
-        ActOnNextModal(
-            [](QWidget* w) {
-                auto* dialog = static_cast<TfrmInstallDev*>(w);
-                dialog->cmbDevType->setCurrentIndex(dialog->cmbDevType->count() - 1);
-                dialog->ledDevAddr->setText(QStringLiteral("109")); // a bus address, at most three digits
-                dialog->ledDevName->setText(QStringLiteral("新设备"));
-                dialog->btnOK->click();
-                if (dialog->isVisible())
-                    dialog->reject();
-            },
-            "TfrmInstallDev");
         // The IP module lists half of the devices and its share of the rest:
         // the list is counted before the device is added.
-        TReportList* rows = window->frmeIntf->lvDev;
-        const int listed = rows->topLevelItemCount();
-        step("add device", [&] { window->frmeIntf->popAddDevClick(); });
-        rows = window->frmeIntf->lvDev;
-        ok = ok && listed >= (n + 1) / 2 && PendingModalActions() == 0 && rows->topLevelItemCount() == listed + 1;
-        SelectItem(rows, rows->topLevelItem(rows->topLevelItemCount() - 1));
-        gPrompt->QueueInput(true, QStringLiteral("改名设备"));
-        step("rename device", [&] { window->frmeIntf->popModDevClick(); });
-        step("delete device", [&] { window->frmeIntf->popDelDevClick(); });
-        ok = ok && rows->topLevelItemCount() == listed;
-        step("close", [&] { window.reset(); });
+        auto rows = [&] { return window->frmeIntf->lvDev; };
+        auto selectLast = [&] { SelectItem(rows(), rows()->topLevelItem(rows()->topLevelItemCount() - 1)); };
+        auto add = [&] {
+            ActOnNextModal(
+                [](QWidget* w) {
+                    auto* dialog = static_cast<TfrmInstallDev*>(w);
+                    dialog->cmbDevType->setCurrentIndex(dialog->cmbDevType->count() - 1);
+                    dialog->ledDevAddr->setText(QStringLiteral("109")); // a bus address, at most three digits
+                    dialog->ledDevName->setText(QStringLiteral("新设备"));
+                    dialog->btnOK->click();
+                    if (dialog->isVisible())
+                        dialog->reject();
+                },
+                "TfrmInstallDev");
+            window->frmeIntf->popAddDevClick();
+        };
+        // The device added last, deleted (its row chosen first).
+        auto remove = [&] {
+            selectLast();
+            window->frmeIntf->popDelDevClick();
+        };
+        const int listed = rows()->topLevelItemCount();
+        step("add device", add, remove);
+        ok = ok && listed >= (n + 1) / 2 && PendingModalActions() == 0 && rows()->topLevelItemCount() == listed + 1;
+        selectLast();
+        // A new name each run, so that each one changes the device.
+        int renames = 0;
+        auto queueName = [&] { gPrompt->QueueInput(true, QStringLiteral("改名设备%1").arg(++renames)); };
+        queueName();
+        step(
+            "rename device", [&] { window->frmeIntf->popModDevClick(); }, queueName);
+        step(
+            "delete device", [&] { window->frmeIntf->popDelDevClick(); },
+            [&] {
+                add();
+                selectLast();
+            });
+        ok = ok && rows()->topLevelItemCount() == listed;
+        step(
+            "close", [&] { window.reset(); }, [&] { window = OpenWindow(); });
         if (!ok)
             failures += 1;
 
@@ -475,8 +507,7 @@ void BM_LargeHost(benchmark::State& state)
         FillHost(n, true);
         state.ResumeTiming();
     }
-    for (const auto& [name, ms] : worst)
-        state.counters[name] = ms;
+    steps.SetCounters(state);
     state.counters["n"] = n;
     if (failures > 0)
         state.SkipWithError("choosing the module, adding or deleting the device did not change the list");
@@ -627,25 +658,26 @@ void BM_ManyModules(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     FillModules(n);
-    double open = 0;
-    double close = 0;
+    Bench::CStepTimes steps;
     int failures = 0;
     for (auto _ : state) {
         gPrompt->Clear();
-        Clock::time_point start = Clock::now();
         bool loggedIn = false;
-        auto window = OpenWindow(&loggedIn);
-        QApplication::processEvents();
-        open = std::max(open, Ms(Clock::now() - start));
+        std::unique_ptr<TfrmDevMain> window;
+        auto open = [&] {
+            window = OpenWindow(&loggedIn);
+            QApplication::processEvents();
+        };
+        auto close = [&] {
+            window.reset();
+            QApplication::processEvents();
+        };
+        steps.Time("open", open, close);
         if (!loggedIn || window->frmeIntf->tvIntf->topLevelItemCount() != n)
             failures += 1;
-        start = Clock::now();
-        window.reset();
-        QApplication::processEvents();
-        close = std::max(close, Ms(Clock::now() - start));
+        steps.Time("close", close, open);
     }
-    state.counters["open"] = open;
-    state.counters["close"] = close;
+    steps.SetCounters(state);
     state.counters["n"] = n;
     if (failures > 0)
         state.SkipWithError("the login failed, or the tree did not show every module");

@@ -424,6 +424,62 @@ TEST(JsonMeasure, TokensForCommasAreMeasuredAsTheReaderReadsThem)
     }
 }
 
+// Between an array's elements the reader takes a comma or a ']' and
+// nothing else, comments before them included: the token after a comment
+// is no comma there, as it is between an object's members. In place of a
+// member's name, a '}' closes the object only where the name before it
+// (of the same object) was empty. Each text is measured side by side with
+// the reader's own outcome: where the reader fails, nothing after that
+// point is read, so what follows builds nothing and counts no element; the
+// tree is that of the text the reader built before it failed.
+TEST(JsonMeasure, CommasAndClosingBracesWhereTheReaderTakesThem)
+{
+    const struct {
+        std::string text;
+        bool parsed;
+        size_t elements;
+        std::string built; // a text that the reader builds the same tree of
+    } cases[] = {
+        // Arrays: a comment, then a comma or a ']'.
+        {"[1/**/,2,3]", true, 3, "[1,2,3]"},
+        {"[1 // c\n ,2]", true, 2, "[1,2]"},
+        {"[1/**/]", true, 1, "[1]"},
+        {"[1/**/2,3]", false, 1, "[1]"},
+        {"[1 /* , */ 2,3]", false, 1, "[1]"},
+        {"[1/**/[2],3]", false, 1, "[1]"},
+        {"[1/**/{\"a\":2},3]", false, 1, "[1]"},
+        {"[1/**/\"s\",3]", false, 1, "[1]"},
+        {"[1/**/:3,4]", false, 1, "[1]"},
+        {"[[1/**/2,3],[4,5]]", false, 1, "[[1]]"},
+        {"{\"a\":[1/**/2,3],\"b\":[4,5]}", false, 0, "{\"a\":[1]}"},
+        // Objects: '}' for a name after an empty name only.
+        {R"({"":1,})", true, 0, R"({"":1})"},
+        {R"([{"":1,},2])", true, 2, R"([{"":1},2])"},
+        {R"([{"a":1,"":2,},3])", true, 2, R"([{"a":1,"":2},3])"},
+        {R"([{"":{"a":1},},3])", true, 2, R"([{"":{"a":1}},3])"},
+        {R"([{"a":1,},2])", false, 1, R"([{"a":1}])"},
+        {R"([{"":1,"a":2,},3])", false, 1, R"([{"":1,"a":2}])"},
+        {R"([{"a":{"":1},},3])", false, 1, R"([{"a":{"":1}}])"},
+        {R"([{"a":1/**/[},5])", false, 1, R"([{"a":1}])"},
+        {R"([{"\u0000":1,},2])", false, 1, R"([{"\u0000":1}])"},
+        {R"({"x":{"a":1,},"y":[1,2]})", false, 0, R"({"x":{"a":1}})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Iot::SJsonMeasure m = Iot::JsonMeasure(c.text, SIZE_MAX, SIZE_MAX);
+        const coretest::SLibraryRead read = coretest::LibraryRead(c.text);
+        const coretest::SLibraryRead built = coretest::LibraryRead(c.built);
+        ASSERT_TRUE(built.parsed);
+        EXPECT_EQ(read.parsed, c.parsed);
+        EXPECT_EQ(read.root, built.root);
+        EXPECT_EQ(read.elements, c.elements);
+        EXPECT_EQ(m.elements, c.elements);
+        EXPECT_EQ(read.treeBytes, built.treeBytes);
+        EXPECT_EQ(m.treeBytes, read.treeBytes);
+        EXPECT_EQ(m.depth, read.depth);
+    }
+}
+
 // The reader's own limit is the named one: a value at kMaxJsonDepth is read,
 // one below it makes the reader throw.
 TEST(JsonMeasure, DeepestLevelIsTheReadersOwn)

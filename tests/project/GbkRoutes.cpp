@@ -407,6 +407,31 @@ SFile Read(const SSource& source)
         i = close;
     }
     file.globalStatements = Statements(t, 0, t.size(), &owner);
+    // A lambda bound to a name ("auto fail = [&](const char* why) { ... };")
+    // is a function of that name too: a call of the name hands its
+    // arguments to the lambda's parameters. Its body stays in the statements
+    // of the function that holds it (and its tokens with that owner).
+    for (size_t i = 2; i < t.size(); ++i) {
+        if (!Is(t, i, "[") || !Is(t, i - 1, "=") || !IsIdent(t, i - 2) || Keyword(t[i - 2].text))
+            continue;
+        size_t k = Closing(t, i) + 1;
+        SFunction lambda;
+        lambda.name = t[i - 2].text;
+        if (Is(t, k, "(")) {
+            const size_t close = Closing(t, k);
+            if (close == t.size())
+                continue;
+            lambda.params = ParamNames(t, k, close, &lambda.variadic, &lambda.paramTypes);
+            k = close + 1;
+        }
+        // Over "mutable", "noexcept" and a trailing return type to the body.
+        while (k < t.size() && !Is(t, k, "{") && !Is(t, k, ";") && !Is(t, k, "}"))
+            k = Is(t, k, "(") ? Closing(t, k) + 1 : k + 1;
+        if (!Is(t, k, "{"))
+            continue;
+        lambda.statements = Statements(t, k + 1, Closing(t, k));
+        file.functions.push_back(std::move(lambda));
+    }
     return file;
 }
 
@@ -701,15 +726,18 @@ std::vector<SFinding> FindConvertedTexts(const std::vector<SSource>& sources, co
                 for (size_t a = 0; a < call.args.size(); ++a) {
                     if (!converters.at(callee.text).Converts(static_cast<int>(a)))
                         continue;
-                    if (Slice(file.tokens, *scope, call.args[a], names).text) {
-                        const SFinding finding{file.name, callee.line, callee.text};
-                        if (findings.empty() || !(findings.back() == finding))
-                            findings.push_back(finding);
-                    }
+                    if (Slice(file.tokens, *scope, call.args[a], names).text)
+                        findings.push_back({file.name, callee.line, callee.text});
                 }
             }
         }
     }
+    // A call in a lambda's body is in two scopes: the lambda's and the
+    // function's that holds it.
+    std::sort(findings.begin(), findings.end(), [](const SFinding& a, const SFinding& b) {
+        return std::tie(a.file, a.line, a.converter) < std::tie(b.file, b.line, b.converter);
+    });
+    findings.erase(std::unique(findings.begin(), findings.end()), findings.end());
     return findings;
 }
 
@@ -777,16 +805,30 @@ bool QtTextArgument(const std::vector<SToken>& t, const SFunction* function, con
     return false;
 }
 
+// Whether the tokens of a parameter's type name a type of GBK bytes.
+bool MarkedIn(const std::vector<SToken>& t, TRange type, const std::set<std::string>& markers)
+{
+    for (size_t i = type.first; i < type.second; ++i)
+        if (IsIdent(t, i) && markers.count(t[i].text))
+            return true;
+    return false;
+}
+
 // The value that `statement` writes into the member (or variable) `name`:
 // "x.name = v", "x->name += v", "name = v", a default member initializer,
-// "x.name.assign(v)", "x.name.append(v)".
-std::optional<TRange> MemberWrite(const std::vector<SToken>& t, TRange statement, const std::string& name)
+// "x.name.assign(v)", "x.name.append(v)". A declaration of another
+// variable of that name (its type not one of `markers`: "QLabel* unit =
+// ...") writes nothing into the member.
+std::optional<TRange> MemberWrite(const std::vector<SToken>& t, TRange statement, const std::string& name,
+                                  const std::set<std::string>& markers)
 {
     static const std::set<std::string_view> assignments = {"=", "+="};
     static const std::set<std::string_view> writers = {"assign", "append", "insert", "replace", "push_back"};
     const auto [from, to] = statement;
     for (size_t i = from; i < to; ++i) {
         if (!IsIdent(t, i) || t[i].text != name)
+            continue;
+        if (!MemberAccess(t, i) && TypeBefore(t, i) && !MarkedIn(t, {from, i}, markers))
             continue;
         const size_t after = i + 1;
         if (after < to && t[after].kind == EKind::Punct && assignments.count(t[after].text))
@@ -818,22 +860,13 @@ std::set<std::string> QtTextFunctions(const std::vector<SFile>& files)
 }
 
 // Whether a parameter of the type [from, to) can hold bytes of a text: a
-// string, a view, characters or a byte array (not a QString, a number or
-// a record).
+// string, a view, characters, a byte array or any type at all (auto, a
+// generic lambda's), not a QString, a number or a record.
 bool BytesIn(const std::vector<SToken>& t, TRange type, const std::set<std::string>& markers)
 {
     for (size_t i = type.first; i < type.second; ++i)
         if (Is(t, i, "string") || Is(t, i, "string_view") || Is(t, i, "char") || Is(t, i, "QByteArray") ||
-            (IsIdent(t, i) && markers.count(t[i].text)))
-            return true;
-    return false;
-}
-
-// Whether the tokens of a parameter's type name a type of GBK bytes.
-bool MarkedIn(const std::vector<SToken>& t, TRange type, const std::set<std::string>& markers)
-{
-    for (size_t i = type.first; i < type.second; ++i)
-        if (IsIdent(t, i) && markers.count(t[i].text))
+            Is(t, i, "auto") || (IsIdent(t, i) && markers.count(t[i].text)))
             return true;
     return false;
 }
@@ -869,6 +902,29 @@ size_t DeclarationParen(const std::vector<SToken>& t, size_t at)
     return t.size();
 }
 
+// A field of a record's field list (records/RecordFields.h), whose type
+// holds the token at `at`: "F(0, Tarn::GbkString, area_name, AreaName)"
+// declares the member area_name and its setter SetAreaName, which takes
+// the value as its first argument.
+struct SRecordField {
+    std::string member;
+    std::string setter;
+};
+
+std::optional<SRecordField> RecordField(const std::vector<SToken>& t, size_t at)
+{
+    // The type: the marker, qualified or not.
+    size_t first = at;
+    while (first >= 2 && Is(t, first - 1, "::") && IsIdent(t, first - 2))
+        first -= 2;
+    if (first < 4 || !Is(t, first - 1, ",") || t[first - 2].kind != EKind::Number || !Is(t, first - 3, "(") ||
+        !IsIdent(t, first - 4))
+        return std::nullopt;
+    if (!Is(t, at + 1, ",") || !IsIdent(t, at + 2) || !Is(t, at + 3, ",") || !IsIdent(t, at + 4) || !Is(t, at + 5, ")"))
+        return std::nullopt;
+    return SRecordField{t[at + 2].text, "Set" + t[at + 4].text};
+}
+
 } // namespace
 
 SGbkSinks DeclaredGbkSinks(const std::vector<SSource>& sources, const std::set<std::string>& markers)
@@ -883,6 +939,11 @@ SGbkSinks DeclaredGbkSinks(const std::vector<SSource>& sources, const std::set<s
                 continue;
             if (i > 0 && Is(t, i - 1, "using")) // the name itself
                 continue;
+            if (const std::optional<SRecordField> field = RecordField(t, i)) {
+                sinks.members.insert(field->member);
+                sinks.functions[field->setter].args.insert(0);
+                continue;
+            }
             const size_t paren = DeclarationParen(t, i);
             if (paren != t.size()) {
                 const size_t close = Closing(t, paren);
@@ -948,8 +1009,9 @@ SGbkSinks DeriveGbkSinks(const std::vector<SSource>& sources, const SGbkSinks& d
                 }
                 for (const std::string& member : sinks.members)
                     for (const TRange& statement : function.statements)
-                        if (const std::optional<TRange> value = MemberWrite(t, statement, member))
-                            reach(*value);
+                        if (const std::optional<TRange> value = MemberWrite(t, statement, member, sinks.markers))
+                            if (!QtTextIn(t, *value, qtFunctions))
+                                reach(*value);
                 if (!(taken == before)) {
                     sinks.functions[function.name] = taken;
                     grew = true;
@@ -988,10 +1050,12 @@ std::vector<SFinding> FindTextsIntoGbk(const std::vector<SSource>& sources, cons
                         Slice(t, *scope, call.args[a], names).text)
                         add({file.name, callee.line, callee.text});
             }
+            // A text of Qt's written into a member of that name is no GBK
+            // member's (a QString does not go into bytes).
             for (const std::string& member : sinks.members)
                 for (const TRange& statement : *scope)
-                    if (const std::optional<TRange> value = MemberWrite(t, statement, member))
-                        if (Slice(t, *scope, *value, names).text)
+                    if (const std::optional<TRange> value = MemberWrite(t, statement, member, sinks.markers))
+                        if (!QtTextIn(t, *value, qtFunctions) && Slice(t, *scope, *value, names).text)
                             add({file.name, t[statement.first].line, member});
         }
     }

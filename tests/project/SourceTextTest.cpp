@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <string_view>
 #include <string>
@@ -368,6 +369,10 @@ std::string MissingText()
          " if (ToGbk(edit->text(), gbk)) ShowInfo(QStringLiteral(\"已发送\"));\n}",
          {}},
         {"a member of the same name as a text's function", "void F() { ToGbk(edit->MissingText(), gbk); }", {}},
+        {"a lambda that converts its argument",
+         "void F()\n{\n auto gbk = [](const QString& text) { std::string out; ToGbk(text, out); return out; };\n"
+         " Send(gbk(QStringLiteral(\"错误\")));\n Send(gbk(edit->text()));\n}",
+         {4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -479,14 +484,22 @@ bool Send(int op, const std::vector<std::string>& names, const Tarn::GbkString& 
     const Tarn::GbkString local = Tarn::GbkString(names[0]);
     return Take(Tarn::GbkString(local));
 }
+#define TARN_FIELDS_SResAreaDB(F) \
+    F(1, int32_t, area_id, AreaId) \
+    F(0, Tarn::GbkString, area_name, AreaName) \
+    F(0, std::string, file_path, FilePath) \
+    F(0, GbkString, remark, Remark)
+TARN_TABLE_RECORD(SResAreaDB, "res_area", TARN_FIELDS_SResAreaDB)
 )"};
     const SourceScan::SGbkSinks sinks = SourceScan::DeclaredGbkSinks({declarations}, kGbkNames);
+    // A record's field declared with one: its member, and its setter
+    // (records/RecordFields.h), which takes the value first.
     const SourceScan::TConverters functions = {
-        {"ShowMessageDlg", {{0, 1}}}, {"ShownHostText", {{0}}}, {"SetMsg", {{0}}},
-        {"FormatMsg", {{0}, 1}},      {"TfrmIotDev", {{0}}},    {"Send", {{2}}},
+        {"ShowMessageDlg", {{0, 1}}}, {"ShownHostText", {{0}}}, {"SetMsg", {{0}}},      {"FormatMsg", {{0}, 1}},
+        {"TfrmIotDev", {{0}}},        {"Send", {{2}}},          {"SetAreaName", {{0}}}, {"SetRemark", {{0}}},
     };
     EXPECT_EQ(sinks.functions, functions);
-    EXPECT_EQ(sinks.members, std::set<std::string>{"error_msg"});
+    EXPECT_EQ(sinks.members, (std::set<std::string>{"error_msg", "area_name", "remark"}));
 }
 
 // Each way a readable text can reach what takes GBK, as the product
@@ -498,7 +511,7 @@ bool Send(int op, const std::vector<std::string>& names, const Tarn::GbkString& 
 TEST(SourceText, ReadableTextsHandedToGbkSinksAreFound)
 {
     std::vector<SourceScan::SSource> product;
-    for (const char* name : {"platform/GbkText.h", "core/ErrorMsg.h", "ui/common/MessageDlg.h",
+    for (const char* name : {"platform/GbkText.h", "core/ErrorMsg.h", "records/ResRecords.h", "ui/common/MessageDlg.h",
                              "ui/common/MessageDlg.cpp", "ui/common/ShownText.h", "ui/monitor/formIotDev.h",
                              "ui/rules/CheckPropParams.cpp", "ui/monitor/formCDMA.cpp"})
         product.push_back(ProductSource(name));
@@ -545,6 +558,30 @@ void Fill(Iot::CErrorMsg& error, const std::string& why)
          " other->error_msg += \"，重试\";\n error.error_msg.assign(std::string(\"空\"));\n}",
          {3, 4, 5}},
         {"a member written by a wrapper", "void F(Iot::CErrorMsg& error) { Fill(error, \"失败\"); }", {1}},
+        {"a record's GBK field, by its setter and as a member",
+         "void F(Iot::SResAreaDB& area, Iot::SResAreaDB* other)\n{\n area.SetAreaName(\"机房\");\n"
+         " area.area_name = \"机房\";\n other->remark += \"，备用\";\n}",
+         {3, 4, 5}},
+        {"a lambda that hands its argument on",
+         "bool F(Iot::CErrorMsg& error)\n{\n auto fail = [&](const char* why) {\n error.SetMsg(why);\n return false;\n"
+         " };\n return fail(\"失败\");\n}",
+         {7}},
+        {"a generic lambda, one with a return type",
+         "void F(Iot::CErrorMsg& error, Iot::SResAreaDB& area)\n{\n const auto fail = [&error](const auto& why) { "
+         "error.SetMsg(why); };\n fail(\"失败\");\n auto name = [&area](std::string text) mutable -> bool { "
+         "area.SetAreaName(std::move(text)); return true; };\n name(\"机房\");\n}",
+         {4, 6}},
+        {"a lambda into a member, through a wrapper",
+         "void F(Iot::CErrorMsg& error)\n{\n auto fill = [&](std::string why) { Fill(error, why); };\n"
+         " fill(\"失败\");\n}",
+         {4}},
+        {"a record's number, variables of a field's name, a lambda that takes a text of Qt's",
+         "void F(Iot::SResAreaDB& area)\n{\n area.SetAreaId(3);\n QLabel* remark = new "
+         "QLabel(QStringLiteral(\"备注\"));\n"
+         " QString area_name;\n area_name = QStringLiteral(\"机房\");\n const char* file_path = \"图\";\n"
+         " auto show = [&](const QString& text) { ShowMessageDlg(QString(), text, mtError, mbOK, 0); };\n"
+         " show(QStringLiteral(\"失败\"));\n}",
+         {}},
         {"texts of Qt's to the boxes that take them",
          "void F(const QString& shown)\n{\n ShowMessageDlg(QStringLiteral(\"提示\"), QStringLiteral(\"已发送\"), "
          "mtInformation, mbOK, 0);\n QString text = QStringLiteral(\"失败\");\n ShowMessageDlg(QString(), text, mtError, "
@@ -578,19 +615,42 @@ TEST(SourceText, ReadableTextsReachGbkSinksOnlyFromTheWireTable)
     // What the product declares takes GBK is found (the check reads the
     // real sources), and the wrappers of it.
     const std::map<std::string, SourceScan::SConverted> known = {
-        {"SetMsg", {{0}}},          {"FormatMsg", {{0}, 1}},     {"ShowMessageDlg", {{0, 1}}},
-        {"ShowOwnMessage", {{0, 1}}}, {"ShownHostText", {{0}}}, {"Report", {{2}, 3}},
-        {"TakePhone", {{1}}},
+        {"SetMsg", {{0}}},        {"FormatMsg", {{0}, 1}}, {"ShowMessageDlg", {{0, 1}}}, {"ShowOwnMessage", {{0, 1}}},
+        {"ShownHostText", {{0}}}, {"Report", {{2}, 3}},    {"TakePhone", {{1}}},         {"SetAreaName", {{0}}},
+        {"SetDevName", {{0}}},    {"SetUiDevName", {{0}}},
     };
     for (const auto& [name, taken] : known) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(sinks.functions.count(name));
         EXPECT_EQ(sinks.functions.at(name), taken);
     }
-    EXPECT_TRUE(sinks.members.count("error_msg"));
+    for (const char* member : {"error_msg", "area_name", "dev_name", "remark"})
+        EXPECT_TRUE(sinks.members.count(member)) << member;
     const std::vector<std::string> found = Lines(SourceScan::FindTextsIntoGbk(sources, sinks, kPrompts));
     EXPECT_TRUE(found.empty()) << "a readable text handed as GBK to what converts nothing, give it a row in "
                                << kWireTexts << ": " << ::testing::PrintToString(found);
+}
+
+// Every text field of a record holds what a host sends or is sent, in GBK:
+// each is declared with one of the layer's names, so that the check above
+// knows its member and its setter.
+TEST(SourceText, RecordTextFieldsAreDeclaredAsGbk)
+{
+    const std::regex unmarked(R"(\bF\(\s*\d+\s*,\s*(std::)?string\s*,\s*(\w+))");
+    std::vector<std::string> found;
+    size_t fields = 0;
+    for (const SourceScan::SSource& source : ProductSources()) {
+        if (!source.name.starts_with("records/"))
+            continue;
+        for (std::sregex_iterator it(source.text.begin(), source.text.end(), unmarked), end; it != end; ++it)
+            found.push_back(source.name + ": " + (*it)[2].str());
+        for (const std::string& name : kGbkNames)
+            for (size_t at = source.text.find(name + ", "); at != std::string::npos;
+                 at = source.text.find(name + ", ", at + 1))
+                ++fields;
+    }
+    EXPECT_GT(fields, 50u); // the records' fields were found
+    EXPECT_TRUE(found.empty()) << "a record's text field not declared as GBK: " << ::testing::PrintToString(found);
 }
 
 // A parameter named as GBK bytes is declared with the layer's names, so
