@@ -25,8 +25,14 @@ namespace Iot::Detail {
 
 // The exchange with a host (CIotClient) and the uploads. kTooBig, kBadSize
 // and kNoMemory are followed by a size; kHttpPostFailed by the transfer's
-// own message and ")"; kChangedOpen by a file's name and kChangedClose (a
-// firmware file that changed while it was sent).
+// message and ")"; kChangedOpen by a file's name and kChangedClose (a
+// firmware file that changed while it was sent) or kReadFailedClose (one
+// that could not be read). The transfer's messages (kPost...) are the
+// firmware upload's own words for how its transfer ended: a figure goes
+// between kPostBodySlow and kPostBytes, kPostBodyStalledOpen and
+// kPostBodyStalledClose, kPostReplyOpen and kPostNoDataClose (or
+// kPostReplySlowMiddle, a second figure and kPostBytes), kPostReplyTooLarge
+// and kPostBytes; kPostFailedCode and kPostStatus are followed by a number.
 #define TARN_EXCHANGE_WIRE_TEXTS(X) \
     X(kConnectOpen, "\xc1\xac\xbd\xd3\xd6\xf7\xbb\xfa[", "连接主机[") \
     X(kConnectClose, "]\xca\xa7\xb0\xdc\xa3\xac\xc7\xeb\xbc\xec\xb2\xe9\xcd\xf8\xc2\xe7.", "]失败，请检查网络.") \
@@ -46,7 +52,28 @@ namespace Iot::Detail {
     X(kNoIntfId, "\xd3\xa6\xb4\xf0\xd6\xd0\xc3\xbb\xd3\xd0\xd0\xc2\xc4\xa3\xbf\xe9\xb5\xc4\xb1\xe0\xba\xc5(intf_id)", "应答中没有新模块的编号(intf_id)") \
     X(kHttpPostFailed, "IdHTTP Post\xca\xa7\xb0\xdc(", "IdHTTP Post失败(") \
     X(kChangedOpen, "\xce\xc4\xbc\xfe\"", "文件\"") \
-    X(kChangedClose, "\"\xd4\xda\xb7\xa2\xcb\xcd\xca\xb1\xb1\xbb\xb8\xc4\xb1\xe4", "\"在发送时被改变")
+    X(kChangedClose, "\"\xd4\xda\xb7\xa2\xcb\xcd\xca\xb1\xb1\xbb\xb8\xc4\xb1\xe4", "\"在发送时被改变") \
+    X(kReadFailedClose, "\"\xb6\xc1\xc8\xa1\xca\xa7\xb0\xdc", "\"读取失败") \
+    X(kPostBodySlow, "\xb7\xa2\xcb\xcd\xb3\xac\xca\xb1\xa3\xba\xd6\xf7\xbb\xfa\xc3\xbf\xc3\xeb\xbd\xd3\xca\xd5\xb5\xc4\xca\xfd\xbe\xdd\xc9\xd9\xd3\xda", "发送超时：主机每秒接收的数据少于") \
+    X(kPostBytes, "\xd7\xd6\xbd\xda", "字节") \
+    X(kPostBodyStalledOpen, "\xb7\xa2\xcb\xcd\xb3\xac\xca\xb1\xa3\xba\xd6\xf7\xbb\xfa", "发送超时：主机") \
+    X(kPostBodyStalledClose, "\xba\xc1\xc3\xeb\xc3\xbb\xd3\xd0\xbd\xd3\xca\xd5\xca\xfd\xbe\xdd", "毫秒没有接收数据") \
+    X(kPostReplyOpen, "\xbd\xd3\xca\xd5\xb3\xac\xca\xb1\xa3\xba", "接收超时：") \
+    X(kPostReplySlowMiddle, "\xba\xc1\xc3\xeb\xc4\xda\xca\xd5\xb5\xbd\xb5\xc4\xca\xfd\xbe\xdd\xc9\xd9\xd3\xda", "毫秒内收到的数据少于") \
+    X(kPostNoDataClose, "\xba\xc1\xc3\xeb\xc3\xbb\xd3\xd0\xca\xfd\xbe\xdd", "毫秒没有数据") \
+    X(kPostReplyTooLarge, "\xd3\xa6\xb4\xf0\xb3\xac\xb9\xfd", "应答超过") \
+    X(kPostConnect, "\xc1\xac\xbd\xd3\xd6\xf7\xbb\xfa\xca\xa7\xb0\xdc", "连接主机失败") \
+    X(kPostResolve, "\xce\xde\xb7\xa8\xbd\xe2\xce\xf6\xd6\xf7\xbb\xfa\xb5\xd8\xd6\xb7", "无法解析主机地址") \
+    X(kPostDeadline, "\xb3\xac\xb9\xfd\xc1\xcb\xc9\xcf\xb4\xab\xb5\xc4\xca\xb1\xcf\xde", "超过了上传的时限") \
+    X(kPostSend, "\xb7\xa2\xcb\xcd\xca\xfd\xbe\xdd\xca\xa7\xb0\xdc", "发送数据失败") \
+    X(kPostRecv, "\xbd\xd3\xca\xd5\xca\xfd\xbe\xdd\xca\xa7\xb0\xdc", "接收数据失败") \
+    X(kPostNothing, "\xd6\xf7\xbb\xfa\xc3\xbb\xd3\xd0\xd3\xa6\xb4\xf0", "主机没有应答") \
+    X(kPostPartial, "\xd3\xa6\xb4\xf0\xb2\xbb\xcd\xea\xd5\xfb", "应答不完整") \
+    X(kPostNotHttp, "\xd3\xa6\xb4\xf0\xb2\xbb\xca\xc7HTTP\xd3\xa6\xb4\xf0", "应答不是HTTP应答") \
+    X(kPostFailedCode, "HTTP\xb4\xab\xca\xe4\xca\xa7\xb0\xdc\xa3\xac\xb4\xed\xce\xf3\xc2\xeb", "HTTP传输失败，错误码") \
+    X(kPostStatus, "HTTP\xd7\xb4\xcc\xac", "HTTP状态") \
+    X(kPostNotOpen, "\xb9\xcc\xbc\xfe\xce\xc4\xbc\xfe\xc3\xbb\xd3\xd0\xb4\xf2\xbf\xaa", "固件文件没有打开") \
+    X(kPostNoClient, "\xce\xde\xb7\xa8\xc6\xf4\xb6\xafHTTP\xbf\xcd\xbb\xa7\xb6\xcb", "无法启动HTTP客户端")
 
 // An add that the client refused before its request, its list having no
 // room (SetNoRoomError, client/NoRoom.h): a format of the list's name (one row for each list)

@@ -88,6 +88,21 @@ bool Landed(T& out)
         return out.ToJsonString(false).find(Marker<T>()) != std::string::npos;
 }
 
+// Whether the last call left its answer object as it was before (a list
+// with only what it held, a record as made): set by the rows that have
+// one, true for the others.
+bool g_outAsBefore = true;
+template <class T>
+bool AsBefore(T& out)
+{
+    T fresh;
+    Prepare(fresh);
+    if constexpr (Iot::kIsRecordList<T>)
+        return out.size() == 1 && out[0].ToJsonString(false) == fresh[0].ToJsonString(false);
+    else
+        return out.ToJsonString(false) == fresh.ToJsonString(false);
+}
+
 // The allocation that a test makes fail in each call of a client method
 // (none: every one goes through), and whether the last call reached it.
 // Only the method's own allocations are counted, not the row's records.
@@ -125,6 +140,7 @@ Row AnswerOnly(std::string name, int n, int (CIotClient::*m)(Out*, CErrorMsg*))
                 Out out;
                 Prepare(out);
                 r = Invoke([&] { return (c.*m)(&out, &e); });
+                g_outAsBefore = AsBefore(out);
                 return Landed(out);
             }};
 }
@@ -146,6 +162,7 @@ Row InOut(std::string name, int n, int (CIotClient::*m)(T*, CErrorMsg*))
     return {name, n, 4000, KeysOf<T>(), "", AnswerText<T>(), [m](CIotClient& c, CErrorMsg& e, int& r) {
                 T record;
                 r = Invoke([&] { return (c.*m)(&record, &e); });
+                g_outAsBefore = AsBefore(record);
                 return Landed(record);
             }};
 }
@@ -158,6 +175,7 @@ Row SendAnswer(std::string name, int n, int (CIotClient::*m)(In*, Out*, CErrorMs
                 Out out;
                 Prepare(out);
                 r = Invoke([&] { return (c.*m)(&in, &out, &e); });
+                g_outAsBefore = AsBefore(out);
                 return Landed(out);
             }};
 }
@@ -818,7 +836,8 @@ TEST_F(MethodsTest, AnObserverThatThrowsAtTheEndLeavesTheOutcome)
 // goes through without reaching the failing one. Each is the no-memory
 // fault, whatever the allocation: of the request service code -1001 and
 // "<IOT>申请内存失败", of the upgrade service code -1001 and "申请内存失败",
-// or the upload's own text for its buffer, with its size.
+// or the upload's own text for its buffer, with its size. The caller's
+// answer object stays as it was.
 TEST_F(MethodsTest, MemoryRunningOutAtAnyAllocationFailsAsAValue)
 {
     for (const SEntry& entry : EveryEntry()) {
@@ -833,6 +852,7 @@ TEST_F(MethodsTest, MemoryRunningOutAtAnyAllocationFailsAsAValue)
             int result = -2;
             g_failAllocation = n;
             g_failedAllocation = false;
+            g_outAsBefore = true;
             bool escaped = false;
             try {
                 result = entry.call(client, error);
@@ -848,6 +868,7 @@ TEST_F(MethodsTest, MemoryRunningOutAtAnyAllocationFailsAsAValue)
             if (result == 0)
                 continue; // the failure had a way round it
             EXPECT_EQ(result, -1);
+            EXPECT_TRUE(g_outAsBefore) << "the answer object was changed by a failed call";
             if (entry.upgrade) {
                 // The upload's own buffer names its size.
                 const bool noBuffer = error.error_msg == G("申请内存失败") + "263";
