@@ -553,23 +553,30 @@ void ThrowAtOneBegin(bool begin)
 // is the no-memory fault, never the script's or the host's failure in a
 // library's words ("std::bad_alloc"): no memory for the host's 2 MiB
 // error answer to the script (its text as it came, or its error record),
-// or the exchange observer's std::bad_alloc as any one exchange begins.
+// memory for an error record's text but not for what it reads of it, or
+// the exchange observer's std::bad_alloc as any one exchange begins.
 // The upgrade stops there.
 TEST_F(HostUpgradeTest, MemoryRunningOutWithinAnExchangeIsNoMemory)
 {
     const std::string longText(size_t{2} << 20, 'e');
+    const std::string text600k(size_t{600} << 10, 'e');
+    constexpr size_t kMiB = size_t{1} << 20;
     const struct {
         const char* name;
         std::optional<SReply> scriptAnswer; // answered with no memory for it
         int throwAtBegin;
+        size_t threshold, budget; // this thread's blocks of `threshold` and more: `budget` in all
         Trail_t trail;
     } cases[] = {
-        {"a 2 MiB error text to the script", SReply::ErrorRaw(1, longText), -1, {"904"}},
-        {"a 2 MiB error record to the script", SReply::Error(1, 17, longText), -1, {"904"}},
-        {"the observer, as the script begins", std::nullopt, 0, {}},
-        {"the observer, as the switch to upgrade mode begins", std::nullopt, 1, {"904"}},
-        {"the observer, as the upload begins", std::nullopt, 2, {"904", "mode:upgrade"}},
-        {"the observer, as the switch back begins", std::nullopt, 3, {"904", "mode:upgrade", "upload:TarnServer"}},
+        {"a 2 MiB error text to the script", SReply::ErrorRaw(1, longText), -1, kMiB, kMiB, {"904"}},
+        {"a 2 MiB error record to the script", SReply::Error(1, 17, longText), -1, kMiB, kMiB, {"904"}},
+        {"an error record with memory for its text alone", SReply::Error(1, 17, text600k), -1, kMiB / 2, kMiB,
+         {"904"}},
+        {"the observer, as the script begins", std::nullopt, 0, kMiB, kMiB, {}},
+        {"the observer, as the switch to upgrade mode begins", std::nullopt, 1, kMiB, kMiB, {"904"}},
+        {"the observer, as the upload begins", std::nullopt, 2, kMiB, kMiB, {"904", "mode:upgrade"}},
+        {"the observer, as the switch back begins", std::nullopt, 3, kMiB, kMiB,
+         {"904", "mode:upgrade", "upload:TarnServer"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -583,8 +590,7 @@ TEST_F(HostUpgradeTest, MemoryRunningOutWithinAnExchangeIsNoMemory)
         std::optional<SHostUpgradeFault> fault;
         {
             const Iot::CScopedExchangeObserver observe(&ThrowAtOneBegin);
-            // This thread's blocks of 1 MiB and more: 1 MiB in all.
-            const TestAlloc::CLargeBlockBudget budget(size_t{1} << 20, size_t{1} << 20);
+            const TestAlloc::CLargeBlockBudget budget(c.threshold, c.budget);
             EXPECT_NO_THROW(fault = Run());
         }
         g_throwAtBegin = -1;

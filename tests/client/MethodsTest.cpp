@@ -17,6 +17,7 @@
 #include "ClientTestSupport.h"
 #include "IotClient.h"
 #include "Records.h"
+#include "Socket.h"
 
 using namespace ClientTest;
 using FakeHost::SReply;
@@ -881,6 +882,65 @@ TEST_F(MethodsTest, MemoryRunningOutAtAnyAllocationFailsAsAValue)
         }
         if (entry.number != 0)
             host->ClearScript(entry.number);
+    }
+}
+
+// The product's own socket objects, without the recording factory: memory
+// that runs out at any one allocation of an exchange, the socket object's
+// and its stream's among them (made without throwing), is the no-memory
+// fault, of the request and of the upgrade service alike, never a
+// connect or send failure.
+TEST_F(MethodsTest, MemoryRunningOutForTheProductsSocketsIsNoMemory)
+{
+    const Iot::CScopedSocketFactory productSockets{Iot::SocketFactory()};
+    const struct {
+        const char* name;
+        std::function<int(CErrorMsg&)> call;
+        std::string noMemory;
+    } cases[] = {
+        {"GetHostIpInfo",
+         [this](CErrorMsg& e) {
+             CIotClient client(Addr());
+             Iot::SIpInfo info;
+             const TestAlloc::CFailNthAllocation fail(*g_failAllocation);
+             const int result = client.GetHostIpInfo(&info, &e);
+             g_failedAllocation = fail.Hit();
+             return result;
+         },
+         "<IOT>" + G("申请内存失败")},
+        {"SwitchHostMode",
+         [this](CErrorMsg& e) {
+             const std::string address = Addr();
+             const TestAlloc::CFailNthAllocation fail(*g_failAllocation);
+             const int result = CIotClient::SwitchHostMode(address, true, &e);
+             g_failedAllocation = fail.Hit();
+             return result;
+         },
+         G("申请内存失败")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t failures = 0;
+        for (size_t n = 0;; ++n) {
+            SCOPED_TRACE("allocation " + std::to_string(n));
+            CErrorMsg error;
+            g_failAllocation = n;
+            g_failedAllocation = false;
+            int result = -2;
+            EXPECT_NO_THROW(result = c.call(error));
+            g_failAllocation.reset();
+            if (!g_failedAllocation) {
+                EXPECT_EQ(result, 0) << error.error_msg;
+                break;
+            }
+            if (result == 0)
+                continue;
+            ++failures;
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(error.error_code, -1001);
+            EXPECT_EQ(error.error_msg, c.noMemory);
+        }
+        EXPECT_GT(failures, 0u);
     }
 }
 
