@@ -272,6 +272,14 @@ std::string ChangedFileText(const std::string& fileName)
     return Detail::kChangedOpen + Tarn::Utf8ToGbk(fileName).gbk + Detail::kChangedClose;
 }
 
+// The host and port of an "http://host:port/..." address.
+std::string Authority(const std::string& url)
+{
+    const size_t start = url.find("://");
+    const size_t from = start == std::string::npos ? 0 : start + 3;
+    return url.substr(from, url.find('/', from) - from);
+}
+
 // "文件"<name>"读取失败", the name as far as GBK holds it.
 std::string UnreadFileText(const std::string& fileName)
 {
@@ -282,7 +290,7 @@ std::string UnreadFileText(const std::string& fileName)
 // operator's words (GBK): the upload's own limits with their figures, and
 // the HTTP client's code for the rest. The client's own message (its
 // error buffer, curl_easy_strerror) is its wording, never shown.
-std::string TransferFailure(CURLcode code, const STransfer& t, const std::string& fileName)
+std::string TransferFailure(CURLcode code, const STransfer& t, const std::string& url, const std::string& fileName)
 {
     using namespace Detail;
     if (t.bodySlow)
@@ -300,7 +308,7 @@ std::string TransferFailure(CURLcode code, const STransfer& t, const std::string
         return UnreadFileText(fileName);
     switch (code) {
     case CURLE_COULDNT_CONNECT:
-        return kPostConnect;
+        return kConnectOpen + Authority(url) + kConnectClose;
     case CURLE_COULDNT_RESOLVE_HOST:
         return kPostResolve;
     case CURLE_OPERATION_TIMEDOUT:
@@ -396,7 +404,7 @@ bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std
     if (file.Changed())
         return fail(ChangedFileText(fileName));
     if (code != CURLE_OK)
-        return fail(TransferFailure(code, t, fileName));
+        return fail(TransferFailure(code, t, url, fileName));
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299)

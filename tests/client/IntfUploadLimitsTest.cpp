@@ -218,7 +218,7 @@ TEST_F(IntfUploadLimitsTest, TheMessageIsNeverTheHttpClientsWording)
         std::vector<std::string> messages; // any one of them
     };
     const Case cases[] = {
-        {"refused", refusing->Address(), std::nullopt, {"连接主机失败"}},
+        {"refused", refusing->Address(), std::nullopt, {"连接主机[" + refusing->Address() + ":8002]失败，请检查网络."}},
         {"reset", host->Address(), SHttpReply::Reset(), {"发送数据失败", "接收数据失败"}},
         {"a reply of more than 1 MiB", host->Address(), SHttpReply::Text(std::string((1 << 20) + 1, 'r')),
          {"应答超过1048576字节"}},
