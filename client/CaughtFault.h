@@ -15,9 +15,9 @@ namespace Iot {
 
 struct SCaughtFault {
     enum class EKind {
-        NoMemory,   // std::bad_alloc
+        NoMemory, // std::bad_alloc
         Conversion, // a std::runtime_error itself (not a type derived from it)
-        Other,      // anything else
+        Other, // anything else
     };
     EKind kind = EKind::Other;
     // The conversion error's text; null for the other kinds.

@@ -59,11 +59,10 @@ enum class EHostUpgradeStep {
 // Why an upgrade failed.
 struct SHostUpgradeFault {
     enum class EKind {
-        File,     // a chosen file could not be taken: `path`, `file`
-        NoMemory, // no memory for a step: to hold a chosen file, the script's request included, or
-                  // within an exchange (an answer, the host's error text among them)
-        Script,   // the host refused or failed the script: `host`
-        Host,     // a mode switch or an upload failed: `host`
+        File, // a chosen file could not be taken: `path`, `file`
+        NoMemory, // no memory for a step: a chosen file, the script's request, an exchange's answer
+        Script, // the host refused or failed the script: `host`
+        Host, // a mode switch or an upload failed: `host`
     };
     EKind kind = EKind::File;
     std::string path;

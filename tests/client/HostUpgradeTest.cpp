@@ -570,12 +570,15 @@ TEST_F(HostUpgradeTest, MemoryRunningOutWithinAnExchangeIsNoMemory)
     } cases[] = {
         {"a 2 MiB error text to the script", SReply::ErrorRaw(1, longText), -1, kMiB, kMiB, {"904"}},
         {"a 2 MiB error record to the script", SReply::Error(1, 17, longText), -1, kMiB, kMiB, {"904"}},
-        {"an error record with memory for its text alone", SReply::Error(1, 17, text600k), -1, kMiB / 2, kMiB,
-         {"904"}},
+        {"an error record with memory for its text alone", SReply::Error(1, 17, text600k), -1, kMiB / 2, kMiB, {"904"}},
         {"the observer, as the script begins", std::nullopt, 0, kMiB, kMiB, {}},
         {"the observer, as the switch to upgrade mode begins", std::nullopt, 1, kMiB, kMiB, {"904"}},
         {"the observer, as the upload begins", std::nullopt, 2, kMiB, kMiB, {"904", "mode:upgrade"}},
-        {"the observer, as the switch back begins", std::nullopt, 3, kMiB, kMiB,
+        {"the observer, as the switch back begins",
+         std::nullopt,
+         3,
+         kMiB,
+         kMiB,
          {"904", "mode:upgrade", "upload:TarnServer"}},
     };
     for (const auto& c : cases) {

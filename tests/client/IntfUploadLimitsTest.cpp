@@ -220,7 +220,9 @@ TEST_F(IntfUploadLimitsTest, TheMessageIsNeverTheHttpClientsWording)
     const Case cases[] = {
         {"refused", refusing->Address(), std::nullopt, {"连接主机[" + refusing->Address() + ":8002]失败，请检查网络."}},
         {"reset", host->Address(), SHttpReply::Reset(), {"发送数据失败", "接收数据失败"}},
-        {"a reply of more than 1 MiB", host->Address(), SHttpReply::Text(std::string((1 << 20) + 1, 'r')),
+        {"a reply of more than 1 MiB",
+         host->Address(),
+         SHttpReply::Text(std::string((1 << 20) + 1, 'r')),
          {"应答超过1048576字节"}},
         {"a status line", host->Address(), SHttpReply::Status(503, "busy"), {"HTTP/1.1 503 Service Unavailable"}},
     };
@@ -268,8 +270,13 @@ TEST_F(IntfUploadLimitsTest, HostThatStallsOrTricklesWhileReadingTheFileFails)
          "发送超时：主机1500毫秒没有接收数据"},
         {"stops, all handed over at once", size_t{512} << 10, smallBuffer, stallOnly, 1500, 1450,
          "发送超时：主机1500毫秒没有接收数据"},
-        {"trickles below the floor", size_t{4} << 20, SHttpReply::SlowReader(10000, 32 << 10), {100000, 400}, 4000,
-         400, "发送超时：主机每秒接收的数据少于100000字节"},
+        {"trickles below the floor",
+         size_t{4} << 20,
+         SHttpReply::SlowReader(10000, 32 << 10),
+         {100000, 400},
+         4000,
+         400,
+         "发送超时：主机每秒接收的数据少于100000字节"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -289,8 +289,9 @@ TEST_F(UploadTest, RefusedConnection)
     SetModules({Module(3, 12, 1001, 77)});
     Open();
     const QString message = Upload();
-    EXPECT_EQ(message, QStringLiteral("IdHTTP Post失败(连接主机[%1:8002]失败，请检查网络.)")
-                           .arg(QString::fromStdString(host->Address())));
+    EXPECT_EQ(message,
+              QStringLiteral("IdHTTP Post失败(连接主机[%1:8002]失败，请检查网络.)")
+                  .arg(QString::fromStdString(host->Address())));
     EXPECT_EQ(Count(102), 0);
 }
 
