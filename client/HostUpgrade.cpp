@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "CaughtFault.h"
 #include "IotClient.h"
 #include "HostRecords.h"
 #include "Sleeper.h"
@@ -66,10 +67,13 @@ SHostUpgradeFault FileFault(const std::string& path, const SSendFileFault& file)
     return fault;
 }
 
+// A step that failed: as `kind` with the host's or the exchange's error,
+// or, when the exchange ran out of memory on the way (IsNoMemoryFailure),
+// as no memory.
 SHostUpgradeFault HostFault(SHostUpgradeFault::EKind kind, const CErrorMsg& error)
 {
     SHostUpgradeFault fault;
-    fault.kind = kind;
+    fault.kind = IsNoMemoryFailure(error) ? SHostUpgradeFault::EKind::NoMemory : kind;
     fault.host = error;
     return fault;
 }
@@ -195,11 +199,13 @@ std::optional<SHostUpgradeFault> RunHostUpgrade(const SHostUpgrade& job, const T
 {
     try {
         return RunSteps(job, report);
-    } catch (const std::bad_alloc&) {
-        SHostUpgradeFault fault;
-        fault.kind = SHostUpgradeFault::EKind::NoMemory;
-        return fault;
+    } catch (...) {
+        if (CaughtFault().kind != SCaughtFault::EKind::NoMemory)
+            throw;
     }
+    SHostUpgradeFault fault;
+    fault.kind = SHostUpgradeFault::EKind::NoMemory;
+    return fault;
 }
 
 bool ReadSqlScript(const std::string& path, std::string* text, SSendFileFault* fault)

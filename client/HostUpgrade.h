@@ -59,10 +59,10 @@ enum class EHostUpgradeStep {
 // Why an upgrade failed.
 struct SHostUpgradeFault {
     enum class EKind {
-        File,     // a chosen file could not be taken: `path`, `file`
-        NoMemory, // no memory for a step: to hold a chosen file, the script's request included
-        Script,   // the host refused or failed the script: `host`
-        Host,     // a mode switch or an upload failed: `host`
+        File, // a chosen file could not be taken: `path`, `file`
+        NoMemory, // no memory for a step: a chosen file, the script's request, an exchange's answer
+        Script, // the host refused or failed the script: `host`
+        Host, // a mode switch or an upload failed: `host`
     };
     EKind kind = EKind::File;
     std::string path;
@@ -75,7 +75,8 @@ using THostUpgradeReport = std::function<void(EHostUpgradeStep)>;
 // Runs the upgrade `job` on the calling thread, reporting each step to
 // `report` (when given) before its request. None when every step went
 // through, else why not: every fault of a step, memory running out
-// included, comes back as a value. Each exchange keeps its own bound (an
+// included (a std::bad_alloc or std::length_error on any route, the
+// exchanges' own included), comes back as a value. Each exchange keeps its own bound (an
 // upload's grows with what it sends). The script's text is moved into
 // its request, whose body is made before the first request; from then on
 // the body alone holds it.

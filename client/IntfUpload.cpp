@@ -64,6 +64,8 @@ struct STransfer {
     // up before its end.
     bool disowned = false;
     bool replySlow = false;
+    // The file could not be read for the body (it did not change).
+    bool readFailed = false;
 };
 
 // What the host's buffers may hold of the body: the window it advertises,
@@ -94,6 +96,7 @@ size_t ReadBody(char* buffer, size_t size, size_t count, void* arg)
     const size_t got = t->file->Read(buffer, size * count);
     if (got == 0 && size * count > 0 && t->file->Failed()) {
         t->disowned = t->file->Changed();
+        t->readFailed = !t->disowned;
         return CURL_READFUNC_ABORT;
     }
     return got;
@@ -239,7 +242,7 @@ std::unique_ptr<curl_slist, SCurlDeleter> RequestHeaders()
 // One POST of `body` to `url`, bounded by the connect time-out and
 // `deadlineMs`, with the callbacks that fill `t` and judge its progress.
 void SetUploadOptions(CURL* c, const std::string& url, long deadlineMs, curl_slist* headers, curl_mime* body,
-                      char* errorBuffer, STransfer& t)
+                      STransfer& t)
 {
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http");
@@ -253,7 +256,6 @@ void SetUploadOptions(CURL* c, const std::string& url, long deadlineMs, curl_sli
     curl_easy_setopt(c, CURLOPT_MIMEPOST, body);
     // Large firmware files go out in bigger pieces (fewer reads and sends).
     curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteReply);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, TakeHeader);
@@ -273,22 +275,66 @@ std::string ChangedFileText(const std::string& fileName)
     return Detail::kChangedOpen + Tarn::Utf8ToGbk(fileName).gbk + Detail::kChangedClose;
 }
 
-// Why a transfer that the HTTP client ended before its end failed.
-std::string TransferFailure(CURLcode code, const STransfer& t, const char* errorBuffer)
+// The host and port of an "http://host:port/..." address.
+std::string Authority(const std::string& url)
 {
+    const size_t start = url.find("://");
+    const size_t from = start == std::string::npos ? 0 : start + 3;
+    return url.substr(from, url.find('/', from) - from);
+}
+
+// "文件"<name>"读取失败", the name as far as GBK holds it.
+std::string UnreadFileText(const std::string& fileName)
+{
+    return Detail::kChangedOpen + Tarn::Utf8ToGbk(fileName).gbk + Detail::kReadFailedClose;
+}
+
+// Why a transfer that the HTTP client ended before its end failed, in the
+// operator's words (GBK): the upload's own limits with their figures, and
+// the HTTP client's code for the rest. The client's own message (its
+// error buffer, curl_easy_strerror) is its wording, never shown.
+std::string TransferFailure(CURLcode code, const STransfer& t, const std::string& url, const std::string& fileName)
+{
+    using namespace Detail;
     if (t.bodySlow)
-        return "Write timed out: the host took less than " + std::to_string(t.limits.floor.bytesPerSec) +
-            " bytes a second";
+        return kPostBodySlow + std::to_string(t.limits.floor.bytesPerSec) + kPostBytes;
     if (t.bodyStalled)
-        return "Write timed out: the host took nothing for " + std::to_string(t.limits.stallMs) + " ms";
+        return kPostBodyStalledOpen + std::to_string(t.limits.stallMs) + kPostBodyStalledClose;
     if (t.replySlow)
-        return "Read timed out: less than " + std::to_string(t.limits.floor.BytesPerWindow()) + " bytes in " +
-            std::to_string(t.limits.floor.windowMs) + " ms";
+        return kPostReplyOpen + std::to_string(t.limits.floor.windowMs) + kPostReplySlowMiddle +
+            std::to_string(t.limits.floor.BytesPerWindow()) + kPostBytes;
     if (t.stalled)
-        return "Read timed out: no data for " + std::to_string(t.limits.noDataMs) + " ms";
+        return kPostReplyOpen + std::to_string(t.limits.noDataMs) + kPostNoDataClose;
     if (t.replyTooLarge)
-        return "the reply is larger than " + std::to_string(kMaxIntfUploadReply) + " bytes";
-    return errorBuffer[0] != 0 ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
+        return kPostReplyTooLarge + std::to_string(kMaxIntfUploadReply) + kPostBytes;
+    if (t.readFailed)
+        return UnreadFileText(fileName);
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+        return kConnectOpen + Authority(url) + kConnectClose;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return kPostResolve;
+    case CURLE_OPERATION_TIMEDOUT:
+        return kPostDeadline;
+    case CURLE_SEND_ERROR:
+        return kPostSend;
+    case CURLE_RECV_ERROR:
+        return kPostRecv;
+    case CURLE_GOT_NOTHING:
+        return kPostNothing;
+    case CURLE_PARTIAL_FILE:
+        return kPostPartial;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return kPostNotHttp;
+    case CURLE_OUT_OF_MEMORY:
+        return kNoMemory;
+    case CURLE_READ_ERROR:
+        return UnreadFileText(fileName);
+    default:
+        break;
+    }
+    return kPostFailedCode + std::to_string(static_cast<int>(code));
 }
 
 } // namespace
@@ -333,7 +379,7 @@ bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std
         return false;
     };
     if (!file.IsOpen() || !file.Rewind())
-        return fail("the firmware file is not open");
+        return fail(Detail::kPostNotOpen);
     GlobalInit();
     // Made before the HTTP client and gone after it: its callbacks (the
     // socket's close among them) may run until the client is cleaned up.
@@ -342,17 +388,16 @@ bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std
     t.file = &file;
     std::unique_ptr<CURL, SCurlDeleter> curl(curl_easy_init());
     if (!curl)
-        return fail("cannot start the HTTP client");
+        return fail(Detail::kPostNoClient);
     CURL* c = curl.get();
 
     const std::unique_ptr<curl_mime, SCurlDeleter> body = FirmwareBody(c, t, fileName);
     const std::unique_ptr<curl_slist, SCurlDeleter> headers = RequestHeaders();
-    char errorBuffer[CURL_ERROR_SIZE] = {};
     // The deadline in force (the command's bound, handed to this thread),
     // or the file's own bound when the upload runs alone.
     const CActionDeadline bound =
         CActionDeadline::Current() ? CActionDeadline(std::nullopt) : IntfUploadBound(file, limits);
-    SetUploadOptions(c, url, MsLeft(*CActionDeadline::Current()), headers.get(), body.get(), errorBuffer, t);
+    SetUploadOptions(c, url, MsLeft(*CActionDeadline::Current()), headers.get(), body.get(), t);
 
     const CURLcode code = curl_easy_perform(c);
     if (transferCode)
@@ -362,11 +407,11 @@ bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std
     if (file.Changed())
         return fail(ChangedFileText(fileName));
     if (code != CURLE_OK)
-        return fail(TransferFailure(code, t, errorBuffer));
+        return fail(TransferFailure(code, t, url, fileName));
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299)
-        return fail(!t.statusLine.empty() ? t.statusLine : "HTTP status " + std::to_string(status));
+        return fail(!t.statusLine.empty() ? t.statusLine : Detail::kPostStatus + std::to_string(status));
     if (reply)
         *reply = std::move(t.reply);
     return true;

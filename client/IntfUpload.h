@@ -75,12 +75,15 @@ CActionDeadline IntfUploadBound(const CIntfFirmwareFile& file, const SUploadLimi
 // read for the body is disowned: the transfer ends, and its connection is
 // closed with a reset, so that the host never gets a whole body of it.
 // True when the host answered with a 2xx status; `reply` then holds its
-// body (8-bit text as it came). False with the HTTP client's message in `error` for a refused or timed-out
-// connection, a broken transfer, no data for the no-data limit, a body or
-// reply below the floor rate, the overall deadline (the action's deadline
-// in force on the calling thread, or else the file's own bound), a file
-// that changed before its last byte was read (the message names
-// `fileName`), an oversized reply or a non-2xx status (its status line).
+// body (8-bit text as it came). False with the reason in `error`, in the
+// operator's words (GBK; never the HTTP client's own wording), for a
+// refused or timed-out connection, a broken transfer, no data for the
+// no-data limit, a body or reply below the floor rate (each with its
+// figures), the overall deadline (the action's deadline in force on the
+// calling thread, or else the file's own bound), a file that changed, or
+// could not be read, before its last byte was read (the message names
+// `fileName`), an oversized reply or a non-2xx status (its status line as
+// the host sent it).
 // Runs on the calling thread; safe from any thread.
 // `transferCode` gets the HTTP client's code of the transfer (a CURLcode),
 // by which a caller tells how it ended without reading the client's
@@ -99,7 +102,7 @@ bool PostIntfFirmware(const std::string& url, CIntfFirmwareFile& file, const std
 // Any other reply, the empty one included, is success (true).
 bool JudgeIntfUploadReply(const std::string& reply, std::string* message);
 
-// "IdHTTP Post失败(%s)" in GBK with the HTTP client's message, at most 255
+// "IdHTTP Post失败(%s)" in GBK with PostIntfFirmware's message, at most 255
 // bytes: a message that would overflow is cut at a GBK character boundary
 // (the closing parenthesis stays).
 std::string IntfPostFailureText(const std::string& clientMessage);

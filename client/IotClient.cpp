@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "ActionDeadline.h"
+#include "CaughtFault.h"
 #include "JsonText.h"
 #include "Socket.h"
 #include "WireTexts.h"
@@ -94,21 +95,28 @@ SExchangeLimits ExchangeLimits(Service service, int recvTimeoutMs, int64_t bodyB
 // the answer's header and text, all under `limits`. An exchange whose
 // deadline has passed (the operator action's time is up) sends nothing.
 // An answer text above maxText is refused before any buffer is made for it.
+// Memory running out, for a buffer or an object of the connection, throws
+// std::bad_alloc.
 Failure RawExchange(const std::string& host, int port, const SExchangeLimits& limits, int32_t first, const char* data,
                     int32_t length, size_t maxText, Answer& answer)
 {
     if (limits.deadline <= Clock::now())
         return Failure::Send;
+    // A socket object, or its stream, that could not be made is memory
+    // running out, as any allocation of the exchange that fails.
     ISocket* made = nullptr;
     if (CreateSocket(&made, false) != 0 || made == nullptr)
-        return Failure::Connect;
+        throw std::bad_alloc();
     std::unique_ptr<ISocket> socket(made);
     if (socket->Connect(host.c_str(), port, limits.connectTimeoutMs) != 0)
         return Failure::Connect;
     socket->SetLimits(limits);
 
     IStream* stream = nullptr;
-    if (socket->GetStream(&stream) != 0 || stream == nullptr)
+    const int streamMade = socket->GetStream(&stream);
+    if (streamMade == E_FAIL)
+        throw std::bad_alloc();
+    if (streamMade != 0 || stream == nullptr)
         return Failure::Send;
     char head[8];
     PutLE(head, first);
@@ -266,20 +274,6 @@ int FailWith(CErrorMsg& error, std::string text)
     return -1;
 }
 
-// An exchange with the upgrade service that an exception ended (memory,
-// the exchange observer): code -1001 and the text of an answer not read;
-// without memory even for that text, the code alone.
-int FailUnread(CErrorMsg& error) noexcept
-{
-    error.SetCode(kTransportError);
-    try {
-        error.SetMsg(kReadText);
-    } catch (const std::exception&) {
-        error.error_msg.clear();
-    }
-    return -1;
-}
-
 // The result of an exchange that the transport ended (anything but
 // Failure::None) with request or command `number`; `prefix` goes before
 // each text. A bad length in an answer that reports a failure keeps the
@@ -383,7 +377,8 @@ int ReadSuccessAnswer(const Answer& answer, IObject* out, EAnswer needed, CError
 // The host's error record gives the code and the text. A text that is no
 // readable error record (not JSON, not an object, beyond the bounds,
 // members of wrong types) is shown as it came, cut at a character, under
-// the host's result as the code.
+// the host's result as the code. Memory running out is no fault of the
+// text: it leaves for the exchange's guard.
 void ReadHostError(const Answer& answer, CErrorMsg& error)
 {
     CErrorRecord record;
@@ -391,7 +386,9 @@ void ReadHostError(const Answer& answer, CErrorMsg& error)
     try {
         std::string refused;
         read = ParseAnswer(record, answer.text, refused) && record.isObject;
-    } catch (const std::exception&) {
+    } catch (...) {
+        if (CaughtFault().kind == SCaughtFault::EKind::NoMemory)
+            throw;
         read = false;
     }
     if (read) {
@@ -430,8 +427,8 @@ int CIotClient::Exchange(const SRequestInfo& request, IObject* in, IObject* out,
         if (answer.length > 0)
             ReadHostError(answer, error);
         return answer.result;
-    } catch (const std::exception& e) {
-        return FailWith(error, std::string(kIot) + kBadText + ": " + e.what());
+    } catch (...) {
+        return FailRequestByCaught(error);
     }
 }
 
@@ -465,8 +462,8 @@ int CIotClient::CallUpgrade(std::string host, const UpgradeHeader* header, const
             }
         }
         return answer.result;
-    } catch (const std::exception&) {
-        return FailUnread(*error);
+    } catch (...) {
+        return FailUpgradeByCaught(*error);
     }
 }
 
@@ -518,8 +515,8 @@ int CIotClient::UploadHostFile(std::string host, const char* fileData, UpgradeFi
         header.command = kUpgradeCmdUpload;
         header.length = static_cast<int32_t>(total);
         return CallUpgrade(std::move(host), &header, buffer.get(), nullptr, error, kUploadRecvTimeoutMs, upload);
-    } catch (const std::exception&) {
-        return FailUnread(*error);
+    } catch (...) {
+        return FailUpgradeByCaught(*error);
     }
 }
 

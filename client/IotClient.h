@@ -35,9 +35,10 @@ constexpr int kUpgradeCmdToNormalMode = 3;
 // begins (true) and ends (false), nested calls included. The windows
 // install one that shows the wait cursor while a request made on the
 // main thread runs. Null: none. Returns the previous observer. An
-// exception of the observer as an exchange begins fails that exchange
-// unsent, as any exception on the way does (see CIotClient); one as it
-// ends leaves the exchange's outcome as it was.
+// exception of the observer, of any type, as an exchange begins fails that
+// exchange unsent, as any exception on the way does (see CIotClient); one
+// as it ends, memory running out included, leaves the exchange's outcome
+// as it was (the host has done the request by then).
 using TExchangeObserver = void (*)(bool begin);
 TExchangeObserver SetExchangeObserver(TExchangeObserver observer);
 using CScopedExchangeObserver = Tarn::CScopedSeam<&SetExchangeObserver>;
@@ -137,11 +138,13 @@ public:
     // -1 on any failure (error as the exchange left it). On failure the
     // caller's answer objects are as before. No exception leaves the
     // client, by any of its methods here (the static ones of the upgrade
-    // service, Init, ListRoom and HasRoom included): an exception on the way
-    // (memory running out, the exchange observer, a conversion error of an
-    // answer) fails the call with code -1001 and the "<IOT>" text with the
-    // exception's (the upgrade service: code -1001 and its text of an
-    // answer not read).
+    // service, Init, ListRoom and HasRoom included): an exception of any
+    // type on the way (memory running out, the exchange observer, a
+    // conversion error of an answer) fails the call with code -1001 and the
+    // "<IOT>" text of FailRequestByCaught (CaughtFault.h): "申请内存失败" for
+    // memory, the conversion error's own text, or the text of an unknown
+    // fault, never a library's wording (the upgrade service:
+    // FailUpgradeByCaught, "申请内存失败" or its text of an answer not read).
     int GetHostIpInfo(SIpInfo* info, CErrorMsg* error);
     int GetHostTime(SDateTimeUi* time, CErrorMsg* error);
     int SetHostTime(SDateTimeUi* time, CErrorMsg* error);
@@ -235,9 +238,9 @@ private:
     // for room right before it is sent (RoomForChange) and fails unsent
     // without; then the exchange, with an answer object (a record or list
     // pointer, an IObject read straight, or nullptr for none): a failure
-    // leaves the caller's object as it was, and an exception on any route
-    // (the count, the exchange observer, memory, a conversion error of the
-    // answer) fails with code -1001 and the "<IOT>" text; once the host
+    // leaves the caller's object as it was, and an exception of any type on
+    // any route (the count, the exchange observer, memory, a conversion
+    // error of the answer) fails as FailRequestByCaught says; once the host
     // accepted the request, `change` is counted (CountListChange).
     template <class Out>
     int Request(const SRequestInfo& request, IObject* in, const SListChange& change, Out out, CErrorMsg* error,

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "ActionDeadline.h"
+#include "CaughtFault.h"
 #include "ListChange.h"
 #include "NoRoom.h"
 #include "WireTexts.h"
@@ -28,7 +29,7 @@ int FailedReading(CErrorMsg* error, const char* why) noexcept
         error->SetCode(kTransportError);
         try {
             error->SetMsg(std::string(kIot) + kBadText + ": " + why);
-        } catch (const std::exception&) {
+        } catch (...) {
             error->error_msg = kIot; // short enough to need no memory
         }
     }
@@ -36,15 +37,15 @@ int FailedReading(CErrorMsg* error, const char* why) noexcept
 }
 
 // Runs `step`, which sends a request, reads an answer or takes it over; an
-// exception (a conversion error, memory, the exchange observer) fails as
-// FailedReading.
+// exception of any type (a conversion error, memory, the exchange
+// observer) fails as FailRequestByCaught says.
 template <class Step>
 int Guarded(CErrorMsg* error, Step&& step)
 {
     try {
         return step();
-    } catch (const std::exception& e) {
-        return FailedReading(error, e.what());
+    } catch (...) {
+        return error != nullptr ? FailRequestByCaught(*error) : -1;
     }
 }
 

@@ -21,7 +21,7 @@ public:
     CIconv(const char* to, const char* from) : cd_(iconv_open(to, from))
     {
         if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error("iconv cannot convert GBK on this system");
+            throw std::runtime_error("本系统不能转换GBK编码(iconv)");
     }
     ~CIconv() { iconv_close(cd_); }
     CIconv(const CIconv&) = delete;

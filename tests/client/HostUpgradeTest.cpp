@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "FakeHostCommands.h"
 #include "FileSnapshot.h"
 #include "HostUpgrade.h"
+#include "IotClient.h"
 #include "PauseRecorder.h"
 #include "TempFiles.h"
 
@@ -535,6 +537,71 @@ TEST_F(HostUpgradeTest, TheScriptIsHeldOnceMoreAtMostBesideItsBody)
     EXPECT_FALSE(fault) << FaultText(fault);
     EXPECT_EQ(FakeHost::LastBody(*host, 904), "{\"sqls\":\"" + std::string(kLargeScript, 's') + "\"}");
     EXPECT_EQ(Trail(), (Trail_t{"904", "mode:upgrade", "mode:normal"}));
+}
+
+// The exchange observer of the next test: throws std::bad_alloc as the
+// exchange numbered g_throwAtBegin (from 0) of the upgrade begins.
+int g_begins = 0;
+int g_throwAtBegin = -1;
+void ThrowAtOneBegin(bool begin)
+{
+    if (begin && g_begins++ == g_throwAtBegin)
+        throw std::bad_alloc();
+}
+
+// Memory running out within an exchange of the upgrade, by whatever route,
+// is the no-memory fault, never the script's or the host's failure in a
+// library's words ("std::bad_alloc"): no memory for the host's 2 MiB
+// error answer to the script (its text as it came, or its error record),
+// memory for an error record's text but not for what it reads of it, or
+// the exchange observer's std::bad_alloc as any one exchange begins.
+// The upgrade stops there.
+TEST_F(HostUpgradeTest, MemoryRunningOutWithinAnExchangeIsNoMemory)
+{
+    const std::string longText(size_t{2} << 20, 'e');
+    const std::string text600k(size_t{600} << 10, 'e');
+    constexpr size_t kMiB = size_t{1} << 20;
+    const struct {
+        const char* name;
+        std::optional<SReply> scriptAnswer; // answered with no memory for it
+        int throwAtBegin;
+        size_t threshold, budget; // this thread's blocks of `threshold` and more: `budget` in all
+        Trail_t trail;
+    } cases[] = {
+        {"a 2 MiB error text to the script", SReply::ErrorRaw(1, longText), -1, kMiB, kMiB, {"904"}},
+        {"a 2 MiB error record to the script", SReply::Error(1, 17, longText), -1, kMiB, kMiB, {"904"}},
+        {"an error record with memory for its text alone", SReply::Error(1, 17, text600k), -1, kMiB / 2, kMiB, {"904"}},
+        {"the observer, as the script begins", std::nullopt, 0, kMiB, kMiB, {}},
+        {"the observer, as the switch to upgrade mode begins", std::nullopt, 1, kMiB, kMiB, {"904"}},
+        {"the observer, as the upload begins", std::nullopt, 2, kMiB, kMiB, {"904", "mode:upgrade"}},
+        {"the observer, as the switch back begins",
+         std::nullopt,
+         3,
+         kMiB,
+         kMiB,
+         {"904", "mode:upgrade", "upload:TarnServer"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        job.sqlPath = files.Write("up.sql", "update t set a=1;");
+        job.mainPath = files.Write("main.bin", "bin");
+        host->ClearLog();
+        if (c.scriptAnswer)
+            host->Script(904, *c.scriptAnswer, 1);
+        g_begins = 0;
+        g_throwAtBegin = c.throwAtBegin;
+        std::optional<SHostUpgradeFault> fault;
+        {
+            const Iot::CScopedExchangeObserver observe(&ThrowAtOneBegin);
+            const TestAlloc::CLargeBlockBudget budget(c.threshold, c.budget);
+            EXPECT_NO_THROW(fault = Run());
+        }
+        g_throwAtBegin = -1;
+        ASSERT_TRUE(fault);
+        EXPECT_EQ(fault->kind, EKind::NoMemory) << FaultText(fault);
+        EXPECT_EQ(Trail(), c.trail);
+        host->ClearScript(904);
+    }
 }
 
 TEST_F(HostUpgradeTest, UnreachableHost)

@@ -13,6 +13,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -92,11 +93,11 @@ TEST_F(IntfUploadLimitsTest, ReplyKeepsTheFloorAndTheDeadline)
         long deadlineMs; // 0: the product's
         bool succeeds;
         CURLcode code; // how the transfer ended
-        std::string failure; // the failure text, where it is the upload's own
+        std::string failure; // the failure text (UTF-8), where it is the upload's own
     };
     const std::vector<Case> cases = {
         {"below the floor", SHttpReply::Trickle(SHttpReply::Text(std::string(200, 'r')), 100), 1000, 0, false,
-         CURLE_ABORTED_BY_CALLBACK, "Read timed out: less than 400 bytes in 400 ms"},
+         CURLE_ABORTED_BY_CALLBACK, "接收超时：400毫秒内收到的数据少于400字节"},
         {"above the floor", SHttpReply::Trickle(SHttpReply::Text(std::string(300, 'r')), 20, 10), 100, 0, true,
          CURLE_OK, ""},
         {"above the floor beyond the deadline", SHttpReply::Trickle(SHttpReply::Text(std::string(2000, 'r')), 50, 10),
@@ -116,7 +117,7 @@ TEST_F(IntfUploadLimitsTest, ReplyKeepsTheFloorAndTheDeadline)
         EXPECT_LT(MsSince(start), 3000);
         EXPECT_EQ(code, c.code) << error;
         if (!c.failure.empty()) {
-            EXPECT_EQ(error, c.failure);
+            EXPECT_EQ(Tarn::GbkToUtf8(error), c.failure);
         }
     }
 }
@@ -197,6 +198,48 @@ TEST_F(IntfUploadLimitsTest, ADeadlineThatHasComeEndsTheUploadAtOnce)
         // name's lookup, the connect or the transfer), each of which words
         // it otherwise: its code is one.
         EXPECT_EQ(code, CURLE_OPERATION_TIMEDOUT) << error;
+        EXPECT_EQ(Tarn::GbkToUtf8(error), "超过了上传的时限");
+    }
+}
+
+// However the transfer ends, its message is the upload's own, in the
+// operator's words: never the HTTP client's wording ("Failed to connect
+// to ...", "Recv failure: Connection reset by peer"). A status line is the
+// host's own text and stays as it came.
+TEST_F(IntfUploadLimitsTest, TheMessageIsNeverTheHttpClientsWording)
+{
+    std::string why;
+    auto refusing = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first, Loopback::kClientLimits.last,
+                                                            FakeHost::SHostOptions{false, false, false}, &why);
+    ASSERT_TRUE(refusing) << why;
+    struct Case {
+        const char* name;
+        std::string address;
+        std::optional<SHttpReply> reply;
+        std::vector<std::string> messages; // any one of them
+    };
+    const Case cases[] = {
+        {"refused", refusing->Address(), std::nullopt, {"连接主机[" + refusing->Address() + ":8002]失败，请检查网络."}},
+        {"reset", host->Address(), SHttpReply::Reset(), {"发送数据失败", "接收数据失败"}},
+        {"a reply of more than 1 MiB",
+         host->Address(),
+         SHttpReply::Text(std::string((1 << 20) + 1, 'r')),
+         {"应答超过1048576字节"}},
+        {"a status line", host->Address(), SHttpReply::Status(503, "busy"), {"HTTP/1.1 503 Service Unavailable"}},
+    };
+    WriteFile(64 << 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.reply)
+            FakeHost::ScriptHttp(*host, *c.reply, 1);
+        Iot::CIntfFirmwareFile file;
+        std::string error;
+        ASSERT_TRUE(file.Open(path, &error)) << error;
+        std::string reply;
+        EXPECT_FALSE(Iot::PostIntfFirmware(Iot::IntfUploadUrl(c.address, 12), file, "fw.bin", &reply, &error,
+                                           {.noDataMs = 5000}));
+        const std::string message = Tarn::GbkToUtf8(error);
+        EXPECT_NE(std::find(c.messages.begin(), c.messages.end(), message), c.messages.end()) << message;
     }
 }
 
@@ -225,11 +268,16 @@ TEST_F(IntfUploadLimitsTest, HostThatStallsOrTricklesWhileReadingTheFileFails)
     const Iot::SRateFloor stallOnly{4 << 20, 60000};
     const Case cases[] = {
         {"stops, larger than the buffers", size_t{32} << 20, SHttpReply::StallBody(64 << 10), stallOnly, 1500, 1450,
-         "Write timed out: the host took nothing for 1500 ms"},
+         "发送超时：主机1500毫秒没有接收数据"},
         {"stops, all handed over at once", size_t{512} << 10, smallBuffer, stallOnly, 1500, 1450,
-         "Write timed out: the host took nothing for 1500 ms"},
-        {"trickles below the floor", size_t{4} << 20, SHttpReply::SlowReader(10000, 32 << 10), {100000, 400}, 4000,
-         400, "Write timed out: the host took less than 100000 bytes a second"},
+         "发送超时：主机1500毫秒没有接收数据"},
+        {"trickles below the floor",
+         size_t{4} << 20,
+         SHttpReply::SlowReader(10000, 32 << 10),
+         {100000, 400},
+         4000,
+         400,
+         "发送超时：主机每秒接收的数据少于100000字节"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,7 +290,7 @@ TEST_F(IntfUploadLimitsTest, HostThatStallsOrTricklesWhileReadingTheFileFails)
         const long long took = MsSince(start);
         EXPECT_GE(took, c.atLeastMs);
         EXPECT_LT(took, 4500);
-        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(Tarn::GbkToUtf8(error), c.error);
     }
 }
 
@@ -423,7 +471,7 @@ TEST_F(IntfUploadLimitsTest, AHostStillReadingItsBuffersIsNotFailedByTheNoDataLi
         EXPECT_GE(took, c.atLeastMs);
         EXPECT_LT(took, c.withinMs);
         if (!c.succeeds) {
-            EXPECT_EQ(error, "Read timed out: no data for 500 ms");
+            EXPECT_EQ(Tarn::GbkToUtf8(error), "接收超时：500毫秒没有数据");
         }
     }
 }

@@ -4,17 +4,20 @@
 #include <json/reader.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 
 #include "AllocationFaults.h"
 #include "ClientTestSupport.h"
 #include "IotClient.h"
 #include "Records.h"
+#include "Socket.h"
 
 using namespace ClientTest;
 using FakeHost::SReply;
@@ -86,6 +89,21 @@ bool Landed(T& out)
         return out.ToJsonString(false).find(Marker<T>()) != std::string::npos;
 }
 
+// Whether the last call left its answer object as it was before (a list
+// with only what it held, a record as made): set by the rows that have
+// one, true for the others.
+bool g_outAsBefore = true;
+template <class T>
+bool AsBefore(T& out)
+{
+    T fresh;
+    Prepare(fresh);
+    if constexpr (Iot::kIsRecordList<T>)
+        return out.size() == 1 && out[0].ToJsonString(false) == fresh[0].ToJsonString(false);
+    else
+        return out.ToJsonString(false) == fresh.ToJsonString(false);
+}
+
 // The allocation that a test makes fail in each call of a client method
 // (none: every one goes through), and whether the last call reached it.
 // Only the method's own allocations are counted, not the row's records.
@@ -123,6 +141,7 @@ Row AnswerOnly(std::string name, int n, int (CIotClient::*m)(Out*, CErrorMsg*))
                 Out out;
                 Prepare(out);
                 r = Invoke([&] { return (c.*m)(&out, &e); });
+                g_outAsBefore = AsBefore(out);
                 return Landed(out);
             }};
 }
@@ -144,6 +163,7 @@ Row InOut(std::string name, int n, int (CIotClient::*m)(T*, CErrorMsg*))
     return {name, n, 4000, KeysOf<T>(), "", AnswerText<T>(), [m](CIotClient& c, CErrorMsg& e, int& r) {
                 T record;
                 r = Invoke([&] { return (c.*m)(&record, &e); });
+                g_outAsBefore = AsBefore(record);
                 return Landed(record);
             }};
 }
@@ -156,6 +176,7 @@ Row SendAnswer(std::string name, int n, int (CIotClient::*m)(In*, Out*, CErrorMs
                 Out out;
                 Prepare(out);
                 r = Invoke([&] { return (c.*m)(&in, &out, &e); });
+                g_outAsBefore = AsBefore(out);
                 return Landed(out);
             }};
 }
@@ -686,7 +707,7 @@ std::vector<SEntry> EveryEntry()
 }
 
 // What the exchange observer of the tests below throws, and when.
-enum class EThrow { None, BadAlloc, RuntimeError };
+enum class EThrow { None, BadAlloc, LengthError, RuntimeError, SystemError, Int };
 EThrow g_throw = EThrow::None;
 bool g_throwAtEnd = false;
 std::vector<bool> g_heard;
@@ -696,26 +717,56 @@ void ThrowingObserver(bool begin)
     g_heard.push_back(begin);
     if (begin == g_throwAtEnd)
         return;
-    if (g_throw == EThrow::BadAlloc)
+    switch (g_throw) {
+    case EThrow::None:
+        return;
+    case EThrow::BadAlloc:
         throw std::bad_alloc();
-    if (g_throw == EThrow::RuntimeError)
+    case EThrow::LengthError:
+        throw std::length_error("basic_string::_M_create");
+    case EThrow::RuntimeError:
         throw std::runtime_error("observer failed");
+    case EThrow::SystemError:
+        throw std::system_error(EDEADLK, std::generic_category());
+    case EThrow::Int:
+        throw 7;
+    }
+}
+
+// The observer's throws, each with what a failure it causes says: of the
+// request service, and of the upgrade service. Memory running out is the
+// no-memory fault; the object layer's conversion error keeps its text;
+// any other exception, of a standard type or not, is told without its own
+// words (never "std::bad_alloc" or the system's "Resource deadlock
+// avoided").
+struct SThrowRow {
+    EThrow kind;
+    const char* name;
+    std::string request;
+    std::string upgrade;
+};
+std::vector<SThrowRow> ThrowRows()
+{
+    return {
+        {EThrow::BadAlloc, "std::bad_alloc", "<IOT>" + G("申请内存失败"), G("申请内存失败")},
+        {EThrow::LengthError, "std::length_error", "<IOT>" + G("申请内存失败"), G("申请内存失败")},
+        {EThrow::RuntimeError, "std::runtime_error", "<IOT>" + G("解析处理结果信息失败: observer failed"),
+         G("读取处理结果信息失败")},
+        {EThrow::SystemError, "std::system_error", "<IOT>" + G("处理请求时出现未知错误"), G("读取处理结果信息失败")},
+        {EThrow::Int, "an int", "<IOT>" + G("处理请求时出现未知错误"), G("读取处理结果信息失败")},
+    };
 }
 
 // An exchange observer that throws as an exchange begins (memory running
 // out, say) fails every method by every route as a value, before anything
-// is sent: code -1001 and the "<IOT>" text with the exception's for the
-// request service, code -1001 and the unread answer's text for the upgrade
-// service.
+// is sent: code -1001 and the request service's "<IOT>" text, or the
+// upgrade service's text, of the exception's kind; an exception of any
+// type stays inside the client.
 TEST_F(MethodsTest, AnObserverThatThrowsAtTheBeginFailsEveryMethodAsAValue)
 {
-    const struct {
-        EThrow kind;
-        std::string what;
-    } throws[] = {{EThrow::BadAlloc, std::bad_alloc().what()}, {EThrow::RuntimeError, "observer failed"}};
     for (const SEntry& entry : EveryEntry()) {
-        for (const auto& t : throws) {
-            SCOPED_TRACE(entry.name + ", " + t.what);
+        for (const SThrowRow& t : ThrowRows()) {
+            SCOPED_TRACE(entry.name + ", " + t.name);
             CIotClient client(Addr());
             CountTheListAddedTo(client, entry.number);
             host->ClearLog();
@@ -724,44 +775,58 @@ TEST_F(MethodsTest, AnObserverThatThrowsAtTheBeginFailsEveryMethodAsAValue)
             g_throw = t.kind;
             g_throwAtEnd = false;
             g_heard.clear();
+            bool escaped = false;
             {
                 const Iot::CScopedExchangeObserver observe(&ThrowingObserver);
-                EXPECT_NO_THROW(result = entry.call(client, error));
+                try {
+                    result = entry.call(client, error);
+                } catch (...) {
+                    escaped = true;
+                }
             }
             g_throw = EThrow::None;
+            EXPECT_FALSE(escaped);
             EXPECT_EQ(result, -1);
             EXPECT_EQ(error.error_code, -1001);
-            EXPECT_EQ(error.error_msg,
-                      entry.upgrade ? G("读取处理结果信息失败") : "<IOT>" + G("解析处理结果信息失败") + ": " + t.what);
+            EXPECT_EQ(error.error_msg, entry.upgrade ? t.upgrade : t.request);
             EXPECT_EQ(g_heard, std::vector<bool>{true});
             EXPECT_TRUE(host->Log().empty());
         }
     }
 }
 
-// An observer that throws as an exchange ends changes nothing of its
-// outcome: every method goes through as without it.
+// An observer that throws as an exchange ends, whatever it throws (memory
+// running out included), changes nothing of its outcome: the host has done
+// the request, and every method goes through as without it.
 TEST_F(MethodsTest, AnObserverThatThrowsAtTheEndLeavesTheOutcome)
 {
     for (const SEntry& entry : EveryEntry()) {
-        SCOPED_TRACE(entry.name);
         if (entry.number != 0)
             host->Script(entry.number, SReply::Ok(entry.answer));
-        CIotClient client(Addr());
-        CountTheListAddedTo(client, entry.number);
-        CErrorMsg error;
-        int result = -2;
-        g_throw = EThrow::RuntimeError;
-        g_throwAtEnd = true;
-        g_heard.clear();
-        {
-            const Iot::CScopedExchangeObserver observe(&ThrowingObserver);
-            EXPECT_NO_THROW(result = entry.call(client, error));
+        for (const SThrowRow& t : ThrowRows()) {
+            SCOPED_TRACE(entry.name + ", " + t.name);
+            CIotClient client(Addr());
+            CountTheListAddedTo(client, entry.number);
+            CErrorMsg error;
+            int result = -2;
+            g_throw = t.kind;
+            g_throwAtEnd = true;
+            g_heard.clear();
+            bool escaped = false;
+            {
+                const Iot::CScopedExchangeObserver observe(&ThrowingObserver);
+                try {
+                    result = entry.call(client, error);
+                } catch (...) {
+                    escaped = true;
+                }
+            }
+            g_throw = EThrow::None;
+            EXPECT_FALSE(escaped);
+            EXPECT_EQ(result, 0) << error.error_msg;
+            ASSERT_FALSE(g_heard.empty());
+            EXPECT_EQ(g_heard.size() % 2, 0u);
         }
-        g_throw = EThrow::None;
-        EXPECT_EQ(result, 0) << error.error_msg;
-        ASSERT_FALSE(g_heard.empty());
-        EXPECT_EQ(g_heard.size() % 2, 0u);
         if (entry.number != 0)
             host->ClearScript(entry.number);
     }
@@ -769,9 +834,11 @@ TEST_F(MethodsTest, AnObserverThatThrowsAtTheEndLeavesTheOutcome)
 
 // Memory that runs out at any one allocation of a method fails it as a
 // value, never by an exception: each allocation in turn, until the method
-// goes through without reaching the failing one. A failure of the request
-// service has code -1001 and an "<IOT>" text, one of the upgrade service
-// code -1001, or the upload's own text for its buffer.
+// goes through without reaching the failing one. Each is the no-memory
+// fault, whatever the allocation: of the request service code -1001 and
+// "<IOT>申请内存失败", of the upgrade service code -1001 and "申请内存失败",
+// or the upload's own text for its buffer, with its size. The caller's
+// answer object stays as it was.
 TEST_F(MethodsTest, MemoryRunningOutAtAnyAllocationFailsAsAValue)
 {
     for (const SEntry& entry : EveryEntry()) {
@@ -786,6 +853,7 @@ TEST_F(MethodsTest, MemoryRunningOutAtAnyAllocationFailsAsAValue)
             int result = -2;
             g_failAllocation = n;
             g_failedAllocation = false;
+            g_outAsBefore = true;
             bool escaped = false;
             try {
                 result = entry.call(client, error);
@@ -801,16 +869,78 @@ TEST_F(MethodsTest, MemoryRunningOutAtAnyAllocationFailsAsAValue)
             if (result == 0)
                 continue; // the failure had a way round it
             EXPECT_EQ(result, -1);
+            EXPECT_TRUE(g_outAsBefore) << "the answer object was changed by a failed call";
             if (entry.upgrade) {
-                const bool noBuffer = error.error_msg.rfind(G("申请内存失败"), 0) == 0;
-                EXPECT_TRUE(error.error_code == -1001 || noBuffer) << error.error_msg;
+                // The upload's own buffer names its size.
+                const bool noBuffer = error.error_msg == G("申请内存失败") + "263";
+                EXPECT_TRUE(noBuffer || (error.error_code == -1001 && error.error_msg == G("申请内存失败")))
+                    << error.error_code << " " << error.error_msg;
             } else {
                 EXPECT_EQ(error.error_code, -1001);
-                EXPECT_EQ(error.error_msg.rfind("<IOT>", 0), 0u) << error.error_msg;
+                EXPECT_EQ(error.error_msg, "<IOT>" + G("申请内存失败"));
             }
         }
         if (entry.number != 0)
             host->ClearScript(entry.number);
+    }
+}
+
+// The product's own socket objects, without the recording factory: memory
+// that runs out at any one allocation of an exchange, the socket object's
+// and its stream's among them (made without throwing), is the no-memory
+// fault, of the request and of the upgrade service alike, never a
+// connect or send failure.
+TEST_F(MethodsTest, MemoryRunningOutForTheProductsSocketsIsNoMemory)
+{
+    const Iot::CScopedSocketFactory productSockets{Iot::SocketFactory()};
+    const struct {
+        const char* name;
+        std::function<int(CErrorMsg&)> call;
+        std::string noMemory;
+    } cases[] = {
+        {"GetHostIpInfo",
+         [this](CErrorMsg& e) {
+             CIotClient client(Addr());
+             Iot::SIpInfo info;
+             const TestAlloc::CFailNthAllocation fail(*g_failAllocation);
+             const int result = client.GetHostIpInfo(&info, &e);
+             g_failedAllocation = fail.Hit();
+             return result;
+         },
+         "<IOT>" + G("申请内存失败")},
+        {"SwitchHostMode",
+         [this](CErrorMsg& e) {
+             const std::string address = Addr();
+             const TestAlloc::CFailNthAllocation fail(*g_failAllocation);
+             const int result = CIotClient::SwitchHostMode(address, true, &e);
+             g_failedAllocation = fail.Hit();
+             return result;
+         },
+         G("申请内存失败")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t failures = 0;
+        for (size_t n = 0;; ++n) {
+            SCOPED_TRACE("allocation " + std::to_string(n));
+            CErrorMsg error;
+            g_failAllocation = n;
+            g_failedAllocation = false;
+            int result = -2;
+            EXPECT_NO_THROW(result = c.call(error));
+            g_failAllocation.reset();
+            if (!g_failedAllocation) {
+                EXPECT_EQ(result, 0) << error.error_msg;
+                break;
+            }
+            if (result == 0)
+                continue;
+            ++failures;
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(error.error_code, -1001);
+            EXPECT_EQ(error.error_msg, c.noMemory);
+        }
+        EXPECT_GT(failures, 0u);
     }
 }
 

@@ -17,8 +17,15 @@ template <typename Body>
 bool RunGuarded(Body&& body);
 
 // Shows the exception being handled (only within a catch block) in the
-// error box of RunGuarded.
+// error box of RunGuarded, as CaughtExceptionText tells it.
 void ShowCaughtException();
+
+// What the operator is told of the exception being handled (only within a
+// catch block): a conversion error its own text (EConvertError, or the
+// object layer's, Iot::CaughtFault), memory running out "申请内存失败", and
+// any other exception `unknown`: a library's or the system's wording is
+// never shown.
+QString CaughtExceptionText(const QString& unknown = QStringLiteral("未知错误"));
 
 // Runs `body` as one operator action: under RunGuarded, with the action's
 // deadline (Iot::CActionDeadline) for every request it makes, on this

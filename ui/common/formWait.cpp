@@ -11,6 +11,7 @@
 
 #include "Assets.h"
 #include "DialogPlace.h"
+#include "HandlerGuard.h"
 #include "ActionDeadline.h"
 #include "Lock.h"
 #include "ShownText.h"
@@ -160,10 +161,8 @@ TfrmWait::TfrmWait(QWidget* owner, TWaitRoutine routine)
             if (routine)
                 routine(self);
             shared->FailIfOpen(QStringLiteral("任务结束时没有报告结果。"));
-        } catch (const std::exception& e) {
-            shared->FailIfOpen(QString::fromUtf8(e.what()));
         } catch (...) {
-            shared->FailIfOpen(QStringLiteral("任务出现未知错误。"));
+            shared->FailIfOpen(CaughtExceptionText(QStringLiteral("任务出现未知错误。")));
         }
     };
     if (!StartThread || !StartThread(std::move(body)))

@@ -128,8 +128,8 @@ void UpdateHostProc(TfrmWait* window, const Iot::SHostUpgrade& job)
             job, [window](Iot::EHostUpgradeStep step) { Post(window, WaitProgress, UpgradeStepText(step)); });
         if (failure)
             fault = UpgradeFaultText(*failure);
-    } catch (const std::exception& e) {
-        fault = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        fault = CaughtExceptionText();
     }
     if (fault)
         Post(window, WaitFailed, *fault);

@@ -1,4 +1,10 @@
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <new>
+#include <string>
+#include <system_error>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -14,6 +20,7 @@
 #include "HandlerGuard.h"
 #include "IpCheck.h"
 #include "NumberConvert.h"
+#include "NumberText.h"
 #include "ScriptedPrompt.h"
 
 TEST(FormHelpers, ParseBracketId)
@@ -64,6 +71,41 @@ TEST(FormHelpers, ConversionErrorInAHandlerIsShownAndStopsIt)
 
     EXPECT_TRUE(RunGuarded([] {}));
     EXPECT_EQ(script.Records().size(), 1u);
+}
+
+// What a handler's exception shows in its error box: a conversion error its
+// own text, memory running out "申请内存失败", and any other exception,
+// of a standard type or of none, "未知错误": never a library's or the
+// system's wording.
+TEST(FormHelpers, AHandlersExceptionIsShownInTheOperatorsWords)
+{
+    const struct {
+        const char* name;
+        std::function<void()> body;
+        QString text;
+    } cases[] = {
+        {"conversion error", [] { ParseBracketId(QStringLiteral("[ab] x")); },
+         QString::fromStdString(Tarn::InvalidIntegerText("ab"))},
+        {"the object layer's conversion error", [] { throw std::runtime_error("故障"); }, QStringLiteral("故障")},
+        {"std::bad_alloc", [] { throw std::bad_alloc(); }, QStringLiteral("申请内存失败")},
+        {"std::length_error", [] { std::string().reserve(std::string().max_size() + 1); },
+         QStringLiteral("申请内存失败")},
+        {"std::system_error", [] { throw std::system_error(EDEADLK, std::generic_category()); },
+         QStringLiteral("未知错误")},
+        {"std::filesystem::filesystem_error", [] { (void)std::filesystem::file_size("/nonexistent/tarn"); },
+         QStringLiteral("未知错误")},
+        {"std::out_of_range", [] { (void)std::vector<int>().at(1); }, QStringLiteral("未知错误")},
+        {"an int", [] { throw 7; }, QStringLiteral("未知错误")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScriptedPrompt script;
+        CScopedPrompt use(script);
+        EXPECT_FALSE(RunGuarded(c.body));
+        ASSERT_EQ(script.Records().size(), 1u);
+        EXPECT_EQ(script.Records()[0].type, mtError);
+        EXPECT_EQ(script.Records()[0].text, c.text);
+    }
 }
 
 namespace {

@@ -3,10 +3,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <cerrno>
 #include <cstdlib>
 #include <future>
 #include <gtest/gtest.h>
+#include <new>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include "ModalAction.h"
@@ -84,6 +87,34 @@ TEST(Wait, RoutineThatGoesWrongEndsWithWaitFailed)
         throw std::runtime_error("late");
     });
     EXPECT_EQ(result.code, WaitDone);
+}
+
+// A task's exception ends the wait with the operator's words: a
+// conversion error its own text, memory running out "申请内存失败", any
+// other exception, of a standard type or of none, the text of an unknown
+// fault, never a library's or the system's wording.
+TEST(Wait, ATasksExceptionIsToldInTheOperatorsWords)
+{
+    const QString unknown = QStringLiteral("任务出现未知错误。");
+    const struct {
+        const char* name;
+        void (*routine)(TfrmWait*);
+        QString text;
+    } cases[] = {
+        {"conversion error", [](TfrmWait*) { throw std::runtime_error("转换失败"); }, QStringLiteral("转换失败")},
+        {"std::bad_alloc", [](TfrmWait*) { throw std::bad_alloc(); }, QStringLiteral("申请内存失败")},
+        {"std::length_error", [](TfrmWait*) { throw std::length_error("vector::reserve"); },
+         QStringLiteral("申请内存失败")},
+        {"std::system_error", [](TfrmWait*) { throw std::system_error(EDEADLK, std::generic_category()); }, unknown},
+        {"std::out_of_range", [](TfrmWait*) { throw std::out_of_range("map::at"); }, unknown},
+        {"an int", [](TfrmWait*) { throw 7; }, unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SWaitEvent result = TfrmWait::Run(c.routine);
+        EXPECT_EQ(result.code, WaitFailed);
+        EXPECT_EQ(result.text, c.text);
+    }
 }
 
 TEST(Wait, ThreadThatCannotStartEndsWithWaitFailed)

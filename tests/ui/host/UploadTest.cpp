@@ -259,8 +259,11 @@ TEST_F(UploadTest, ResetConnectionIsAnHttpFailure)
     Open();
     FakeHost::ScriptHttp(*host, SHttpReply::Reset(), 1);
     const QString message = Upload(QByteArray(4 << 20, 'z'));
-    EXPECT_TRUE(message.startsWith(QStringLiteral("IdHTTP Post失败("))) << message.toStdString();
-    EXPECT_TRUE(message.endsWith(')'));
+    // The upload's own words, never the HTTP client's ("Send failure:
+    // Connection reset by peer").
+    EXPECT_TRUE(message == QStringLiteral("IdHTTP Post失败(发送数据失败)") ||
+                message == QStringLiteral("IdHTTP Post失败(接收数据失败)"))
+        << message.toStdString();
     EXPECT_EQ(Count(102), 0);
 }
 
@@ -270,7 +273,7 @@ TEST_F(UploadTest, StalledReplyEndsAtTheNoDataLimit)
     client->SetUploadLimits({.noDataMs = 300});
     FakeHost::ScriptHttp(*host, SHttpReply::Stall(), 1);
     const QString message = Upload();
-    EXPECT_TRUE(message.startsWith(QStringLiteral("IdHTTP Post失败(Read timed out"))) << message.toStdString();
+    EXPECT_EQ(message, QStringLiteral("IdHTTP Post失败(接收超时：300毫秒没有数据)"));
     // The host had the whole file before it stalled.
     const auto uploads = FakeHost::HttpUploads(*host);
     ASSERT_EQ(uploads.size(), 1u);
@@ -286,8 +289,9 @@ TEST_F(UploadTest, RefusedConnection)
     SetModules({Module(3, 12, 1001, 77)});
     Open();
     const QString message = Upload();
-    EXPECT_TRUE(message.startsWith(QStringLiteral("IdHTTP Post失败("))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("8002"))) << message.toStdString();
+    EXPECT_EQ(message,
+              QStringLiteral("IdHTTP Post失败(连接主机[%1:8002]失败，请检查网络.)")
+                  .arg(QString::fromStdString(host->Address())));
     EXPECT_EQ(Count(102), 0);
 }
 

@@ -573,6 +573,42 @@ TEST_F(UpdateDialogTest, SuccessClosesTheDialogFailureKeepsIt)
     EXPECT_EQ(Trail(), (Trail_t{"mode:upgrade", "upload:web.tar.gz", "mode:normal"}));
 }
 
+// The wait task's thread of the next test, with a budget for its blocks of
+// 1 MiB and more: 1 MiB in all (the fake host's own blocks are not
+// counted). The test joins it.
+std::thread g_budgetedTask;
+bool StartBudgetedTask(std::function<void()> body)
+{
+    g_budgetedTask = std::thread([body = std::move(body)] {
+        const TestAlloc::CLargeBlockBudget budget(size_t{1} << 20, size_t{1} << 20);
+        body();
+    });
+    return true;
+}
+
+// No memory for the host's 2 MiB error answer to the script: the operator
+// is told that memory ran out, in the box that ends the upgrade, not the
+// script's failure in a library's words ("std::bad_alloc"); nothing is
+// switched.
+TEST_F(UpdateDialogTest, NoMemoryForTheScriptsErrorAnswerIsToldAsNoMemory)
+{
+    Tick(dialog->ckbSql, dialog->edSql, files.Write("up.sql", "update t set a=1;"));
+    Tick(dialog->ckbMain, dialog->edMain, files.Write("main.bin", "m"));
+    host->Script(904, SReply::Error(1, 17, std::string(size_t{2} << 20, 'e')), 1);
+    {
+        const CScopedThreadStarter budgeted(&StartBudgetedTask);
+        QTest::mouseClick(dialog->btnUpdate, Qt::LeftButton);
+        ASSERT_TRUE(g_budgetedTask.joinable());
+        g_budgetedTask.join();
+    }
+    ASSERT_EQ(prompt.Records().size(), 1u);
+    EXPECT_EQ(prompt.Records()[0].caption, QStringLiteral("错误"));
+    EXPECT_EQ(prompt.Records()[0].text, QStringLiteral("申请内存失败"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(Trail(), Trail_t{"904"});
+    EXPECT_EQ(host->Mode(), 0);
+}
+
 // The upgrade's exchanges keep their own bounds in place of the action's
 // deadline: an upgrade that takes longer than the action's deadline, each
 // of its exchanges within its own, goes through to the end.
