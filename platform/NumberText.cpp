@@ -339,9 +339,9 @@ bool StrToIntHex(std::string_view text, int& value)
 
 std::string InvalidIntegerText(std::string_view text)
 {
-    std::string out = "'";
+    std::string out = "\u201c";
     out.append(text);
-    out += "' is not a valid integer value";
+    out += "\u201d\u4e0d\u662f\u6709\u6548\u7684\u6574\u6570";
     return out;
 }
 

@@ -148,8 +148,8 @@ bool StrToIntHex(std::string_view text, int& value);
 // character.
 int HexDigitValue(char c);
 
-// The conversion error of a text that is no integer:
-// "'<text>' is not a valid integer value".
+// The conversion error of a text that is no integer, in the operator's
+// words: "“<text>”不是有效的整数".
 std::string InvalidIntegerText(std::string_view text);
 
 // A real in the general format with 15 significant digits: fixed notation

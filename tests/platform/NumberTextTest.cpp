@@ -109,8 +109,8 @@ TEST(NumberText, HexDigitTable)
 
 TEST(NumberText, InvalidIntegerText)
 {
-    EXPECT_EQ(Tarn::InvalidIntegerText("5a"), "'5a' is not a valid integer value");
-    EXPECT_EQ(Tarn::InvalidIntegerText(""), "'' is not a valid integer value");
+    EXPECT_EQ(Tarn::InvalidIntegerText("5a"), "\u201c5a\u201d\u4e0d\u662f\u6709\u6548\u7684\u6574\u6570"); // “5a”不是有效的整数
+    EXPECT_EQ(Tarn::InvalidIntegerText(""), "\u201c\u201d\u4e0d\u662f\u6709\u6548\u7684\u6574\u6570");
 }
 
 TEST(NumberText, FloatToStr15Table)

@@ -17,7 +17,7 @@ public:
 
 // The strict integer conversion of a window's text: leading blanks, an
 // optional sign, decimal digits and nothing else, within 32 bits. Throws
-// EConvertError ("'<text>' is not a valid integer value") otherwise; a
+// EConvertError ("“<text>”不是有效的整数") otherwise; a
 // handler under RunGuarded then shows that text and stops.
 int StrToInt(const QString& text);
 // StrToInt without the exception: false (and `value` untouched) for a text

@@ -144,7 +144,7 @@ TEST_F(AiTransTest, AFailedReadStillLetsTheScalingBeWritten)
     // A pasted text that is no integer stops at its conversion.
     dialog.ledMMax->setText(QStringLiteral("1.5"));
     dialog.btnSet->click();
-    EXPECT_EQ(Messages(), QStringList{QStringLiteral("'1.5' is not a valid integer value")});
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("“1.5”不是有效的整数")});
     EXPECT_TRUE(Bodies(329).empty());
 
     // A failed write keeps the dialog open; the next press sends again.

@@ -332,7 +332,7 @@ TEST_F(AlarmCondTest, APastedNumberThatIsNoIntegerSendsNothing)
     TfrmAlarmCond dialog(nullptr, client.get(), &given);
     dialog.lbSendInterval->setText(QStringLiteral("1a"));
     dialog.btnOk->click();
-    EXPECT_EQ(Messages(), QStringList{QStringLiteral("'1a' is not a valid integer value")});
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("“1a”不是有效的整数")});
     EXPECT_TRUE(Bodies(325).empty());
     EXPECT_EQ(dialog.result(), mrNone);
     EXPECT_EQ(dialog.Prop.send_interval, 5);

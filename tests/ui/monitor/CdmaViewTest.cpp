@@ -103,7 +103,7 @@ TEST_F(CdmaView, ASignalTextThatIsNoIntegerShowsTheConversionError)
         EXPECT_EQ(view->Label1->text(), QStringLiteral("信号：12分贝")) << value;
         ASSERT_EQ(prompt.Records().size(), 1u) << value;
         EXPECT_EQ(prompt.Records()[0].type, mtError);
-        EXPECT_TRUE(prompt.Records()[0].text.contains(QStringLiteral("is not a valid integer value")))
+        EXPECT_TRUE(prompt.Records()[0].text.contains(QStringLiteral("不是有效的整数")))
             << prompt.Records()[0].text.toStdString();
     }
 }
