@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "ActionDeadline.h"
+#include "ConversionText.h"
 #include "ListChange.h"
 #include "NoRoom.h"
 #include "WireTexts.h"
@@ -44,7 +45,14 @@ int Guarded(CErrorMsg* error, Step&& step)
     try {
         return step();
     } catch (const std::exception& e) {
-        return FailedReading(error, e.what());
+        // Without memory for the reason, the text without it.
+        std::string why;
+        try {
+            why = ConversionText(e);
+        } catch (const std::exception&) {
+            why.clear();
+        }
+        return FailedReading(error, why.c_str());
     }
 }
 
