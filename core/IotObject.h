@@ -246,11 +246,14 @@ inline constexpr bool kReadsByRegistry =
 // Reads `object` from `text` in one pass when the text is one object of
 // the flat reader's shape (ReadJsonFlatObject) within `limits`: `take`
 // gives a copy of the object what its FromJson gives it for the members
-// read, `reads` tells which members it reads. Read assigns the copy to the
-// object; anything else leaves the object as it was.
+// read, `reads` tells which members it reads, `notAnObjectThrows` that its
+// FromJson throws for a value but an object or null. Read assigns the copy
+// to the object; anything else leaves the object as it was, but for an
+// exception of `take` that ends the read (ReadJsonFlatObject): the object
+// then holds what the copy took.
 template <class T, class Take>
 EJsonFlatRead ReadFlatObjectInto(T& object, std::string_view text, const SJsonFlatLimits& limits, const Take& take,
-                                 const TJsonFlatReads& reads)
+                                 const TJsonFlatReads& reads, bool notAnObjectThrows = false)
 {
     std::optional<T> read;
     EJsonFlatRead result = EJsonFlatRead::LibraryWay;
@@ -261,7 +264,7 @@ EJsonFlatRead ReadFlatObjectInto(T& object, std::string_view text, const SJsonFl
                 read.emplace(object);
                 take(*read, members, count);
             },
-            reads);
+            reads, notAnObjectThrows);
     } catch (...) {
         // A value that the object cannot take, in a text that the library's
         // way reads: the object holds what FromJson took before it threw.
@@ -294,7 +297,7 @@ EJsonFlatRead ReadRecordJsonText(T& record, std::string_view text, const SJsonFl
         return ReadFlatObjectInto(
             record, text, limits,
             [](T& read, const SJsonFlatMember* members, size_t count) { read.FromFlatMembers(members, count); },
-            [&record](std::string_view name) { return record.MemberUse(name); });
+            [&record](std::string_view name) { return record.MemberUse(name); }, true);
     }
 }
 

@@ -150,9 +150,13 @@ public:
         return EJsonFlatRead::Read;
     }
 
-    EJsonFlatRead ReadObject(const TJsonFlatElement& element)
+    EJsonFlatRead ReadObject(const TJsonFlatElement& element, bool notAnObjectThrows)
     {
-        if (!SkipGap() || p == end || *p != '{' || !Grow(JsonValueTreeBytes(false, '{')))
+        if (!SkipGap() || p == end)
+            return Stopped();
+        if (notAnObjectThrows && StartsAValue() && *p != '{' && *p != 'n')
+            throw CConversionError(EConversion::NotAnObject, {});
+        if (*p != '{' || !Grow(JsonValueTreeBytes(false, '{')))
             return Stopped();
         ++p;
         if (!ReadMembers(1))
@@ -213,6 +217,15 @@ private:
         return true;
     }
 
+    // Whether p holds the first byte of a value's token (which may be cut
+    // short or broken).
+    bool StartsAValue() const
+    {
+        return p != end &&
+            (*p == '{' || *p == '[' || *p == '"' || *p == 't' || *p == 'f' || *p == 'n' || *p == '-' ||
+             (*p >= '0' && *p <= '9'));
+    }
+
     // One of the words true, false and null.
     bool TakeWord(std::string_view word)
     {
@@ -254,7 +267,7 @@ private:
             element(nullptr, 0);
             return true;
         }
-        if (*p == '[' || *p == '"' || *p == 't' || *p == 'f' || *p == '-' || (*p >= '0' && *p <= '9'))
+        if (StartsAValue() && *p != '{')
             throw CConversionError(EConversion::ElementNotAnObject, {}, number);
         if (!Take('{') || !ReadMembers(2))
             return false;
@@ -625,9 +638,10 @@ EJsonFlatRead ReadJsonFlatArray(std::string_view text, const SJsonFlatLimits& li
 }
 
 EJsonFlatRead ReadJsonFlatObject(std::string_view text, const SJsonFlatLimits& limits,
-                                 const TJsonFlatElement& element, const TJsonFlatReads& reads)
+                                 const TJsonFlatElement& element, const TJsonFlatReads& reads, bool notAnObjectThrows)
 {
-    return EndAsTheLibrarysWay(text, limits, [&] { return CFlatScanner(text, limits, reads).ReadObject(element); });
+    return EndAsTheLibrarysWay(
+        text, limits, [&] { return CFlatScanner(text, limits, reads).ReadObject(element, notAnObjectThrows); });
 }
 
 } // namespace Iot

@@ -139,8 +139,11 @@ EJsonFlatRead ReadJsonFlatArray(std::string_view text, const SJsonFlatLimits& li
 // bound, with what ReadJsonFlatArray takes around and after it: Read, after
 // `element` was called once with its members; otherwise as
 // ReadJsonFlatArray, `element` not called or its exception ending the read
-// as there.
+// as there. With `notAnObjectThrows` (a record's FromJson, which throws for
+// any value but an object or null), a text of another value ends as such
+// an exception, a CConversionError, would.
 EJsonFlatRead ReadJsonFlatObject(std::string_view text, const SJsonFlatLimits& limits,
-                                 const TJsonFlatElement& element, const TJsonFlatReads& reads);
+                                 const TJsonFlatElement& element, const TJsonFlatReads& reads,
+                                 bool notAnObjectThrows = false);
 
 } // namespace Iot

@@ -767,9 +767,8 @@ const std::vector<std::string>& OtherRecordTexts()
     static const std::vector<std::string> texts = {
         "",
         "null",
-        "[]",
-        "5",
-        R"("text")",
+        "nul",
+        "[1,]",
         R"({"obj":{"x":1}})",
         R"({"list":[1,2]})",
         R"({"x":[1,],"i":1})",
@@ -800,6 +799,11 @@ const std::vector<std::string>& RefusedRecordTexts()
         R"({"i":5,"str":{"a":[1,{"b":[]}]},"d":1.5})",
         R"({"c":[] /**/ ] "x":[[]]} trailing)",
         R"({"str":"x","str":["y"]})",
+        // Any other value in the record's place.
+        "[]",
+        "5",
+        R"("text")",
+        R"( /**/ [{"i":1},[[]]] trailing)",
     };
     return texts;
 }
