@@ -637,8 +637,8 @@ EJsonFlatRead ReadJsonFlatArray(std::string_view text, const SJsonFlatLimits& li
                                [&] { return CFlatScanner(text, limits, reads).ReadArray(element, room); });
 }
 
-EJsonFlatRead ReadJsonFlatObject(std::string_view text, const SJsonFlatLimits& limits,
-                                 const TJsonFlatElement& element, const TJsonFlatReads& reads, bool notAnObjectThrows)
+EJsonFlatRead ReadJsonFlatObject(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatElement& element,
+                                 const TJsonFlatReads& reads, bool notAnObjectThrows)
 {
     return EndAsTheLibrarysWay(
         text, limits, [&] { return CFlatScanner(text, limits, reads).ReadObject(element, notAnObjectThrows); });

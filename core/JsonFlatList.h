@@ -142,8 +142,7 @@ EJsonFlatRead ReadJsonFlatArray(std::string_view text, const SJsonFlatLimits& li
 // as there. With `notAnObjectThrows` (a record's FromJson, which throws for
 // any value but an object or null), a text of another value ends as such
 // an exception, a CConversionError, would.
-EJsonFlatRead ReadJsonFlatObject(std::string_view text, const SJsonFlatLimits& limits,
-                                 const TJsonFlatElement& element, const TJsonFlatReads& reads,
-                                 bool notAnObjectThrows = false);
+EJsonFlatRead ReadJsonFlatObject(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatElement& element,
+                                 const TJsonFlatReads& reads, bool notAnObjectThrows = false);
 
 } // namespace Iot

@@ -395,8 +395,8 @@ std::vector<SCase> MakeCases()
          [=] { return NumberAfterArrays("place_type", arraysBeforeNumber); }, false, ETime::PerByte},
         {"BM_NumberAfterArraysWhole_SOpPhoneParam",
          "a 13 MiB number after arrays at the bound in a member read whole, SOpPhoneParam", kNumberAfterArraysWhole,
-         ReadInChild<Iot::SOpPhoneParam>, false, [=] { return NumberAfterArrays("phones", arraysBeforeNumber); },
-         false, ETime::LibraryTree},
+         ReadInChild<Iot::SOpPhoneParam>, false, [=] { return NumberAfterArrays("phones", arraysBeforeNumber); }, false,
+         ETime::LibraryTree},
     };
 }
 
@@ -481,8 +481,8 @@ int main(int argc, char** argv)
     // most a second where the library must build the tree.
     for (const SCase& shape : cases) {
         if (shape.time == SCase::ETime::PerByte)
-            judge.AtMost(std::string(shape.label) + ", time per byte / a plain list's", shape.step,
-                         "per_byte_vs_plain", 2, "x");
+            judge.AtMost(std::string(shape.label) + ", time per byte / a plain list's", shape.step, "per_byte_vs_plain",
+                         2, "x");
         else if (shape.time == SCase::ETime::LibraryTree)
             judge.AtMost(std::string(shape.label) + ", time", shape.step, "ms", Bench::kStepGoalMs, "ms");
     }

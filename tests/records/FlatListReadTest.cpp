@@ -636,9 +636,7 @@ TEST(FlatListRead, BoundsAreTakenAsTheTextIsRead)
     const std::string kGivenAgain =
         R"([{"i":1,"x":[[],[],{"a":"bc"}],"str":"long text","x":0,"i":2,"str":"t","y":{"a":[[]],"a":1}}])";
     auto treeOf = [](std::string_view text) { return Iot::JsonMeasure(text, SIZE_MAX, SIZE_MAX).treeBytes; };
-    auto exactTreeOf = [](std::string_view text) {
-        return Iot::JsonMeasure(text, SIZE_MAX, SIZE_MAX, true).treeBytes;
-    };
+    auto exactTreeOf = [](std::string_view text) { return Iot::JsonMeasure(text, SIZE_MAX, SIZE_MAX, true).treeBytes; };
     ASSERT_LT(exactTreeOf(kGivenAgain), treeOf(kGivenAgain));
     const std::string three = R"([{"i":1},null,{"str":"x"}])";
     const size_t tree = treeOf(three);
@@ -665,10 +663,8 @@ TEST(FlatListRead, BoundsAreTakenAsTheTextIsRead)
         {R"([{},{}, /* c */ {}])", 2, SIZE_MAX, EJsonFlatRead::TooManyElements},
         {R"(/* [{},{},{}] */ [{},{}] [{}])", 2, SIZE_MAX, EJsonFlatRead::Read},
         // Escaped strings count as they are decoded.
-        {R"([{"\u0069":"\u0041"}])", 1, treeOf(R"([{"\u0069":"\u0041"}])"),
-         EJsonFlatRead::Read},
-        {R"([{"\u0069":"\u0041"}])", 1, treeOf(R"([{"\u0069":"\u0041"}])") - 1,
-         EJsonFlatRead::TreeTooLarge},
+        {R"([{"\u0069":"\u0041"}])", 1, treeOf(R"([{"\u0069":"\u0041"}])"), EJsonFlatRead::Read},
+        {R"([{"\u0069":"\u0041"}])", 1, treeOf(R"([{"\u0069":"\u0041"}])") - 1, EJsonFlatRead::TreeTooLarge},
         // What is passed over counts as it would be built: its arrays,
         // objects, members, strings and elements.
         {kPassedOver, 1, treeOf(kPassedOver), EJsonFlatRead::Read},
