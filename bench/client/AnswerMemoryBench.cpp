@@ -222,10 +222,11 @@ std::string VersionOfUnreadMembers(size_t members)
 }
 
 // A record whose member `name` holds `arrays` empty arrays, followed by
-// the member "x" of a number that fills the cap.
+// the member "x" of a number that fills the cap (a real that the reader
+// takes: "0." and digits).
 std::string NumberAfterArrays(const std::string& name, size_t arrays)
 {
-    std::string text = Repeated("{\"" + name + "\":[", "[]", "]", arrays) + ",\"x\":";
+    std::string text = Repeated("{\"" + name + "\":[", "[]", "]", arrays) + ",\"x\":0.";
     text.append(kCap - text.size() - 1, '7');
     return text + "}";
 }

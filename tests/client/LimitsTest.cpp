@@ -617,6 +617,11 @@ TEST_F(LimitsTest, MembersThatNoRecordReadsAreNotBuilt)
          "<IOT>" + G("解析处理结果信息失败: 成员\"ver\"的值是数组，不是文本或数字")},
         {"a raw device whose number is out of range", EAsk::Devices, R"([{"dev_id":2147483648}])", "",
          "<IOT>" + G("解析处理结果信息失败: 成员\"dev_id\"的数值超出范围")},
+        {"a version answer that is a list", EAsk::Version, R"([{"ver":"3.9"}])", "",
+         "<IOT>" + G("解析处理结果信息失败: 应答数据不是对象")},
+        // A text that the library's reader refuses is not parsed either.
+        {"a version record whose unread member breaks", EAsk::Version, R"({"ver":"4.0","x":[1,]})", "",
+         "<IOT>" + G("解析处理结果信息失败")},
     };
     Iot::CIotClient client(Addr());
     for (const Case& c : cases) {
