@@ -271,9 +271,17 @@ TEST(JsonMeasure, TreeCountsEveryDepthAndKind)
     EXPECT_EQ(Tree(""), 0u);
     EXPECT_EQ(Tree("[[[[["), 5 * map + 5 * node);
     EXPECT_EQ(Tree(R"(["abc)"), map + node);
-    // Strings count as decoded.
-    EXPECT_EQ(Tree(R"(["\u0041\n\ud83d\ude00"])"), Tree("[\"A\n\xF0\x9F\x98\x80\"]"));
-    EXPECT_EQ(Tree(R"({"\u0061\u4e2d":0})"), Tree("{\"a\xE4\xB8\xAD\":0}"));
+    // Strings and names count as decoded (long enough for the heap's
+    // blocks to tell).
+    const auto times = [](const std::string& piece, size_t count) {
+        std::string text;
+        for (size_t k = 0; k < count; ++k)
+            text += piece;
+        return text;
+    };
+    EXPECT_EQ(Tree("[\"" + times("\\u0041\\n\\ud83d\\ude00", 4) + "\"]"),
+              Tree("[\"" + times("A\n\xF0\x9F\x98\x80", 4) + "\"]"));
+    EXPECT_EQ(Tree("{\"" + times("\\u4e2d", 8) + "\":0}"), Tree("{\"" + times("\xE4\xB8\xAD", 8) + "\":0}"));
     // A text that holds no array, past the tree's bound: counted exactly to
     // its end (a member given again may replace what passed the bound).
     std::string wide = R"({"a":[)";
