@@ -318,16 +318,20 @@ public:
     size_t Find(std::string_view name, bool inText, bool& made)
     {
         made = false;
+        const uint64_t hash = index.empty() ? 0 : Hash(name);
         if (index.empty()) {
             for (size_t k = 0; k < entries.size(); ++k)
                 if (entries[k].name == name)
                     return k;
         } else {
-            for (size_t slot = Hash(name) & (index.size() - 1);; slot = (slot + 1) & (index.size() - 1)) {
-                if (index[slot] == 0)
+            for (size_t slot = hash & (index.size() - 1);; slot = (slot + 1) & (index.size() - 1)) {
+                const uint64_t at = index[slot];
+                if (at == 0)
                     break;
-                if (entries[index[slot] - 1].name == name)
-                    return index[slot] - 1;
+                // The slot's high half holds the name's hash's, the low half
+                // the entry + 1.
+                if ((at >> 32) == (hash >> 32) && entries[(at & 0xFFFFFFFF) - 1].name == name)
+                    return (at & 0xFFFFFFFF) - 1;
             }
         }
         made = true;
@@ -337,7 +341,7 @@ public:
         if (entries.size() > kLinear && entries.size() * 2 > index.size())
             Rebuild();
         else if (!index.empty())
-            Put(entries.size() - 1);
+            Put(entries.size() - 1, hash);
         return entries.size() - 1;
     }
     size_t& Held(size_t entry) { return entries[entry].held; }
@@ -355,24 +359,33 @@ private:
         std::string_view name;
         size_t held;
     };
-    static size_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
-    void Put(size_t entry)
+    static uint64_t Hash(std::string_view name)
     {
-        size_t slot = Hash(entries[entry].name) & (index.size() - 1);
+        // FNV-1a, its high half kept beside each slot.
+        uint64_t hash = 14695981039346656037ull;
+        for (const char c : name)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return hash ^ (hash >> 29);
+    }
+    void Put(size_t entry, uint64_t hash)
+    {
+        size_t slot = hash & (index.size() - 1);
         while (index[slot] != 0)
             slot = (slot + 1) & (index.size() - 1);
-        index[slot] = entry + 1;
+        index[slot] = (hash & 0xFFFFFFFF00000000ull) | (entry + 1);
     }
     void Rebuild()
     {
-        index.assign(std::max<size_t>(64, index.size() * 2), 0);
-        while (index.size() < entries.size() * 2)
-            index.resize(index.size() * 2);
+        size_t size = std::max<size_t>(64, index.size() * 2);
+        while (size < entries.size() * 2)
+            size *= 2;
+        index.assign(size, 0);
         for (size_t k = 0; k < entries.size(); ++k)
-            Put(k);
+            Put(k, Hash(entries[k].name));
     }
     std::vector<SEntry> entries;
-    std::vector<size_t> index; // entry + 1 by the name's hash, 0 free; empty while there are few
+    // Open addressing over the entries, once there are many: 0 free.
+    std::vector<uint64_t> index;
     std::deque<std::string> decoded; // the names that escapes spell, decoded
 };
 
