@@ -7,6 +7,8 @@
 #include <typeinfo>
 #include <utility>
 
+#include "ConversionError.h"
+#include "ConversionText.h"
 #include "ErrorMsg.h"
 #include "IotClient.h"
 #include "WireTexts.h"
@@ -21,12 +23,14 @@ SCaughtFault CaughtFault() noexcept
         return {SCaughtFault::EKind::NoMemory};
     } catch (const std::length_error&) {
         return {SCaughtFault::EKind::NoMemory};
+    } catch (const CConversionError& e) {
+        return {SCaughtFault::EKind::Conversion, e.what(), &e};
     } catch (const std::runtime_error& e) {
         // Only the object layer throws the base type itself; a derived one
         // (std::system_error, std::filesystem::filesystem_error,
         // std::range_error, ...) carries a library's or the system's words.
         if (typeid(e) == typeid(std::runtime_error))
-            return {SCaughtFault::EKind::Conversion, e.what()};
+            return {SCaughtFault::EKind::Conversion, e.what(), &e};
     } catch (...) {
     }
     return {};
@@ -45,7 +49,7 @@ int FailRequestByCaught(CErrorMsg& error) noexcept
             text += kNoMemory;
             break;
         case SCaughtFault::EKind::Conversion:
-            text = text + kBadText + ": " + fault.text;
+            text = text + kBadText + ": " + ConversionText(*fault.conversion);
             break;
         case SCaughtFault::EKind::Other:
             text += kUnknownFault;

@@ -1,7 +1,7 @@
 // What an exception that a guard caught says to the operator. Only two
 // kinds have words of their own: memory running out, and a conversion
-// error of the object layer (a std::runtime_error of its own making, whose
-// text is the reason). Every other exception, of a standard type or of any
+// error of the object layer (an Iot::CConversionError, or a
+// std::runtime_error of its own making, whose text is the reason). Every other exception, of a standard type or of any
 // type at all, is told without its text: a library's or the system's
 // wording never reaches the operator.
 //
@@ -11,17 +11,22 @@
 //   }
 #pragma once
 
+#include <exception>
+
 namespace Iot {
 
 struct SCaughtFault {
     enum class EKind {
         NoMemory, // std::bad_alloc
-        Conversion, // a std::runtime_error itself (not a type derived from it)
+        Conversion, // a CConversionError, or a std::runtime_error itself (not another type derived from it)
         Other, // anything else
     };
     EKind kind = EKind::Other;
-    // The conversion error's text; null for the other kinds.
+    // The conversion error's text (UTF-8); null for the other kinds.
     const char* text = nullptr;
+    // The conversion error itself, which lives while the catch block that
+    // asked runs; null for the other kinds.
+    const std::exception* conversion = nullptr;
 };
 
 // The exception being handled; only within a catch block. A
@@ -34,7 +39,8 @@ class CErrorMsg;
 // The failure of an exchange of the request service that the exception
 // being handled ended (only within a catch block): code -1001
 // (kTransportError) and the "<IOT>" text of the fault: "申请内存失败" for
-// memory, "解析处理结果信息失败: " and its text for a conversion error, and
+// memory, "解析处理结果信息失败: " and its reason (GBK, naming the member) for a
+// conversion error, and
 // "处理请求时出现未知错误" for any other; without memory for that text,
 // "<IOT>" alone. Returns -1.
 int FailRequestByCaught(CErrorMsg& error) noexcept;

@@ -175,7 +175,9 @@ public:
                         value[name] = member->AsValue();
                 read.FromJson(value);
             },
-            [](std::string_view name) { return name == kCodeName || name == kTextName; });
+            [](std::string_view name) {
+                return name == kCodeName || name == kTextName ? EJsonFlatUse::Scalar : EJsonFlatUse::Unread;
+            });
         isObject = isObject || result == EJsonFlatRead::Read;
         return result;
     }
@@ -321,10 +323,13 @@ std::string TooDeepText()
 // Why an answer text is refused before the library parses it: a list longer
 // than any real site's, a text whose value tree would take more than its
 // bound, or one that nests deeper than the library's reader takes (all
-// measured in one walk). Empty when it may be parsed.
-std::string RefusedUnparsed(const std::string& text)
+// measured in one walk). Empty when it may be parsed; `taken` then tells
+// whether the library's reader takes it (one that it refuses is not
+// parsed either).
+std::string RefusedUnparsed(const std::string& text, bool& taken)
 {
     const SJsonMeasure measure = JsonMeasure(text, kMaxListElements, kMaxAnswerTreeBytes);
+    taken = measure.taken;
     if (measure.elements > kMaxListElements)
         return TooManyElementsText();
     if (measure.treeBytes > kMaxAnswerTreeBytes)
@@ -336,10 +341,11 @@ std::string RefusedUnparsed(const std::string& text)
 
 // Reads an answer text into `out`. A record list, a record or the error
 // record reads its usual shape in one pass that counts and bounds the
-// elements and the tree as it reads them; any other text is measured
+// elements and the tree as it reads them (and throws where a record cannot
+// take a value, as the library's way would); any other text is measured
 // first, and parsed the library's way (the parse observer told first) only
-// within the bounds. False when the text cannot be read; `refused` then
-// says why when a bound refused it.
+// within the bounds and when the library's reader takes it. False when the
+// text cannot be read; `refused` then says why when a bound refused it.
 bool ParseAnswer(IObject& out, const std::string& text, std::string& refused)
 {
     if (auto* direct = dynamic_cast<IJsonTextReader*>(&out)) {
@@ -349,12 +355,16 @@ bool ParseAnswer(IObject& out, const std::string& text, std::string& refused)
         case EJsonFlatRead::TooManyElements:
             refused = TooManyElementsText();
             return false;
+        case EJsonFlatRead::TreeTooLarge:
+            refused = TreeTooLargeText();
+            return false;
         case EJsonFlatRead::LibraryWay:
             break;
         }
     }
-    refused = RefusedUnparsed(text);
-    if (!refused.empty())
+    bool taken = false;
+    refused = RefusedUnparsed(text, taken);
+    if (!refused.empty() || !taken)
         return false;
     TellParse(text.size());
     return ParseJsonText(out, text);

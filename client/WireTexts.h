@@ -87,6 +87,21 @@ namespace Iot::Detail {
     X(kListFull, "%s\xb8\xf6\xca\xfd\xd2\xd1\xb4\xef\xc9\xcf\xcf\xde%zu\xa3\xac\xb2\xbb\xc4\xdc\xd4\xd9\xcc\xed\xbc\xd3.", "%s个数已达上限%zu，不能再添加.") \
     X(kListAnswerFull, "%s\xc1\xd0\xb1\xed\xb5\xc4\xca\xfd\xbe\xdd\xc1\xbf\xd2\xd1\xbd\xd3\xbd\xfc\xc9\xcf\xcf\xde%zuMiB\xa3\xac\xb2\xbb\xc4\xdc\xd4\xd9\xcc\xed\xbc\xd3.", "%s列表的数据量已接近上限%zuMiB，不能再添加.")
 
+// Why a value of an answer cannot be read (CConversionError): kMemberOpen,
+// the member's name, then the close of its kind; kElementOpen, the
+// element's number (from 1), then kElementNotObject.
+#define TARN_CONVERSION_WIRE_TEXTS(X) \
+    X(kMemberOpen, "\xb3\xc9\xd4\xb1\"", "成员\"") \
+    X(kObjectForScalar, "\"\xb5\xc4\xd6\xb5\xca\xc7\xb6\xd4\xcf\xf3\xa3\xac\xb2\xbb\xca\xc7\xce\xc4\xb1\xbe\xbb\xf2\xca\xfd\xd7\xd6", "\"的值是对象，不是文本或数字") \
+    X(kArrayForScalar, "\"\xb5\xc4\xd6\xb5\xca\xc7\xca\xfd\xd7\xe9\xa3\xac\xb2\xbb\xca\xc7\xce\xc4\xb1\xbe\xbb\xf2\xca\xfd\xd7\xd6", "\"的值是数组，不是文本或数字") \
+    X(kTextForNumber, "\"\xb5\xc4\xd6\xb5\xca\xc7\xce\xc4\xb1\xbe\xa3\xac\xb2\xbb\xca\xc7\xca\xfd\xd7\xd6", "\"的值是文本，不是数字") \
+    X(kOutOfRange, "\"\xb5\xc4\xca\xfd\xd6\xb5\xb3\xac\xb3\xf6\xb7\xb6\xce\xa7", "\"的数值超出范围") \
+    X(kMemberNotObject, "\"\xb5\xc4\xd6\xb5\xb2\xbb\xca\xc7\xb6\xd4\xcf\xf3", "\"的值不是对象") \
+    X(kAnswerNotObject, "\xd3\xa6\xb4\xf0\xca\xfd\xbe\xdd\xb2\xbb\xca\xc7\xb6\xd4\xcf\xf3", "应答数据不是对象") \
+    X(kElementOpen, "\xc1\xd0\xb1\xed\xb5\xda", "列表第") \
+    X(kElementNotObject, "\xb8\xf6\xd4\xaa\xcb\xd8\xb2\xbb\xca\xc7\xb6\xd4\xcf\xf3", "个元素不是对象") \
+    X(kUnconvertible, "\xd3\xa6\xb4\xf0\xca\xfd\xbe\xdd\xb5\xc4\xd6\xb5\xd3\xeb\xbc\xc7\xc2\xbc\xb5\xc4\xd7\xd6\xb6\xce\xc0\xe0\xd0\xcd\xb2\xbb\xb7\xfb", "应答数据的值与记录的字段类型不符")
+
 // The LAN functions (search, set IP, set MAC, work mode). kTextSendFailed is
 // followed by a size.
 #define TARN_LAN_WIRE_TEXTS(X) \
@@ -138,8 +153,8 @@ namespace Iot::Detail {
     X(kCallSent, "\xb7\xa2\xcb\xcd\xb2\xa6\xb4\xf2\xb5\xe7\xbb\xb0\xc3\xfc\xc1\xee\xcd\xea\xb3\xc9.", "发送拨打电话命令完成.")
 
 #define TARN_WIRE_TEXTS(X) \
-    TARN_EXCHANGE_WIRE_TEXTS(X) TARN_LIST_ROOM_WIRE_TEXTS(X) TARN_LAN_WIRE_TEXTS(X) TARN_ANSWER_WIRE_TEXTS(X) \
-    TARN_PARAM_WIRE_TEXTS(X) TARN_VIEW_WIRE_TEXTS(X)
+    TARN_EXCHANGE_WIRE_TEXTS(X) TARN_CONVERSION_WIRE_TEXTS(X) TARN_LIST_ROOM_WIRE_TEXTS(X) TARN_LAN_WIRE_TEXTS(X) \
+    TARN_ANSWER_WIRE_TEXTS(X) TARN_PARAM_WIRE_TEXTS(X) TARN_VIEW_WIRE_TEXTS(X)
 
 #define TARN_WIRE_TEXT_CONSTANT(name, gbk, readable) inline constexpr char name[] = gbk;
 TARN_WIRE_TEXTS(TARN_WIRE_TEXT_CONSTANT)

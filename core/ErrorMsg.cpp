@@ -33,14 +33,19 @@ void CErrorMsg::FromJson(const Json::Value& value)
         code = value.find(kCode.data(), kCode.data() + kCode.size());
         msg = value.find(kMsg.data(), kMsg.data() + kMsg.size());
     }
+    const Json::Value& codeValue = code ? *code : null;
+    if (codeValue.isArray() || codeValue.isObject())
+        JsonValueAsString(codeValue, std::string(kCode)); // throws
+    if (codeValue.isString())
+        throw CConversionError(EConversion::TextForNumber, std::string(kCode));
     int32_t newCode = 0;
     try {
-        newCode = (code ? *code : null).asInt();
-    } catch (const Json::Exception& e) {
-        throw std::runtime_error(e.what());
+        newCode = codeValue.asInt();
+    } catch (const Json::Exception&) {
+        throw CConversionError(EConversion::OutOfRange, std::string(kCode));
     }
     error_code = newCode;
-    error_msg = JsonValueAsString(msg ? *msg : null);
+    error_msg = JsonValueAsString(msg ? *msg : null, std::string(kMsg));
 }
 
 void CErrorMsg::FormatMsg(const char* format, ...)

@@ -10,6 +10,7 @@
 
 #include <json/reader.h>
 
+#include "ConversionError.h"
 #include "IotDate.h"
 #include "JsonFlatList.h"
 #include "JsonText.h"
@@ -70,7 +71,7 @@ std::string_view NextWord(std::string_view text, size_t& pos)
 // fresh record) would make later commands address the wrong row.
 [[noreturn]] void ThrowOutOfRange(const std::string& name)
 {
-    throw std::runtime_error("Value is out of the range of field '" + name + "'");
+    throw CConversionError(EConversion::OutOfRange, name);
 }
 
 // An integer field from a JSON real: the double truncated toward zero.
@@ -116,7 +117,7 @@ void ReadInteger(const Json::Value& member, void* address, const std::string& na
         Tarn::SIntegerForm form = Tarn::kStreamInteger;
         form.min = std::numeric_limits<T>::min();
         form.max = std::numeric_limits<T>::max();
-        const Tarn::SIntegerRead read = Tarn::ReadInteger(JsonValueAsString(member), form);
+        const Tarn::SIntegerRead read = Tarn::ReadInteger(JsonValueAsString(member, name), form);
         if (read.result == Tarn::ENumberRead::OutOfRange)
             ThrowOutOfRange(name);
         if (read.result == Tarn::ENumberRead::Taken)
@@ -129,7 +130,7 @@ void ReadReal(const Json::Value& member, void* address, const std::string& name)
 {
     // A text without a number keeps the field; one beyond the type's range
     // fails (one too small for the type is zero).
-    const Tarn::SRealRead<T> read = Tarn::ReadReal<T>(JsonValueAsString(member), Tarn::kStreamReal);
+    const Tarn::SRealRead<T> read = Tarn::ReadReal<T>(JsonValueAsString(member, name), Tarn::kStreamReal);
     if (read.result == Tarn::ENumberRead::OutOfRange)
         ThrowOutOfRange(name);
     if (read.result == Tarn::ENumberRead::Taken)
@@ -138,7 +139,8 @@ void ReadReal(const Json::Value& member, void* address, const std::string& name)
 
 // An unsigned field: numbers from 0 to 2^32 - 1 (reals truncated toward
 // zero) and booleans; a number outside fails like the other integer fields,
-// a text or a container fails with the library's own message.
+// and so does a text or a container (which the library's value does not
+// convert).
 void ReadUInt(const Json::Value& member, void* address, const std::string& name)
 {
     uint32_t& field = *static_cast<uint32_t*>(address);
@@ -164,16 +166,18 @@ void ReadUInt(const Json::Value& member, void* address, const std::string& name)
         field = static_cast<uint32_t>(d);
         return;
     }
+    case Json::nullValue:
+        field = 0;
+        return;
+    case Json::booleanValue:
+        field = member.asBool() ? 1 : 0;
+        return;
+    case Json::stringValue:
+        throw CConversionError(EConversion::TextForNumber, name);
     default:
         break;
     }
-    uint32_t value;
-    try {
-        value = member.asUInt();
-    } catch (const Json::Exception& e) {
-        throw std::runtime_error(e.what());
-    }
-    field = value;
+    JsonValueAsString(member, name); // an array or an object: throws
 }
 
 // Reads one member into the field of code `type` at `address`; false when
@@ -194,7 +198,7 @@ bool ReadField(const Json::Value& member, int type, void* address, const std::st
         ReadInteger<int16_t>(member, address, name);
         break;
     case Char: {
-        std::string text = JsonValueAsString(member);
+        std::string text = JsonValueAsString(member, name);
         size_t pos = 0;
         while (pos < text.size() && Tarn::IsWhiteSpace(text[pos]))
             ++pos;
@@ -209,22 +213,22 @@ bool ReadField(const Json::Value& member, int type, void* address, const std::st
         ReadReal<double>(member, address, name);
         break;
     case String:
-        *static_cast<std::string*>(address) = JsonValueAsString(member);
+        *static_cast<std::string*>(address) = JsonValueAsString(member, name);
         break;
     case Date: {
-        std::string text = JsonValueAsString(member);
+        std::string text = JsonValueAsString(member, name);
         size_t pos = 0;
         static_cast<CDate*>(address)->Parse(std::string(NextWord(text, pos)));
         break;
     }
     case Time: {
-        std::string text = JsonValueAsString(member);
+        std::string text = JsonValueAsString(member, name);
         size_t pos = 0;
         static_cast<CTime*>(address)->Parse(std::string(NextWord(text, pos)));
         break;
     }
     case DateTime: {
-        std::string text = JsonValueAsString(member);
+        std::string text = JsonValueAsString(member, name);
         size_t pos = 0;
         std::string joined(NextWord(text, pos));
         joined += ' ';
@@ -234,7 +238,14 @@ bool ReadField(const Json::Value& member, int type, void* address, const std::st
     }
     case Object:
     case List:
-        static_cast<IObject*>(address)->FromJson(member);
+        try {
+            static_cast<IObject*>(address)->FromJson(member);
+        } catch (const CConversionError& e) {
+            // A nested record's place that holds no object: named here.
+            if (e.Kind() == EConversion::NotAnObject && e.Member().empty())
+                throw CConversionError(EConversion::NotAnObject, name);
+            throw;
+        }
         break;
     default:
         return false;
@@ -420,9 +431,10 @@ bool ParseJsonText(IObject& object, const std::string& text)
     }
     try {
         object.FromJson(root);
-    } catch (const Json::Exception& e) {
-        // Conversion errors leave the core as std::runtime_error only.
-        throw std::runtime_error(e.what());
+    } catch (const Json::Exception&) {
+        // Conversion errors leave the core as CConversionError only, in the
+        // operator's words: the library's own wording goes no further.
+        throw CConversionError(EConversion::Unconvertible, std::string());
     }
     return true;
 }
@@ -591,7 +603,7 @@ void IIotObject::FromJson(const Json::Value& value)
     if (value.isNull())
         return;
     if (!value.isObject())
-        throw std::runtime_error("Value is not an object");
+        throw CConversionError(EConversion::NotAnObject, {});
     ReadFields([&value](const SVar& var, void* address) {
         const Json::Value* member = value.find(var.name.data(), var.name.data() + var.name.size());
         return member != nullptr && !member->isNull() && ReadField(*member, var.type, address, var.name);
@@ -613,13 +625,15 @@ void IIotObject::FromFlatMembers(const SJsonFlatMember* members, size_t count)
     });
 }
 
-bool IIotObject::ReadsMember(std::string_view name) const
+EJsonFlatUse IIotObject::MemberUse(std::string_view name) const
 {
     const SRegistry registry = Registry();
-    for (size_t i = 0; i < registry.size; ++i)
-        if (registry.vars[i].name == name)
-            return true;
-    return false;
+    for (size_t i = 0; i < registry.size; ++i) {
+        const SVar& var = registry.vars[i];
+        if (var.name == name && var.type >= Int && var.type <= List)
+            return var.type == Object || var.type == List ? EJsonFlatUse::Whole : EJsonFlatUse::Scalar;
+    }
+    return EJsonFlatUse::Unread;
 }
 
 // ---- registry operations ---------------------------------------------------------

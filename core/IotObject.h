@@ -169,9 +169,10 @@ public:
     // What FromJson does with an object of these members (as the reader
     // decodes them; of a name given twice the last counts).
     void FromFlatMembers(const SJsonFlatMember* members, size_t count);
-    // Whether FromJson reads a member of this name: a field is registered
-    // under it (the letters' case as written).
-    bool ReadsMember(std::string_view name) const;
+    // How FromJson reads a member of this name: not at all (no field is
+    // registered under it, the letters' case as written), whole (a nested
+    // record or list) or as a scalar.
+    EJsonFlatUse MemberUse(std::string_view name) const;
 
     virtual void SetVar(const SVar& var);
     virtual void SetVars(const std::vector<SVar>& vars);
@@ -245,20 +246,32 @@ inline constexpr bool kReadsByRegistry =
 // Reads `object` from `text` in one pass when the text is one object of
 // the flat reader's shape (ReadJsonFlatObject) within `limits`: `take`
 // gives a copy of the object what its FromJson gives it for the members
-// read, `reads` tells which members it reads. Read assigns the copy to the
-// object; anything else leaves the object as it was.
+// read, `reads` tells which members it reads, `notAnObjectThrows` that its
+// FromJson throws for a value but an object or null. Read assigns the copy
+// to the object; anything else leaves the object as it was, but for an
+// exception of `take` that ends the read (ReadJsonFlatObject): the object
+// then holds what the copy took.
 template <class T, class Take>
 EJsonFlatRead ReadFlatObjectInto(T& object, std::string_view text, const SJsonFlatLimits& limits, const Take& take,
-                                 const TJsonFlatReads& reads)
+                                 const TJsonFlatReads& reads, bool notAnObjectThrows = false)
 {
     std::optional<T> read;
-    const EJsonFlatRead result = ReadJsonFlatObject(
-        text, limits,
-        [&](const SJsonFlatMember* members, size_t count) {
-            read.emplace(object);
-            take(*read, members, count);
-        },
-        reads);
+    EJsonFlatRead result = EJsonFlatRead::LibraryWay;
+    try {
+        result = ReadJsonFlatObject(
+            text, limits,
+            [&](const SJsonFlatMember* members, size_t count) {
+                read.emplace(object);
+                take(*read, members, count);
+            },
+            reads, notAnObjectThrows);
+    } catch (...) {
+        // A value that the object cannot take, in a text that the library's
+        // way reads: the object holds what FromJson took before it threw.
+        if (read)
+            object = std::move(*read);
+        throw;
+    }
     if (result == EJsonFlatRead::Read)
         object = std::move(*read);
     return result;
@@ -270,8 +283,11 @@ EJsonFlatRead ReadFlatObjectInto(T& object, std::string_view text, const SJsonFl
 // shape; a member that the record does not read may hold anything, which
 // is passed over) and T reads the registry's way, the tree estimated
 // within `limits` as it is read. Anything but Read leaves the record as it
-// was: a text of any other shape, past the bound, or that the record
-// cannot read (the library's way gives those their own result).
+// was: a text of any other shape, past the bound, or one that the library's
+// reader refuses (the library's way gives those their own result). A value
+// that the record cannot take, in a text that the library's way reads,
+// throws what FromJson throws, the record holding what FromJson took
+// before it (ReadJsonFlatObject).
 template <class T>
 EJsonFlatRead ReadRecordJsonText(T& record, std::string_view text, const SJsonFlatLimits& limits)
 {
@@ -281,7 +297,7 @@ EJsonFlatRead ReadRecordJsonText(T& record, std::string_view text, const SJsonFl
         return ReadFlatObjectInto(
             record, text, limits,
             [](T& read, const SJsonFlatMember* members, size_t count) { read.FromFlatMembers(members, count); },
-            [&record](std::string_view name) { return record.ReadsMember(name); });
+            [&record](std::string_view name) { return record.MemberUse(name); }, true);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ConversionError.h"
 #include "JsonText.h"
 #include "NumberText.h"
 
@@ -27,6 +28,9 @@ Json::Value SJsonFlatMember::AsValue() const
         return Json::Value(text.data(), text.data() + text.size());
     case Json::booleanValue:
         return Json::Value(boolean);
+    case Json::arrayValue:
+    case Json::objectValue:
+        return Json::Value(type);
     default:
         return Json::Value();
     }
@@ -34,6 +38,7 @@ Json::Value SJsonFlatMember::AsValue() const
 
 const SJsonFlatMember* FindLastMember(const SJsonFlatMember* members, size_t count, std::string_view name)
 {
+    // Of a name given twice (a caller's own list of members), the last.
     for (size_t i = count; i > 0; --i) {
         if (members[i - 1].name == name)
             return &members[i - 1];
@@ -93,61 +98,69 @@ bool DecodeReal(std::string_view token, SJsonFlatMember& member)
 class CFlatScanner {
 public:
     CFlatScanner(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatReads& reads)
-        : p(text.data()), end(text.data() + text.size()), limits(limits), reads(reads)
+        : text(text), p(text.data()), end(text.data() + text.size()), limits(limits), reads(reads)
     {
     }
+
+    // What ends a read that the pass gives up: LibraryWay but where a bound
+    // decided.
+    EJsonFlatRead Stopped() const { return stop; }
 
     EJsonFlatRead ReadArray(const TJsonFlatElement& element, const TJsonFlatRoom& room)
     {
         if (!SkipGap() || p == end)
-            return EJsonFlatRead::LibraryWay;
+            return Stopped();
         if (*p != '[') {
             // Any other value, which a list reads as no element: passed
             // over like a member that no record reads.
-            return PassOver(1) ? EJsonFlatRead::Read : EJsonFlatRead::LibraryWay;
+            return PassOver(1) ? EJsonFlatRead::Read : Stopped();
         }
         ++p;
         const char* const first = p;
         size_t read = 0;
         size_t nextRoom = 16; // tell the room after this many elements
         if (!Grow(JsonValueTreeBytes(false, '[')))
-            return EJsonFlatRead::LibraryWay;
+            return Stopped();
         // An array that holds nothing but blanks is empty; a comment in it
         // stands where the reader then wants an element.
         SkipSpaces();
         if (!Take(']')) {
             for (;;) {
                 if (!SkipGap())
-                    return EJsonFlatRead::LibraryWay;
+                    return Stopped();
                 // An element begins here, which the reader puts in before
                 // it reads it, as JsonMeasure counts it (a ',' or a ']'
                 // here breaks the shape: the library's way counts that one).
                 if (p != end && *p != ']' && *p != ',' && ++read > limits.maxElements)
                     return EJsonFlatRead::TooManyElements;
-                if (!ReadElement(element))
-                    return EJsonFlatRead::LibraryWay;
+                if (!ReadElement(element, read))
+                    return Stopped();
                 if (read == nextRoom && room) {
                     nextRoom *= 2;
                     room(MoreLikely(read, static_cast<size_t>(p - first)));
                 }
                 if (!SkipGap())
-                    return EJsonFlatRead::LibraryWay;
+                    return Stopped();
                 if (Take(']'))
                     break;
                 if (!Take(','))
-                    return EJsonFlatRead::LibraryWay;
+                    return Stopped();
             }
         }
         return EJsonFlatRead::Read;
     }
 
-    EJsonFlatRead ReadObject(const TJsonFlatElement& element)
+    EJsonFlatRead ReadObject(const TJsonFlatElement& element, bool notAnObjectThrows)
     {
-        if (!SkipGap() || p == end || *p != '{' || !Grow(JsonValueTreeBytes(false, '{')))
-            return EJsonFlatRead::LibraryWay;
+        if (!SkipGap() || p == end)
+            return Stopped();
+        if (notAnObjectThrows && StartsAValue() && *p != '{' && *p != 'n')
+            throw CConversionError(EConversion::NotAnObject, {});
+        if (*p != '{' || !Grow(JsonValueTreeBytes(false, '{')))
+            return Stopped();
         ++p;
         if (!ReadMembers(1))
-            return EJsonFlatRead::LibraryWay;
+            return Stopped();
         HandOn(element);
         return EJsonFlatRead::Read;
     }
@@ -204,6 +217,15 @@ private:
         return true;
     }
 
+    // Whether p holds the first byte of a value's token (which may be cut
+    // short or broken).
+    bool StartsAValue() const
+    {
+        return p != end &&
+            (*p == '{' || *p == '[' || *p == '"' || *p == 't' || *p == 'f' || *p == 'n' || *p == '-' ||
+             (*p >= '0' && *p <= '9'));
+    }
+
     // One of the words true, false and null.
     bool TakeWord(std::string_view word)
     {
@@ -213,14 +235,31 @@ private:
         return true;
     }
 
-    // Adds to the estimate of the library's tree; false once past its bound.
+    // Adds to the estimate of the library's tree; false once the tree is
+    // past its bound. The estimate counts every member; once it passes the
+    // bound, the walk of the library's way counts the tree exactly (a
+    // member given again replacing the one before) and decides, once: past
+    // a bound, the read stops with that bound's result; within them all, it
+    // goes on without the estimate.
     bool Grow(size_t bytes)
     {
         tree += bytes;
-        return tree <= limits.maxTreeBytes;
+        if (tree <= limits.maxTreeBytes || withinBound)
+            return true;
+        const SJsonMeasure measure = JsonMeasure(text, limits.maxElements, limits.maxTreeBytes);
+        if (measure.elements > limits.maxElements)
+            stop = EJsonFlatRead::TooManyElements;
+        else if (measure.treeBytes > limits.maxTreeBytes)
+            stop = EJsonFlatRead::TreeTooLarge;
+        else if (measure.depth <= kMaxJsonDepth)
+            withinBound = true;
+        return withinBound;
     }
 
-    bool ReadElement(const TJsonFlatElement& element)
+    // An element of the array (the `number`th, from 1): an object, null,
+    // or any other value, which no record reads (the read ends as FromJson
+    // of a list ends it).
+    bool ReadElement(const TJsonFlatElement& element, size_t number)
     {
         if (p == end || !Grow(JsonValueTreeBytes(true, *p)))
             return false;
@@ -228,42 +267,59 @@ private:
             element(nullptr, 0);
             return true;
         }
+        if (StartsAValue() && *p != '{')
+            throw CConversionError(EConversion::ElementNotAnObject, {}, number);
         if (!Take('{') || !ReadMembers(2))
             return false;
         HandOn(element);
         return true;
     }
 
-    // The members of an object at `level`, from just past its '{'.
+    // The members of an object at `level`, from just past its '{': those
+    // that a record reads kept, once per name; the others passed over.
     bool ReadMembers(size_t level)
     {
         members.clear();
-        scratch.clear();
-        escapedTexts.clear();
         if (!SkipGap())
             return false;
         if (Take('}'))
             return true;
         for (;;) {
-            SJsonFlatMember& member = members.emplace_back();
-            size_t length = 0;
-            if (!ReadString(member.name, true, length) || !Grow(JsonTreeMemberBytes(length)) || !TakeColon())
+            std::string_view written;
+            if (!TakeString(written))
                 return false;
-            const bool emptyName = length == 0;
-            if (p != end && (*p == '[' || *p == '{')) {
-                // An array or an object, which no field of a record takes
-                // from the flat members: passed over when no record reads
-                // the member, left to the library when one does.
-                if (!reads || reads(member.name))
+            const bool escaped = std::memchr(written.data(), '\\', written.size()) != nullptr;
+            size_t length = written.size();
+            if (escaped) {
+                decodedName.clear();
+                if (!JsonDecodeString(written.data(), written.data() + written.size(), &decodedName, &length))
                     return false;
-                ForgetLastMember();
+            }
+            const std::string_view name = escaped ? std::string_view(decodedName) : written;
+            if (!Grow(JsonTreeMemberBytes(length)) || !TakeColon())
+                return false;
+            const EJsonFlatUse use = reads ? reads(name) : EJsonFlatUse::Whole;
+            if (use == EJsonFlatUse::Unread) {
                 if (!PassOver(level + 1))
                     return false;
-            } else if (!ReadValue(member)) {
-                return false;
+            } else {
+                const size_t slot = SlotFor(name, escaped);
+                if (p != end && (*p == '[' || *p == '{')) {
+                    // An array or an object, which no field of a record
+                    // takes from the flat members: passed over and handed
+                    // on as such to a field that reads a scalar, left to
+                    // the library for one that reads it whole.
+                    if (use == EJsonFlatUse::Whole)
+                        return false;
+                    members[slot].type = *p == '[' ? Json::arrayValue : Json::objectValue;
+                    if (!PassOver(level + 1))
+                        return false;
+                } else if (!ReadValue(slot)) {
+                    return false;
+                }
             }
             bool closed = false;
-            if (!AfterMember(emptyName, closed))
+            if (!AfterMember(length == 0, closed))
                 return false;
             if (closed)
                 return true;
@@ -304,49 +360,92 @@ private:
         return true;
     }
 
-    // Takes back the member read last, with its decoded texts.
-    void ForgetLastMember()
+    // The name of the member kept in `slot`.
+    std::string_view NameOf(size_t slot) const
     {
-        members.pop_back();
-        while (!escapedTexts.empty() && escapedTexts.back().member == members.size()) {
-            scratch.resize(escapedTexts.back().offset);
-            escapedTexts.pop_back();
+        return slots[slot].nameDecoded ? std::string_view(slots[slot].name) : members[slot].name;
+    }
+
+    // The slot of the member `name` (decoded; `escaped`: not a view into
+    // the text): the one read before of that name, whose value the new one
+    // replaces, or a new one.
+    size_t SlotFor(std::string_view name, bool escaped)
+    {
+        for (size_t slot = 0; slot < members.size(); ++slot) {
+            if (NameOf(slot) == name) {
+                const std::string_view kept = members[slot].name;
+                members[slot] = SJsonFlatMember{};
+                members[slot].name = kept;
+                slots[slot].textDecoded = false;
+                return slot;
+            }
         }
+        const size_t slot = members.size();
+        members.emplace_back();
+        if (slots.size() <= slot)
+            slots.emplace_back();
+        SSlot& kept = slots[slot];
+        kept.nameDecoded = escaped;
+        kept.textDecoded = false;
+        if (escaped)
+            kept.name = name;
+        else
+            members[slot].name = name;
+        return slot;
     }
 
     // Hands the members of the object just read on.
     void HandOn(const TJsonFlatElement& element)
     {
-        // Decoded texts lie in the scratch buffer, which may have moved
-        // while it grew: their views are made once it is complete.
-        for (const SEscaped& escaped : escapedTexts) {
-            SJsonFlatMember& member = members[escaped.member];
-            std::string_view& view = escaped.isName ? member.name : member.text;
-            view = std::string_view(scratch).substr(escaped.offset, escaped.size);
+        // Decoded names and texts lie in the slots, which may have moved as
+        // they grew: their views are made once the object is complete.
+        for (size_t slot = 0; slot < members.size(); ++slot) {
+            if (slots[slot].nameDecoded)
+                members[slot].name = slots[slot].name;
+            if (slots[slot].textDecoded)
+                members[slot].text = slots[slot].text;
         }
         element(members.data(), members.size());
     }
 
-    bool ReadValue(SJsonFlatMember& member)
+    // The value of the member kept in `slot`: a string, a number or a word
+    // at p, decoded.
+    bool ReadValue(size_t slot)
     {
         if (p == end)
             return false;
-        const char first = *p;
-        size_t length = 0;
-        return ReadScalar(&member, length) && Grow(JsonValueTreeBytes(false, first, length));
+        SJsonFlatMember& member = members[slot];
+        if (*p != '"') {
+            size_t length = 0;
+            return ReadScalar(&member, length);
+        }
+        std::string_view written;
+        if (!TakeString(written))
+            return false;
+        member.type = Json::stringValue;
+        size_t length = written.size();
+        if (std::memchr(written.data(), '\\', written.size()) == nullptr) {
+            member.text = written;
+        } else {
+            std::string& decoded = slots[slot].text;
+            decoded.clear();
+            if (!JsonDecodeString(written.data(), written.data() + written.size(), &decoded, &length))
+                return false;
+            slots[slot].textDecoded = true;
+        }
+        return Grow(JsonValueTreeBytes(false, '"', length));
     }
 
-    // A string, a number or a word at p, decoded into `member` (or, when it
-    // is null, only checked; strings are not kept then). `length`: a
-    // string's bytes between its quotes, as written.
+    // A number or a word at p, decoded into `member` (or, when it is null,
+    // only checked), or a string that is only checked. `length`: a
+    // string's bytes as decoded.
     bool ReadScalar(SJsonFlatMember* member, size_t& length)
     {
         SJsonFlatMember unchecked; // what is only checked is decoded here
         SJsonFlatMember& into = member != nullptr ? *member : unchecked;
         switch (*p) {
         case '"':
-            into.type = Json::stringValue;
-            return member != nullptr ? ReadString(into.text, false, length) : PassString(length);
+            return member == nullptr && PassString(length);
         case 't':
             into.type = Json::booleanValue;
             into.boolean = true;
@@ -363,37 +462,14 @@ private:
         }
     }
 
-    // A string token at p; `length`: its bytes between the quotes, as
-    // written. Without escapes its view points into the text; with them it
-    // is decoded into the scratch buffer (the view holds until the buffer
-    // grows again; HandOn makes the lasting ones).
-    bool ReadString(std::string_view& view, bool isName, size_t& length)
-    {
-        std::string_view written;
-        if (!TakeString(written))
-            return false;
-        length = written.size();
-        if (std::memchr(written.data(), '\\', length) == nullptr) {
-            view = written;
-            return true;
-        }
-        const size_t offset = scratch.size();
-        if (!JsonDecodeString(written.data(), written.data() + length, &scratch))
-            return false;
-        escapedTexts.push_back({members.size() - 1, isName, offset, scratch.size() - offset});
-        view = std::string_view(scratch).substr(offset);
-        return true;
-    }
-
     // A string token at p that nothing reads: checked as the reader
-    // decodes it, not kept. `length` as ReadString gives it.
+    // decodes it, not kept. `length`: its bytes as decoded.
     bool PassString(size_t& length)
     {
         std::string_view written;
         if (!TakeString(written))
             return false;
-        length = written.size();
-        return JsonDecodeString(written.data(), written.data() + length, nullptr);
+        return JsonDecodeString(written.data(), written.data() + written.size(), nullptr, &length);
     }
 
     // The string token at p, found as the reader takes it apart (not
@@ -507,51 +583,65 @@ private:
         return DecodeInteger(token, into) || DecodeReal(token, into);
     }
 
-    struct SEscaped {
-        size_t member;
-        bool isName;
-        size_t offset;
-        size_t size;
+    // Where a kept member's decoded name and text lie, when escapes made
+    // them differ from the text.
+    struct SSlot {
+        std::string name;
+        std::string text;
+        bool nameDecoded = false;
+        bool textDecoded = false;
     };
 
+    const std::string_view text;
     const char* p;
     const char* const end;
     const SJsonFlatLimits limits;
     const TJsonFlatReads& reads;
     size_t tree = 0; // the estimate of the library's tree so far
-    std::vector<SJsonFlatMember> members;
-    std::string scratch;
-    std::vector<SEscaped> escapedTexts;
+    bool withinBound = false; // the tree, counted exactly, is within its bound
+    EJsonFlatRead stop = EJsonFlatRead::LibraryWay;
+    std::vector<SJsonFlatMember> members; // the kept ones of the object read last, one per name
+    std::vector<SSlot> slots; // beside them, kept for the next objects
+    std::string decodedName; // the name read last, when it holds escapes
     std::vector<EOpen> open; // PassOver's arrays and objects
 };
+
+// Runs `read` (a read of `text` within `limits`), and ends one that an
+// exception stops where the library's way would end it: past a bound with
+// that bound's result, nested too deep or refused by the reader with
+// LibraryWay, otherwise with the exception.
+template <class Read>
+EJsonFlatRead EndAsTheLibrarysWay(std::string_view text, const SJsonFlatLimits& limits, const Read& read)
+{
+    try {
+        return read();
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        const SJsonMeasure measure = JsonMeasure(text, limits.maxElements, limits.maxTreeBytes);
+        if (measure.elements > limits.maxElements)
+            return EJsonFlatRead::TooManyElements;
+        if (measure.treeBytes > limits.maxTreeBytes)
+            return EJsonFlatRead::TreeTooLarge;
+        if (measure.depth > kMaxJsonDepth || !measure.taken)
+            return EJsonFlatRead::LibraryWay;
+        std::rethrow_exception(failure);
+    }
+}
 
 } // namespace
 
 EJsonFlatRead ReadJsonFlatArray(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatElement& element,
                                 const TJsonFlatRoom& room, const TJsonFlatReads& reads)
 {
-    try {
-        return CFlatScanner(text, limits, reads).ReadArray(element, room);
-    } catch (const std::exception&) {
-        // The library's way gives the failure its own result.
-        return EJsonFlatRead::LibraryWay;
-    }
+    return EndAsTheLibrarysWay(text, limits,
+                               [&] { return CFlatScanner(text, limits, reads).ReadArray(element, room); });
 }
 
-EJsonFlatRead ReadJsonFlatObject(std::string_view text, const SJsonFlatLimits& limits,
-                                 const TJsonFlatElement& element, const TJsonFlatReads& reads)
+EJsonFlatRead ReadJsonFlatObject(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatElement& element,
+                                 const TJsonFlatReads& reads, bool notAnObjectThrows)
 {
-    try {
-        return CFlatScanner(text, limits, reads).ReadObject(element);
-    } catch (const std::exception&) {
-        // The library's way gives the failure its own result.
-        return EJsonFlatRead::LibraryWay;
-    }
-}
-
-bool ReadJsonFlatArray(std::string_view text, const TJsonFlatElement& element)
-{
-    return ReadJsonFlatArray(text, SJsonFlatLimits{}, element) == EJsonFlatRead::Read;
+    return EndAsTheLibrarysWay(
+        text, limits, [&] { return CFlatScanner(text, limits, reads).ReadObject(element, notAnObjectThrows); });
 }
 
 } // namespace Iot

@@ -6,9 +6,10 @@
 // that reader does. A member that the records do not read may hold any
 // value, arrays and objects of any depth included: it is checked as the
 // reader checks it and counted in the bounds, but passed over without being
-// built. What the reader does not read (whatever follows the text's value)
-// builds nothing and is passed over. The few texts that this pass does not
-// take are left to that reader.
+// built or kept. A member read again replaces the one read before, as in
+// the reader's tree. What the reader does not read (whatever follows the
+// text's value) builds nothing and is passed over. The few texts that this
+// pass does not take are left to that reader.
 #pragma once
 
 #include <cstddef>
@@ -20,34 +21,46 @@
 
 namespace Iot {
 
-// One member of an object: its name and its value, decoded as the library's
-// reader decodes them. A member read in place of another of the same name
-// replaces it, as in the reader's tree: FindLast gives the one that counts.
+// One member of an object that a record reads: its name and its value,
+// decoded as the library's reader decodes them. An object's members are
+// handed on once per name, the value the last one given of that name (as
+// the reader's tree holds it).
 struct SJsonFlatMember {
     std::string_view name;
-    Json::ValueType type = Json::nullValue; // null, int, uint, real, string or boolean
+    // null, int, uint, real, string or boolean; array or object for a value
+    // that was passed over (and is not held), which a record that reads a
+    // text or a number cannot take.
+    Json::ValueType type = Json::nullValue;
     Json::LargestInt integer = 0; // intValue
     Json::LargestUInt unsignedInteger = 0; // uintValue
     double real = 0; // realValue
     bool boolean = false; // booleanValue
     std::string_view text; // stringValue: the bytes, escapes decoded
 
-    // The value the reader's tree holds for this member.
+    // The value the reader's tree holds for this member; an empty array or
+    // object for one that was passed over.
     Json::Value AsValue() const;
 };
 
-// The last member named `name` among `count` members, or null.
+// The member named `name` among `count` members, or null.
 const SJsonFlatMember* FindLastMember(const SJsonFlatMember* members, size_t count, std::string_view name);
 
 // Called once per element, in order, with the members of an object; a null
 // element has none, as an empty object. The members live until it returns.
 using TJsonFlatElement = std::function<void(const SJsonFlatMember* members, size_t count)>;
 
-// Whether the records read a member of this name (as decoded). A member of
-// another name is passed over when its value is an array or an object.
-// Empty: every member is read, so such a value leaves the text to the
-// library's reader.
-using TJsonFlatReads = std::function<bool(std::string_view name)>;
+// How the records read a member of a name (as decoded).
+enum class EJsonFlatUse {
+    Unread, // no record reads it: passed over, whatever it holds
+    // Read as a text, a number or a literal: an array or an object there is
+    // passed over and handed on as such (a record cannot take it).
+    Scalar,
+    // Read whatever it holds (a nested record or list): an array or an
+    // object there leaves the text to the library's reader.
+    Whole,
+};
+// Empty: every member is read whole.
+using TJsonFlatReads = std::function<EJsonFlatUse(std::string_view name)>;
 
 // Told, after 16 elements and each time the elements read double, how many
 // more elements the rest of the text is likely to hold (at the mean size
@@ -57,7 +70,7 @@ using TJsonFlatRoom = std::function<void(size_t more)>;
 
 // The bounds of one read: at most maxElements elements, and at most
 // maxTreeBytes for the value tree that the library's reader would build for
-// the text (JsonMeasure's estimate, added up as the text is read).
+// the text (as JsonMeasure counts it).
 struct SJsonFlatLimits {
     size_t maxElements = SIZE_MAX;
     size_t maxTreeBytes = SIZE_MAX;
@@ -65,9 +78,15 @@ struct SJsonFlatLimits {
 
 enum class EJsonFlatRead {
     Read, // the whole text had the shape below and was read within the bounds
-    TooManyElements, // an element began past maxElements, with the shape unbroken before it
-    // Another shape, or the estimate of the tree passed its bound: the
-    // library's way, after JsonMeasure, gives the text its result.
+    // The text holds more than maxElements elements: an element began past
+    // the bound with the shape unbroken before it, or the walk that the
+    // library's way takes (JsonMeasure) counts more.
+    TooManyElements,
+    // Within the element bound, the library's tree of the text passes
+    // maxTreeBytes (JsonMeasure, counted exactly).
+    TreeTooLarge,
+    // Another shape: the library's way, after JsonMeasure, gives the text
+    // its result.
     LibraryWay,
 };
 
@@ -88,31 +107,42 @@ enum class EJsonFlatRead {
 //   which opens and closes nothing there, a '/' that begins no comment
 //   with the byte after it, a byte that begins no token...), and a '}'
 //   after a comma that follows a member of the empty name;
-// - anything after the array, which is not read but counted in the tree's
-//   estimate as JsonMeasure counts it.
+// - anything after the array, which the reader does not read: it is
+//   neither read nor counted.
 // A member that `reads` says no record reads may instead hold arrays and
 // objects of such values, nested down to kMaxJsonDepth (JsonText.h): those
-// are passed over. Any other value in place of the array (which a list
-// reads as no element) is passed over the same way. The elements are
-// counted and the tree estimated as they are read, passed-over values
-// included. Elements before the place where the shape breaks, or a bound is
-// passed, have been handed on already: a caller that gets anything but
-// Read undoes them. An exception that `element`, `room` or `reads` throws
-// (a record that cannot take a value), or that the read meets itself, ends
-// the read with LibraryWay: the library's way gives that failure its own
-// result.
+// are passed over, and so is any value of such a member, without being
+// kept. A member read as a scalar (EJsonFlatUse::Scalar) that holds an
+// array or an object is passed over too, and handed on as one. Any other
+// value in place of the array (which a list reads as no element) is passed
+// over the same way. The elements are counted and the tree estimated as
+// they are read, passed-over values included, every member counted (an
+// estimate never below the tree's); should that estimate pass the tree's
+// bound, JsonMeasure counts the tree exactly (a member given again
+// replacing the one before) and decides. Elements before the place where
+// the shape breaks, or a bound is passed, have been handed on already: a
+// caller that gets anything but Read undoes them.
+//
+// An element that is neither an object nor null, or an exception that
+// `element`, `room` or `reads` throws (a record that cannot take a value),
+// or that the read meets itself, ends the read where the library's way
+// would end it, without the library: when the walk of that way
+// (JsonMeasure) finds the text past a bound, with that bound's result;
+// when it finds the text nested too deep or one that the reader refuses,
+// with LibraryWay; otherwise the exception leaves (for an element that is
+// no object, the CConversionError that FromJson of a list throws).
 EJsonFlatRead ReadJsonFlatArray(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatElement& element,
                                 const TJsonFlatRoom& room = {}, const TJsonFlatReads& reads = {});
 
 // Reads `text` in one pass when it is one object of the shape that an
 // element of ReadJsonFlatArray has (null is not taken), within the tree's
 // bound, with what ReadJsonFlatArray takes around and after it: Read, after
-// `element` was called once with its members; otherwise LibraryWay,
-// `element` not called or, as in ReadJsonFlatArray, an exception caught.
-EJsonFlatRead ReadJsonFlatObject(std::string_view text, const SJsonFlatLimits& limits,
-                                 const TJsonFlatElement& element, const TJsonFlatReads& reads);
-
-// Without bounds; whether the text was read.
-bool ReadJsonFlatArray(std::string_view text, const TJsonFlatElement& element);
+// `element` was called once with its members; otherwise as
+// ReadJsonFlatArray, `element` not called or its exception ending the read
+// as there. With `notAnObjectThrows` (a record's FromJson, which throws for
+// any value but an object or null), a text of another value ends as such
+// an exception, a CConversionError, would.
+EJsonFlatRead ReadJsonFlatObject(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatElement& element,
+                                 const TJsonFlatReads& reads, bool notAnObjectThrows = false);
 
 } // namespace Iot

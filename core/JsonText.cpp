@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -182,14 +184,16 @@ SJsonToken JsonReadToken(const char*& p, const char* end)
     return token;
 }
 
-bool JsonDecodeString(const char* p, const char* end, std::string* out)
+bool JsonDecodeString(const char* p, const char* end, std::string* out, size_t* decodedLength)
 {
+    // The decoded length: the bytes as written, less what each escape saves.
+    size_t length = static_cast<size_t>(end - p);
     while (p != end) {
         const char* slash = static_cast<const char*>(std::memchr(p, '\\', static_cast<size_t>(end - p)));
         if (slash == nullptr) {
             if (out != nullptr)
                 out->append(p, end);
-            return true;
+            break;
         }
         if (out != nullptr)
             out->append(p, slash);
@@ -211,13 +215,16 @@ bool JsonDecodeString(const char* p, const char* end, std::string* out)
             if (!ReadHex4(p, end, cp))
                 return false;
             p += 4;
+            size_t written = 6;
             if (cp >= 0xD800 && cp <= 0xDBFF) {
                 unsigned pair = 0;
                 if (end - p < 6 || p[0] != '\\' || p[1] != 'u' || !ReadHex4(p + 2, end, pair))
                     return false;
                 p += 6;
+                written = 12;
                 cp = 0x10000 + ((cp & 0x3FF) << 10) + (pair & 0x3FF);
             }
+            length -= written - (cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4);
             if (out != nullptr)
                 Tarn::AppendUtf8Point(*out, cp);
             continue;
@@ -225,9 +232,12 @@ bool JsonDecodeString(const char* p, const char* end, std::string* out)
         default:
             return false;
         }
+        length -= 1;
         if (out != nullptr)
             *out += plain;
     }
+    if (decodedLength != nullptr)
+        *decodedLength = length;
     return true;
 }
 
@@ -295,7 +305,96 @@ SJsonToken TokenAfterComments(const char*& p, const char* end)
 
 } // namespace
 
-SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTreeBytes)
+namespace {
+
+// The members of one object that the reader holds open, each with the heap
+// that its value takes in the tree now: a member of a name given again
+// finds the entry of the first, whose value the new one replaces.
+class CMemberNames {
+public:
+    // The entry of `name` (decoded; `inText`: a view into the text, which
+    // outlives the walk), made with nothing held when the object has none
+    // (`made`).
+    size_t Find(std::string_view name, bool inText, bool& made)
+    {
+        made = false;
+        const uint64_t hash = index.empty() ? 0 : Hash(name);
+        if (index.empty()) {
+            for (size_t k = 0; k < entries.size(); ++k)
+                if (entries[k].name == name)
+                    return k;
+        } else {
+            for (size_t slot = hash & (index.size() - 1);; slot = (slot + 1) & (index.size() - 1)) {
+                const uint64_t at = index[slot];
+                if (at == 0)
+                    break;
+                // The slot's high half holds the name's hash's, the low half
+                // the entry + 1.
+                if ((at >> 32) == (hash >> 32) && entries[(at & 0xFFFFFFFF) - 1].name == name)
+                    return (at & 0xFFFFFFFF) - 1;
+            }
+        }
+        made = true;
+        if (!inText)
+            name = decoded.emplace_back(name);
+        entries.push_back({name, 0});
+        if (entries.size() > kLinear && entries.size() * 2 > index.size())
+            Rebuild();
+        else if (!index.empty())
+            Put(entries.size() - 1, hash);
+        return entries.size() - 1;
+    }
+    size_t& Held(size_t entry) { return entries[entry].held; }
+    void Clear()
+    {
+        entries.clear();
+        index.clear();
+        decoded.clear();
+    }
+
+private:
+    // Up to this many members a name is looked for among them all.
+    static constexpr size_t kLinear = 16;
+    struct SEntry {
+        std::string_view name;
+        size_t held;
+    };
+    static uint64_t Hash(std::string_view name)
+    {
+        // FNV-1a, its high half kept beside each slot.
+        uint64_t hash = 14695981039346656037ull;
+        for (const char c : name)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return hash ^ (hash >> 29);
+    }
+    void Put(size_t entry, uint64_t hash)
+    {
+        size_t slot = hash & (index.size() - 1);
+        while (index[slot] != 0)
+            slot = (slot + 1) & (index.size() - 1);
+        index[slot] = (hash & 0xFFFFFFFF00000000ull) | (entry + 1);
+    }
+    void Rebuild()
+    {
+        size_t size = std::max<size_t>(64, index.size() * 2);
+        while (size < entries.size() * 2)
+            size *= 2;
+        index.assign(size, 0);
+        for (size_t k = 0; k < entries.size(); ++k)
+            Put(k, Hash(entries[k].name));
+    }
+    std::vector<SEntry> entries;
+    // Open addressing over the entries, once there are many: 0 free.
+    std::vector<uint64_t> index;
+    std::deque<std::string> decoded; // the names that escapes spell, decoded
+};
+
+// The walk of JsonMeasure. Counted `Exact`ly, a member of a name given
+// again replaces the value of the first in the tree (the tree then holds
+// that name's node and its last value); otherwise every member counts, an
+// estimate never below the tree's that takes nothing per member.
+template <bool Exact>
+SJsonMeasure Measure(std::string_view text, size_t maxElements, size_t maxTreeBytes)
 {
     SJsonMeasure measure;
     const char* p = text.data();
@@ -303,18 +402,28 @@ SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTr
     // The arrays and objects that the reader has open around p, innermost
     // last; for an object, whether the name of its last member (or, before
     // the first, the name the reader holds) is empty: a '}' in place of a
-    // name then closes it.
+    // name then closes it. Counted exactly, an object's member whose value
+    // is read: its entry, whether it was given before, and the tree's bytes
+    // before its value.
     struct SOpen {
         bool object;
         bool emptyName;
+        bool again = false;
+        size_t member = 0;
+        size_t valueStart = 0;
     };
     std::vector<SOpen> open;
+    // Counted exactly: the names of each open object, by its depth among
+    // the open values (kept, cleared, for the next object there).
+    std::deque<CMemberNames> names; // never moved: entries name their decoded names
+    std::string decodedName;
     bool counting = false; // the top-level array is open
     // Adds to the tree; true once the walk may stop: past the tree's bound
-    // with the element count known.
+    // with the element count known (counted exactly, the tree may shrink
+    // again, so the walk goes on).
     const auto grow = [&](size_t bytes) {
         measure.treeBytes += bytes;
-        return measure.treeBytes > maxTreeBytes && !counting;
+        return !Exact && measure.treeBytes > maxTreeBytes && !counting;
     };
     // A new element of the innermost array, put in before its value is
     // read; true once the walk may stop.
@@ -322,6 +431,35 @@ SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTr
         if (counting && open.size() == 1 && ++measure.elements > maxElements)
             return true;
         return grow(JsonValueTreeBytes(true, 0));
+    };
+    // Counted exactly, a value that the innermost open object's member now
+    // holds replaces what a member of its name given before held.
+    const auto replace = [&] {
+        if constexpr (Exact) {
+            if (!open.empty() && open.back().object) {
+                SOpen& parent = open.back();
+                if (parent.again)
+                    measure.treeBytes -= names[open.size() - 1].Held(parent.member);
+                parent.again = false;
+                parent.valueStart = measure.treeBytes;
+            }
+        }
+    };
+    // Counted exactly, the value of the innermost open object's member is
+    // complete: what it holds is what the tree grew by since it began.
+    const auto complete = [&] {
+        if constexpr (Exact) {
+            if (!open.empty() && open.back().object)
+                names[open.size() - 1].Held(open.back().member) = measure.treeBytes - open.back().valueStart;
+        }
+    };
+    const auto close = [&] {
+        if constexpr (Exact) {
+            if (open.back().object)
+                names[open.size() - 1].Clear();
+        }
+        open.pop_back();
+        complete();
     };
     enum class EDue { Value, Name, After } due = EDue::Value;
     for (;;) {
@@ -336,6 +474,7 @@ SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTr
             due = EDue::After;
             switch (token.type) {
             case EJsonToken::ArrayBegin:
+                replace();
                 bytes = JsonValueTreeBytes(false, '[');
                 counting = counting || level == 1;
                 while (p != end && IsJsonSpace(*p))
@@ -352,14 +491,21 @@ SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTr
                 }
                 break;
             case EJsonToken::ObjectBegin:
+                replace();
                 bytes = JsonValueTreeBytes(false, '{');
                 open.push_back({true, true});
+                if constexpr (Exact) {
+                    if (names.size() < open.size())
+                        names.resize(open.size());
+                }
                 due = EDue::Name;
                 break;
-            case EJsonToken::String:
-                bytes = JsonValueTreeBytes(false, '"', static_cast<size_t>(p - token.start - 2));
-                taken = JsonDecodeString(token.start + 1, p - 1, nullptr);
+            case EJsonToken::String: {
+                size_t length = 0;
+                taken = JsonDecodeString(token.start + 1, p - 1, nullptr, &length);
+                bytes = JsonValueTreeBytes(false, '"', length);
                 break;
+            }
             case EJsonToken::Number:
                 taken = JsonNumberTaken(std::string_view(token.start, static_cast<size_t>(p - token.start)));
                 break;
@@ -371,29 +517,52 @@ SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTr
                 taken = false;
                 break;
             }
-            if (!taken || grow(bytes))
+            if (!taken)
                 return measure;
+            if (due == EDue::After && token.type != EJsonToken::ArrayBegin && token.type != EJsonToken::ObjectBegin)
+                replace();
+            if (grow(bytes))
+                return measure;
+            if (due == EDue::After)
+                complete();
         } else if (due == EDue::Name) {
             // A member's name, or a '}' where the last name was empty.
             const SJsonToken token = TokenAfterComments(p, end);
             if (token.type == EJsonToken::ObjectEnd && open.back().emptyName) {
-                open.pop_back();
+                close();
                 due = EDue::After;
                 continue;
             }
             if (token.type != EJsonToken::String)
                 return measure;
-            // The bytes between its quotes, as written.
-            const auto length = static_cast<size_t>(p - token.start - 2);
-            if (!JsonDecodeString(token.start + 1, p - 1, nullptr) || JsonReadToken(p, end).type != EJsonToken::Colon)
+            size_t length = 0;
+            const char* const first = token.start + 1;
+            const char* const last = p - 1;
+            bool escaped = false;
+            if constexpr (Exact) {
+                escaped = std::memchr(first, '\\', static_cast<size_t>(last - first)) != nullptr;
+                decodedName.clear();
+            }
+            if (!JsonDecodeString(first, last, escaped ? &decodedName : nullptr, &length) ||
+                JsonReadToken(p, end).type != EJsonToken::Colon)
                 return measure;
             open.back().emptyName = length == 0;
-            if (grow(JsonTreeMemberBytes(length)))
+            bool made = true;
+            if constexpr (Exact) {
+                SOpen& object = open.back();
+                const std::string_view name = escaped ? std::string_view(decodedName)
+                                                      : std::string_view(first, static_cast<size_t>(last - first));
+                object.member = names[open.size() - 1].Find(name, !escaped, made);
+                object.again = !made;
+                object.valueStart = measure.treeBytes;
+            }
+            if (made && grow(JsonTreeMemberBytes(length)))
                 return measure;
             due = EDue::Value;
         } else {
             if (open.empty()) {
                 // The reader reads no further.
+                measure.taken = true;
                 return measure;
             }
             SJsonToken token = JsonReadToken(p, end);
@@ -405,7 +574,7 @@ SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTr
                         return measure;
                     due = EDue::Value;
                 } else if (token.type == EJsonToken::ArrayEnd) {
-                    open.pop_back();
+                    close();
                     counting = counting && !open.empty();
                 } else {
                     return measure;
@@ -421,7 +590,7 @@ SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTr
                     token.type = EJsonToken::Comma;
             }
             if (token.type == EJsonToken::ObjectEnd) {
-                open.pop_back();
+                close();
                 counting = counting && !open.empty();
             } else if (token.type == EJsonToken::Comma) {
                 due = EDue::Name;
@@ -432,6 +601,19 @@ SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTr
     }
 }
 
+} // namespace
+
+SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTreeBytes, bool exact)
+{
+    if (!exact) {
+        // Counted without the names first, which takes nothing per member:
+        // within the bound, or past the element bound, that decides.
+        const SJsonMeasure estimate = Measure<false>(text, maxElements, maxTreeBytes);
+        if (estimate.treeBytes <= maxTreeBytes || estimate.elements > maxElements)
+            return estimate;
+    }
+    return Measure<true>(text, maxElements, maxTreeBytes);
+}
 
 void AppendJsonString(std::string& out, std::string_view text)
 {
@@ -594,7 +776,7 @@ std::string RealText(double value)
     return out;
 }
 
-std::string JsonValueAsString(const Json::Value& value)
+std::string JsonValueAsString(const Json::Value& value, const std::string& member)
 {
     switch (value.type()) {
     case Json::nullValue:
@@ -619,10 +801,11 @@ std::string JsonValueAsString(const Json::Value& value)
     case Json::stringValue:
         return std::string(StringOf(value));
     case Json::arrayValue:
-    case Json::objectValue:
         break;
+    case Json::objectValue:
+        throw CConversionError(EConversion::ObjectForScalar, member);
     }
-    throw std::runtime_error("Type is not convertible to string");
+    throw CConversionError(EConversion::ArrayForScalar, member);
 }
 
 std::string JsonWriteCompact(const Json::Value& value)

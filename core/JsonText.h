@@ -20,6 +20,8 @@
 
 #include <json/value.h>
 
+#include "ConversionError.h"
+
 namespace Iot {
 
 // The white space that the library's reader skips between tokens: blank,
@@ -35,9 +37,9 @@ std::string_view JsonStringHeld(std::string_view bytes);
 
 // Text of a scalar: integers in decimal, reals with six significant digits
 // (classic locale), null as "", booleans as "true"/"false", strings as held
-// up to their first zero byte. Arrays and objects throw std::runtime_error
-// ("Type is not convertible to string").
-std::string JsonValueAsString(const Json::Value& value);
+// up to their first zero byte. Arrays and objects throw a CConversionError
+// (ConversionError.h) that names `member`, the member that holds the value.
+std::string JsonValueAsString(const Json::Value& value, const std::string& member = {});
 
 // One compact document: no blank or line break, no trailing line feed,
 // members in ascending byte order of their keys, reals with six significant
@@ -92,8 +94,9 @@ SJsonToken JsonReadToken(const char*& p, const char* end);
 // false where the reader reports an error. A \u escape of a high surrogate
 // takes the next six bytes, which must be another \u escape, as its pair,
 // whatever that one holds; any other \u escape, a low surrogate alone
-// included, stands for its own point.
-bool JsonDecodeString(const char* p, const char* end, std::string* out);
+// included, stands for its own point. `decodedLength`, when given, takes
+// the length of the decoded bytes (also when `out` is null).
+bool JsonDecodeString(const char* p, const char* end, std::string* out, size_t* decodedLength = nullptr);
 
 // The end of the number token that starts at p (a digit or "-"), as the
 // reader takes it apart: digits, then a point and digits, then "e" or "E",
@@ -126,10 +129,10 @@ constexpr size_t kTreeNode = HeapBlock(32 + 16 + sizeof(Json::Value));
 
 // The heap of one value of the tree, without the values it holds: a node
 // when it is an element of an array (`element`), a map when it is an array
-// or an object, a copy when it is a string (`stringLength`: the bytes
-// between its quotes, escapes as written); a number or a literal takes
-// nothing of its own. `first` is the value's first character. The value of
-// an object's member lives in the member's node (JsonTreeMemberBytes).
+// or an object, a copy when it is a string (`stringLength`: its bytes as
+// decoded, with a length prefix); a number or a literal takes nothing of
+// its own. `first` is the value's first character. The value of an
+// object's member lives in the member's node (JsonTreeMemberBytes).
 constexpr size_t JsonValueTreeBytes(bool element, char first, size_t stringLength = 0)
 {
     size_t bytes = element ? detail::kTreeNode : 0;
@@ -141,7 +144,9 @@ constexpr size_t JsonValueTreeBytes(bool element, char first, size_t stringLengt
 }
 
 // The heap of one member of an object, besides its value's own: a node and
-// a copy of the name (`nameLength` bytes as written) in the node's key.
+// a copy of the name (`nameLength` bytes as decoded) in the node's key. A
+// member of a name that its object holds already takes none: its value
+// replaces the one held.
 constexpr size_t JsonTreeMemberBytes(size_t nameLength)
 {
     return detail::kTreeNode + detail::HeapBlock(nameLength + 1);
@@ -163,21 +168,33 @@ constexpr size_t kMaxJsonDepth = 1000;
 //   anything but an array. The walk stops once it passes `maxElements` (the
 //   result is then maxElements + 1).
 // - treeBytes: the heap that the library's reader takes for the text's
-//   value tree, the sum of the pieces above for every value and member that
-//   it reads (a member of a name read before counts again); whatever
-//   follows the text's first value is not read and builds nothing. Once it passes `maxTreeBytes` it only has to be above it: the walk then
-//   stops as soon as the element count is known too.
+//   value tree, the sum of the pieces above for every value and member of
+//   the tree it builds; a member of a name that its object holds already
+//   replaces that one's value, and what the value held, in the tree (the
+//   node and the name count once). Whatever follows the text's first value
+//   is not read and builds nothing. The walk first counts every member
+//   (an estimate never below the tree's, which takes no memory per
+//   member); only when that estimate passes `maxTreeBytes` (or `exact` is
+//   asked for) does it count the tree exactly, keeping the names of the
+//   objects it walks through. So treeBytes is above maxTreeBytes exactly
+//   when the tree is: the tree's own figure when counted exactly, else the
+//   estimate. Past the bound the exact count goes on to the end (a later
+//   member may replace what a bigger one held), the estimate stops once
+//   the element count is known too.
 // - depth: the deepest level (as kMaxJsonDepth counts them) at which the
 //   reader reads a value; the walk stops past kMaxJsonDepth, where the
 //   reader throws.
+// - taken: the reader takes the text (its first value whole), as far as a
+//   walk that no bound stopped tells.
 // A text that the reader refuses gives the measures of what the reader
 // took of it before it failed.
 struct SJsonMeasure {
     size_t elements = 0;
     size_t treeBytes = 0;
     size_t depth = 0;
+    bool taken = false;
 };
-SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTreeBytes);
+SJsonMeasure JsonMeasure(std::string_view text, size_t maxElements, size_t maxTreeBytes, bool exact = false);
 
 // The six-significant-digit text of a real, independent of the locale.
 std::string RealText(double value);

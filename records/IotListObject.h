@@ -12,6 +12,7 @@
 
 #include <json/value.h>
 
+#include "ConversionError.h"
 #include "IotObject.h"
 #include "JsonFlatList.h"
 #include "JsonText.h"
@@ -100,9 +101,10 @@ public:
     // may hold anything, which is passed over) and the records read the
     // registry's way, the elements counted and the tree estimated within
     // `limits` as they are read. Anything but Read leaves the list as it
-    // was: a text past the element bound, any other text, and any element
-    // the records cannot read (the library's way gives those their own
-    // result).
+    // was: a text past a bound, or any other text (the library's way gives
+    // those their own result). An element that the records cannot take, in
+    // a text that the library's way reads, throws what FromJson throws, the
+    // records before it appended, as FromJson leaves them.
     EJsonFlatRead ReadJsonText(std::string_view text, const SJsonFlatLimits& limits) override
     {
         if constexpr (!kReadsByRegistry<T>) {
@@ -116,10 +118,15 @@ public:
                 text, limits,
                 [this](const SJsonFlatMember* members, size_t count) {
                     T& record = this->emplace_back();
-                    record.FromFlatMembers(members, count);
+                    try {
+                        record.FromFlatMembers(members, count);
+                    } catch (...) {
+                        this->pop_back();
+                        throw;
+                    }
                 },
                 [this](size_t more) { MakeRoomFor(more); },
-                [&fresh](std::string_view name) { return fresh.ReadsMember(name); });
+                [&fresh](std::string_view name) { return fresh.MemberUse(name); });
             if (read != EJsonFlatRead::Read)
                 this->erase(this->begin() + static_cast<std::ptrdiff_t>(before), this->end());
             return read;
@@ -138,10 +145,11 @@ public:
         if (!source.isArray())
             return;
         MakeRoom(source.size());
-        auto append = [this](const Json::Value& element) {
+        // `number`: the element's, from 1.
+        auto append = [this](const Json::Value& element, size_t number) {
             // A record reads only an object (or null, which gives nothing).
             if (!element.isObject() && !element.isNull())
-                throw std::runtime_error("Array element is not an object");
+                throw CConversionError(EConversion::ElementNotAnObject, {}, number);
             T& record = this->emplace_back();
             try {
                 record.FromJson(element);
@@ -155,8 +163,8 @@ public:
         Json::ArrayIndex next = 0;
         for (auto it = source.begin(); it != source.end(); ++it, ++next) {
             for (; next < it.index(); ++next)
-                append(Json::Value::nullSingleton());
-            append(*it);
+                append(Json::Value::nullSingleton(), size_t{next} + 1);
+            append(*it, size_t{next} + 1);
         }
     }
 

@@ -14,12 +14,19 @@
 // do not count; the peak is the client process's resident high-water mark
 // (VmHWM, reset before each read through /proc/self/clear_refs) less its
 // resident size before the read.
+//
+// The time of each read is held to a plain list of real records (100,000
+// raw devices, some 13 MB), read by turns with it: per byte, every shape
+// is read or refused in at most twice the plain list's time; a shape that
+// the library's reader must parse (a member read whole as an array, which
+// only the library's way takes) in at most a second.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +68,15 @@ constexpr ERequest kNestedInElementAtTheBound = ERequest::WriteUiProp;
 constexpr ERequest kNestedInMemberAtTheBound = ERequest::GetAiTrans;
 constexpr ERequest kMembersAtTheBound = ERequest::GetDiTrans;
 constexpr ERequest kNestedObjectAtTheBound = ERequest::GetUiDevByDev;
+// Members that no record reads, given again, or read with a value the
+// record cannot take.
+constexpr ERequest kUnreadInTheRecord = ERequest::GetDevPropList;
+constexpr ERequest kObjectForTheName = ERequest::GetPropParamList;
+constexpr ERequest kGivenAgainInAList = ERequest::InitDevTypes;
+constexpr ERequest kGivenAgainInAVersion = ERequest::GetDbVersion;
+constexpr ERequest kVersionOfUnreadMembers = ERequest::GetBitRate;
+constexpr ERequest kNumberAfterArraysRead = ERequest::GetIntfTime;
+constexpr ERequest kNumberAfterArraysWhole = ERequest::GetCurrentAlarmList;
 
 // `piece` repeated, comma-separated, between `head` and `tail`, up to the cap
 // or `count` times.
@@ -168,11 +184,59 @@ std::string ManyMembers(size_t members = SIZE_MAX)
     return text + "]";
 }
 
+// One raw device of `members` distinct members that no record reads
+// besides its own ("a", "b", ... "aa", ...).
+std::string UnreadInTheRecord(size_t members)
+{
+    std::string text = "[{\"dev_id\":1,\"dev_name\":\"d\",\"m\":0,";
+    std::string object;
+    Bench::AppendObjectOfMembers(object, members);
+    return text + object.substr(1) + "]";
+}
+
+// One raw device whose name, which the record reads as a text, holds an
+// object of `members` members.
+std::string ObjectForTheName(size_t members)
+{
+    std::string text = "[{\"dev_id\":1,\"dev_name\":";
+    Bench::AppendObjectOfMembers(text, members);
+    return text + "}]";
+}
+
+// `head`, then the member "a" given again `count` times, then `tail`.
+std::string GivenAgain(const std::string& head, size_t count, const std::string& tail)
+{
+    std::string text = head;
+    text.reserve(head.size() + count * 9 + tail.size());
+    for (size_t k = 0; k < count; ++k)
+        text += ",\"a\":\"bc\"";
+    return text + tail;
+}
+
+// A version record of `members` distinct members that no record reads.
+std::string VersionOfUnreadMembers(size_t members)
+{
+    std::string object;
+    Bench::AppendObjectOfMembers(object, members);
+    return "{\"ver\":\"1\"," + object.substr(1);
+}
+
+// A record whose member `name` holds `arrays` empty arrays, followed by
+// the member "x" of a number that fills the cap (a real that the reader
+// takes: "0." and digits).
+std::string NumberAfterArrays(const std::string& name, size_t arrays)
+{
+    std::string text = Repeated("{\"" + name + "\":[", "[]", "]", arrays) + ",\"x\":0.";
+    text.append(kCap - text.size() - 1, '7');
+    return text + "}";
+}
+
 std::string gAddress;
 std::map<std::string, std::string> gOutcome; // step -> what the read gave
 
 struct SPeak {
     double peakMiB = 0;
+    double ms = 0; // the read's own time
     char outcome[512] = {};
 };
 
@@ -203,6 +267,7 @@ SPeak ReadInChild(ERequest request)
             return peak;
         }
         const long before = Bench::StatusKiB("VmRSS:");
+        const auto start = std::chrono::steady_clock::now();
         int r = -1;
         if (request == kEmptyObjectsUiProp) {
             Iot::SResDevUiDB dev;
@@ -215,8 +280,15 @@ SPeak ReadInChild(ERequest request)
         } else {
             Iot::SRequestInfo described = Iot::RequestInfo(request);
             described.recvTimeoutMs = 60000;
-            r = client.CallForTest(described, nullptr, &list, &error);
+            if constexpr (Iot::kIsRecordList<List>) {
+                r = client.CallForTest(described, nullptr, &list, &error);
+            } else {
+                // A record is read as the request methods read it.
+                Iot::CRecordTextReader<List> reader(list);
+                r = client.CallForTest(described, nullptr, &reader, &error);
+            }
         }
+        peak.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         peak.peakMiB = static_cast<double>(Bench::StatusKiB("VmHWM:") - before) / 1024.0;
         size_t count = 1;
         if constexpr (std::is_base_of_v<std::vector<typename ElementOf<List>::type>, List>)
@@ -240,6 +312,9 @@ struct SCase {
     bool mustRead;
     std::function<std::string()> text;
     bool onePass = false; // a shape that the client reads in its one pass
+    // Held to the time of a plain list per byte (ETime::PerByte), or to a
+    // second where the library's reader must build the tree.
+    enum class ETime { None, PerByte, LibraryTree } time = ETime::None;
 };
 
 // The shapes, with those at the edge of the bounds found first (the child
@@ -254,6 +329,12 @@ std::vector<SCase> MakeCases()
     const size_t members = Bench::LargestAccepted([](size_t n) { return MillionMembers(n); }, kCap / 4);
     const size_t perElement = Bench::LargestAccepted([](size_t n) { return ManyMembers(n); }, kCap / elementLimit);
     const size_t nested = Bench::LargestAccepted(Bench::BracketForCommaMembersAnswer, kCap / 4);
+    // The number after the arrays fills the cap: the most arrays that the
+    // tree's bound takes with a number of 13 MiB after them.
+    const size_t arraysBeforeNumber = Bench::LargestAccepted(
+        [](size_t n) { return Repeated("{\"phones\":[", "[]", "]", n) + ",\"x\":" + std::string(13 << 20, '7') + "}"; },
+        kCap / 3);
+    using ETime = SCase::ETime;
     return {
         {"BM_NestedArraysInAnElement_ListResAreaDB", "nested arrays in an element, ListResAreaDB", kNestedInElement,
          ReadInChild<Iot::ListResAreaDB>, false, [] { return Repeated("[[", "[]", "]]"); }},
@@ -290,20 +371,70 @@ std::vector<SCase> MakeCases()
         {"BM_NestedObjectAtTheBound_ListResDevDB",
          "a nested object of members at the bound after a '[' for a comma, ListResDevDB", kNestedObjectAtTheBound,
          ReadInChild<Iot::ListResDevDB>, true, [=] { return Bench::BracketForCommaMembersAnswer(nested); }, true},
+        // Members that no record reads, directly in a record; a read member
+        // of a value the record cannot take; a member given again.
+        {"BM_UnreadMembersInARecord_ListResDevDB", "1,300,000 members no record reads in a raw device, ListResDevDB",
+         kUnreadInTheRecord, ReadInChild<Iot::ListResDevDB>, true, [] { return UnreadInTheRecord(1300000); }, true,
+         ETime::PerByte},
+        {"BM_ObjectForTheName_ListResDevDB", "a raw device's name of an object of 1,200,000 members, ListResDevDB",
+         kObjectForTheName, ReadInChild<Iot::ListResDevDB>, false, [] { return ObjectForTheName(1200000); }, false,
+         ETime::PerByte},
+        {"BM_MemberGivenAgain_ListResDevDB", "a raw device and a member given again 1,300,000 times, ListResDevDB",
+         kGivenAgainInAList, ReadInChild<Iot::ListResDevDB>, true,
+         [] { return GivenAgain("[{\"dev_id\":1", 1300000, "}]"); }, true, ETime::PerByte},
+        {"BM_MemberGivenAgain_SVerInfo", "a version record and a member given again 1,300,000 times, SVerInfo",
+         kGivenAgainInAVersion, ReadInChild<Iot::SVerInfo>, true,
+         [] { return GivenAgain("{\"ver\":\"1\"", 1300000, "}"); }, false, ETime::PerByte},
+        {"BM_VersionOfUnreadMembers_SVerInfo", "a version record of 1,000,000 members no record reads, SVerInfo",
+         kVersionOfUnreadMembers, ReadInChild<Iot::SVerInfo>, true, [] { return VersionOfUnreadMembers(1000000); },
+         false, ETime::PerByte},
+        // A number of 13 MiB after nested arrays at the tree's bound: in a
+        // member read as a number (refused in the one pass), and in one read
+        // whole (a list of records: the library's reader builds the tree).
+        {"BM_NumberAfterArraysRead_SPlaceUi", "a 13 MiB number after arrays at the bound in a read member, SPlaceUi",
+         kNumberAfterArraysRead, ReadInChild<Iot::SPlaceUi>, false,
+         [=] { return NumberAfterArrays("place_type", arraysBeforeNumber); }, false, ETime::PerByte},
+        {"BM_NumberAfterArraysWhole_SOpPhoneParam",
+         "a 13 MiB number after arrays at the bound in a member read whole, SOpPhoneParam", kNumberAfterArraysWhole,
+         ReadInChild<Iot::SOpPhoneParam>, false, [=] { return NumberAfterArrays("phones", arraysBeforeNumber); }, false,
+         ETime::LibraryTree},
     };
 }
 
-// The read of one shape, in a child process of its own.
+// The plain list that the times are held to, and its size.
+constexpr ERequest kPlainList = kRealDevs;
+size_t gPlainBytes = 0;
+constexpr int kTimeTurns = 5;
+
+// The read of one shape, in a child process of its own; a timed shape by
+// turns with the plain list, each read in a child of its own.
 void PeakOfRead(benchmark::State& state, const SCase* shape)
 {
-    if (shape->onePass && !Bench::GoesOnePass(shape->text())) {
+    const std::string text = shape->text();
+    if (shape->onePass && !Bench::GoesOnePass(text)) {
         state.SkipWithError("the answer does not go the one pass");
         return;
     }
     SPeak peak;
-    for (auto _ : state)
+    std::vector<double> mine;
+    std::vector<double> plain;
+    for (auto _ : state) {
         peak = shape->read(shape->request);
+        mine.push_back(peak.ms);
+        for (int turn = 1; shape->time != SCase::ETime::None && turn < kTimeTurns; ++turn) {
+            plain.push_back(ReadInChild<Iot::ListResDevDB>(kPlainList).ms);
+            mine.push_back(shape->read(shape->request).ms);
+        }
+        if (shape->time != SCase::ETime::None)
+            plain.push_back(ReadInChild<Iot::ListResDevDB>(kPlainList).ms);
+    }
     state.counters["peak_MiB"] = peak.peakMiB;
+    state.counters["ms"] = Bench::MedianOf(mine);
+    if (!plain.empty()) {
+        state.counters["plain_ms"] = Bench::MedianOf(plain);
+        state.counters["per_byte_vs_plain"] = (Bench::MedianOf(mine) / static_cast<double>(text.size())) /
+            (Bench::MedianOf(plain) / static_cast<double>(gPlainBytes));
+    }
     const std::string outcome = peak.outcome;
     gOutcome[shape->step] = outcome;
     const bool read = outcome.find(" records read") != std::string::npos;
@@ -319,6 +450,7 @@ int main(int argc, char** argv)
     if (!Bench::InitializeByTurns(argc, argv))
         return 2;
     const std::vector<SCase> cases = MakeCases();
+    gPlainBytes = Records(Device).size();
     for (const SCase& shape : cases)
         benchmark::RegisterBenchmark(shape.step, PeakOfRead, &shape)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -333,18 +465,28 @@ int main(int argc, char** argv)
 
     Bench::CJudge judge;
     benchmark::RunSpecifiedBenchmarks(&judge);
-    // The estimate of each text's value tree that the client bounds before
-    // it parses (refused above Iot::kMaxAnswerTreeBytes).
+    // Each text's value tree as the client counts it, exactly (refused above
+    // Iot::kMaxAnswerTreeBytes).
     for (const SCase& shape : cases) {
         const std::string text = shape.text();
         std::printf("%-58s %8zu bytes, tree estimate %7.1f MiB (bound %zu MiB)\n", shape.label, text.size(),
-                    static_cast<double>(Iot::JsonMeasure(text, SIZE_MAX, SIZE_MAX).treeBytes) / 1048576.0, Iot::kMaxAnswerTreeBytes >> 20);
+                    static_cast<double>(Iot::JsonMeasure(text, SIZE_MAX, SIZE_MAX, true).treeBytes) / 1048576.0,
+                    Iot::kMaxAnswerTreeBytes >> 20);
     }
     // Every shape is held to the same goal: read (or refused with a clear
     // text where the shape may be), with the peak at most 256 MiB above the
     // size before the read.
     for (const SCase& shape : cases)
         judge.AtMost(shape.label, shape.step, "peak_MiB", Bench::kPeakGoalMiB, "MiB", gOutcome[shape.step]);
+    // The time of each timed shape: per byte against the plain list, or at
+    // most a second where the library must build the tree.
+    for (const SCase& shape : cases) {
+        if (shape.time == SCase::ETime::PerByte)
+            judge.AtMost(std::string(shape.label) + ", time per byte / a plain list's", shape.step, "per_byte_vs_plain",
+                         2, "x");
+        else if (shape.time == SCase::ETime::LibraryTree)
+            judge.AtMost(std::string(shape.label) + ", time", shape.step, "ms", Bench::kStepGoalMs, "ms");
+    }
     benchmark::Shutdown();
     return judge.Finish();
 }

@@ -512,14 +512,15 @@ TEST_F(LimitsTest, ErrorAnswersKeepTheParseBounds)
         {"nested arrays of the answer cap", Repeated("[[", "[]", "]]"), 0, false},
         {"a list over the element limit", EmptyObjects(Iot::kMaxListElements + 1), 0, false},
         {"an error record", R"({"error_code":3,"error_msg":"m"})", 0, true},
-        {"an error record with a member of nested values", R"({"error_code":3,"x":{"a":[[1],{}]},"error_msg":"m"})",
-         0, true},
+        {"an error record with a member of nested values", R"({"error_code":3,"x":{"a":[[1],{}]},"error_msg":"m"})", 0,
+         true},
         {"an error record after a comment, a number of the reader's own and text after it",
          R"(/* c */ {"error_code":03,"error_msg":"m"} x)", 0, true},
-        {"an error record with a '[' for a comma after a comment",
-         R"({"error_code":3 /* c */ [ "error_msg":"m"})", 0, true},
-        {"an error record with a member of nested values the one pass does not take",
-         R"({"error_code":3,"error_msg":[1] /* c */ [ "error_msg":"m"})", 1, true},
+        {"an error record with a '[' for a comma after a comment", R"({"error_code":3 /* c */ [ "error_msg":"m"})", 0,
+         true},
+        {"an error record whose read member holds nested values, given again",
+         R"({"error_code":3,"error_msg":[1] /* c */ [ "error_msg":"m"})", 0, true},
+        {"an error record whose read member holds nested values", R"({"error_code":3,"error_msg":[1]})", 0, false},
     };
     Iot::CIotClient client(Addr());
     for (const Case& c : cases) {
@@ -556,93 +557,111 @@ std::string LetterMembers(size_t members)
     return text + "}";
 }
 
-// A member that no record reads is passed over without being built, any
-// value it holds, in a list, a record and an error record alike: the
-// library's reader never parses such an answer, and every bound counts
-// what is passed over as it would be built. A host's answer of one raw
-// device with a member of an object of 1,310,000 members is read (its tree
-// just within the bound); one of 1,320,000 members is past the bound.
+// A member that no record reads is passed over without being built or
+// kept, any value it holds, in a list and a record alike; a member given
+// again replaces the one before; a read member whose value the record
+// cannot take is refused in the pass. The library's reader never parses
+// such an answer, and every bound counts what is passed over as the tree
+// would hold it. A host's answer of one raw device with a member of an
+// object of 1,310,000 members is read (its tree just within the bound);
+// one of 1,320,000 members is past the bound.
 TEST_F(LimitsTest, MembersThatNoRecordReadsAreNotBuilt)
 {
-    Iot::CIotClient client(Addr());
     const std::string device = R"({"dev_addr":"12","dev_id":7,"dev_name":"d1","dev_type":101,"intf_id":3,)"
                                R"("intf_sub":0,"mf_id":1,"remark":"r",)";
-    int parses = 0;
-    const Iot::CScopedAnswerParseObserver count([&parses](size_t) { ++parses; });
-    {
-        SCOPED_TRACE("one raw device and an object of members within the bound");
-        const std::string text = "[" + device + R"("x":)" + LetterMembers(1310000) + "}]";
-        ASSERT_LE(text.size(), Iot::kMaxRequestAnswer);
-        host->Script(202, SReply::Ok(text), 1);
-        Iot::CErrorMsg error;
-        Iot::SGetDevParam param;
-        Iot::ListResDevDB devs;
-        ASSERT_EQ(client.GetDevList(&param, &devs, &error), 0) << error.error_msg;
-        ASSERT_EQ(devs.size(), 1u);
-        EXPECT_EQ(devs[0].dev_id, 7);
-        EXPECT_EQ(devs[0].dev_name, "d1");
-        EXPECT_EQ(devs[0].remark, "r");
-        EXPECT_EQ(parses, 0);
-    }
-    {
-        SCOPED_TRACE("one raw device and an object of members past the bound");
-        host->Script(202, SReply::Ok("[" + device + R"("x":)" + LetterMembers(1320000) + "}]"), 1);
-        Iot::CErrorMsg error;
-        Iot::SGetDevParam param;
-        Iot::ListResDevDB devs;
-        EXPECT_EQ(client.GetDevList(&param, &devs, &error), -1);
-        EXPECT_EQ(error.error_msg, kTreeTooLarge);
-        EXPECT_TRUE(devs.empty());
-        EXPECT_EQ(parses, 0);
-    }
-    {
-        SCOPED_TRACE("a record with members of nested values");
-        host->Script(5, SReply::Ok(R"({"x":[[],{"a":[1,"b",{"c":null}]}],"ver":"3.4","y":{"ver":"no"}})"), 1);
-        Iot::CErrorMsg error;
-        Iot::SVerInfo info;
-        info.SetCompileTime("mine");
-        ASSERT_EQ(client.GetHostVerInfo(&info, &error), 0) << error.error_msg;
-        EXPECT_EQ(info.ver, "3.4");
-        EXPECT_EQ(info.compile_time, "mine");
-        EXPECT_EQ(parses, 0);
-    }
-    {
-        SCOPED_TRACE("a record's members within the cap, past the bound");
-        host->Script(5, SReply::Ok(Members(Iot::kMaxRequestAnswer, "[]")), 1);
-        Iot::CErrorMsg error;
-        Iot::SVerInfo info;
-        EXPECT_EQ(client.GetHostVerInfo(&info, &error), -1);
-        EXPECT_EQ(error.error_msg, kTreeTooLarge);
-        EXPECT_EQ(parses, 0);
-    }
-    {
+    // `count` members "a" after `head`, then `tail`.
+    const auto repeated = [](const std::string& head, size_t count, const std::string& tail) {
+        std::string text = head;
+        text.reserve(head.size() + count * 6 + tail.size());
+        for (size_t k = 0; k < count; ++k)
+            text += R"(,"a":0)";
+        return text + tail;
+    };
+    enum class EAsk { Devices, Version };
+    struct Case {
+        const char* name;
+        EAsk ask;
+        std::string text;
+        std::string read; // the raw device's name or the version read; empty: refused
+        std::string refused;
+    };
+    const Case cases[] = {
+        {"one raw device and an object of members within the bound", EAsk::Devices,
+         "[" + device + R"("x":)" + LetterMembers(1310000) + "}]", "d1", ""},
+        {"one raw device and an object of members past the bound", EAsk::Devices,
+         "[" + device + R"("x":)" + LetterMembers(1320000) + "}]", "", kTreeTooLarge},
+        {"one raw device of 1,300,000 members that no record reads", EAsk::Devices,
+         "[" + device.substr(0, device.size() - 1) + "," + LetterMembers(1300000).substr(1) + "]", "d1", ""},
+        // Counted every time, the members "a" pass the bound; the tree holds
+        // one of them.
+        {"a raw device of its number and a member given again 1,600,000 times", EAsk::Devices,
+         repeated(R"([{"dev_id":7)", 1600000, R"(,"dev_name":"d1"}])"), "d1", ""},
+        {"a version record and a member given again 1,600,000 times", EAsk::Version,
+         repeated(R"({"ver":"3.3")", 1600000, "}"), "3.3", ""},
+        {"a record with members of nested values", EAsk::Version,
+         R"({"x":[[],{"a":[1,"b",{"c":null}]}],"ver":"3.4","y":{"ver":"no"}})", "3.4", ""},
+        {"a record's members within the cap, past the bound", EAsk::Version, Members(Iot::kMaxRequestAnswer, "[]"), "",
+         kTreeTooLarge},
         // The reader's leniencies are the one pass's too.
-        SCOPED_TRACE("a record after a comment, with text after it");
-        host->Script(5, SReply::Ok(R"(/* c */ {"x":[1.],"ver":"3.5"} // c)"), 1);
+        {"a record after a comment, with text after it", EAsk::Version, R"(/* c */ {"x":[1.],"ver":"3.5"} // c)", "3.5",
+         ""},
+        {"a record with a '[' for a comma after a comment", EAsk::Version, R"({"x":[1] /* c */ [ "ver":"3.6"})", "3.6",
+         ""},
+        {"a record whose read member holds an array, given again", EAsk::Version,
+         R"({"ver":[1] /* c */ [ "ver":"3.7"})", "3.7", ""},
+        // A read member whose value the record cannot take.
+        {"a raw device whose name is an object", EAsk::Devices,
+         "[" + device + R"("x":0,"dev_name":)" + LetterMembers(1000) + "}]", "",
+         "<IOT>" + G("解析处理结果信息失败: 成员\"dev_name\"的值是对象，不是文本或数字")},
+        {"a version record whose version is an array", EAsk::Version, R"({"ver":[["3.8"]]})", "",
+         "<IOT>" + G("解析处理结果信息失败: 成员\"ver\"的值是数组，不是文本或数字")},
+        {"a raw device whose number is out of range", EAsk::Devices, R"([{"dev_id":2147483648}])", "",
+         "<IOT>" + G("解析处理结果信息失败: 成员\"dev_id\"的数值超出范围")},
+        {"a version answer that is a list", EAsk::Version, R"([{"ver":"3.9"}])", "",
+         "<IOT>" + G("解析处理结果信息失败: 应答数据不是对象")},
+        // A text that the library's reader refuses is not parsed either.
+        {"a version record whose unread member breaks", EAsk::Version, R"({"ver":"4.0","x":[1,]})", "",
+         "<IOT>" + G("解析处理结果信息失败")},
+    };
+    Iot::CIotClient client(Addr());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(c.text.size(), Iot::kMaxRequestAnswer);
+        int parses = 0;
+        const Iot::CScopedAnswerParseObserver count([&parses](size_t) { ++parses; });
         Iot::CErrorMsg error;
-        Iot::SVerInfo info;
-        ASSERT_EQ(client.GetHostVerInfo(&info, &error), 0) << error.error_msg;
-        EXPECT_EQ(info.ver, "3.5");
+        if (c.ask == EAsk::Devices) {
+            host->Script(202, SReply::Ok(c.text), 1);
+            Iot::SGetDevParam param;
+            Iot::ListResDevDB devs;
+            const int result = client.GetDevList(&param, &devs, &error);
+            if (!c.read.empty()) {
+                ASSERT_EQ(result, 0) << error.error_msg;
+                ASSERT_EQ(devs.size(), 1u);
+                EXPECT_EQ(devs[0].dev_id, 7);
+                EXPECT_EQ(devs[0].dev_name, c.read);
+            } else {
+                EXPECT_EQ(result, -1);
+                EXPECT_EQ(error.error_msg, c.refused);
+                EXPECT_TRUE(devs.empty());
+            }
+        } else {
+            host->Script(5, SReply::Ok(c.text), 1);
+            Iot::SVerInfo info;
+            info.SetVer("mine");
+            info.SetCompileTime("mine");
+            const int result = client.GetHostVerInfo(&info, &error);
+            if (!c.read.empty()) {
+                ASSERT_EQ(result, 0) << error.error_msg;
+                EXPECT_EQ(info.ver, c.read);
+                EXPECT_EQ(info.compile_time, "mine");
+            } else {
+                EXPECT_EQ(result, -1);
+                EXPECT_EQ(error.error_msg, c.refused);
+                EXPECT_EQ(info.ver, "mine");
+            }
+        }
         EXPECT_EQ(parses, 0);
-    }
-    {
-        SCOPED_TRACE("a record with a '[' for a comma after a comment");
-        host->Script(5, SReply::Ok(R"({"x":[1] /* c */ [ "ver":"3.6"})"), 1);
-        Iot::CErrorMsg error;
-        Iot::SVerInfo info;
-        ASSERT_EQ(client.GetHostVerInfo(&info, &error), 0) << error.error_msg;
-        EXPECT_EQ(info.ver, "3.6");
-        EXPECT_EQ(parses, 0);
-    }
-    {
-        // A text that the one pass does not take goes the library's way.
-        SCOPED_TRACE("a record whose read member holds an array");
-        host->Script(5, SReply::Ok(R"({"ver":[1] /* c */ [ "ver":"3.7"})"), 1);
-        Iot::CErrorMsg error;
-        Iot::SVerInfo info;
-        ASSERT_EQ(client.GetHostVerInfo(&info, &error), 0) << error.error_msg;
-        EXPECT_EQ(info.ver, "3.7");
-        EXPECT_EQ(parses, 1);
     }
 }
 
@@ -800,13 +819,13 @@ TEST_F(LimitsTest, AnswersNestedTooDeepAreRefusedNamingTheLimit)
         EXPECT_EQ(info.ver, "1");
     }
     {
-        SCOPED_TRACE("a list's element of 999 arrays, the library's way");
+        SCOPED_TRACE("a list's element of 999 arrays, refused in the pass");
         host->Script(310, SReply::Ok("[" + std::string(999, '[') + std::string(999, ']') + "]"), 1);
         Iot::CErrorMsg error;
         Iot::ListResAreaDB areas;
         EXPECT_EQ(client.GetAreaList(&areas, &error), -1);
-        EXPECT_EQ(error.error_msg, "<IOT>" + G("解析处理结果信息失败: Array element is not an object"));
-        EXPECT_EQ(parses, 1);
+        EXPECT_EQ(error.error_msg, "<IOT>" + G("解析处理结果信息失败: 列表第1个元素不是对象"));
+        EXPECT_EQ(parses, 0);
     }
 }
 

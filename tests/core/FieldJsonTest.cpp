@@ -186,9 +186,10 @@ TEST(FieldJson, NumbersOutOfRangeThrow)
         try {
             Iot::FromJsonStringChecked(r, text);
             ADD_FAILURE() << "no throw: " << text;
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(std::string("'") + c.field + "'"), std::string::npos)
-                << text << ": " << e.what();
+        } catch (const Iot::CConversionError& e) {
+            // The reason in the operator's words, naming the member.
+            EXPECT_EQ(e.Kind(), Iot::EConversion::OutOfRange) << text;
+            EXPECT_EQ(std::string(e.what()), std::string("成员\"") + c.field + "\"的数值超出范围") << text;
         }
         EXPECT_EQ(FieldText(r, c.field), before) << text;
     }

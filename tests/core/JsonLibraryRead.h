@@ -22,38 +22,29 @@ struct SLibraryRead {
     // The deepest level of a value of the tree: the reader's deepest,
     // unless a member given twice replaced a deeper value.
     size_t depth = 0;
-    // The heap model (JsonText.h) over the tree. A name counts by its decoded
-    // length, and once however often it is given: below JsonMeasure's
-    // estimate where a name is escaped or given twice, equal to it
-    // elsewhere.
+    // The heap model (JsonText.h) over the tree: names and strings by their
+    // decoded lengths, a name once however often it is given, with its last
+    // value.
     size_t treeBytes = 0;
 };
 
 namespace detail {
 
-inline void Walk(std::string_view text, const Json::Value& value, bool element, size_t level, SLibraryRead& read)
+inline void Walk(const Json::Value& value, bool element, size_t level, SLibraryRead& read)
 {
     read.depth = level > read.depth ? level : read.depth;
     switch (value.type()) {
     case Json::stringValue: {
-        // The string's token as written, from the offsets the reader keeps.
-        // A value that a member given again failed to replace keeps its
-        // string but takes the offsets of the token that broke it: then
-        // the string as held, which its token as written never undercuts.
-        const auto start = static_cast<size_t>(value.getOffsetStart());
-        const auto limit = static_cast<size_t>(value.getOffsetLimit());
-        const std::string held = value.asString();
-        std::string decoded;
-        const bool token = limit >= start + 2 && limit <= text.size() && text[start] == '"' &&
-            text[limit - 1] == '"' && Iot::JsonDecodeString(text.data() + start + 1, text.data() + limit - 1, &decoded) &&
-            decoded == held;
-        read.treeBytes += Iot::JsonValueTreeBytes(element, '"', token ? limit - start - 2 : held.size());
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        value.getString(&begin, &end);
+        read.treeBytes += Iot::JsonValueTreeBytes(element, '"', static_cast<size_t>(end - begin));
         break;
     }
     case Json::arrayValue:
         read.treeBytes += Iot::JsonValueTreeBytes(element, '[');
         for (const Json::Value& item : value)
-            Walk(text, item, true, level + 1, read);
+            Walk(item, true, level + 1, read);
         break;
     case Json::objectValue:
         read.treeBytes += Iot::JsonValueTreeBytes(element, '{');
@@ -61,7 +52,7 @@ inline void Walk(std::string_view text, const Json::Value& value, bool element, 
             const char* end = nullptr;
             const char* begin = it.memberName(&end);
             read.treeBytes += Iot::JsonTreeMemberBytes(static_cast<size_t>(end - begin));
-            Walk(text, *it, false, level + 1, read);
+            Walk(*it, false, level + 1, read);
         }
         break;
     default:
@@ -84,7 +75,7 @@ inline SLibraryRead LibraryRead(std::string_view text)
         read.threw = true;
     }
     read.elements = read.root.isArray() ? read.root.size() : 0;
-    detail::Walk(text, read.root, false, 1, read);
+    detail::Walk(read.root, false, 1, read);
     return read;
 }
 

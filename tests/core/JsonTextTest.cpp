@@ -81,12 +81,22 @@ TEST(JsonText, ValueAsStringPerKind)
 
 TEST(JsonText, ValueAsStringThrowsForContainers)
 {
-    for (auto kind : {Json::arrayValue, Json::objectValue}) {
+    const struct {
+        Json::ValueType kind;
+        Iot::EConversion conversion;
+        const char* reason;
+    } cases[] = {
+        {Json::arrayValue, Iot::EConversion::ArrayForScalar, "成员\"dev_name\"的值是数组，不是文本或数字"},
+        {Json::objectValue, Iot::EConversion::ObjectForScalar, "成员\"dev_name\"的值是对象，不是文本或数字"},
+    };
+    for (const auto& c : cases) {
         try {
-            JsonValueAsString(Json::Value(kind));
+            JsonValueAsString(Json::Value(c.kind), "dev_name");
             ADD_FAILURE() << "no exception";
-        } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "Type is not convertible to string");
+        } catch (const Iot::CConversionError& e) {
+            EXPECT_EQ(e.Kind(), c.conversion);
+            EXPECT_EQ(e.Member(), "dev_name");
+            EXPECT_STREQ(e.what(), c.reason);
         }
     }
 }
@@ -261,15 +271,81 @@ TEST(JsonMeasure, TreeCountsEveryDepthAndKind)
     EXPECT_EQ(Tree(""), 0u);
     EXPECT_EQ(Tree("[[[[["), 5 * map + 5 * node);
     EXPECT_EQ(Tree(R"(["abc)"), map + node);
-    // A text that holds no array: the walk stops once past the tree's bound.
+    // Strings and names count as decoded (long enough for the heap's
+    // blocks to tell).
+    const auto times = [](const std::string& piece, size_t count) {
+        std::string text;
+        for (size_t k = 0; k < count; ++k)
+            text += piece;
+        return text;
+    };
+    EXPECT_EQ(Tree("[\"" + times("\\u0041\\n\\ud83d\\ude00", 4) + "\"]"),
+              Tree("[\"" + times("A\n\xF0\x9F\x98\x80", 4) + "\"]"));
+    EXPECT_EQ(Tree("{\"" + times("\\u4e2d", 8) + "\":0}"), Tree("{\"" + times("\xE4\xB8\xAD", 8) + "\":0}"));
+    // A text that holds no array, past the tree's bound: counted exactly to
+    // its end (a member given again may replace what passed the bound).
     std::string wide = R"({"a":[)";
     for (int i = 0; i < 1000; ++i)
         wide += i == 0 ? "[]" : ",[]";
     wide += "]}";
     EXPECT_EQ(Tree(wide), 2 * map + member + 1000 * (node + map));
-    const size_t stopped = Iot::JsonMeasure(wide, SIZE_MAX, 10 * map).treeBytes;
-    EXPECT_GT(stopped, 10 * map);
-    EXPECT_LE(stopped, 10 * map + node + map);
+    EXPECT_EQ(Iot::JsonMeasure(wide, SIZE_MAX, 10 * map).treeBytes, Tree(wide));
+    const std::string replaced = wide.substr(0, wide.size() - 1) + R"(,"a":0})";
+    EXPECT_EQ(Iot::JsonMeasure(replaced, SIZE_MAX, 10 * map).treeBytes, map + member);
+}
+
+// A member given again, in the same object, replaces the value of the one
+// before in the reader's tree: its node and name count once, and what the
+// value it replaced held is no longer held; a value that the reader fails
+// to read replaces nothing. Past the tree's bound, the walk counts the tree
+// exactly; the estimate within the bound counts every member.
+TEST(JsonMeasure, MembersGivenAgainReplaceTheirValues)
+{
+    const size_t map = Tree("[]");
+    const size_t node = Tree("[0]") - map;
+    const size_t member = Tree(R"({"a":0})") - map;
+    const auto string = [&](size_t length) { return Tree("\"" + std::string(length, 'x') + "\""); };
+    const struct {
+        std::string text;
+        size_t treeBytes;
+    } cases[] = {
+        {R"({"a":0,"a":1})", map + member},
+        {R"({"a":"xyz","b":0,"a":"xyzw"})", map + 2 * member + string(4)},
+        {R"({"a":[0,[0]],"a":0})", map + member},
+        {R"({"a":0,"a":[0,{"b":""}]})", map + member + 2 * map + 2 * node + member + string(0)},
+        {R"({"a":{"b":[0],"b":1,"c":0},"a":{"b":"x"}})", 2 * map + 2 * member + string(1)},
+        {R"({"\u0061":[],"a":0,"\u0061":1})", map + member},
+        // Objects apart keep their own names.
+        {R"([{"a":0},{"a":[]}])", 3 * map + 2 * node + 2 * member + map},
+        {R"({"a":{"a":0},"b":{"a":0}})", 3 * map + 4 * member},
+        // Of the empty name too.
+        {R"({"":[],"":0})", map + Tree(R"({"":0})") - map},
+        // A value that fails replaces nothing; one that begins a new array
+        // or object has replaced the old one.
+        {R"({"a":"xyz","a":tru)", map + member + string(3)},
+        {R"({"a":"xyz","a":"\q")", map + member + string(3)},
+        {R"({"a":"xyz","a":[0,)", map + member + map + 2 * node},
+        {R"({"a":"xyz","a":{"b")", map + member + map},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(coretest::LibraryRead(c.text).treeBytes, c.treeBytes);
+        EXPECT_EQ(Iot::JsonMeasure(c.text, SIZE_MAX, SIZE_MAX, true).treeBytes, c.treeBytes);
+        // At the tree's own figure within the bound, one byte below past it.
+        EXPECT_LE(Iot::JsonMeasure(c.text, SIZE_MAX, c.treeBytes).treeBytes, c.treeBytes);
+        EXPECT_GT(Iot::JsonMeasure(c.text, SIZE_MAX, c.treeBytes - 1).treeBytes, c.treeBytes - 1);
+    }
+    // A million members of one name: counted with every member, past the
+    // bound; exactly, one member (the walk keeps one name).
+    std::string repeated = R"({"dev_id":1)";
+    for (int k = 0; k < 1000000; ++k)
+        repeated += R"(,"a":"bc")";
+    repeated += '}';
+    const size_t tree = map + 2 * member + string(2);
+    EXPECT_EQ(coretest::LibraryRead(repeated).treeBytes, tree);
+    EXPECT_GT(Iot::JsonMeasure(repeated, SIZE_MAX, SIZE_MAX).treeBytes, 1000000 * member);
+    EXPECT_EQ(Iot::JsonMeasure(repeated, SIZE_MAX, tree).treeBytes, tree);
+    EXPECT_GT(Iot::JsonMeasure(repeated, SIZE_MAX, tree - 1).treeBytes, tree - 1);
 }
 
 // Both measures of texts whose pieces are of every kind, broken ones and
@@ -415,12 +491,16 @@ TEST(JsonMeasure, TokensForCommasAreMeasuredAsTheReaderReadsThem)
         const Iot::SJsonMeasure m = Iot::JsonMeasure(c.text, SIZE_MAX, SIZE_MAX);
         const coretest::SLibraryRead read = coretest::LibraryRead(c.text);
         EXPECT_EQ(read.parsed, c.parsed);
+        EXPECT_EQ(m.taken, c.parsed);
         EXPECT_EQ(m.elements, read.elements);
         EXPECT_EQ(m.depth, read.depth);
+        // The estimate counts a name given twice each time; the exact count
+        // as the tree holds it.
         if (c.namesTwice)
             EXPECT_GT(m.treeBytes, read.treeBytes);
         else
             EXPECT_EQ(m.treeBytes, read.treeBytes);
+        EXPECT_EQ(Iot::JsonMeasure(c.text, SIZE_MAX, SIZE_MAX, true).treeBytes, read.treeBytes);
     }
 }
 

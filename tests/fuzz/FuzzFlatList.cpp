@@ -3,21 +3,26 @@
 // value tree, the library's reader and FromJson must take the same text and
 // leave the same records, whatever leniency of that reader's the text
 // holds (comments, numbers of its own, text after the value, tokens it
-// takes for a comma); when it does not, the list (the record) must be as
-// it was. Within bounds, the one pass must count the elements and
-// estimate the tree as the walk of the library's way does, members that no
-// record reads and that are passed over included, and never take a text
-// nested deeper than the reader takes.
+// takes for a comma, members given again); when the one pass refuses a
+// value that a record cannot take, the library's reader must take the text
+// and FromJson throw the same, leaving the same records; when it leaves
+// the text to the library, the list (the record) must be as it was.
+// Within bounds, the one pass must count the elements and the tree as the
+// walk of the library's way does, members that no record reads and that
+// are passed over included, and never take a text nested deeper than the
+// reader takes.
 //
 // Each text is also read both ways as the client reads an answer: our way
 // (the one pass, or the walk that measures the text and then the library's
 // reader) against the library's reader alone, measured on the tree it
-// builds. The outcome must be the same at every bound at which the two
-// measures meet: read or refused, the bound that refused it, every field of
-// every record. The walk's element count is the reader's own, and it goes
-// past the reader's depth limit exactly where the reader throws; its depth
-// and its tree's estimate are never below the tree's (a member of a name
-// given twice replaces the first, and what that held, in the tree).
+// builds. The outcome must be the same at every bound: read or refused, the
+// bound that refused it, what a conversion threw, every field of every
+// record; the bounds tried are none and, for the elements and the tree
+// each, what the text takes and one less. The walk's element count and
+// tree, counted exactly, are the reader's own (a member of a name given
+// twice replaces the first, and what that held, in the tree), it goes past
+// the reader's depth limit exactly where the reader throws, its depth is
+// never below the tree's, and it takes the texts that the reader takes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -61,13 +66,47 @@ void ReadByTree(std::string_view text, T& held)
     }
 }
 
+std::vector<std::string> Keys(List& list);
+std::vector<std::string> Keys(coretest::AllTypes& record);
+
+// A text whose value the one pass refused with `thrown`, leaving `flat`:
+// the library's reader takes it, and FromJson throws the same and leaves
+// the same into what `held` held.
+template <class T>
+void ExpectThrownByTree(std::string_view text, const std::string& thrown, T held, T& flat)
+{
+    Json::Value root;
+    Json::Reader reader;
+    try {
+        if (!reader.parse(text.data(), text.data() + text.size(), root, false))
+            std::abort(); // refused in the pass, refused by the library
+    } catch (...) {
+        std::abort();
+    }
+    try {
+        held.FromJson(root);
+    } catch (const std::exception& e) {
+        if (thrown != e.what() || Keys(held) != Keys(flat))
+            std::abort();
+        return;
+    }
+    std::abort(); // refused in the pass, read by the library's way
+}
+
 // The text as one record's answer.
 void CheckRecord(std::string_view text, const Iot::SJsonMeasure& measure)
 {
     using Iot::EJsonFlatRead;
     coretest::AllTypes flat = coretest::HeldRecord();
     const std::string held = coretest::FieldKey(flat);
-    if (Iot::ReadRecordJsonText(flat, text, {}) != EJsonFlatRead::Read) {
+    EJsonFlatRead read = EJsonFlatRead::LibraryWay;
+    try {
+        read = Iot::ReadRecordJsonText(flat, text, {});
+    } catch (const std::exception& e) {
+        ExpectThrownByTree(text, e.what(), coretest::HeldRecord(), flat);
+        return;
+    }
+    if (read != EJsonFlatRead::Read) {
         if (coretest::FieldKey(flat) != held)
             std::abort(); // a text left to the library changed the record
         return;
@@ -77,7 +116,7 @@ void CheckRecord(std::string_view text, const Iot::SJsonMeasure& measure)
         return Iot::ReadRecordJsonText(record, text, {0, tree});
     };
     if (measure.depth > Iot::kMaxJsonDepth || bounded(measure.treeBytes) != EJsonFlatRead::Read ||
-        bounded(measure.treeBytes - 1) != EJsonFlatRead::LibraryWay)
+        bounded(measure.treeBytes - 1) != EJsonFlatRead::TreeTooLarge)
         std::abort();
     coretest::AllTypes tree = coretest::HeldRecord();
     ReadByTree(text, tree);
@@ -115,17 +154,29 @@ Iot::EJsonFlatRead ReadFlat(coretest::AllTypes& record, std::string_view text, c
     return Iot::ReadRecordJsonText(record, text, limits);
 }
 
-// Our way, as the client reads an answer within these bounds.
+// Our way, as the client reads an answer within these bounds: a text that
+// the walk finds the reader refusing is not parsed.
 template <class T>
 SOutcome OurWay(std::string_view text, T held, const Iot::SJsonFlatLimits& limits)
 {
     SOutcome outcome;
-    switch (ReadFlat(held, text, limits)) {
+    Iot::EJsonFlatRead read = Iot::EJsonFlatRead::LibraryWay;
+    try {
+        read = ReadFlat(held, text, limits);
+    } catch (const std::exception& e) {
+        outcome.how = std::string("thrown: ") + e.what();
+        outcome.records = Keys(held);
+        return outcome;
+    }
+    switch (read) {
     case Iot::EJsonFlatRead::Read:
         outcome.how = "read";
         break;
     case Iot::EJsonFlatRead::TooManyElements:
         outcome.how = "elements";
+        break;
+    case Iot::EJsonFlatRead::TreeTooLarge:
+        outcome.how = "tree";
         break;
     case Iot::EJsonFlatRead::LibraryWay: {
         const Iot::SJsonMeasure measure = Iot::JsonMeasure(text, limits.maxElements, limits.maxTreeBytes);
@@ -135,11 +186,13 @@ SOutcome OurWay(std::string_view text, T held, const Iot::SJsonFlatLimits& limit
             outcome.how = "tree";
         else if (measure.depth > Iot::kMaxJsonDepth)
             outcome.how = "depth";
+        else if (!measure.taken)
+            outcome.how = "refused";
         else {
             try {
                 outcome.how = Iot::ParseJsonText(held, std::string(text)) ? "read" : "refused";
-            } catch (const std::exception&) {
-                outcome.how = "thrown";
+            } catch (const std::exception& e) {
+                outcome.how = std::string("thrown: ") + e.what();
             }
         }
         break;
@@ -166,29 +219,25 @@ SOutcome LibraryWay(const coretest::SLibraryRead& read, T held, const Iot::SJson
         try {
             held.FromJson(read.root);
             outcome.how = "read";
-        } catch (const std::exception&) {
-            outcome.how = "thrown";
+        } catch (const std::exception& e) {
+            outcome.how = std::string("thrown: ") + e.what();
         }
     }
     outcome.records = Keys(held);
     return outcome;
 }
 
-// Both ways at the bounds where the measures meet: none, and each one at
-// and just below what the text takes.
+// Both ways at the bounds: none, and each one at and just below what the
+// text takes.
 template <class T>
-void BothWays(std::string_view text, const T& held, const Iot::SJsonMeasure& measure,
-              const coretest::SLibraryRead& read)
+void BothWays(std::string_view text, const T& held, const coretest::SLibraryRead& read)
 {
     std::vector<size_t> elementBounds = {SIZE_MAX, read.elements};
     if (read.elements > 0)
         elementBounds.push_back(read.elements - 1);
-    std::vector<size_t> treeBounds = {SIZE_MAX};
-    if (measure.treeBytes == read.treeBytes) {
-        treeBounds.push_back(read.treeBytes);
-        if (read.treeBytes > 0)
-            treeBounds.push_back(read.treeBytes - 1);
-    }
+    std::vector<size_t> treeBounds = {SIZE_MAX, read.treeBytes};
+    if (read.treeBytes > 0)
+        treeBounds.push_back(read.treeBytes - 1);
     for (size_t elements : elementBounds)
         for (size_t tree : treeBounds)
             if (OurWay(text, held, {elements, tree}) != LibraryWay(read, held, {elements, tree}))
@@ -202,24 +251,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The input's own bytes, which end where it does: a look past them is
     // caught.
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const Iot::SJsonMeasure measure = Iot::JsonMeasure(text, SIZE_MAX - 1, SIZE_MAX);
-    // The walk measures what the reader takes.
+    const Iot::SJsonMeasure measure = Iot::JsonMeasure(text, SIZE_MAX - 1, SIZE_MAX, true);
+    // The walk measures what the reader takes; its estimate is never below.
     const coretest::SLibraryRead read = coretest::LibraryRead(text);
     if (measure.elements != read.elements || read.threw != (measure.depth > Iot::kMaxJsonDepth) ||
-        measure.depth < read.depth || measure.treeBytes < read.treeBytes)
+        measure.depth < read.depth || measure.treeBytes != read.treeBytes ||
+        (!read.threw && measure.taken != read.parsed) ||
+        Iot::JsonMeasure(text, SIZE_MAX - 1, SIZE_MAX).treeBytes < read.treeBytes)
         std::abort();
-    BothWays(text, Held(), measure, read);
-    BothWays(text, coretest::HeldRecord(), measure, read);
+    BothWays(text, Held(), read);
+    BothWays(text, coretest::HeldRecord(), read);
     CheckRecord(text, measure);
     List flat = Held();
-    if (!flat.ReadJsonText(text)) {
+    bool flatRead = false;
+    try {
+        flatRead = flat.ReadJsonText(text);
+    } catch (const std::exception& e) {
+        ExpectThrownByTree(text, e.what(), Held(), flat);
+        return 0;
+    }
+    if (!flatRead) {
         if (flat.size() != 1 || coretest::FieldKey(flat[0]) != coretest::FieldKey(Held()[0]))
             std::abort(); // a text left to the library changed the list
         // Within any bounds it is not read either; past the element bound
         // only when the walk counts past it too.
         for (size_t cap : {measure.elements, measure.elements / 2}) {
             List bounded = Held();
-            const Iot::EJsonFlatRead read = bounded.ReadJsonText(text, {cap, SIZE_MAX});
+            Iot::EJsonFlatRead read = Iot::EJsonFlatRead::LibraryWay;
+            try {
+                read = bounded.ReadJsonText(text, {cap, SIZE_MAX});
+            } catch (const std::exception&) {
+                std::abort(); // refused in the pass within some bound only
+            }
             if (read == Iot::EJsonFlatRead::Read || bounded.size() != 1 ||
                 (read == Iot::EJsonFlatRead::TooManyElements && measure.elements <= cap))
                 std::abort();
@@ -233,7 +296,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto bounded = [&text](size_t elements, size_t tree) { return List().ReadJsonText(text, {elements, tree}); };
     if (measure.depth > Iot::kMaxJsonDepth || bounded(measure.elements, measure.treeBytes) != EJsonFlatRead::Read ||
         (measure.elements > 0 && bounded(measure.elements - 1, measure.treeBytes) != EJsonFlatRead::TooManyElements) ||
-        (measure.treeBytes > 0 && bounded(measure.elements, measure.treeBytes - 1) != EJsonFlatRead::LibraryWay))
+        (measure.treeBytes > 0 && bounded(measure.elements, measure.treeBytes - 1) != EJsonFlatRead::TreeTooLarge))
         std::abort();
     List tree = Held();
     ReadByTree(text, tree);

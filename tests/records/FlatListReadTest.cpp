@@ -155,6 +155,27 @@ void ExpectLeftToTheLibrary(const std::string& text)
     EXPECT_EQ(ByClient<T>(text), ByTree<T>(text)) << text;
 }
 
+// A text whose values a list or a record cannot take, which the library's
+// reader reads: the one pass alone ends it as the library's way does (the
+// same exception, the records before it appended, a record holding what
+// FromJson took), without the library's reader.
+template <class T>
+void ExpectRefusedInThePass(const std::string& text)
+{
+    const SOutcome byTree = ByTree<T>(text);
+    EXPECT_TRUE(byTree.read && !byTree.thrown.empty()) << "not one the library's way refuses: " << text;
+    T held = Held<T>();
+    std::string thrown;
+    try {
+        ReadFlat(held, text);
+        ADD_FAILURE() << "not refused in the pass: " << text;
+    } catch (const Iot::CConversionError& e) {
+        thrown = e.what();
+    }
+    EXPECT_EQ(OutcomeOf(held, true, thrown), byTree) << text;
+    EXPECT_EQ(ByClient<T>(text), byTree) << text;
+}
+
 // `levels` arrays, one in the other, around `inner` (nothing: the
 // innermost is empty).
 std::string Arrays(size_t levels, const std::string& inner)
@@ -233,6 +254,8 @@ const std::vector<std::string>& PlainTexts()
         R"([{"\"i\"":{"\u0069":[{"\\":"\/"}]},"i":5}])",
         // Of a name given twice the last counts, whatever the one before held.
         R"([{"x":[1],"x":{"a":2},"i":6,"x":"three"}])",
+        R"([{"str":{"a":[]},"str":"x","i":[1],"i":3,"\u0069":4}])",
+        R"([{"str":"a\tb","s\u0074r":"plain","d":1,"d":"2.5"}])",
         // Down to the deepest level the reader takes: the member's value
         // lies at level 3, below the array and its element.
         "[{\"x\":" + Arrays(998, "") + ",\"i\":7}]",
@@ -340,10 +363,6 @@ const std::vector<std::string>& OtherTexts()
 {
     static const std::vector<std::string> texts = {
         "",
-        "[1]",
-        "[\"x\"]",
-        "[[]]",
-        "[true]",
         "[{},]",
         "[,]",
         R"([{"i":1,}])",
@@ -363,7 +382,6 @@ const std::vector<std::string>& OtherTexts()
         R"([{"d":1e400}])",
         R"([{"d":-1e400}])",
         R"([{"str":"\x"}])",
-        R"([{"i64":18446744073709551615}])",
         R"([{"str":"\u12"}])",
         R"([{"str":"\u12g4"}])",
         R"([{"str":"\ud800"}])",
@@ -376,23 +394,10 @@ const std::vector<std::string>& OtherTexts()
         R"([{"str":"ends in \"}])",
         R"([{"obj":{"x":1,"y":2}}])",
         R"([{"list":[1,2,3]}])",
-        R"([{"obj":5}])",
         "[{\"i\":1}\n# no comment\n]",
-        // Conversions that fail: the records before the failing one stay,
-        // as the library's way leaves them.
-        R"([{"i":2147483648}])",
-        R"([{"i":1},{"i":99999999999}])",
-        R"([{"s":40000}])",
-        R"([{"u":-1}])",
-        R"([{"u":"x"}])",
-        R"([{"f":1e39}])",
-        R"([{"i":1},{"str":"two"},7])",
         "[{\"i\":1},{\"i\":2}",
         "\xEF\xBB\xBF[]",
-        // Fields given an array or an object.
-        R"([{"i":[]}])",
-        R"([{"str":{"a":1}}])",
-        R"([{"x":[],"i":{}}])",
+        // Fields that read an array or an object whole.
         R"([{"x":{},"obj":{"x":1}}])",
         // A member that no field reads, holding what the reader refuses.
         R"([{"x":[1,]}])",
@@ -480,6 +485,45 @@ const std::vector<std::string>& OtherTexts()
     return texts;
 }
 
+// Texts whose values the records cannot take, in a text that the library's
+// reader reads: the one pass ends them as the library's way does.
+const std::vector<std::string>& RefusedTexts()
+{
+    static const std::vector<std::string> texts = {
+        // Elements that are no objects.
+        "[1]",
+        "[\"x\"]",
+        "[[]]",
+        "[true]",
+        R"([{"i":1},{"str":"two"},7])",
+        R"([{"i":1},{"str":"two"},[{"i":3}]] /* text after it */ x)",
+        // Conversions that fail: the records before the failing one stay,
+        // as the library's way leaves them.
+        R"([{"i":2147483648}])",
+        R"([{"i":1},{"i":99999999999}])",
+        R"([{"s":40000}])",
+        R"([{"u":-1}])",
+        R"([{"u":"x"}])",
+        R"([{"f":1e39}])",
+        R"([{"i64":18446744073709551615}])",
+        R"([{"obj":5}])",
+        // Fields given an array or an object, passed over, however large.
+        R"([{"i":[]}])",
+        R"([{"str":{"a":1}}])",
+        R"([{"x":[],"i":{}}])",
+        R"([{"i":1},{"str":{"a":[1,{"b":[]}],"c":"d"},"i":2}])",
+        R"([{"date":[[[]]]}])",
+        // The first field in the record's order that cannot take its value
+        // decides, wherever the member stands.
+        R"([{"str":{},"i":2147483648}])",
+        R"([{"d":[],"u":"x"}])",
+        // A member given again: the last value counts.
+        R"([{"str":"x","str":{}}])",
+        R"([{"i":0,"i":[1]}])",
+    };
+    return texts;
+}
+
 TEST(FlatListRead, PlainTextsAreReadWithoutTheTreeAndAsTheTreeReadsThem)
 {
     for (const std::string& text : PlainTexts())
@@ -496,6 +540,12 @@ TEST(FlatListRead, OtherTextsAreLeftToTheLibraryWithTheListUntouched)
 {
     for (const std::string& text : OtherTexts())
         ExpectLeftToTheLibrary<AllTypesList>(text);
+}
+
+TEST(FlatListRead, ValuesTheRecordsCannotTakeAreRefusedInThePass)
+{
+    for (const std::string& text : RefusedTexts())
+        ExpectRefusedInThePass<AllTypesList>(text);
 }
 
 // The values themselves, read from a row as a host sends it.
@@ -581,7 +631,13 @@ TEST(FlatListRead, BoundsAreTakenAsTheTextIsRead)
     const std::string kTokenForComma = R"([{"i":1 /**/ "ab" "str":"x" /**/ "cd" "x":{"a":1 // ef
 "ghi" "b":[]}}])";
     const std::string kObjectForArray = R"({"a":[1,"bc",{}],"d":{"e":null}})";
+    // Members given again, read and passed over, in the record and in what
+    // is passed over: the tree holds each name once, with its last value.
+    const std::string kGivenAgain =
+        R"([{"i":1,"x":[[],[],{"a":"bc"}],"str":"long text","x":0,"i":2,"str":"t","y":{"a":[[]],"a":1}}])";
     auto treeOf = [](std::string_view text) { return Iot::JsonMeasure(text, SIZE_MAX, SIZE_MAX).treeBytes; };
+    auto exactTreeOf = [](std::string_view text) { return Iot::JsonMeasure(text, SIZE_MAX, SIZE_MAX, true).treeBytes; };
+    ASSERT_LT(exactTreeOf(kGivenAgain), treeOf(kGivenAgain));
     const std::string three = R"([{"i":1},null,{"str":"x"}])";
     const size_t tree = treeOf(three);
     using Iot::EJsonFlatRead;
@@ -593,9 +649,10 @@ TEST(FlatListRead, BoundsAreTakenAsTheTextIsRead)
     } cases[] = {
         {three, 3, tree, EJsonFlatRead::Read},
         {three, 2, tree, EJsonFlatRead::TooManyElements},
-        {three, 3, tree - 1, EJsonFlatRead::LibraryWay},
-        {three, 0, 0, EJsonFlatRead::LibraryWay}, // past the tree's bound first
-        {"[]", 0, 0, EJsonFlatRead::LibraryWay}, // the array's own map
+        {three, 3, tree - 1, EJsonFlatRead::TreeTooLarge},
+        // Past both bounds: the elements decide, as in the library's way.
+        {three, 0, 0, EJsonFlatRead::TooManyElements},
+        {"[]", 0, 0, EJsonFlatRead::TreeTooLarge}, // the array's own map
         {"[]", 0, treeOf("[]"), EJsonFlatRead::Read},
         // What begins past the bound counts, whatever follows it.
         {R"([{},{},x])", 2, SIZE_MAX, EJsonFlatRead::TooManyElements},
@@ -605,25 +662,27 @@ TEST(FlatListRead, BoundsAreTakenAsTheTextIsRead)
         {R"([{},{} /* c */])", 2, SIZE_MAX, EJsonFlatRead::Read},
         {R"([{},{}, /* c */ {}])", 2, SIZE_MAX, EJsonFlatRead::TooManyElements},
         {R"(/* [{},{},{}] */ [{},{}] [{}])", 2, SIZE_MAX, EJsonFlatRead::Read},
-        // Escaped strings count as they are written.
-        {R"([{"\u0069":"\u0041"}])", 1, treeOf(R"([{"\u0069":"\u0041"}])"),
-         EJsonFlatRead::Read},
-        {R"([{"\u0069":"\u0041"}])", 1, treeOf(R"([{"\u0069":"\u0041"}])") - 1,
-         EJsonFlatRead::LibraryWay},
+        // Escaped strings count as they are decoded.
+        {R"([{"\u0069":"\u0041"}])", 1, treeOf(R"([{"\u0069":"\u0041"}])"), EJsonFlatRead::Read},
+        {R"([{"\u0069":"\u0041"}])", 1, treeOf(R"([{"\u0069":"\u0041"}])") - 1, EJsonFlatRead::TreeTooLarge},
         // What is passed over counts as it would be built: its arrays,
         // objects, members, strings and elements.
         {kPassedOver, 1, treeOf(kPassedOver), EJsonFlatRead::Read},
-        {kPassedOver, 1, treeOf(kPassedOver) - 1, EJsonFlatRead::LibraryWay},
+        {kPassedOver, 1, treeOf(kPassedOver) - 1, EJsonFlatRead::TreeTooLarge},
         {kPassedOver, 0, SIZE_MAX, EJsonFlatRead::TooManyElements},
         // What follows the array is not read and builds nothing; a token of
         // the reader's in place of a comma and the name after it count, and
         // so does any value in place of the array.
         {kFollowed, 1, treeOf(R"([{"i":1}])"), EJsonFlatRead::Read},
-        {kFollowed, 1, treeOf(R"([{"i":1}])") - 1, EJsonFlatRead::LibraryWay},
+        {kFollowed, 1, treeOf(R"([{"i":1}])") - 1, EJsonFlatRead::TreeTooLarge},
         {kTokenForComma, 1, treeOf(kTokenForComma), EJsonFlatRead::Read},
-        {kTokenForComma, 1, treeOf(kTokenForComma) - 1, EJsonFlatRead::LibraryWay},
+        {kTokenForComma, 1, treeOf(kTokenForComma) - 1, EJsonFlatRead::TreeTooLarge},
         {kObjectForArray, 0, treeOf(kObjectForArray), EJsonFlatRead::Read},
-        {kObjectForArray, 0, treeOf(kObjectForArray) - 1, EJsonFlatRead::LibraryWay},
+        {kObjectForArray, 0, treeOf(kObjectForArray) - 1, EJsonFlatRead::TreeTooLarge},
+        // Read at the tree's own figure, far below the estimate that counts
+        // every member.
+        {kGivenAgain, 1, exactTreeOf(kGivenAgain), EJsonFlatRead::Read},
+        {kGivenAgain, 1, exactTreeOf(kGivenAgain) - 1, EJsonFlatRead::TreeTooLarge},
     };
     const SOutcome untouched = [] {
         AllTypesList held = HeldList();
@@ -641,6 +700,10 @@ TEST(FlatListRead, BoundsAreTakenAsTheTextIsRead)
         const Iot::SJsonMeasure measure = Iot::JsonMeasure(c.text, c.maxElements, c.maxTreeBytes);
         if (c.result == EJsonFlatRead::TooManyElements) {
             EXPECT_GT(measure.elements, c.maxElements);
+        }
+        if (c.result == EJsonFlatRead::TreeTooLarge) {
+            EXPECT_LE(measure.elements, c.maxElements);
+            EXPECT_GT(measure.treeBytes, c.maxTreeBytes);
         }
         if (c.result == EJsonFlatRead::Read) {
             EXPECT_LE(measure.elements, c.maxElements);
@@ -700,16 +763,14 @@ const std::vector<std::string>& OtherRecordTexts()
     static const std::vector<std::string> texts = {
         "",
         "null",
-        "[]",
-        "5",
-        R"("text")",
+        "nul",
+        "[1,]",
         R"({"obj":{"x":1}})",
         R"({"list":[1,2]})",
-        R"({"i":[]})",
         R"({"x":[1,],"i":1})",
         R"({"x":[1e400]})",
-        R"({"i":2147483648})",
-        R"({"str":"x","u":-1})",
+        // A value the record cannot take, in a text the reader refuses.
+        R"({"i":[],"x":[1,]})",
         R"({"i":1)",
         R"({"i":1,})",
         R"({"i" /**/ :1})",
@@ -721,6 +782,32 @@ const std::vector<std::string>& OtherRecordTexts()
         "{\"x\":" + Arrays(999, "1") + "}",
     };
     return texts;
+}
+
+// Record texts whose values the record cannot take: the one pass ends them
+// as the library's way does, the record holding what FromJson took.
+const std::vector<std::string>& RefusedRecordTexts()
+{
+    static const std::vector<std::string> texts = {
+        R"({"i":[]})",
+        R"({"i":2147483648})",
+        R"({"str":"x","u":-1})",
+        R"({"i":5,"str":{"a":[1,{"b":[]}]},"d":1.5})",
+        R"({"c":[] /**/ ] "x":[[]]} trailing)",
+        R"({"str":"x","str":["y"]})",
+        // Any other value in the record's place.
+        "[]",
+        "5",
+        R"("text")",
+        R"( /**/ [{"i":1},[[]]] trailing)",
+    };
+    return texts;
+}
+
+TEST(FlatRecordRead, ValuesTheRecordCannotTakeAreRefusedInThePass)
+{
+    for (const std::string& text : RefusedRecordTexts())
+        ExpectRefusedInThePass<coretest::AllTypes>(text);
 }
 
 TEST(FlatRecordRead, PlainTextsAreReadWithoutTheTreeAndAsTheTreeReadsThem)
@@ -741,7 +828,7 @@ TEST(FlatRecordRead, OtherTextsAreLeftToTheLibraryWithTheRecordUntouched)
         ExpectLeftToTheLibrary<coretest::AllTypes>(text);
     // The lists' texts too (a few of them are records' plain texts): each
     // ends as the tree ends it.
-    for (const auto* texts : {&PlainTexts(), &LenientTexts(), &OtherTexts()})
+    for (const auto* texts : {&PlainTexts(), &LenientTexts(), &OtherTexts(), &RefusedTexts()})
         for (const std::string& text : *texts)
             EXPECT_EQ(ByClient<coretest::AllTypes>(text), ByTree<coretest::AllTypes>(text)) << text;
 }
@@ -753,7 +840,7 @@ TEST(FlatRecordRead, BoundsAndOwnReaders)
     const std::string text = R"({"i":1,"x":{"a":[1,"bc",{},[[]]]}})";
     const size_t tree = Iot::JsonMeasure(text, SIZE_MAX, SIZE_MAX).treeBytes;
     coretest::AllTypes record;
-    EXPECT_EQ(Iot::ReadRecordJsonText(record, text, {0, tree - 1}), Iot::EJsonFlatRead::LibraryWay);
+    EXPECT_EQ(Iot::ReadRecordJsonText(record, text, {0, tree - 1}), Iot::EJsonFlatRead::TreeTooLarge);
     EXPECT_EQ(record.i, 0);
     EXPECT_EQ(Iot::ReadRecordJsonText(record, text, {0, tree}), Iot::EJsonFlatRead::Read);
     EXPECT_EQ(record.i, 1);
@@ -762,7 +849,7 @@ TEST(FlatRecordRead, BoundsAndOwnReaders)
     const std::string followed = text + R"( /**/ [{"a":"bc"},[]])";
     EXPECT_EQ(Iot::JsonMeasure(followed, SIZE_MAX, SIZE_MAX).treeBytes, tree);
     coretest::AllTypes other;
-    EXPECT_EQ(Iot::ReadRecordJsonText(other, followed, {0, tree - 1}), Iot::EJsonFlatRead::LibraryWay);
+    EXPECT_EQ(Iot::ReadRecordJsonText(other, followed, {0, tree - 1}), Iot::EJsonFlatRead::TreeTooLarge);
     EXPECT_EQ(other.i, 0);
     EXPECT_EQ(Iot::ReadRecordJsonText(other, followed, {0, tree}), Iot::EJsonFlatRead::Read);
     EXPECT_EQ(other.i, 1);
