@@ -48,12 +48,12 @@ struct SHostUpgrade {
 
 // The steps, in the order they come; each is reported before its request.
 enum class EHostUpgradeStep {
-    Script,      // the SQL script, request 904
+    Script, // the SQL script, request 904
     UpgradeMode, // the switch to upgrade mode
-    Database,    // the upload of the database file
+    Database, // the upload of the database file
     MainProgram, // the upload of the main program
-    WebPackage,  // the upload of the web package
-    NormalMode,  // the switch back to normal mode
+    WebPackage, // the upload of the web package
+    NormalMode, // the switch back to normal mode
 };
 
 // Why an upgrade failed.

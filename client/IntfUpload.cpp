@@ -25,7 +25,6 @@ namespace Iot {
 
 namespace {
 
-
 void GlobalInit()
 {
     static std::once_flag once;

@@ -59,8 +59,7 @@ std::string IntfUploadUrl(const std::string& host, int intfAddr);
 // (CSendFile, of any size): opened before anything is sent and read while
 // the body goes out, exactly the size taken at Open is sent, and a file
 // that changes meanwhile, even to the same size, ends the upload.
-class CIntfFirmwareFile : public CSendFile {
-};
+class CIntfFirmwareFile : public CSendFile { };
 
 // The upload's bound, from now: the command that uploads `file` is held to
 // it in place of the action's deadline (IntfUploadDeadlineMs of its size),
@@ -110,6 +109,5 @@ std::string IntfPostFailureText(const std::string& clientMessage);
 // `text` cut to at most `maxBytes` bytes, never inside a two-byte GBK
 // character.
 std::string CutGbk(const std::string& text, size_t maxBytes);
-
 
 } // namespace Iot

@@ -76,7 +76,8 @@ SExchangeLimits ExchangeLimits(Service service, int recvTimeoutMs, int64_t bodyB
     limits.recvTimeoutMs = recvTimeoutMs;
     limits.floor = defaults.floor;
     const std::optional<int> set = request ? defaults.requestDeadlineMs : defaults.upgradeDeadlineMs;
-    const long long deadlineMs = set ? *set
+    const long long deadlineMs = set
+        ? *set
         : std::max<long long>(request ? kRequestExchangeDeadlineMs : kUpgradeExchangeDeadlineMs,
                               bodyBytes > 0 ? upload.BoundMs(bodyBytes) : 0);
     const auto start = Clock::now();
@@ -263,9 +264,6 @@ TAnswerParseObserver SetAnswerParseObserver(TAnswerParseObserver observer)
     return previous;
 }
 
-
-
-
 namespace {
 
 // A failure of the client's own transport: code -1001 and the text.
@@ -412,8 +410,8 @@ void ReadHostError(const Answer& answer, CErrorMsg& error)
 
 } // namespace
 
-int CIotClient::Exchange(const SRequestInfo& request, IObject* in, IObject* out, CErrorMsg& error,
-                         size_t* answerBytes, bool* accepted)
+int CIotClient::Exchange(const SRequestInfo& request, IObject* in, IObject* out, CErrorMsg& error, size_t* answerBytes,
+                         bool* accepted)
 {
     try {
         const CExchangeScope scope;

@@ -52,7 +52,6 @@ using TAnswerParseObserver = std::function<void(size_t length)>;
 TAnswerParseObserver SetAnswerParseObserver(TAnswerParseObserver observer);
 using CScopedAnswerParseObserver = Tarn::CScopedSeam<&SetAnswerParseObserver>;
 
-
 // The 8-byte request header of the upgrade service (host byte order here,
 // little-endian on the wire).
 struct UpgradeHeader {

@@ -52,8 +52,8 @@ int Guarded(CErrorMsg* error, Step&& step)
 } // namespace
 
 template <class Out>
-int CIotClient::Request(const SRequestInfo& request, IObject* in, const SListChange& change, Out out,
-                        CErrorMsg* error, size_t* answerBytes)
+int CIotClient::Request(const SRequestInfo& request, IObject* in, const SListChange& change, Out out, CErrorMsg* error,
+                        size_t* answerBytes)
 {
     CErrorMsg scratch;
     if (error == nullptr)
@@ -66,9 +66,7 @@ int CIotClient::Request(const SRequestInfo& request, IObject* in, const SListCha
         if (!RoomForChange(change, *error))
             return -1;
         // Without an answer object (none, or a null one): 0 or -1.
-        const auto bare = [&] {
-            return Exchange(request, in, nullptr, *error, answerBytes, &accepted) == 0 ? 0 : -1;
-        };
+        const auto bare = [&] { return Exchange(request, in, nullptr, *error, answerBytes, &accepted) == 0 ? 0 : -1; };
         if constexpr (std::is_same_v<Out, IObject*>)
             return Exchange(request, in, out, *error, answerBytes, &accepted);
         else if constexpr (std::is_null_pointer_v<Out>)
@@ -81,9 +79,9 @@ int CIotClient::Request(const SRequestInfo& request, IObject* in, const SListCha
     // A change that the host accepted is counted, whatever became of its
     // answer.
     if (accepted && Guarded(error, [&] {
-            CountListChange(change);
-            return 0;
-        }) != 0)
+                        CountListChange(change);
+                        return 0;
+                    }) != 0)
         return -1;
     return result;
 }
@@ -271,8 +269,8 @@ EListRoom CIotClient::ListRoom(const SHostList& list, CErrorMsg* error)
     // operator and no change since (the window read it for this add), is
     // not read twice.
     const std::optional<SListFigures> known = ListFigures(list);
-    const bool readNow = known && !known->changed && known->readInAction &&
-                         known->readInAction == CActionDeadline::ActionNumber();
+    const bool readNow =
+        known && !known->changed && known->readInAction && known->readInAction == CActionDeadline::ActionNumber();
     const bool whole = !known || NearTheRecordCap(*known);
     if (!readNow && (whole || NearTheByteMargin(*known))) {
         if (ReadHostListAgain(list, whole, error) != 0)

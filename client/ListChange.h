@@ -36,12 +36,18 @@ inline std::optional<long> RecordsChangedBy(const SOpPhoneParam& op)
 }
 
 template <class Body>
-concept NamesItsList = requires(const Body& body) {
-    { ListNamedBy(body) } -> std::same_as<SHostList>;
+concept NamesItsList = requires(const Body& body)
+{
+    {
+        ListNamedBy(body)
+        } -> std::same_as<SHostList>;
 };
 template <class Body>
-concept CountsItsRecords = requires(const Body& body) {
-    { RecordsChangedBy(body) } -> std::same_as<std::optional<long>>;
+concept CountsItsRecords = requires(const Body& body)
+{
+    {
+        RecordsChangedBy(body)
+        } -> std::same_as<std::optional<long>>;
 };
 
 // Whether a body of type Body tells all that `request` needs it to: the
@@ -54,7 +60,7 @@ constexpr bool TellsItsChange(const SRequestInfo& request)
     if (request.use == EListUse::AddsOrDeletes && !CountsItsRecords<Body>)
         return false;
     const bool counted = request.use == EListUse::AddsOne || request.use == EListUse::DeletesOne ||
-                         request.use == EListUse::AddsOrDeletes;
+        request.use == EListUse::AddsOrDeletes;
     return !(counted && request.list == EHostList::LinkRules && !NamesItsList<Body>);
 }
 

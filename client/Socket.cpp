@@ -221,8 +221,8 @@ int WaitReadable(int socket, Clock::time_point deadline, CProgressFloor& progres
 // `received` counts the answer's bytes for `progress`; the time without
 // progress is not judged before `notBefore`. `last` is the last send,
 // judged while some of it is unacknowledged.
-int RecvAll(int socket, char* buf, int size, Clock::time_point deadline, CProgressFloor& progress,
-            long long& received, Clock::time_point notBefore, SSendProgress& last)
+int RecvAll(int socket, char* buf, int size, Clock::time_point deadline, CProgressFloor& progress, long long& received,
+            Clock::time_point notBefore, SSendProgress& last)
 {
     // Each read waits its receive time-out anew, and the answer's first
     // byte only from when the host may have read the whole request.

@@ -21,6 +21,8 @@
 
 namespace Iot::Detail {
 
+// The tables keep one row to a line, whatever its length.
+// clang-format off
 // X(name, GBK bytes, readable text): one row for each text.
 
 // The exchange with a host (CIotClient) and the uploads. kTooBig, kBadSize
@@ -155,6 +157,7 @@ namespace Iot::Detail {
 #define TARN_WIRE_TEXTS(X) \
     TARN_EXCHANGE_WIRE_TEXTS(X) TARN_CONVERSION_WIRE_TEXTS(X) TARN_LIST_ROOM_WIRE_TEXTS(X) TARN_LAN_WIRE_TEXTS(X) \
     TARN_ANSWER_WIRE_TEXTS(X) TARN_PARAM_WIRE_TEXTS(X) TARN_VIEW_WIRE_TEXTS(X)
+// clang-format on
 
 #define TARN_WIRE_TEXT_CONSTANT(name, gbk, readable) inline constexpr char name[] = gbk;
 TARN_WIRE_TEXTS(TARN_WIRE_TEXT_CONSTANT)

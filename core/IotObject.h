@@ -240,8 +240,7 @@ private:
 // gives them.
 template <class T>
 inline constexpr bool kReadsByRegistry =
-    std::is_base_of_v<IIotObject, T> &&
-    std::is_same_v<decltype(&T::FromJson), void (IIotObject::*)(const Json::Value&)>;
+    std::is_base_of_v<IIotObject, T>&& std::is_same_v<decltype(&T::FromJson), void (IIotObject::*)(const Json::Value&)>;
 
 // Reads `object` from `text` in one pass when the text is one object of
 // the flat reader's shape (ReadJsonFlatObject) within `limits`: `take`

@@ -116,13 +116,27 @@ SJsonToken JsonReadToken(const char*& p, const char* end)
     }
     const char c = *p++;
     switch (c) {
-    case '{': token.type = EJsonToken::ObjectBegin; break;
-    case '}': token.type = EJsonToken::ObjectEnd; break;
-    case '[': token.type = EJsonToken::ArrayBegin; break;
-    case ']': token.type = EJsonToken::ArrayEnd; break;
-    case ',': token.type = EJsonToken::Comma; break;
-    case ':': token.type = EJsonToken::Colon; break;
-    case '\0': token.type = EJsonToken::End; break;
+    case '{':
+        token.type = EJsonToken::ObjectBegin;
+        break;
+    case '}':
+        token.type = EJsonToken::ObjectEnd;
+        break;
+    case '[':
+        token.type = EJsonToken::ArrayBegin;
+        break;
+    case ']':
+        token.type = EJsonToken::ArrayEnd;
+        break;
+    case ',':
+        token.type = EJsonToken::Comma;
+        break;
+    case ':':
+        token.type = EJsonToken::Colon;
+        break;
+    case '\0':
+        token.type = EJsonToken::End;
+        break;
     case '"':
         if (const char* quote = JsonStringClose(p, end)) {
             p = quote + 1;
@@ -202,14 +216,30 @@ bool JsonDecodeString(const char* p, const char* end, std::string* out, size_t* 
             return false;
         char plain = 0;
         switch (*p++) {
-        case '"': plain = '"'; break;
-        case '/': plain = '/'; break;
-        case '\\': plain = '\\'; break;
-        case 'b': plain = '\b'; break;
-        case 'f': plain = '\f'; break;
-        case 'n': plain = '\n'; break;
-        case 'r': plain = '\r'; break;
-        case 't': plain = '\t'; break;
+        case '"':
+            plain = '"';
+            break;
+        case '/':
+            plain = '/';
+            break;
+        case '\\':
+            plain = '\\';
+            break;
+        case 'b':
+            plain = '\b';
+            break;
+        case 'f':
+            plain = '\f';
+            break;
+        case 'n':
+            plain = '\n';
+            break;
+        case 'r':
+            plain = '\r';
+            break;
+        case 't':
+            plain = '\t';
+            break;
         case 'u': {
             unsigned cp = 0;
             if (!ReadHex4(p, end, cp))

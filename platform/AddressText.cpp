@@ -13,8 +13,8 @@ namespace {
 // One number of an address: no sign, at most one byte.
 constexpr SIntegerForm AddressField(ELeadingBlanks blanks, int base, int width)
 {
-    return SIntegerForm{.blanks = blanks, .sign = false, .base = base, .width = width, .textAfter = true, .min = 0,
-                        .max = 255};
+    return SIntegerForm{
+        .blanks = blanks, .sign = false, .base = base, .width = width, .textAfter = true, .min = 0, .max = 255};
 }
 
 // The operator's fields: nothing before a number, three decimal or two hex

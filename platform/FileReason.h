@@ -12,15 +12,15 @@
 namespace Tarn {
 
 enum class TFileReason {
-    Missing,            // no file at the path
-    DanglingLink,       // a symbolic link whose target is missing
-    NoPermission,       // the file (or a folder on its path) may not be read
-    Folder,             // a folder, not a file
-    NotRegular,         // a named pipe, a device or a socket
-    Empty,              // a file of no bytes
-    LongerThanItsSize,  // holds more than the size the system gives
+    Missing, // no file at the path
+    DanglingLink, // a symbolic link whose target is missing
+    NoPermission, // the file (or a folder on its path) may not be read
+    Folder, // a folder, not a file
+    NotRegular, // a named pipe, a device or a socket
+    Empty, // a file of no bytes
+    LongerThanItsSize, // holds more than the size the system gives
     ShorterThanItsSize, // holds fewer than the size the system gives
-    ReadFailed,         // any other failure of the system
+    ReadFailed, // any other failure of the system
 };
 
 // The text of `reason`; `size` is the size the system gives (for the two

@@ -68,8 +68,8 @@ std::optional<SFileReason> SizeFault(int fd, off_t size)
 
 bool SFileIdentity::operator==(const SFileIdentity& other) const
 {
-    return device == other.device && inode == other.inode && size == other.size &&
-        SameTime(modified, other.modified) && SameTime(changed, other.changed);
+    return device == other.device && inode == other.inode && size == other.size && SameTime(modified, other.modified) &&
+        SameTime(changed, other.changed);
 }
 
 SFileIdentity FileIdentityOf(const struct stat& info)

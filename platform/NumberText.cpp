@@ -92,8 +92,8 @@ SIntegerRead ReadInteger(std::string_view text, const SIntegerForm& form)
 
     // The magnitude, held up to just past the largest the range can take.
     const uint64_t largest = hex ? 0xFFFFFFFFull
-                             : negative ? (form.min < 0 ? 0ull - static_cast<uint64_t>(form.min) : 0ull)
-                                        : (form.max > 0 ? static_cast<uint64_t>(form.max) : 0ull);
+        : negative               ? (form.min < 0 ? 0ull - static_cast<uint64_t>(form.min) : 0ull)
+                                 : (form.max > 0 ? static_cast<uint64_t>(form.max) : 0ull);
     uint64_t magnitude = 0;
     bool beyond = false;
     const std::size_t first = i;
@@ -136,8 +136,8 @@ SIntegerRead ReadInteger(std::string_view text, const SIntegerForm& form)
     return read;
 }
 
-SFieldsRead ReadIntegerFields(std::string_view text, std::span<const SIntegerForm> forms,
-                              std::string_view separators, int64_t* out)
+SFieldsRead ReadIntegerFields(std::string_view text, std::span<const SIntegerForm> forms, std::string_view separators,
+                              int64_t* out)
 {
     SFieldsRead fields;
     std::size_t i = 0;

@@ -91,8 +91,8 @@ struct SFieldsRead {
 // blank there stands for the white space that the field skips, none
 // included. Stops at the first field or separator that is not there; the
 // numbers read go to `out` (as many as `forms`).
-SFieldsRead ReadIntegerFields(std::string_view text, std::span<const SIntegerForm> forms,
-                              std::string_view separators, int64_t* out);
+SFieldsRead ReadIntegerFields(std::string_view text, std::span<const SIntegerForm> forms, std::string_view separators,
+                              int64_t* out);
 
 // The form of a real text. The defaults are the real that the operator
 // types: blanks before and after, an optional sign, digits with at most one

@@ -41,10 +41,12 @@ void RegisterFontSubstitutions()
     // before the CJK font.
     const QString signs = QString::fromLatin1(kSignsFont);
     const QString cjk = QString::fromLatin1(kCjkFallback);
-    QFont::insertSubstitutions(QStringLiteral("楷体"),
-                               QStringList{QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai TW"), signs, cjk});
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                               QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), signs, cjk});
+    QFont::insertSubstitutions(
+        QStringLiteral("楷体"),
+        QStringList{QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai TW"), signs, cjk});
+    QFont::insertSubstitutions(
+        QStringLiteral("Tahoma"),
+        QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), signs, cjk});
     QFont::insertSubstitutions(QStringLiteral("宋体"),
                                {QString::fromLatin1(kCjkFallback), QStringLiteral("AR PL UKai CN")});
 }

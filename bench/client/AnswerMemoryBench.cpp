@@ -257,48 +257,51 @@ SPeak ReadInChild(ERequest request)
 {
     SPeak failed;
     std::snprintf(failed.outcome, sizeof failed.outcome, "the reading process failed");
-    return Bench::InFreshChild<SPeak>([request] {
-        SPeak peak;
-        Iot::CIotClient client(gAddress);
-        Iot::CErrorMsg error;
-        List list;
-        if (!Bench::ResetPeak()) {
-            std::snprintf(peak.outcome, sizeof peak.outcome, "cannot reset the peak (/proc/self/clear_refs)");
-            return peak;
-        }
-        const long before = Bench::StatusKiB("VmRSS:");
-        const auto start = std::chrono::steady_clock::now();
-        int r = -1;
-        if (request == kEmptyObjectsUiProp) {
-            Iot::SResDevUiDB dev;
-            if constexpr (std::is_same_v<List, Iot::ListUiProp>)
-                r = client.GetUiPropList(&dev, &list, &error);
-        } else if (request == kEmptyObjectsDevs) {
-            Iot::SGetDevParam param;
-            if constexpr (std::is_same_v<List, Iot::ListResDevDB>)
-                r = client.GetDevList(&param, &list, &error);
-        } else {
-            Iot::SRequestInfo described = Iot::RequestInfo(request);
-            described.recvTimeoutMs = 60000;
-            if constexpr (Iot::kIsRecordList<List>) {
-                r = client.CallForTest(described, nullptr, &list, &error);
-            } else {
-                // A record is read as the request methods read it.
-                Iot::CRecordTextReader<List> reader(list);
-                r = client.CallForTest(described, nullptr, &reader, &error);
+    return Bench::InFreshChild<SPeak>(
+        [request] {
+            SPeak peak;
+            Iot::CIotClient client(gAddress);
+            Iot::CErrorMsg error;
+            List list;
+            if (!Bench::ResetPeak()) {
+                std::snprintf(peak.outcome, sizeof peak.outcome, "cannot reset the peak (/proc/self/clear_refs)");
+                return peak;
             }
-        }
-        peak.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        peak.peakMiB = static_cast<double>(Bench::StatusKiB("VmHWM:") - before) / 1024.0;
-        size_t count = 1;
-        if constexpr (std::is_base_of_v<std::vector<typename ElementOf<List>::type>, List>)
-            count = list.size();
-        if (r == 0)
-            std::snprintf(peak.outcome, sizeof peak.outcome, "%zu records read", count);
-        else
-            std::snprintf(peak.outcome, sizeof peak.outcome, "refused: %s", Tarn::GbkToUtf8(error.error_msg).c_str());
-        return peak;
-    }, failed);
+            const long before = Bench::StatusKiB("VmRSS:");
+            const auto start = std::chrono::steady_clock::now();
+            int r = -1;
+            if (request == kEmptyObjectsUiProp) {
+                Iot::SResDevUiDB dev;
+                if constexpr (std::is_same_v<List, Iot::ListUiProp>)
+                    r = client.GetUiPropList(&dev, &list, &error);
+            } else if (request == kEmptyObjectsDevs) {
+                Iot::SGetDevParam param;
+                if constexpr (std::is_same_v<List, Iot::ListResDevDB>)
+                    r = client.GetDevList(&param, &list, &error);
+            } else {
+                Iot::SRequestInfo described = Iot::RequestInfo(request);
+                described.recvTimeoutMs = 60000;
+                if constexpr (Iot::kIsRecordList<List>) {
+                    r = client.CallForTest(described, nullptr, &list, &error);
+                } else {
+                    // A record is read as the request methods read it.
+                    Iot::CRecordTextReader<List> reader(list);
+                    r = client.CallForTest(described, nullptr, &reader, &error);
+                }
+            }
+            peak.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            peak.peakMiB = static_cast<double>(Bench::StatusKiB("VmHWM:") - before) / 1024.0;
+            size_t count = 1;
+            if constexpr (std::is_base_of_v<std::vector<typename ElementOf<List>::type>, List>)
+                count = list.size();
+            if (r == 0)
+                std::snprintf(peak.outcome, sizeof peak.outcome, "%zu records read", count);
+            else
+                std::snprintf(peak.outcome, sizeof peak.outcome, "refused: %s",
+                              Tarn::GbkToUtf8(error.error_msg).c_str());
+            return peak;
+        },
+        failed);
 }
 
 // One shape of answer: its step, the request it answers, how it is read,
@@ -324,8 +327,8 @@ std::vector<SCase> MakeCases()
     // The edges: the most of each hostile shape that the bounds take.
     const size_t elementLimit = Iot::kMaxListElements;
     const size_t arrays = Bench::LargestAccepted([](size_t n) { return Repeated("[[", "[]", "]]", n); }, kCap / 3);
-    const size_t memberArrays = Bench::LargestAccepted(
-        [](size_t n) { return Repeated("{\"place_type\":[", "[]", "]}", n); }, kCap / 3);
+    const size_t memberArrays =
+        Bench::LargestAccepted([](size_t n) { return Repeated("{\"place_type\":[", "[]", "]}", n); }, kCap / 3);
     const size_t members = Bench::LargestAccepted([](size_t n) { return MillionMembers(n); }, kCap / 4);
     const size_t perElement = Bench::LargestAccepted([](size_t n) { return ManyMembers(n); }, kCap / elementLimit);
     const size_t nested = Bench::LargestAccepted(Bench::BracketForCommaMembersAnswer, kCap / 4);

@@ -233,8 +233,8 @@ FILE* StartChild(const std::vector<std::string>& args)
     return popen(command.c_str(), "r");
 }
 
-void TimeInChild(benchmark::State& state, const std::vector<std::string>& args, long long least,
-                 const char* counter, const char* error)
+void TimeInChild(benchmark::State& state, const std::vector<std::string>& args, long long least, const char* counter,
+                 const char* error)
 {
     for (auto _ : state) {
         double ms = -1;

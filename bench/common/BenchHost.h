@@ -135,7 +135,7 @@ FILE* StartChild(const std::vector<std::string>& args);
 // measured and the number of what it held. Each iteration's manual time is
 // that step; `counter` holds it too. The step fails with `error` when the
 // child did not print both or held fewer than `least`.
-void TimeInChild(benchmark::State& state, const std::vector<std::string>& args, long long least,
-                 const char* counter, const char* error);
+void TimeInChild(benchmark::State& state, const std::vector<std::string>& args, long long least, const char* counter,
+                 const char* error);
 
 } // namespace Bench

@@ -180,8 +180,7 @@ void CJudge::Verdict(const std::string& label, const std::string& measure, bool 
 }
 
 void CJudge::Goal(const std::string& label, std::initializer_list<std::string> steps,
-                  const std::function<double()>& measure, double limit, std::string_view unit,
-                  const std::string& note)
+                  const std::function<double()>& measure, double limit, std::string_view unit, const std::string& note)
 {
     if (!Ran(label, steps))
         return;
@@ -206,9 +205,7 @@ void CJudge::AtMost(const std::string& label, const std::string& step, const std
                     std::string_view unit, const std::string& note)
 {
     Goal(
-        label, {step},
-        [&] { return Counter(step, counter); },
-        limit, unit, note);
+        label, {step}, [&] { return Counter(step, counter); }, limit, unit, note);
 }
 
 void CJudge::Growth(const std::string& label, const std::string& small, const std::string& large,
@@ -289,7 +286,8 @@ void CJudge::Steps(const std::string& title, const std::vector<std::string>& siz
     // shown too.
     std::set<std::string> names;
     for (const SStep* step : ran)
-        for (const auto& [name, values] : step != nullptr ? step->counters : std::map<std::string, std::vector<double>>{})
+        for (const auto& [name, values] :
+             step != nullptr ? step->counters : std::map<std::string, std::vector<double>>{})
             if (name != "n" && std::find(notTimed.begin(), notTimed.end(), name) == notTimed.end() &&
                 !name.ends_with(SpanCounter("")))
                 names.insert(name);

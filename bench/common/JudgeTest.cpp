@@ -17,7 +17,7 @@ using BenchRun = benchmark::BenchmarkReporter::Run;
 
 // One repetition of a step: `ms` of real time per iteration, its counters.
 BenchRun Repetition(const std::string& function, const std::string& args, double ms,
-               std::map<std::string, double> counters = {})
+                    std::map<std::string, double> counters = {})
 {
     BenchRun run;
     run.run_name.function_name = function;
@@ -156,7 +156,9 @@ TEST_F(Judge, StepTableJudgesEveryTimedStepAtEverySizeThatRan)
         {Repetition("BM_Site", "10000", 5, Timed({{"n", 10000}, {"open", 400}, {"close", 1200}, {"nodes", 50000}}))});
     int status = -1;
     const std::string out = Printed(
-        [&] { judge.Steps("large sites", {"BM_Site/1000", "BM_Site/10000", "BM_Site/99999"}, {"nodes"}, 1000); },
+        [&] {
+            judge.Steps("large sites", {"BM_Site/1000", "BM_Site/10000", "BM_Site/99999"}, {"nodes"}, 1000);
+        },
         &status);
     EXPECT_NE(out.find("BM_Site/99999: not run"), std::string::npos) << out;
     EXPECT_EQ(out.find("nodes"), std::string::npos) << out;
@@ -253,10 +255,10 @@ TEST(JudgeFigures, GrowthIsTheLargeOverTheSmall)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.shown);
-        const SJudged judged = JudgeOf(
-            {{Repetition("BM_Close", "1000", 5, {{"close", c.small}})},
-             {Repetition("BM_Close", "10000", 5, {{"close", c.large}})}},
-            [](Bench::CJudge& j) { j.Growth("close", "BM_Close/1000", "BM_Close/10000", "close", 11); });
+        const SJudged judged =
+            JudgeOf({{Repetition("BM_Close", "1000", 5, {{"close", c.small}})},
+                     {Repetition("BM_Close", "10000", 5, {{"close", c.large}})}},
+                    [](Bench::CJudge& j) { j.Growth("close", "BM_Close/1000", "BM_Close/10000", "close", 11); });
         EXPECT_NE(judged.out.find(c.shown), std::string::npos) << judged.out;
         EXPECT_EQ(judged.status, c.status);
     }
@@ -271,8 +273,14 @@ TEST(JudgeFigures, PairIsJudgedOnItsMediansNotItsMinimums)
         const char* shown;
         int status;
     } cases[] = {
-        {"fast once, slow as a rule", {{5, 20, 20, 20, 5}, {10, 10, 10, 10, 10}}, "pair: 2.00x (goal <= 1.50x): MISSED", 1},
-        {"slow once, fast as a rule", {{40, 10, 10, 10, 40}, {5, 10, 10, 10, 10}}, "pair: 1.00x (goal <= 1.50x): met", 0},
+        {"fast once, slow as a rule",
+         {{5, 20, 20, 20, 5}, {10, 10, 10, 10, 10}},
+         "pair: 2.00x (goal <= 1.50x): MISSED",
+         1},
+        {"slow once, fast as a rule",
+         {{40, 10, 10, 10, 40}, {5, 10, 10, 10, 10}},
+         "pair: 1.00x (goal <= 1.50x): met",
+         0},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);

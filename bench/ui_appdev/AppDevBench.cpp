@@ -68,6 +68,7 @@
 
 #include "BenchHost.h"
 #include "Judge.h"
+#include "WindowSteps.h"
 #include "FakeHost.h"
 #include "FakeUiLists.h"
 #include "GbkQt.h"
@@ -405,19 +406,9 @@ void BM_LargeSite(benchmark::State& state)
     Iot::CIotClient client(gHost->Address());
     SetSite(shape, n, client);
     Bench::CStepTimes steps;
-    // A step timed over enough runs (Bench::CStepTimes), `undo` between
-    // them; the events that each posts are processed in its time.
+    // A step timed over enough runs, `undo` between them.
     auto step = [&](const char* name, const std::function<void()>& work, const std::function<void()>& undo) {
-        steps.Time(
-            name,
-            [&] {
-                work();
-                QApplication::processEvents();
-            },
-            [&] {
-                undo();
-                QApplication::processEvents();
-            });
+        Bench::TimeWindowStep(steps, name, work, undo);
     };
     for (auto _ : state) {
         gPrompt->Clear();
@@ -707,8 +698,7 @@ void BM_CloseWideAreas(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     Iot::CIotClient client(gHost->Address());
     SetSite(kWideAreas, n, client);
-    Bench::TimeInChild(state, {kCloseChildFlag, gHost->Address()}, n, "close",
-                       "the frame did not show every area");
+    Bench::TimeInChild(state, {kCloseChildFlag, gHost->Address()}, n, "close", "the frame did not show every area");
     state.counters["n"] = n;
 }
 BENCHMARK(BM_CloseWideAreas)

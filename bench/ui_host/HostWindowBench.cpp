@@ -96,6 +96,7 @@
 
 #include "BenchHost.h"
 #include "Judge.h"
+#include "WindowSteps.h"
 #include "FakeHost.h"
 #include "FakeUiLists.h"
 #include "GbkQt.h"
@@ -414,19 +415,9 @@ void BM_LargeHost(benchmark::State& state)
     FillHost(n, true);
     Bench::CStepTimes steps;
     int failures = 0;
-    // A step timed over enough runs (Bench::CStepTimes), `undo` between
-    // them; the events that each posts are processed in its time.
+    // A step timed over enough runs, `undo` between them.
     auto step = [&](const char* name, const std::function<void()>& work, const std::function<void()>& undo) {
-        steps.Time(
-            name,
-            [&] {
-                work();
-                QApplication::processEvents();
-            },
-            [&] {
-                undo();
-                QApplication::processEvents();
-            });
+        Bench::TimeWindowStep(steps, name, work, undo);
     };
     for (auto _ : state) {
         gPrompt->Clear();
@@ -443,8 +434,8 @@ void BM_LargeHost(benchmark::State& state)
         const bool moved = tree->currentItem() == tree->topLevelItem(kOtherModule - 1);
         step(
             "select module", [&] { SelectItem(tree, module()); }, other);
-        bool ok = moved && tree->currentItem() == module() &&
-                  window->frmeIntf->lvDev->topLevelItemCount() >= (n + 1) / 2;
+        bool ok =
+            moved && tree->currentItem() == module() && window->frmeIntf->lvDev->topLevelItemCount() >= (n + 1) / 2;
         for (int tab = 1; tab < window->pageMain->count(); ++tab) {
             auto show = [&](int page) {
                 return [&window, page] {
@@ -590,7 +581,8 @@ enum EUnreadShape { kUnreadPlain, kUnreadAfterComment, kUnreadLenientNumbers, kU
 std::string UnreadMemberAnswer(const std::string& device, size_t members, int shape)
 {
     std::string text = shape == kUnreadAfterComment ? "/* one raw device */\n[" : "[";
-    text += device.substr(0, device.size() - 1) + (shape == kUnreadAfterBracketForComma ? " /* */ [ \"x\":" : ",\"x\":");
+    text +=
+        device.substr(0, device.size() - 1) + (shape == kUnreadAfterBracketForComma ? " /* */ [ \"x\":" : ",\"x\":");
     // In the lenient shape every member holds "0.", a number that only the
     // lenient form takes.
     Bench::AppendObjectOfMembers(text, members, shape == kUnreadLenientNumbers ? "0." : "0");
@@ -638,7 +630,9 @@ BENCHMARK(BM_OpenUnreadMember)
     ->Arg(kUnreadAfterComment)
     ->Arg(kUnreadLenientNumbers)
     ->Arg(kUnreadAfterBracketForComma)
-    ->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(4)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // ---- Many modules ---------------------------------------------------------------
 
@@ -877,8 +871,8 @@ int main(int argc, char** argv)
                  "BM_CloseLargeHost/99999", "close", Bench::kCloseGrowthGoal);
     judge.Growth("many modules: closing, 100000 modules / 10000 (medians)", "BM_CloseManyModules/10000",
                  "BM_CloseManyModules/100000", "close", Bench::kCloseGrowthGoal);
-    judge.AtMost("99999 raw devices, every name with escapes: open", "BM_OpenEscaped/99999", "open",
-                 Bench::kStepGoalMs, "ms");
+    judge.AtMost("99999 raw devices, every name with escapes: open", "BM_OpenEscaped/99999", "open", Bench::kStepGoalMs,
+                 "ms");
     judge.AtMost("one raw device and a member no record reads, an object of as many members as the bound accepts: "
                  "open",
                  "BM_OpenUnreadMember/0", "open", Bench::kStepGoalMs, "ms");

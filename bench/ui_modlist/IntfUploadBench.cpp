@@ -169,8 +169,8 @@ int main(int argc, char** argv)
     std::snprintf(note, sizeof note, "(peak growth: 16 MiB file %.1f MiB, 64 MiB file %.1f MiB)",
                   judge.Counter("BM_IntfUploadMemory", "growth_16MiB"),
                   judge.Counter("BM_IntfUploadMemory", "growth_64MiB"));
-    judge.AtMost("memory growth of an upload per MiB of file", "BM_IntfUploadMemory", "MiB_per_MiB", 0.10, "MiB per MiB",
-                 note);
+    judge.AtMost("memory growth of an upload per MiB of file", "BM_IntfUploadMemory", "MiB_per_MiB", 0.10,
+                 "MiB per MiB", note);
     gHost->Stop();
     std::remove(gPath.c_str());
     std::remove(gSmallPath.c_str());

@@ -204,9 +204,9 @@ TEST_F(AccessCodeTest, StoredHashChecksTheTypedCodeCaseSensitively)
         Tarn::AccessResult expected;
     };
     const Case cases[] = {
-        {"Mirl-2024", Tarn::AccessResult::Matches},    {"mirl-2024", Tarn::AccessResult::Wrong},
-        {"MIRL-2024", Tarn::AccessResult::Wrong}, {"Mirl-2024 ", Tarn::AccessResult::Wrong},
-        {"Mirl-202", Tarn::AccessResult::Wrong},  {"", Tarn::AccessResult::Wrong},
+        {"Mirl-2024", Tarn::AccessResult::Matches}, {"mirl-2024", Tarn::AccessResult::Wrong},
+        {"MIRL-2024", Tarn::AccessResult::Wrong},   {"Mirl-2024 ", Tarn::AccessResult::Wrong},
+        {"Mirl-202", Tarn::AccessResult::Wrong},    {"", Tarn::AccessResult::Wrong},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, Tarn::CheckAccessCode(c.typed)) << "[" << c.typed << "]";

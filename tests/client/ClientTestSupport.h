@@ -131,8 +131,8 @@ public:
         rec->Update(index, [&](SocketTrace& t) {
             t.sendTimeoutMs = limits.sendTimeoutMs;
             t.recvTimeoutMs = limits.recvTimeoutMs;
-            t.deadlineMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               limits.deadline - Iot::SExchangeLimits::Clock::now())
+            t.deadlineMs = std::chrono::duration_cast<std::chrono::milliseconds>(limits.deadline -
+                                                                                 Iot::SExchangeLimits::Clock::now())
                                .count();
             t.floor = limits.floor;
             t.sendFloor = limits.sendFloor;

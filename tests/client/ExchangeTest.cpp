@@ -143,7 +143,7 @@ TEST_F(ExchangeTest, AnswerTable)
         Iot::SVerInfo answer;
         answer.SetVer("before");
         const int r = client.CallForTest(Described(Iot::ERequest::GetHostVerInfo, c.recvTimeoutMs), nullptr,
-                                          c.withAnswer ? &answer : nullptr, &error);
+                                         c.withAnswer ? &answer : nullptr, &error);
         EXPECT_EQ(r, c.expectReturn);
         EXPECT_EQ(error.error_code, c.expectCode);
         if (c.expectMsg.empty())
@@ -241,8 +241,7 @@ TEST(ActionDeadlineTest, AnInnerScopeNeverExtendsTheOuterOne)
     const SCase cases[] = {
         {"a later inner deadline keeps the outer one", now + seconds(10), now + seconds(60), now + seconds(10)},
         {"an earlier inner deadline applies", now + seconds(10), now + seconds(1), now + seconds(1)},
-        {"an inner scope without a deadline keeps the outer one", now + seconds(10), std::nullopt,
-         now + seconds(10)},
+        {"an inner scope without a deadline keeps the outer one", now + seconds(10), std::nullopt, now + seconds(10)},
         {"an inner scope alone applies", std::nullopt, now + seconds(60), now + seconds(60)},
     };
     for (const SCase& c : cases) {

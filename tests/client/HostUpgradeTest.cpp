@@ -89,8 +89,8 @@ std::string FaultText(const std::optional<SHostUpgradeFault>& fault)
 {
     if (!fault)
         return "no fault";
-    return "kind " + std::to_string(int(fault->kind)) + ", file fault " + std::to_string(int(fault->file.kind)) +
-        ", " + fault->path + ": " + fault->host.GetMsg();
+    return "kind " + std::to_string(int(fault->kind)) + ", file fault " + std::to_string(int(fault->file.kind)) + ", " +
+        fault->path + ": " + fault->host.GetMsg();
 }
 
 } // namespace
@@ -200,14 +200,16 @@ TEST_F(HostUpgradeTest, EveryStepIsReportedBeforeItsRequest)
     job.webPath = files.Write("web.gz", "gz");
     const auto fault = Run();
     EXPECT_FALSE(fault) << FaultText(fault);
-    EXPECT_EQ(reported, (std::vector<SReported>{{EHostUpgradeStep::Script, 0, 0},
-                                                {EHostUpgradeStep::UpgradeMode, 1, 0},
-                                                {EHostUpgradeStep::Database, 2, 1},
-                                                {EHostUpgradeStep::MainProgram, 3, 1},
-                                                {EHostUpgradeStep::WebPackage, 4, 1},
-                                                {EHostUpgradeStep::NormalMode, 5, 1}}));
-    EXPECT_EQ(Trail(), (Trail_t{"904", "mode:upgrade", "upload:sqlite.db", "upload:TarnServer", "upload:web.tar.gz",
-                                "mode:normal"}));
+    EXPECT_EQ(reported,
+              (std::vector<SReported>{{EHostUpgradeStep::Script, 0, 0},
+                                      {EHostUpgradeStep::UpgradeMode, 1, 0},
+                                      {EHostUpgradeStep::Database, 2, 1},
+                                      {EHostUpgradeStep::MainProgram, 3, 1},
+                                      {EHostUpgradeStep::WebPackage, 4, 1},
+                                      {EHostUpgradeStep::NormalMode, 5, 1}}));
+    EXPECT_EQ(
+        Trail(),
+        (Trail_t{"904", "mode:upgrade", "upload:sqlite.db", "upload:TarnServer", "upload:web.tar.gz", "mode:normal"}));
     EXPECT_EQ(waits.Pauses(), (std::vector<int>{1000, 2000}));
     EXPECT_EQ(host->Mode(), 0);
 }
@@ -221,8 +223,9 @@ TEST_F(HostUpgradeTest, ScriptOnlyStillSwitchesModes)
     EXPECT_EQ(Trail(), (Trail_t{"904", "mode:upgrade", "mode:normal"}));
     EXPECT_EQ(FakeHost::LastBody(*host, 904), "{\"sqls\":\"delete from t;" + longLine + "update t set a=1;\"}");
     EXPECT_EQ(waits.Pauses(), (std::vector<int>{1000, 2000}));
-    EXPECT_EQ(Steps(), (std::vector<EHostUpgradeStep>{EHostUpgradeStep::Script, EHostUpgradeStep::UpgradeMode,
-                                                       EHostUpgradeStep::NormalMode}));
+    EXPECT_EQ(Steps(),
+              (std::vector<EHostUpgradeStep>{EHostUpgradeStep::Script, EHostUpgradeStep::UpgradeMode,
+                                             EHostUpgradeStep::NormalMode}));
     EXPECT_EQ(host->Mode(), 0);
 }
 
@@ -248,8 +251,9 @@ TEST_F(HostUpgradeTest, DatabaseAndWebPackage)
     const auto fault = Run();
     EXPECT_FALSE(fault) << FaultText(fault);
     EXPECT_EQ(Trail(), (Trail_t{"mode:upgrade", "upload:sqlite.db", "upload:web.tar.gz", "mode:normal"}));
-    EXPECT_EQ(Steps(), (std::vector<EHostUpgradeStep>{EHostUpgradeStep::UpgradeMode, EHostUpgradeStep::Database,
-                                                       EHostUpgradeStep::WebPackage, EHostUpgradeStep::NormalMode}));
+    EXPECT_EQ(Steps(),
+              (std::vector<EHostUpgradeStep>{EHostUpgradeStep::UpgradeMode, EHostUpgradeStep::Database,
+                                             EHostUpgradeStep::WebPackage, EHostUpgradeStep::NormalMode}));
     const auto uploads = host->Uploads();
     ASSERT_EQ(uploads.size(), 2u);
     EXPECT_EQ(uploads[0].command, "cp -f sqlite.db sqlite.db.src;rm -f sql_*");
@@ -345,9 +349,11 @@ TEST_F(HostUpgradeTest, FilesThatChangedSinceTheCheck)
         SSendFileFault fault;
     } cases[] = {
         {"emptied", files.Write("empty.db", ""), {ESendFileFault::Size, SFileReason{TFileReason::Empty, 0}, 0}},
-        {"grown", files.WriteSized("big.db", Iot::kMaxUpgradeFileSize + 1),
+        {"grown",
+         files.WriteSized("big.db", Iot::kMaxUpgradeFileSize + 1),
          {ESendFileFault::Size, std::nullopt, Iot::kMaxUpgradeFileSize + 1}},
-        {"removed", files.Path("gone.db"),
+        {"removed",
+         files.Path("gone.db"),
          {ESendFileFault::Size, SFileReason{TFileReason::Missing, std::nullopt}, std::nullopt}},
     };
     for (const Case& c : cases) {
@@ -371,8 +377,9 @@ TEST_F(HostUpgradeTest, FilesThatChangedSinceTheCheck)
     auto fault = Run();
     ASSERT_TRUE(fault);
     EXPECT_EQ(fault->path, job.sqlPath);
-    EXPECT_EQ(fault->file, (SSendFileFault{ESendFileFault::Unreadable, SFileReason{TFileReason::Missing, std::nullopt},
-                                           std::nullopt}));
+    EXPECT_EQ(
+        fault->file,
+        (SSendFileFault{ESendFileFault::Unreadable, SFileReason{TFileReason::Missing, std::nullopt}, std::nullopt}));
     EXPECT_TRUE(host->Log().empty());
 
     // A named pipe put in the script's place fails at once: it is never
@@ -381,8 +388,9 @@ TEST_F(HostUpgradeTest, FilesThatChangedSinceTheCheck)
     ASSERT_EQ(::mkfifo(job.sqlPath.c_str(), 0600), 0);
     fault = Run();
     ASSERT_TRUE(fault);
-    EXPECT_EQ(fault->file, (SSendFileFault{ESendFileFault::Unreadable,
-                                           SFileReason{TFileReason::NotRegular, std::nullopt}, std::nullopt}));
+    EXPECT_EQ(
+        fault->file,
+        (SSendFileFault{ESendFileFault::Unreadable, SFileReason{TFileReason::NotRegular, std::nullopt}, std::nullopt}));
     EXPECT_TRUE(host->Log().empty());
 }
 
@@ -399,10 +407,13 @@ TEST_F(HostUpgradeTest, ARefusedFileSendsNothing)
         std::optional<SSendFileFault> asScript; // when the script's differs
     };
     std::vector<SRefusal> refusals = {
-        {"removed", files.Path("gone"),
+        {"removed",
+         files.Path("gone"),
          {ESendFileFault::Size, SFileReason{TFileReason::Missing, std::nullopt}, std::nullopt},
          SSendFileFault{ESendFileFault::Unreadable, SFileReason{TFileReason::Missing, std::nullopt}, std::nullopt}},
-        {"emptied", files.Write("empty", ""), {ESendFileFault::Size, SFileReason{TFileReason::Empty, 0}, 0},
+        {"emptied",
+         files.Write("empty", ""),
+         {ESendFileFault::Size, SFileReason{TFileReason::Empty, 0}, 0},
          SSendFileFault{ESendFileFault::Unreadable, SFileReason{TFileReason::Empty, 0}, std::nullopt}},
     };
     // A /sys attribute: a page by its size, a line by its content, so the
@@ -410,10 +421,11 @@ TEST_F(HostUpgradeTest, ARefusedFileSendsNothing)
     for (const char* sys : {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
         struct stat info { };
         if (::stat(sys, &info) == 0 && info.st_size == 4096 && ::access(sys, R_OK) == 0) {
-            refusals.push_back({"/sys attribute", sys,
-                                {ESendFileFault::Unreadable, SFileReason{TFileReason::ShorterThanItsSize, 4096},
-                                 std::nullopt},
-                                std::nullopt});
+            refusals.push_back(
+                {"/sys attribute",
+                 sys,
+                 {ESendFileFault::Unreadable, SFileReason{TFileReason::ShorterThanItsSize, 4096}, std::nullopt},
+                 std::nullopt});
             break;
         }
     }
@@ -462,7 +474,8 @@ TEST_F(HostUpgradeTest, AFileChangedWhileTakenSendsNothing)
              ::close(fd);
          },
          {ESendFileFault::Changed, std::nullopt, std::nullopt}},
-        {"grown", [](const std::string& path) { std::ofstream(path, std::ios::app) << "more"; },
+        {"grown",
+         [](const std::string& path) { std::ofstream(path, std::ios::app) << "more"; },
          {ESendFileFault::SizeChanged, std::nullopt, int64_t(first.size() + 4)}},
     };
     std::string Iot::SHostUpgrade::*const items[] = {&Iot::SHostUpgrade::sqlPath, &Iot::SHostUpgrade::mainPath};

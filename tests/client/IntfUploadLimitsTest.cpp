@@ -550,7 +550,7 @@ TEST_F(IntfUploadLimitsTest, AWindowSeenAtAnyLookOfTheUploadIsWhatTheHostMayHold
         const long long took = MsSince(start);
         EXPECT_GE(took, c.atLeastMs);
         EXPECT_LT(took, c.withinMs);
-        EXPECT_EQ(error, "Write timed out: the host took nothing for 300 ms");
+        EXPECT_EQ(Tarn::GbkToUtf8(error), "发送超时：主机300毫秒没有接收数据");
     }
 }
 
@@ -631,8 +631,8 @@ public:
                     length = at < bodyAt ? std::stoul(in.substr(at + 16)) : 0;
                 }
             }
-            const std::string reply = "HTTP/1.1 " + std::to_string(status) +
-                " X\r\nContent-Length: 0\r\nConnection: keep-alive\r\n\r\n";
+            const std::string reply =
+                "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: 0\r\nConnection: keep-alive\r\n\r\n";
             (void)send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
             const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
             closing = n == 0 ? EClose::Plain : n < 0 && errno == ECONNRESET ? EClose::Reset : EClose::Unknown;

@@ -867,16 +867,44 @@ TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
         long long withinMs;
     };
     const std::vector<Case> cases = {
-        {"upload above the floor, longer than the send time-out", Iot::kUpgradePort,
-         SReply::SlowReader(SReply::Ok(), 3, 16 << 10), {1000, 300}, 500, 0, true, 500, 6000},
-        {"upload above the floor, ended by the deadline", Iot::kUpgradePort,
-         SReply::SlowReader(SReply::Ok(), 3, 16 << 10), {1000, 300}, 0, 1000, false, 950, 3500},
-        {"upload below the floor", Iot::kUpgradePort, SReply::SlowReader(SReply::Ok(), 100, 1 << 10), {100000, 300}, 0,
-         0, false, 250, 2700},
+        {"upload above the floor, longer than the send time-out",
+         Iot::kUpgradePort,
+         SReply::SlowReader(SReply::Ok(), 3, 16 << 10),
+         {1000, 300},
+         500,
+         0,
+         true,
+         500,
+         6000},
+        {"upload above the floor, ended by the deadline",
+         Iot::kUpgradePort,
+         SReply::SlowReader(SReply::Ok(), 3, 16 << 10),
+         {1000, 300},
+         0,
+         1000,
+         false,
+         950,
+         3500},
+        {"upload below the floor",
+         Iot::kUpgradePort,
+         SReply::SlowReader(SReply::Ok(), 100, 1 << 10),
+         {100000, 300},
+         0,
+         0,
+         false,
+         250,
+         2700},
         {"upload to a host that stops reading", Iot::kUpgradePort, SReply::StallReading(64 << 10), kStallOnly, 1500, 0,
          false, 1450, 3500},
-        {"SQL script below the floor", Iot::kRequestPort, SReply::SlowReader(SReply::Ok(), 100, 1 << 10),
-         {100000, 300}, 0, 0, false, 250, 2700},
+        {"SQL script below the floor",
+         Iot::kRequestPort,
+         SReply::SlowReader(SReply::Ok(), 100, 1 << 10),
+         {100000, 300},
+         0,
+         0,
+         false,
+         250,
+         2700},
         {"upload to a host that takes nothing, ended by the send time-out", Iot::kUpgradePort,
          SReply::StallReading(64 << 10), kStallOnly, 500, 0, false, 450, 3000},
     };
@@ -887,8 +915,8 @@ TEST_F(LimitsTest, LargeBodiesAreJudgedByProgress)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string why;
-        auto slow = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first,
-                                                            Loopback::kClientLimits.last, options, &why);
+        auto slow = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first, Loopback::kClientLimits.last,
+                                                            options, &why);
         ASSERT_TRUE(slow) << why;
         const Iot::CScopedExchangeDefaults deadline(
             c.deadlineMs > 0 ? Iot::SExchangeDefaults{.upgradeDeadlineMs = c.deadlineMs} : Iot::SExchangeDefaults{});
@@ -1023,8 +1051,8 @@ TEST_F(LimitsTest, AHostThatStopsTakingFailsAtTheStallTimeAfterItsLastByte)
         const std::string file(c.size, 'f');
         SCOPED_TRACE(c.name);
         std::string why;
-        auto slow = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first,
-                                                            Loopback::kClientLimits.last, options, &why);
+        auto slow = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first, Loopback::kClientLimits.last,
+                                                            options, &why);
         ASSERT_TRUE(slow) << why;
         slow->ScriptUpgrade(2, c.reading, 1);
         UpgradeFileHead head = Head(static_cast<int32_t>(file.size()));
@@ -1064,8 +1092,8 @@ TEST_F(LimitsTest, AHostThatReadsAtTheFloorIsNotFailedForWhatItsBuffersHold)
         SCOPED_TRACE(port);
         const size_t size = 96 << 10;
         std::string why;
-        auto slow = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first,
-                                                            Loopback::kClientLimits.last, options, &why);
+        auto slow = FakeHost::CFakeHost::StartOnFreeAddress(Loopback::kClientLimits.first, Loopback::kClientLimits.last,
+                                                            options, &why);
         ASSERT_TRUE(slow) << why;
         Iot::CErrorMsg error;
         const std::string file(size, 'f');
@@ -1106,8 +1134,8 @@ TEST_F(LimitsTest, LoginSharesOneDeadline)
         int actionMs; // 0: the exchange's deadline
         long long withinMs;
     };
-    for (const Case& c : {Case{"within an action of the exchange's length", 0, 2500},
-                          Case{"within a shorter action", 600, 600}}) {
+    for (const Case& c :
+         {Case{"within an action of the exchange's length", 0, 2500}, Case{"within a shorter action", 600, 600}}) {
         SCOPED_TRACE(c.name);
         host->ClearLog();
         std::optional<Iot::CActionDeadline> action;

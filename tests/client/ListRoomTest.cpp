@@ -74,7 +74,10 @@ const SHostList kRule = Iot::LinkRulesOf(7, 3);
 std::vector<SListCase> Lists()
 {
     return {
-        {"raw devices", {EHostList::RawDevices}, 202, R"({"intf_id":0,"only_unused":0})",
+        {"raw devices",
+         {EHostList::RawDevices},
+         202,
+         R"({"intf_id":0,"only_unused":0})",
          [](CIotClient& c, CErrorMsg& e) {
              Iot::SGetDevParam param;
              param.SetIntfId(0);
@@ -83,12 +86,18 @@ std::vector<SListCase> Lists()
              return c.GetDevList(&param, &devs, &e);
          }},
         {"modules", {EHostList::Modules}, 103, "", [](CIotClient& c, CErrorMsg& e) { return c.Init("1", &e); }},
-        {"areas", {EHostList::Areas}, 310, "",
+        {"areas",
+         {EHostList::Areas},
+         310,
+         "",
          [](CIotClient& c, CErrorMsg& e) {
              Iot::ListResAreaDB areas;
              return c.GetAreaList(&areas, &e);
          }},
-        {"application devices", {EHostList::AppDevices}, 305, "",
+        {"application devices",
+         {EHostList::AppDevices},
+         305,
+         "",
          [](CIotClient& c, CErrorMsg& e) {
              Iot::ListResDevUiDB devs;
              return c.GetUiDevList(&devs, &e);
@@ -104,7 +113,10 @@ std::vector<SListCase> Lists()
              Iot::ListViewUiLinkDB links;
              return c.GetLinkList(&prop, &links, &e);
          }},
-        {"phones", {EHostList::Phones}, 517, "",
+        {"phones",
+         {EHostList::Phones},
+         517,
+         "",
          [](CIotClient& c, CErrorMsg& e) {
              Iot::ListResPhoneDB phones;
              return c.GetPhoneList(&phones, &e);
@@ -114,7 +126,7 @@ std::vector<SListCase> Lists()
 
 // Each list by the name that the refusal of an add gives it.
 const std::map<EHostList, std::string> kShownName = {
-    {EHostList::RawDevices, "设备"}, {EHostList::Modules, "模块"},   {EHostList::Areas, "区域"},
+    {EHostList::RawDevices, "设备"},     {EHostList::Modules, "模块"},   {EHostList::Areas, "区域"},
     {EHostList::AppDevices, "应用设备"}, {EHostList::LinkRules, "联动"}, {EHostList::Phones, "手机号码"},
 };
 
@@ -517,44 +529,60 @@ TEST_F(ListRoomTest, EveryChangeTheHostAcceptsCountsInItsList)
         };
     };
     const std::vector<SChange> changes = {
-        {"AddIntf", {EHostList::Modules}, 1,
+        {"AddIntf",
+         {EHostList::Modules},
+         1,
          [](CIotClient& c, CErrorMsg& e) {
              Iot::SResIntfDB intf;
              return c.AddIntf(&intf, &e);
          },
          R"({"intf_id":100})"},
-        {"DelIntf", {EHostList::Modules}, -1,
+        {"DelIntf",
+         {EHostList::Modules},
+         -1,
          [](CIotClient& c, CErrorMsg& e) {
              Iot::SResIntfDB intf;
              return c.DelIntf(&intf, &e);
          }},
-        {"AddDev", {EHostList::RawDevices}, 1,
+        {"AddDev",
+         {EHostList::RawDevices},
+         1,
          [](CIotClient& c, CErrorMsg& e) {
              Iot::SResDevDB dev;
              return c.AddDev(&dev, &e);
          }},
-        {"DelDev", {EHostList::RawDevices}, -1,
+        {"DelDev",
+         {EHostList::RawDevices},
+         -1,
          [](CIotClient& c, CErrorMsg& e) {
              Iot::SResDevDB dev;
              return c.DelDev(&dev, &e);
          }},
-        {"AddUiDev", {EHostList::AppDevices}, 1,
+        {"AddUiDev",
+         {EHostList::AppDevices},
+         1,
          [](CIotClient& c, CErrorMsg& e) {
              Iot::SAddUiDev add;
              Iot::SResDevUiDB dev;
              return c.AddUiDev(&add, &dev, &e);
          }},
-        {"DelUiDev", {EHostList::AppDevices}, -1,
+        {"DelUiDev",
+         {EHostList::AppDevices},
+         -1,
          [](CIotClient& c, CErrorMsg& e) {
              Iot::SResDevUiDB dev;
              return c.DelUiDev(&dev, &e);
          }},
-        {"AddArea", {EHostList::Areas}, 1,
+        {"AddArea",
+         {EHostList::Areas},
+         1,
          [](CIotClient& c, CErrorMsg& e) {
              Iot::SResAreaDB area;
              return c.AddArea(&area, &e);
          }},
-        {"DelArea", {EHostList::Areas}, -1,
+        {"DelArea",
+         {EHostList::Areas},
+         -1,
          [](CIotClient& c, CErrorMsg& e) {
              Iot::SResAreaDB area;
              return c.DelArea(&area, &e);
@@ -607,8 +635,8 @@ TEST_F(ListRoomTest, EveryChangeTheHostAcceptsCountsInItsList)
         } else {
             ASSERT_TRUE(after);
             EXPECT_EQ(after->records, static_cast<size_t>(static_cast<long>(before.records) + *c.records));
-            EXPECT_EQ(after->bytes, before.bytes + static_cast<size_t>(std::max(*c.records, 0L)) *
-                                                      Iot::kMaxAddedRecordBytes);
+            EXPECT_EQ(after->bytes,
+                      before.bytes + static_cast<size_t>(std::max(*c.records, 0L)) * Iot::kMaxAddedRecordBytes);
             EXPECT_TRUE(after->changed);
             ASSERT_TRUE(client.ListFigures(otherRule));
             EXPECT_EQ(client.ListFigures(otherRule)->records, otherBefore.records);
@@ -732,8 +760,10 @@ TEST(NoRoomError, NamesTheListAndTheCap)
     // The bytes of one, as a host's installer reads them in GBK.
     CErrorMsg error;
     Iot::SetNoRoomError(EHostList::RawDevices, EListRoom::Full, &error);
-    EXPECT_EQ(error.error_msg, "\xc9\xe8\xb1\xb8\xb8\xf6\xca\xfd\xd2\xd1\xb4\xef\xc9\xcf\xcf\xde" "100000"
-                               "\xa3\xac\xb2\xbb\xc4\xdc\xd4\xd9\xcc\xed\xbc\xd3.");
+    EXPECT_EQ(error.error_msg,
+              "\xc9\xe8\xb1\xb8\xb8\xf6\xca\xfd\xd2\xd1\xb4\xef\xc9\xcf\xcf\xde"
+              "100000"
+              "\xa3\xac\xb2\xbb\xc4\xdc\xd4\xd9\xcc\xed\xbc\xd3.");
     for (const EListRoom room : {EListRoom::Room, EListRoom::ReadFailed}) {
         CErrorMsg kept;
         kept.SetCode(-1001);
@@ -807,8 +837,8 @@ TEST_F(ListRoomTest, AnAddIsDecidedByTheHostsCountAfterTheOperatorsWait)
         {"the count after the wait fails: the host answers an error", EmptyObjects(kCap - 1),
          SReply::Error(1, 77, "busy"), true, 77, "busy", true, false},
         {"the count after the wait fails: the list is beyond what the client reads", EmptyObjects(kCap - 1),
-         SReply::Ok(EmptyObjects(kCap + 1)), true, -1001, "<IOT>解析处理结果信息失败: 列表元素个数超过上限100000", false,
-         false},
+         SReply::Ok(EmptyObjects(kCap + 1)), true, -1001, "<IOT>解析处理结果信息失败: 列表元素个数超过上限100000",
+         false, false},
         {"nobody added during the wait", EmptyObjects(kCap - 1), SReply::Ok(EmptyObjects(kCap - 1)), true, 0, "",
          false},
         {"no wait since the count: it decides", EmptyObjects(kCap - 1), SReply::Ok(EmptyObjects(kCap)), false, 0, "",

@@ -43,9 +43,9 @@ TEST(LoopbackOnly, LetsThroughTheLoopbackRangeAlone)
         const char* ip;
         bool allowed;
     } v4[] = {
-        {"127.0.0.1", true},      {"127.0.1.15", true},      {"127.255.255.255", true}, {"126.255.255.255", false},
-        {"128.0.0.1", false},     {"192.168.1.10", false},   {"192.168.1.1", false},    {"10.0.0.1", false},
-        {"172.16.5.4", false},    {"255.255.255.255", false}, {"0.0.0.0", false},       {"1.0.0.1", false},
+        {"127.0.0.1", true},   {"127.0.1.15", true},       {"127.255.255.255", true}, {"126.255.255.255", false},
+        {"128.0.0.1", false},  {"192.168.1.10", false},    {"192.168.1.1", false},    {"10.0.0.1", false},
+        {"172.16.5.4", false}, {"255.255.255.255", false}, {"0.0.0.0", false},        {"1.0.0.1", false},
     };
     for (const auto& c : v4) {
         SCOPED_TRACE(c.ip);

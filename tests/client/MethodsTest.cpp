@@ -669,31 +669,27 @@ std::vector<SEntry> EveryEntry()
                                return r;
                            }});
     }
-    entries.push_back({"Init", 0, false, "", [](CIotClient& c, CErrorMsg& e) {
-                           return Invoke([&] { return c.Init("1.0.0.1", &e); });
-                       }});
-    entries.push_back({"ListRoom", 0, false, "", [](CIotClient& c, CErrorMsg& e) {
-                           return Invoke([&] {
-                               return c.ListRoom({Iot::EHostList::Areas}, &e) == Iot::EListRoom::Room ? 0 : -1;
-                           });
-                       }});
+    entries.push_back({"Init", 0, false, "",
+                       [](CIotClient& c, CErrorMsg& e) { return Invoke([&] { return c.Init("1.0.0.1", &e); }); }});
+    entries.push_back(
+        {"ListRoom", 0, false, "", [](CIotClient& c, CErrorMsg& e) {
+             return Invoke([&] { return c.ListRoom({Iot::EHostList::Areas}, &e) == Iot::EListRoom::Room ? 0 : -1; });
+         }});
     entries.push_back({"HasRoom", 0, false, "", [](CIotClient& c, CErrorMsg& e) {
                            return Invoke([&] { return c.HasRoom({Iot::EHostList::Phones}, &e) ? 0 : -1; });
                        }});
     entries.push_back({"CallForTest", 0, false, "", [](CIotClient& c, CErrorMsg& e) {
                            Iot::SIpInfo info;
                            return Invoke([&] {
-                               return c.CallForTest(Iot::RequestInfo(Iot::ERequest::GetHostIpInfo), nullptr, &info,
-                                                    &e);
+                               return c.CallForTest(Iot::RequestInfo(Iot::ERequest::GetHostIpInfo), nullptr, &info, &e);
                            });
                        }});
-    entries.push_back({"CallUpgrade", 0, true, "", [](CIotClient& c, CErrorMsg& e) {
-                           Iot::UpgradeHeader header;
-                           header.command = Iot::kUpgradeCmdToNormalMode;
-                           return Invoke([&] {
-                               return CIotClient::CallUpgrade(c.GetHost(), &header, nullptr, nullptr, &e, 2000);
-                           });
-                       }});
+    entries.push_back(
+        {"CallUpgrade", 0, true, "", [](CIotClient& c, CErrorMsg& e) {
+             Iot::UpgradeHeader header;
+             header.command = Iot::kUpgradeCmdToNormalMode;
+             return Invoke([&] { return CIotClient::CallUpgrade(c.GetHost(), &header, nullptr, nullptr, &e, 2000); });
+         }});
     entries.push_back({"SwitchHostMode", 0, true, "", [](CIotClient& c, CErrorMsg& e) {
                            return Invoke([&] { return CIotClient::SwitchHostMode(c.GetHost(), true, &e); });
                        }});
@@ -757,6 +753,28 @@ std::vector<SThrowRow> ThrowRows()
     };
 }
 
+// Calls `entry` with ThrowingObserver watching, throwing `kind` as an
+// exchange begins or ends; `escaped` says whether anything left the call.
+int CallWithThrowingObserver(const SEntry& entry, CIotClient& client, CErrorMsg& error, EThrow kind, bool atEnd,
+                             bool& escaped)
+{
+    int result = -2;
+    g_throw = kind;
+    g_throwAtEnd = atEnd;
+    g_heard.clear();
+    escaped = false;
+    {
+        const Iot::CScopedExchangeObserver observe(&ThrowingObserver);
+        try {
+            result = entry.call(client, error);
+        } catch (...) {
+            escaped = true;
+        }
+    }
+    g_throw = EThrow::None;
+    return result;
+}
+
 // An exchange observer that throws as an exchange begins (memory running
 // out, say) fails every method by every route as a value, before anything
 // is sent: code -1001 and the request service's "<IOT>" text, or the
@@ -771,20 +789,8 @@ TEST_F(MethodsTest, AnObserverThatThrowsAtTheBeginFailsEveryMethodAsAValue)
             CountTheListAddedTo(client, entry.number);
             host->ClearLog();
             CErrorMsg error;
-            int result = 0;
-            g_throw = t.kind;
-            g_throwAtEnd = false;
-            g_heard.clear();
             bool escaped = false;
-            {
-                const Iot::CScopedExchangeObserver observe(&ThrowingObserver);
-                try {
-                    result = entry.call(client, error);
-                } catch (...) {
-                    escaped = true;
-                }
-            }
-            g_throw = EThrow::None;
+            const int result = CallWithThrowingObserver(entry, client, error, t.kind, false, escaped);
             EXPECT_FALSE(escaped);
             EXPECT_EQ(result, -1);
             EXPECT_EQ(error.error_code, -1001);
@@ -808,20 +814,8 @@ TEST_F(MethodsTest, AnObserverThatThrowsAtTheEndLeavesTheOutcome)
             CIotClient client(Addr());
             CountTheListAddedTo(client, entry.number);
             CErrorMsg error;
-            int result = -2;
-            g_throw = t.kind;
-            g_throwAtEnd = true;
-            g_heard.clear();
             bool escaped = false;
-            {
-                const Iot::CScopedExchangeObserver observe(&ThrowingObserver);
-                try {
-                    result = entry.call(client, error);
-                } catch (...) {
-                    escaped = true;
-                }
-            }
-            g_throw = EThrow::None;
+            const int result = CallWithThrowingObserver(entry, client, error, t.kind, true, escaped);
             EXPECT_FALSE(escaped);
             EXPECT_EQ(result, 0) << error.error_msg;
             ASSERT_FALSE(g_heard.empty());

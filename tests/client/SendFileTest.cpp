@@ -118,10 +118,10 @@ TEST_F(SendFileTest, TheLimitRefusesFilesBySize)
          SSendFileFault{ESendFileFault::Unreadable, SFileReason{TFileReason::NotRegular, std::nullopt}, std::nullopt}},
     };
     if (access("/proc/version", R_OK) == 0) {
-        cases.push_back({"/proc, size 0 with content", "/proc/version",
-                         SSendFileFault{ESendFileFault::Size, SFileReason{TFileReason::LongerThanItsSize, 0}, 0},
-                         SSendFileFault{ESendFileFault::Unreadable, SFileReason{TFileReason::LongerThanItsSize, 0},
-                                        std::nullopt}});
+        cases.push_back(
+            {"/proc, size 0 with content", "/proc/version",
+             SSendFileFault{ESendFileFault::Size, SFileReason{TFileReason::LongerThanItsSize, 0}, 0},
+             SSendFileFault{ESendFileFault::Unreadable, SFileReason{TFileReason::LongerThanItsSize, 0}, std::nullopt}});
     }
     for (const Case& c : cases) {
         for (const bool limited : {true, false}) {
@@ -144,8 +144,9 @@ TEST_F(SendFileTest, ASysAttributeWithinTheLimitIsRefusedWithItsReason)
         GTEST_SKIP() << "no /sys attribute of a page here";
     CSendFile file;
     EXPECT_FALSE(file.Open(*sys, Iot::kUpgradeFileSizes));
-    EXPECT_EQ(file.Fault(), (SSendFileFault{ESendFileFault::Unreadable,
-                                            SFileReason{TFileReason::ShorterThanItsSize, 4096}, std::nullopt}));
+    EXPECT_EQ(
+        file.Fault(),
+        (SSendFileFault{ESendFileFault::Unreadable, SFileReason{TFileReason::ShorterThanItsSize, 4096}, std::nullopt}));
 }
 
 // The size is judged in 64 bits: a file of 4 GiB and one byte is far over
@@ -185,11 +186,14 @@ TEST_F(SendFileTest, AChangeWhileReadIsAFaultWithTheSizeFoundThen)
              close(fd);
          },
          {ESendFileFault::Changed, std::nullopt, std::nullopt}},
-        {"grown", [](const std::string& path) { std::ofstream(path, std::ios::app) << "more"; },
+        {"grown",
+         [](const std::string& path) { std::ofstream(path, std::ios::app) << "more"; },
          {ESendFileFault::SizeChanged, std::nullopt, int64_t(first.size() + 4)}},
-        {"shrunk", [](const std::string& path) { ASSERT_EQ(0, truncate(path.c_str(), 10)); },
+        {"shrunk",
+         [](const std::string& path) { ASSERT_EQ(0, truncate(path.c_str(), 10)); },
          {ESendFileFault::SizeChanged, std::nullopt, 10}},
-        {"removed", [](const std::string& path) { ASSERT_EQ(0, unlink(path.c_str())); },
+        {"removed",
+         [](const std::string& path) { ASSERT_EQ(0, unlink(path.c_str())); },
          {ESendFileFault::Changed, std::nullopt, std::nullopt}},
     };
     for (const Change& c : changes) {

@@ -268,9 +268,9 @@ TEST(SlowHostTest, HostsAboveTheFloorGetTheirFilesAndOthersFail)
         const SCase& c = cases[i];
         const SOutcome& o = outcomes[i];
         const int rate = c.stepBytes > 0 ? static_cast<int>(c.stepBytes * 1000 / c.stepMs) : c.bytesPerSec;
-        std::printf("%-24s %9d %9zu %5d  %s after %.1f s (host read %zu)%s%s\n", Name(c.service), rate,
-                    c.size, c.linkMss, o.ok ? "succeeds" : "fails", o.seconds, o.hostRead,
-                    o.ok ? "" : ": ", o.ok ? "" : o.error.c_str());
+        std::printf("%-24s %9d %9zu %5d  %s after %.1f s (host read %zu)%s%s\n", Name(c.service), rate, c.size,
+                    c.linkMss, o.ok ? "succeeds" : "fails", o.seconds, o.hostRead, o.ok ? "" : ": ",
+                    o.ok ? "" : o.error.c_str());
     }
     for (size_t i = 0; i < cases.size(); ++i) {
         const SCase& c = cases[i];

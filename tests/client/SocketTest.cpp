@@ -419,8 +419,7 @@ int DescriptorOf(ISocket& socketObject)
         sockaddr_in local{}, peer{};
         socklen_t localLength = sizeof local, peerLength = sizeof peer;
         if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) == 0 && local.sin_family == AF_INET &&
-            ntohs(local.sin_port) == port &&
-            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0)
+            ntohs(local.sin_port) == port && getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0)
             return fd;
     }
     return -1;

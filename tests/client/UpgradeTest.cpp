@@ -96,8 +96,8 @@ TEST_F(UpgradeTest, ExchangeDeadlinesGrowWithTheBodyOnTheSlowestLink)
 {
     EXPECT_EQ(Iot::kUploadStallMs, 120000);
     EXPECT_EQ(Iot::kUploadLinkBytesPerSec, 1000);
-    for (const auto& [bytes, ms] : std::vector<std::pair<int64_t, long long>>{
-             {0, 150000}, {1, 150001}, {307200, 457200}, {8388607, 8538607}}) {
+    for (const auto& [bytes, ms] :
+         std::vector<std::pair<int64_t, long long>>{{0, 150000}, {1, 150001}, {307200, 457200}, {8388607, 8538607}}) {
         SCOPED_TRACE(bytes);
         EXPECT_EQ(Iot::UploadBoundMs(bytes), ms);
     }
@@ -123,13 +123,15 @@ TEST_F(UpgradeTest, ExchangeDeadlinesGrowWithTheBodyOnTheSlowestLink)
              return CIotClient::UploadHostFile(Addr(), file.data(), &head, e);
          },
          150000 + (1 << 20) + 260, 60000},
-        {"short request", [&](CErrorMsg* e) {
+        {"short request",
+         [&](CErrorMsg* e) {
              Iot::SSql sql;
              sql.SetSqls("select 1");
              return CIotClient(Addr()).ExecSql(&sql, e);
          },
          180000, 4000},
-        {"SQL script of 400 KiB", [&](CErrorMsg* e) {
+        {"SQL script of 400 KiB",
+         [&](CErrorMsg* e) {
              Iot::SSql sql;
              sql.SetSqls(script);
              return CIotClient(Addr()).ExecSql(&sql, e);

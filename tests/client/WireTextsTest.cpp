@@ -19,7 +19,8 @@ struct SWireTextRow {
     const char* readable; // the same text in UTF-8
 };
 
-#define TARN_WIRE_TEXT_ROW(name, gbk, readable) {#name, std::string(Iot::Detail::name, sizeof Iot::Detail::name - 1), readable},
+#define TARN_WIRE_TEXT_ROW(name, gbk, readable) \
+    {#name, std::string(Iot::Detail::name, sizeof Iot::Detail::name - 1), readable},
 const SWireTextRow kRows[] = {TARN_WIRE_TEXTS(TARN_WIRE_TEXT_ROW)};
 #undef TARN_WIRE_TEXT_ROW
 
@@ -42,8 +43,9 @@ TEST(WireTextsTest, ConstantsHoldTheirBytes)
 {
     EXPECT_EQ(std::string(Iot::Detail::kTextNormal), "\xd5\xfd\xb3\xa3");
     EXPECT_EQ(std::string(Iot::Detail::kConnectOpen), "\xc1\xac\xbd\xd3\xd6\xf7\xbb\xfa\x5b");
-    EXPECT_EQ(std::string(Iot::Detail::kTextSetBroadcast),
-              "\xc9\xe8\xd6\xc3\x55\x44\x50\xb2\xce\xca\xfd\x53\x4f\x5f\x42\x52\x4f\x41\x44\x43\x41\x53\x54\xca\xa7\xb0\xdc");
+    EXPECT_EQ(
+        std::string(Iot::Detail::kTextSetBroadcast),
+        "\xc9\xe8\xd6\xc3\x55\x44\x50\xb2\xce\xca\xfd\x53\x4f\x5f\x42\x52\x4f\x41\x44\x43\x41\x53\x54\xca\xa7\xb0\xdc");
     EXPECT_EQ(std::string(Iot::Detail::kHttpPostFailed), "IdHTTP Post\xca\xa7\xb0\xdc(");
     EXPECT_EQ(std::string(Iot::Detail::kIot), "<IOT>");
 }

@@ -220,8 +220,8 @@ TEST(JsonMeasure, TopLevelElementCount)
     }
     // Texts that the reader refuses: the elements it put in before it
     // failed, the one whose value broke included.
-    const Case broken[] = {{"", 0},         {"[1,2", 2},     {"[\"1,2", 1}, {"[1 /* ,2]", 1},
-                           {"/* never ends", 0}, {"[1,]", 2}, {"[/**/]", 1}, {"[1,2}", 2}};
+    const Case broken[] = {{"", 0},     {"[1,2", 2},   {"[\"1,2", 1}, {"[1 /* ,2]", 1}, {"/* never ends", 0},
+                           {"[1,]", 2}, {"[/**/]", 1}, {"[1,2}", 2}};
     for (const Case& c : broken) {
         EXPECT_EQ(Elements(c.text), c.count) << c.text;
         EXPECT_EQ(coretest::LibraryRead(c.text).elements, c.count) << c.text;
@@ -475,7 +475,10 @@ TEST(JsonMeasure, TokensForCommasAreMeasuredAsTheReaderReadsThem)
         {R"({"a":1/**/"s" "b":2})", true, false},
         {R"({"a":1/**/-1.5e"b":2})", true, false},
         {R"({"a":1/**/tru"b":2})", false, false},
-        {R"({"a":1 /* */ // c)" "\n" R"( /**/ ] "b":2})", true, false},
+        {R"({"a":1 /* */ // c)"
+         "\n"
+         R"( /**/ ] "b":2})",
+         true, false},
         {std::string(R"({"a":1/**/)") + '\0' + R"("b":2})", true, false},
         {R"({"a":1/**//*"b":2})", false, false},
         {R"({"a":1/**/"b":2})", false, false},

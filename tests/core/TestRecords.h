@@ -146,9 +146,9 @@ inline std::string FieldKey(AllTypes& r)
         return std::string(text);
     };
     std::string key = std::to_string(r.i) + "|" + std::to_string(r.u) + "|" + std::to_string(r.i64) + "|" +
-                      std::to_string(r.s) + "|" + std::to_string(static_cast<int>(r.c)) + "|" + hex(r.f) + "|" +
-                      hex(r.d) + "|" + r.str + "|" + r.date.Format() + "|" + r.time.Format() + "|" +
-                      r.dt.Format() + "|" + std::to_string(r.obj.x) + "," + std::to_string(r.obj.y) + "|";
+        std::to_string(r.s) + "|" + std::to_string(static_cast<int>(r.c)) + "|" + hex(r.f) + "|" + hex(r.d) + "|" +
+        r.str + "|" + r.date.Format() + "|" + r.time.Format() + "|" + r.dt.Format() + "|" + std::to_string(r.obj.x) +
+        "," + std::to_string(r.obj.y) + "|";
     for (int item : r.list.items)
         key += std::to_string(item) + ",";
     return key + "|" + std::to_string(r.GetModifiedMask());

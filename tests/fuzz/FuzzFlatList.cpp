@@ -32,6 +32,7 @@
 
 #include <json/reader.h>
 
+#include "ConversionError.h"
 #include "IotListObject.h"
 #include "IotObject.h"
 #include "JsonLibraryRead.h"
@@ -41,6 +42,13 @@
 namespace {
 
 using List = Iot::IotListObject<coretest::AllTypes>;
+
+// What the object layer throws in place of a conversion error of the
+// library's own.
+Iot::CConversionError LibrarysConversionError()
+{
+    return Iot::CConversionError(Iot::EConversion::Unconvertible, std::string());
+}
 
 List Held()
 {
@@ -85,6 +93,10 @@ void ExpectThrownByTree(std::string_view text, const std::string& thrown, T held
     }
     try {
         held.FromJson(root);
+    } catch (const Json::Exception&) {
+        if (thrown != LibrarysConversionError().what() || Keys(held) != Keys(flat))
+            std::abort();
+        return;
     } catch (const std::exception& e) {
         if (thrown != e.what() || Keys(held) != Keys(flat))
             std::abort();
@@ -219,6 +231,10 @@ SOutcome LibraryWay(const coretest::SLibraryRead& read, T held, const Iot::SJson
         try {
             held.FromJson(read.root);
             outcome.how = "read";
+        } catch (const Json::Exception&) {
+            // The object layer tells the library's own conversion errors in
+            // its words, without the library's text.
+            outcome.how = std::string("thrown: ") + LibrarysConversionError().what();
         } catch (const std::exception& e) {
             outcome.how = std::string("thrown: ") + e.what();
         }

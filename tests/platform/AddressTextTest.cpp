@@ -149,7 +149,9 @@ TEST(AddressText, HostDottedIpTable)
         {"127,0,2,33", std::nullopt},
         {"0x7f.0.2.33", std::nullopt}, // "0" then "x" where a dot belongs
         {"\xEF\xBC\x91.0.2.33", std::nullopt}, // full-width 1
-        {"\xC2\xA0" "127.0.2.33", std::nullopt}, // no-break space
+        {"\xC2\xA0"
+         "127.0.2.33",
+         std::nullopt}, // no-break space
         {"", std::nullopt},
         {" ", std::nullopt},
         {"\r\n", std::nullopt},

@@ -25,10 +25,7 @@ namespace {
 class FileReasonTest : public ::testing::Test {
 protected:
     std::string Path(const std::string& name) const { return files.Path(name); }
-    std::string Write(const std::string& name, const std::string& content) const
-    {
-        return files.Write(name, content);
-    }
+    std::string Write(const std::string& name, const std::string& content) const { return files.Write(name, content); }
 
     // A UNIX socket file at `name`, left behind when its socket is closed.
     std::string Socket(const std::string& name) const
@@ -131,9 +128,16 @@ TEST(FileReason, EveryReasonIsInChinese)
         int error;
         std::string reason;
     } errors[] = {
-        {ENOENT, "文件不存在"}, {ENOTDIR, "文件不存在"}, {EACCES, "没有读取权限"},   {EPERM, "没有读取权限"},
-        {EISDIR, "这是文件夹，不是文件"}, {ELOOP, "链接指向的文件不存在"}, {EIO, "读取失败"}, {EMFILE, "读取失败"},
-        {ENXIO, "不是普通文件"}, {ENODEV, "不是普通文件"},
+        {ENOENT, "文件不存在"},
+        {ENOTDIR, "文件不存在"},
+        {EACCES, "没有读取权限"},
+        {EPERM, "没有读取权限"},
+        {EISDIR, "这是文件夹，不是文件"},
+        {ELOOP, "链接指向的文件不存在"},
+        {EIO, "读取失败"},
+        {EMFILE, "读取失败"},
+        {ENXIO, "不是普通文件"},
+        {ENODEV, "不是普通文件"},
     };
     for (const auto& e : errors) {
         SCOPED_TRACE(e.error);
@@ -142,7 +146,6 @@ TEST(FileReason, EveryReasonIsInChinese)
     for (const auto reason :
          {Tarn::TFileReason::Missing, Tarn::TFileReason::DanglingLink, Tarn::TFileReason::NoPermission,
           Tarn::TFileReason::Folder, Tarn::TFileReason::NotRegular, Tarn::TFileReason::Empty,
-          Tarn::TFileReason::LongerThanItsSize, Tarn::TFileReason::ShorterThanItsSize,
-          Tarn::TFileReason::ReadFailed})
+          Tarn::TFileReason::LongerThanItsSize, Tarn::TFileReason::ShorterThanItsSize, Tarn::TFileReason::ReadFailed})
         EXPECT_FALSE(HasLatinLetter(Tarn::FileReasonText(reason, 4096))) << Tarn::FileReasonText(reason, 4096);
 }

@@ -150,7 +150,9 @@ TEST_F(FileSnapshotTest, AFileWhoseSizeTellsNothingIsRefusedAtOpen)
     std::vector<Case> cases = {
         {"empty", Write("file", ""), Tarn::kEmptyFile, {TFileReason::Empty, 0}},
         {"one byte", Write("other", "x"), "", {}},
-        {"/proc, size 0 with content", "/proc/version", Tarn::LongerThanItsSizeText(0),
+        {"/proc, size 0 with content",
+         "/proc/version",
+         Tarn::LongerThanItsSizeText(0),
          {TFileReason::LongerThanItsSize, 0}},
         {"missing", Path("missing"), "文件不存在", {TFileReason::Missing, std::nullopt}},
     };
@@ -158,7 +160,9 @@ TEST_F(FileSnapshotTest, AFileWhoseSizeTellsNothingIsRefusedAtOpen)
     for (const char* sys : {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
         struct stat info { };
         if (stat(sys, &info) == 0 && info.st_size == 4096) {
-            cases.push_back({"/sys, a page by its size", sys, Tarn::ShorterThanItsSizeText(4096),
+            cases.push_back({"/sys, a page by its size",
+                             sys,
+                             Tarn::ShorterThanItsSizeText(4096),
                              {TFileReason::ShorterThanItsSize, 4096}});
             break;
         }

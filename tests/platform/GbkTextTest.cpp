@@ -123,7 +123,8 @@ TEST(GbkText, ShownTextIsCutOnACharacterWithAnEllipsis)
 TEST(GbkText, ShownTextIsTheWholeConversionCut)
 {
     std::mt19937 random(936);
-    const char pool[] = {'a', ' ', '\x80', '\x81', '\xB4', '\xA6', '\xC0', '\xED', '\xFE', '\xFF', '\x40', '\x7F', '\0'};
+    const char pool[] = {'a',    ' ',    '\x80', '\x81', '\xB4', '\xA6', '\xC0',
+                         '\xED', '\xFE', '\xFF', '\x40', '\x7F', '\0'};
     for (int round = 0; round < 3000; ++round) {
         std::string gbk(random() % 24, 'a');
         for (char& c : gbk)

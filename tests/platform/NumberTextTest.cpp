@@ -96,8 +96,8 @@ TEST(NumberText, HexDigitTable)
         char c;
         int value;
     } cases[] = {
-        {'0', 0},  {'9', 9},   {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15}, {'/', -1}, {':', -1},
-        {'@', -1}, {'G', -1}, {'`', -1},  {'g', -1}, {' ', -1}, {'x', -1}, {'\0', -1}, {'\xEF', -1},
+        {'0', 0},  {'9', 9},  {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15}, {'/', -1},  {':', -1},
+        {'@', -1}, {'G', -1}, {'`', -1}, {'g', -1}, {' ', -1}, {'x', -1}, {'\0', -1}, {'\xEF', -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Tarn::HexDigitValue(c.c), c.value) << "'" << c.c << "'";
@@ -109,7 +109,8 @@ TEST(NumberText, HexDigitTable)
 
 TEST(NumberText, InvalidIntegerText)
 {
-    EXPECT_EQ(Tarn::InvalidIntegerText("5a"), "\u201c5a\u201d\u4e0d\u662f\u6709\u6548\u7684\u6574\u6570"); // “5a”不是有效的整数
+    EXPECT_EQ(Tarn::InvalidIntegerText("5a"),
+              "\u201c5a\u201d\u4e0d\u662f\u6709\u6548\u7684\u6574\u6570"); // “5a”不是有效的整数
     EXPECT_EQ(Tarn::InvalidIntegerText(""), "\u201c\u201d\u4e0d\u662f\u6709\u6548\u7684\u6574\u6570");
 }
 
@@ -251,10 +252,15 @@ TEST(NumberText, IntegerReaderTable)
     SIntegerForm negative = s32;
     negative.min = -100;
     negative.max = -1;
-    const SIntegerForm ipField{.blanks = Tarn::ELeadingBlanks::WhiteSpace, .sign = false, .textAfter = true, .min = 0,
-                               .max = 255};
-    const SIntegerForm macField{.blanks = Tarn::ELeadingBlanks::None, .sign = false, .base = 16, .width = 2,
-                                .textAfter = true, .min = 0, .max = 255};
+    const SIntegerForm ipField{
+        .blanks = Tarn::ELeadingBlanks::WhiteSpace, .sign = false, .textAfter = true, .min = 0, .max = 255};
+    const SIntegerForm macField{.blanks = Tarn::ELeadingBlanks::None,
+                                .sign = false,
+                                .base = 16,
+                                .width = 2,
+                                .textAfter = true,
+                                .min = 0,
+                                .max = 255};
     const struct {
         const char* name;
         const SIntegerForm& form;

@@ -257,8 +257,8 @@ bool TypeKeyword(std::string_view word)
 // "std::string x", "T* x", "vector<T> x", "T& x").
 bool TypeBefore(const std::vector<SToken>& t, size_t i)
 {
-    return i > 0 && ((IsIdent(t, i - 1) && !Keyword(t[i - 1].text)) || Is(t, i - 1, ">") || Is(t, i - 1, "*") ||
-                     Is(t, i - 1, "&"));
+    return i > 0 &&
+        ((IsIdent(t, i - 1) && !Keyword(t[i - 1].text)) || Is(t, i - 1, ">") || Is(t, i - 1, "*") || Is(t, i - 1, "&"));
 }
 
 // ---- functions and statements -----------------------------------------------
@@ -751,10 +751,10 @@ namespace {
 // of Qt's text over the one that takes GBK bytes.
 bool QtTextIn(const std::vector<SToken>& t, TRange range, const std::set<std::string>& qtFunctions)
 {
-    static const std::set<std::string_view> qtText = {"QString",     "QStringLiteral", "QLatin1String",
-                                                      "QStringView", "tr",             "_s"};
-    static const std::set<std::string_view> bytes = {"toStdString", "toUtf8", "toLatin1", "toLocal8Bit",
-                                                     "constData",   "data"};
+    static const std::set<std::string_view> qtText = {"QString", "QStringLiteral", "QLatin1String", "QStringView", "tr",
+                                                      "_s"};
+    static const std::set<std::string_view> bytes = {"toStdString", "toUtf8",    "toLatin1",
+                                                     "toLocal8Bit", "constData", "data"};
     bool qt = false;
     for (size_t i = range.first; i < range.second; ++i) {
         const SToken& token = t[i];
@@ -765,9 +765,9 @@ bool QtTextIn(const std::vector<SToken>& t, TRange range, const std::set<std::st
         if (token.kind == EKind::Ident && qtFunctions.count(token.text) && Is(t, i + 1, "(") && !MemberAccess(t, i))
             qt = true;
         const std::string_view text = token.text;
-        if (token.kind == EKind::Text && (text.starts_with("u\"") || text.starts_with("U\"") ||
-                                          text.starts_with("L\"") || text.starts_with("uR\"") ||
-                                          text.starts_with("UR\"") || text.starts_with("LR\"")))
+        if (token.kind == EKind::Text &&
+            (text.starts_with("u\"") || text.starts_with("U\"") || text.starts_with("L\"") ||
+             text.starts_with("uR\"") || text.starts_with("UR\"") || text.starts_with("LR\"")))
             qt = true;
     }
     return qt;
@@ -875,9 +875,9 @@ bool BytesIn(const std::vector<SToken>& t, TRange type, const std::set<std::stri
 // `at` stands in one of a declaration (not a call), else t.size().
 size_t DeclarationParen(const std::vector<SToken>& t, size_t at)
 {
-    static const std::set<std::string_view> before = {";", "{", "}", ":", "explicit", "virtual", "static",
-                                                      "inline", "friend", "constexpr", "public", "private",
-                                                      "protected"};
+    static const std::set<std::string_view> before = {";",       "{",       "}",        ":",      "explicit",
+                                                      "virtual", "static",  "inline",   "friend", "constexpr",
+                                                      "public",  "private", "protected"};
     int depth = 0;
     for (size_t i = at; i-- > 0;) {
         if (t[i].kind != EKind::Punct && t[i].kind != EKind::Ident)
@@ -894,7 +894,7 @@ size_t DeclarationParen(const std::vector<SToken>& t, size_t at)
             while (first >= 2 && Is(t, first - 1, "::") && IsIdent(t, first - 2))
                 first -= 2;
             const bool declared = TypeBefore(t, first) || first == 0 ||
-                                  (before.count(t[first - 1].text) && t[first - 1].kind != EKind::Text);
+                (before.count(t[first - 1].text) && t[first - 1].kind != EKind::Text);
             return declared && !Is(t, first - 1, "return") ? i : t.size();
         } else if (depth == 0 && (p == ";" || p == "{" || p == "}"))
             return t.size();
@@ -1082,8 +1082,8 @@ std::vector<SFinding> UnmarkedGbkParameters(const std::vector<SSource>& sources,
             for (size_t p = 0; p < names.size(); ++p) {
                 const std::string& name = names[p];
                 const bool gbkName = name.size() >= 3 && (name[0] == 'g' || name[0] == 'G') &&
-                                     (name[1] == 'b' || name[1] == 'B') && (name[2] == 'k' || name[2] == 'K') &&
-                                     (name.size() == 3 || !(name[3] >= 'a' && name[3] <= 'z'));
+                    (name[1] == 'b' || name[1] == 'B') && (name[2] == 'k' || name[2] == 'K') &&
+                    (name.size() == 3 || !(name[3] >= 'a' && name[3] <= 'z'));
                 if (!gbkName || MarkedIn(t, types[p], markers))
                     continue;
                 // Bytes read, not written: a string, a view or characters,

@@ -190,8 +190,8 @@ TEST(SourceText, GbkTextsAreWrittenOnlyInTheWireTable)
             found.push_back(source.name + ":" + std::to_string(line));
     }
     EXPECT_GT(sources.size(), 100u); // the product's sources were found
-    EXPECT_TRUE(found.empty()) << "a GBK text outside " << kWireTexts << ", give it a row there: "
-                               << ::testing::PrintToString(found);
+    EXPECT_TRUE(found.empty()) << "a GBK text outside " << kWireTexts
+                               << ", give it a row there: " << ::testing::PrintToString(found);
     EXPECT_TRUE(notUtf8.empty()) << "a source that is not UTF-8, write it in UTF-8 (GBK texts as escapes in "
                                  << kWireTexts << "): " << ::testing::PrintToString(notUtf8);
 }
@@ -206,8 +206,8 @@ const char kGbkLayer[] = "platform/GbkText.h";
 const char kGbkLayerBody[] = "platform/GbkText.cpp";
 const SourceScan::TConverters kRoots = {{"Utf8ToGbk", {{0}}}};
 // The layer's other functions: decoders, a byte count and UTF helpers.
-const std::set<std::string> kNotIntoGbk = {"GbkToUtf8",    "GbkToUtf16",  "GbkToUtf16Shown", "SetGbkDecodeObserver",
-                                           "GbkByteLength", "Utf16ToUtf8", "Utf8ToUtf16",     "AppendUtf8",
+const std::set<std::string> kNotIntoGbk = {"GbkToUtf8",      "GbkToUtf16",  "GbkToUtf16Shown", "SetGbkDecodeObserver",
+                                           "GbkByteLength",  "Utf16ToUtf8", "Utf8ToUtf16",     "AppendUtf8",
                                            "AppendUtf8Point"};
 
 // The prompt that fills a text with what the operator typed.
@@ -294,7 +294,7 @@ std::string Shown(const QString& text)
     const SourceScan::TConverters converters =
         SourceScan::DeriveConverters({ProductSource(kQtLayer), kWrappers, callers}, kRoots, {kGbkLayerBody});
     const SourceScan::TConverters expected = {
-        {"Utf8ToGbk", {{0}}},  {"ToGbk", {{0}}},  {"ToGbkField", {{1}}},     {"Report", {{2}, 3}},
+        {"Utf8ToGbk", {{0}}}, {"ToGbk", {{0}}}, {"ToGbkField", {{1}}},        {"Report", {{2}, 3}},
         {"Within", {{0, 1}}}, {"GbkOf", {{0}}}, {"ShowOwnMessage", {{0, 1}}}, {"TPhone", {{1}}},
     };
     EXPECT_EQ(converters, expected);
@@ -340,24 +340,34 @@ std::string MissingText()
         {"a literal in the call", "void F() { std::string gbk; ToGbk(QStringLiteral(\"错误\"), gbk); }", {1}},
         {"a u8 literal, an escaped one", "void F()\n{\n Utf8ToGbk(u8\"正常\");\n Utf8ToGbk(\"\\u6B63\");\n}", {3, 4}},
         {"a raw literal", "void F() { Utf8ToGbk(R\"(正常)\"); }", {1}},
-        {"the converted argument of a field", "void F() { ToGbkField(QStringLiteral(\"名称\"), edit->text(), gbk); }", {}},
+        {"the converted argument of a field",
+         "void F() { ToGbkField(QStringLiteral(\"名称\"), edit->text(), gbk); }",
+         {}},
         {"a field's own text", "void F() { ToGbkField(edit->text(), QStringLiteral(\"名称\"), gbk); }", {1}},
         {"a printf format", "void F(int i) { Report(err, 2, \"第%d个参数为空\", i); }", {1}},
         {"a format's argument", "void F(int i) { Report(err, 2, \"%d %s\", i, \"值\"); }", {1}},
         {"a format of ASCII, a code", "void F(int i) { Report(err, 2, \"%d\", i); Report(err, 2, kListFull); }", {}},
         {"through three wrappers", "void F()\n{\n TakePhone(5, QStringLiteral(\"手机号码不能为空.\"), phone);\n}", {3}},
         {"a caption of a wrapper", "void F() { ShowOwnMessage(QStringLiteral(\"提示\"), text); }", {1}},
-        {"a function that returns a text", "void F(const std::string& n) { Gbk(Tarn::ChangedWhileSentText(n).c_str()); }", {1}},
+        {"a function that returns a text",
+         "void F(const std::string& n) { Gbk(Tarn::ChangedWhileSentText(n).c_str()); }",
+         {1}},
         {"a function that returns another's", "void F() { Utf8ToGbk(Tarn::MissingText()); }", {1}},
         {"a constant", "void F() { Utf8ToGbk(Tarn::kEmptyFile); Utf8ToGbk(Tarn::kAsciiName); }", {1}},
         {"a local variable",
-         "void F(QLineEdit* edit)\n{\n QString text = QStringLiteral(\"提示\");\n std::string gbk;\n ToGbk(text, gbk);\n"
+         "void F(QLineEdit* edit)\n{\n QString text = QStringLiteral(\"提示\");\n std::string gbk;\n ToGbk(text, "
+         "gbk);\n"
          " QString typed = edit->text();\n ToGbk(typed, gbk);\n}",
          {5}},
-        {"a text built up", "void F()\n{\n QString text;\n text += QStringLiteral(\"提示\");\n ToGbk(text, gbk);\n}", {5}},
-        {"a text appended", "void F()\n{\n QString text;\n text.append(QStringLiteral(\"提示\"));\n ToGbk(text, gbk);\n}", {5}},
+        {"a text built up",
+         "void F()\n{\n QString text;\n text += QStringLiteral(\"提示\");\n ToGbk(text, gbk);\n}",
+         {5}},
+        {"a text appended",
+         "void F()\n{\n QString text;\n text.append(QStringLiteral(\"提示\"));\n ToGbk(text, gbk);\n}",
+         {5}},
         {"formatted into a buffer",
-         "void F(int n)\n{\n char buffer[64];\n std::snprintf(buffer, sizeof buffer, \"%d个\", n);\n Utf8ToGbk(buffer);\n}",
+         "void F(int n)\n{\n char buffer[64];\n std::snprintf(buffer, sizeof buffer, \"%d个\", n);\n "
+         "Utf8ToGbk(buffer);\n}",
          {5}},
         {"a constant's initializer", "const std::string kTitle = Gbk(\"标题\");", {1}},
         {"the operator's text in place of a default",
@@ -539,7 +549,8 @@ void Fill(Iot::CErrorMsg& error, const std::string& why)
         {"through a wrapper", "void F(std::string& phone) { TakePhone(1, \"手机号码不能为空.\", phone); }", {1}},
         {"a local variable", "void F()\n{\n std::string text = \"失败\";\n error->SetMsg(text);\n}", {4}},
         {"the message box's GBK text, a local",
-         "void F()\n{\n const std::string text = \"读取失败\";\n ShowMessageDlg(QStringLiteral(\"错误\"), text, mtError, "
+         "void F()\n{\n const std::string text = \"读取失败\";\n ShowMessageDlg(QStringLiteral(\"错误\"), text, "
+         "mtError, "
          "mbOK, 0);\n}",
          {4}},
         {"the message box's GBK text, a literal",
@@ -584,10 +595,12 @@ void Fill(Iot::CErrorMsg& error, const std::string& why)
          {}},
         {"texts of Qt's to the boxes that take them",
          "void F(const QString& shown)\n{\n ShowMessageDlg(QStringLiteral(\"提示\"), QStringLiteral(\"已发送\"), "
-         "mtInformation, mbOK, 0);\n QString text = QStringLiteral(\"失败\");\n ShowMessageDlg(QString(), text, mtError, "
+         "mtInformation, mbOK, 0);\n QString text = QStringLiteral(\"失败\");\n ShowMessageDlg(QString(), text, "
+         "mtError, "
          "mbOK, 0);\n const auto wide = u\"失败\"_s;\n ShowMessageDlg(QString(), wide, mtError, mbOK, 0);\n"
          " ShowMessageDlg(QString(), shown, mtError, mbOK, 0);\n"
-         " ConfirmRemoval(QStringLiteral(\"提示\"), QStringLiteral(\"确定删除么\"));\n ShowInfo(QStringLiteral(\"完成\"));\n}",
+         " ConfirmRemoval(QStringLiteral(\"提示\"), QStringLiteral(\"确定删除么\"));\n "
+         "ShowInfo(QStringLiteral(\"完成\"));\n}",
          {}},
         {"a text of Qt's turned into UTF-8 bytes",
          "void F() { ShowMessageDlg(QString(), QStringLiteral(\"失败\").toStdString(), mtError, mbOK, 0); }",
@@ -669,7 +682,7 @@ void F() { Show(gbk.c_str(), gbkName, &gbk, text); }
     const std::vector<std::string> expected = {"Case.cpp:2", "Case.cpp:5", "Case.cpp:7", "Case.cpp:7"};
     EXPECT_EQ(Lines(SourceScan::UnmarkedGbkParameters({fixture}, kGbkNames)), expected);
     const std::vector<std::string> found = Lines(SourceScan::UnmarkedGbkParameters(ProductSources(), kGbkNames));
-    EXPECT_TRUE(found.empty() ) << "a parameter named as GBK bytes, declare it with one of "
+    EXPECT_TRUE(found.empty()) << "a parameter named as GBK bytes, declare it with one of "
                                << ::testing::PrintToString(kGbkNames) << ": " << ::testing::PrintToString(found);
 }
 

@@ -552,8 +552,9 @@ TEST(FlatListRead, ValuesTheRecordsCannotTakeAreRefusedInThePass)
 TEST(FlatListRead, HostRowGivesItsValues)
 {
     Iot::ListResDevDB devs;
-    const std::string text = "[{\"dev_addr\":\"12\",\"dev_id\":7,\"dev_name\":\"\xC9\xE8\xB1\xB8\\t1\",\"dev_type\":101,"
-                             "\"intf_id\":3,\"intf_sub\":0,\"mf_id\":1,\"remark\":\"\"},null]";
+    const std::string text =
+        "[{\"dev_addr\":\"12\",\"dev_id\":7,\"dev_name\":\"\xC9\xE8\xB1\xB8\\t1\",\"dev_type\":101,"
+        "\"intf_id\":3,\"intf_sub\":0,\"mf_id\":1,\"remark\":\"\"},null]";
     ASSERT_TRUE(devs.ReadJsonText(text));
     ASSERT_EQ(devs.size(), 2u);
     EXPECT_EQ(devs[0].dev_id, 7);

@@ -78,7 +78,8 @@ extern "C" ssize_t sendmsg(int fd, const msghdr* message, int flags)
 {
     using Fn = ssize_t (*)(int, const msghdr*, int);
     static const Fn next = Next<Fn>("sendmsg");
-    if (message != nullptr && !LoopbackOnly::Allowed(static_cast<const sockaddr*>(message->msg_name), message->msg_namelen))
+    if (message != nullptr &&
+        !LoopbackOnly::Allowed(static_cast<const sockaddr*>(message->msg_name), message->msg_namelen))
         Refuse("sendmsg");
     return next(fd, message, flags);
 }

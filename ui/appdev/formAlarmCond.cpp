@@ -44,8 +44,8 @@ TfrmAlarmCond::TfrmAlarmCond(QWidget* owner, Iot::CIotClient* client, const Iot:
     cmbAlarmCond->setObjectName(QStringLiteral("cmbAlarmCond"));
     cmbAlarmCond->setGeometry(100, 19, 110, 21);
     cmbAlarmCond->setEditable(false);
-    const QString conditions[] = {QStringLiteral("无"),     QStringLiteral("大于"), QStringLiteral("大于等于"),
-                                  QStringLiteral("小于"),   QStringLiteral("小于等于"), QStringLiteral("等于"),
+    const QString conditions[] = {QStringLiteral("无"),    QStringLiteral("大于"),     QStringLiteral("大于等于"),
+                                  QStringLiteral("小于"),  QStringLiteral("小于等于"), QStringLiteral("等于"),
                                   QStringLiteral("不等于")};
     for (int id = 0; id < 7; ++id)
         AddComboItem(cmbAlarmCond, id, conditions[id]);

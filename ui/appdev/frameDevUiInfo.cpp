@@ -214,13 +214,18 @@ void TfrmeDevUiInfo::BuildMenus()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     popAddArea = item(PopupMenu1, "popAddArea", QStringLiteral("增加子区域"), PopAdd, &TfrmeDevUiInfo::popAddAreaClick);
-    popModArea = item(PopupMenu1, "popModArea", QStringLiteral("修改区域名称"), PopEdit, &TfrmeDevUiInfo::popModAreaClick);
-    popDelArea = item(PopupMenu1, "popDelArea", QStringLiteral("删除区域"), PopDelete, &TfrmeDevUiInfo::popDelAreaClick);
-    popAddDevUi = item(PopupMenu1, "popAddDevUi", QStringLiteral("添加应用设备"), PopAdd, &TfrmeDevUiInfo::popAddDevUiClick);
-    popModDevUi = item(PopupMenu1, "popModDevUi", QStringLiteral("修改设备名称"), PopEdit, &TfrmeDevUiInfo::popModDevUiClick);
-    popDelDevUi = item(PopupMenu1, "popDelDevUi", QStringLiteral("删除应用设备"), PopDelete, &TfrmeDevUiInfo::popDelDevUiClick);
-    popInstallInfo =
-        item(PopupMenu1, "popInstallInfo", QStringLiteral("设备安装信息"), PopNone, &TfrmeDevUiInfo::popInstallInfoClick);
+    popModArea =
+        item(PopupMenu1, "popModArea", QStringLiteral("修改区域名称"), PopEdit, &TfrmeDevUiInfo::popModAreaClick);
+    popDelArea =
+        item(PopupMenu1, "popDelArea", QStringLiteral("删除区域"), PopDelete, &TfrmeDevUiInfo::popDelAreaClick);
+    popAddDevUi =
+        item(PopupMenu1, "popAddDevUi", QStringLiteral("添加应用设备"), PopAdd, &TfrmeDevUiInfo::popAddDevUiClick);
+    popModDevUi =
+        item(PopupMenu1, "popModDevUi", QStringLiteral("修改设备名称"), PopEdit, &TfrmeDevUiInfo::popModDevUiClick);
+    popDelDevUi =
+        item(PopupMenu1, "popDelDevUi", QStringLiteral("删除应用设备"), PopDelete, &TfrmeDevUiInfo::popDelDevUiClick);
+    popInstallInfo = item(PopupMenu1, "popInstallInfo", QStringLiteral("设备安装信息"), PopNone,
+                          &TfrmeDevUiInfo::popInstallInfoClick);
     popDiTrans = item(PopupMenu1, "popDiTrans", QStringLiteral("DI含义"), PopNone, &TfrmeDevUiInfo::popDiTransClick);
     popAiTrans = item(PopupMenu1, "popAiTrans", QStringLiteral("AI转换"), PopNone, &TfrmeDevUiInfo::popAiTransClick);
     popPlace = item(PopupMenu1, "popPlace", QStringLiteral("布撤防"), PopNone, &TfrmeDevUiInfo::popPlaceClick);
@@ -229,10 +234,10 @@ void TfrmeDevUiInfo::BuildMenus()
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     popUiPropCfg =
         item(PopupMenu2, "popUiPropCfg", QStringLiteral("修改属性配置"), PopEdit, &TfrmeDevUiInfo::popUiPropCfgClick);
-    popModAlarmCond =
-        item(PopupMenu2, "popModAlarmCond", QStringLiteral("修改告警条件"), PopEdit, &TfrmeDevUiInfo::popModAlarmCondClick);
-    popModShowLevel =
-        item(PopupMenu2, "popModShowLevel", QStringLiteral("修改显示级别"), PopEdit, &TfrmeDevUiInfo::popModShowLevelClick);
+    popModAlarmCond = item(PopupMenu2, "popModAlarmCond", QStringLiteral("修改告警条件"), PopEdit,
+                           &TfrmeDevUiInfo::popModAlarmCondClick);
+    popModShowLevel = item(PopupMenu2, "popModShowLevel", QStringLiteral("修改显示级别"), PopEdit,
+                           &TfrmeDevUiInfo::popModShowLevelClick);
 }
 
 bool TfrmeDevUiInfo::eventFilter(QObject* watched, QEvent* event)

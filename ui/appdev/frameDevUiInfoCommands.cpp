@@ -234,7 +234,8 @@ void TfrmeDevUiInfo::popDelDevUiClick()
     if (record == nullptr)
         return;
     if (!ConfirmRemoval(QStringLiteral("确认"),
-                        QStringLiteral("确定删除应用设备[") + ShownHostText(record->ui_dev_name) + QStringLiteral("]么")))
+                        QStringLiteral("确定删除应用设备[") + ShownHostText(record->ui_dev_name) +
+                            QStringLiteral("]么")))
         return;
     Iot::CErrorMsg error;
     if (client->DelUiDev(record, &error) != 0) {

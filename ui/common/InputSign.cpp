@@ -332,8 +332,8 @@ void CInputSign::Show(QWidget* newControl, const QString& reason)
     broughtType = input.type;
     broughtStamp = input.timestamp;
     if (!focusWatch)
-        focusWatch = connect(qApp, &QApplication::focusChanged, this,
-                             [this](QWidget*, QWidget* now) { FocusChanged(now); });
+        focusWatch =
+            connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
     qApp->removeEventFilter(this);
     qApp->installEventFilter(this);
     live = true;
@@ -391,8 +391,9 @@ void CInputSign::SetOwnWindow(bool own)
         return;
     if (own) {
         // As a tool tip: above its window, no focus, no click.
-        note->setParent(window, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
-                                    Qt::WindowDoesNotAcceptFocus);
+        note->setParent(window,
+                        Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
+                            Qt::WindowDoesNotAcceptFocus);
         note->setAttribute(Qt::WA_ShowWithoutActivating);
         // Drawn as it is within the window: the window's font and colours.
         note->setAttribute(Qt::WA_WindowPropagation);

@@ -385,8 +385,8 @@ bool CIpAddressEdit::TypedIntoFullField(int field, const QKeyEvent* key)
     const QString text = key->text();
     QLineEdit* edit = fields[field];
     const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    if (text.size() != 1 || text[0] < QLatin1Char('0') || text[0] > QLatin1Char('9') ||
-        (key->modifiers() & commands) || edit->hasSelectedText() || edit->text().size() < edit->maxLength())
+    if (text.size() != 1 || text[0] < QLatin1Char('0') || text[0] > QLatin1Char('9') || (key->modifiers() & commands) ||
+        edit->hasSelectedText() || edit->text().size() < edit->maxLength())
         return false;
     if (field < 3 && edit->cursorPosition() == edit->text().size()) {
         // The digit starts the next field, as in the usual address editors.
@@ -426,8 +426,7 @@ bool CIpAddressEdit::KeyPressed(int i, const QKeyEvent* key)
         Refuse(i, kDigitsOnly);
         return true;
     }
-    if (key->key() == Qt::Key_Backspace && i > 0 && fields[i]->cursorPosition() == 0 &&
-        !fields[i]->hasSelectedText()) {
+    if (key->key() == Qt::Key_Backspace && i > 0 && fields[i]->cursorPosition() == 0 && !fields[i]->hasSelectedText()) {
         fields[i - 1]->setFocus();
         fields[i - 1]->end(false);
         return true;

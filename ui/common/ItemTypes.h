@@ -12,10 +12,10 @@
 
 // X(name): one row for each type, numbered in this order from
 // QTreeWidgetItem::UserType + 1 on.
-#define TARN_ITEM_TYPES(X) \
-    X(AreaNode) /* an area of an area tree (TAreaNode) */ \
+#define TARN_ITEM_TYPES(X)                                                \
+    X(AreaNode) /* an area of an area tree (TAreaNode) */                 \
     X(UiDevNode) /* an application device of an area tree (TUiDevNode) */ \
-    X(DevRow) /* a raw device of the module frame's device list */ \
+    X(DevRow) /* a raw device of the module frame's device list */        \
     X(IntfNode) /* a module or a serial port of the module frame's tree */
 
 #define TARN_ITEM_TYPE_ENUMERATOR(name) name,

@@ -15,7 +15,8 @@ int ShowMessageDlg(const QString& caption, const QString& text, TMsgDlgType type
 int ShowMessageDlg(const QString& caption, const Tarn::GbkString& gbkText, TMsgDlgType type, TMsgDlgButtons buttons,
                    int helpContext, TMsgDlgButtons defaultButton)
 {
-    return ShowMessageDlg(caption, ShownHostText(gbkText, kShownMessageChars), type, buttons, helpContext, defaultButton);
+    return ShowMessageDlg(caption, ShownHostText(gbkText, kShownMessageChars), type, buttons, helpContext,
+                          defaultButton);
 }
 
 void ShowInfo(const QString& text)
@@ -42,7 +43,8 @@ void TListRead::ShowFailure(const QString& list, const Iot::CErrorMsg& error) co
         return;
     }
     ShowMessageDlg(QStringLiteral("错误"),
-                   *done + QStringLiteral("，但") + list + QStringLiteral("列表读取失败：") + ShownHostText(error.GetMsg(), kShownMessageChars),
+                   *done + QStringLiteral("，但") + list + QStringLiteral("列表读取失败：") +
+                       ShownHostText(error.GetMsg(), kShownMessageChars),
                    mtInformation, mbOK, 0);
 }
 

@@ -91,8 +91,7 @@ void CPasteGuard::ShowMenu(const QContextMenuEvent* event)
         // Qt connects it by name in some versions and by member in others.
         if (QObject::disconnect(action, &QAction::triggered, field, &QLineEdit::paste) ||
             QObject::disconnect(action, SIGNAL(triggered()), field, SLOT(paste())))
-            connect(action, &QAction::triggered, this,
-                    [this] { BringAtCursor(QGuiApplication::clipboard()->text()); });
+            connect(action, &QAction::triggered, this, [this] { BringAtCursor(QGuiApplication::clipboard()->text()); });
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());

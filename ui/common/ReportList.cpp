@@ -97,8 +97,8 @@ int ReportColumnWidth(const QTreeWidget* list, int column, const TReportColumn& 
         // is wider than its room by a fraction of one.
         const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
         const int decoration = colDef.icon ? option.decorationSize.width() + 2 * margin : 0;
-        width = std::max(width, static_cast<int>(std::ceil(LaidOutWidth(option.text, option.font))) + 2 * margin +
-                                    decoration);
+        width = std::max(width,
+                         static_cast<int>(std::ceil(LaidOutWidth(option.text, option.font))) + 2 * margin + decoration);
     }
     return width;
 }

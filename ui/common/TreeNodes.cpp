@@ -26,7 +26,7 @@ void SetNodeIndex(QTreeWidgetItem* node, int index)
 TAreaPicture NodeImageIndex(const QTreeWidgetItem* node)
 {
     return node != nullptr && node->data(0, kNodeImageRole).toInt() == AreaPictureDevice ? AreaPictureDevice
-                                                                                           : AreaPictureArea;
+                                                                                         : AreaPictureArea;
 }
 
 void SetNodeImageIndex(QTreeWidgetItem* node, TAreaPicture picture)

@@ -92,6 +92,7 @@ void SetUpScrollingTree(QTreeWidget* tree)
 
 bool RevealsItsCurrentNode(const QTreeWidget* tree)
 {
-    return tree != nullptr && tree->findChild<QObject*>(QString::fromLatin1(CCurrentRevealer::kRevealerName),
-                                                        Qt::FindDirectChildrenOnly) != nullptr;
+    return tree != nullptr &&
+        tree->findChild<QObject*>(QString::fromLatin1(CCurrentRevealer::kRevealerName), Qt::FindDirectChildrenOnly) !=
+        nullptr;
 }

@@ -176,11 +176,15 @@ TfrmIntf::TfrmIntf(QWidget* owner, Iot::CIotClient* client) : QDialog(owner), cl
         return b;
     };
     tbSearch = button(QStringLiteral("tbSearch"), QStringLiteral("搜索模块"), IntfToolSearch, &TfrmIntf::tbSearchClick);
-    tbIntfAddr = button(QStringLiteral("tbIntfAddr"), QStringLiteral("设置地址"), IntfToolAddress, &TfrmIntf::tbIntfAddrClick);
-    tbBitRate = button(QStringLiteral("tbBitRate"), QStringLiteral("设置波特率"), IntfToolBitRate, &TfrmIntf::tbBitRateClick);
+    tbIntfAddr =
+        button(QStringLiteral("tbIntfAddr"), QStringLiteral("设置地址"), IntfToolAddress, &TfrmIntf::tbIntfAddrClick);
+    tbBitRate =
+        button(QStringLiteral("tbBitRate"), QStringLiteral("设置波特率"), IntfToolBitRate, &TfrmIntf::tbBitRateClick);
     tbSetSn = button(QStringLiteral("tbSetSn"), QStringLiteral("设置序列号"), IntfToolSerial, &TfrmIntf::tbSetSnClick);
-    tbSetTime = button(QStringLiteral("tbSetTime"), QStringLiteral("设备时间"), IntfToolClock, &TfrmIntf::tbSetTimeClick);
-    tbUpdateInf = button(QStringLiteral("tbUpdateInf"), QStringLiteral("升级模块"), IntfToolUpgrade, &TfrmIntf::tbUpdateInfClick);
+    tbSetTime =
+        button(QStringLiteral("tbSetTime"), QStringLiteral("设备时间"), IntfToolClock, &TfrmIntf::tbSetTimeClick);
+    tbUpdateInf =
+        button(QStringLiteral("tbUpdateInf"), QStringLiteral("升级模块"), IntfToolUpgrade, &TfrmIntf::tbUpdateInfClick);
     ToolBar1->layout()->setSpacing(0);
 
     pnBottom = new QWidget(this);
@@ -430,8 +434,8 @@ void TfrmIntf::tbUpdateInfClick()
     std::string error;
     if (!file->Open(nativePath, &error)) {
         ShowMessageDlg(QStringLiteral("错误"),
-                       QStringLiteral("无法打开文件 \"%1\". %2").arg(path, QString::fromUtf8(error.c_str())),
-                       mtError, mbOK, 0);
+                       QStringLiteral("无法打开文件 \"%1\". %2").arg(path, QString::fromUtf8(error.c_str())), mtError,
+                       mbOK, 0);
         return;
     }
 

@@ -77,9 +77,9 @@ void TfrmSelectAtion::CreateControls()
     cmbPropCond = new QComboBox(GroupBox3);
     cmbPropCond->setObjectName(QStringLiteral("cmbPropCond"));
     cmbPropCond->setGeometry(70, 28, 110, 21);
-    const QString conditions[] = {QStringLiteral("大于"),   QStringLiteral("大于等于"), QStringLiteral("小于"),
+    const QString conditions[] = {QStringLiteral("大于"),     QStringLiteral("大于等于"), QStringLiteral("小于"),
                                   QStringLiteral("小于等于"), QStringLiteral("等于"),     QStringLiteral("不等于"),
-                                  QStringLiteral("范围内"), QStringLiteral("范围外")};
+                                  QStringLiteral("范围内"),   QStringLiteral("范围外")};
     for (int id = 1; id <= 8; ++id)
         AddComboItem(cmbPropCond, id, conditions[id - 1]);
     cmbPropCond->setCurrentIndex(0);
@@ -371,8 +371,8 @@ void TfrmSelectAtion::btnOkClick()
         TLabeledEdit* edit = edits[i];
         if (!edit->isVisibleTo(this))
             continue;
-        const QString name =
-            static_cast<int>(paramDefs.size()) > i ? ShownHostText(paramDefs[i].param_name.c_str()) : edit->EditLabel()->text();
+        const QString name = static_cast<int>(paramDefs.size()) > i ? ShownHostText(paramDefs[i].param_name.c_str())
+                                                                    : edit->EditLabel()->text();
         std::string value;
         if (!ToGbkField(name, TrimText(edit->text()), value))
             return;
@@ -389,8 +389,7 @@ void TfrmSelectAtion::btnOkClick()
         ShowError(checkError);
         return;
     }
-    Rules::FillLinkRule(link, ComboId(cmbPropCond), value1, value2, targetDevId, targetPropId, params,
-                        interval);
+    Rules::FillLinkRule(link, ComboId(cmbPropCond), value1, value2, targetDevId, targetPropId, params, interval);
 
     Iot::CErrorMsg error;
     if (client->AddLink(&link, &error) != 0) {

@@ -211,7 +211,8 @@ void TfrmeLink::LoadLinkList(int uiPropId, const TListRead& read)
             const QString word = LinkCondText(link.prop_cond);
             row->setText(colCond, word.isEmpty() ? IntToStr(link.prop_cond) : word);
             row->setText(colValue1, ShownHostText(link.prop_value1.c_str()));
-            row->setText(colValue2, LinkCondHasSecondValue(link.prop_cond) ? ShownHostText(link.prop_value2.c_str()) : QString());
+            row->setText(colValue2,
+                         LinkCondHasSecondValue(link.prop_cond) ? ShownHostText(link.prop_value2.c_str()) : QString());
             row->setText(colDesDev, ShownHostText(link.des_ui_dev_name.c_str()));
             row->setText(colDesProp, ShownHostText(link.des_ui_prop_name.c_str()));
             row->setText(colDesValue, ShownHostText(link.des_prop_value.c_str()));

@@ -44,7 +44,8 @@ QString SizeFaultText(const std::string& path)
 // (FileReason.h).
 QString OpenFaultText(const std::string& path, const Tarn::SFileReason& reason)
 {
-    return QStringLiteral("打开文件") + PathText(path) + QStringLiteral("失败(%1)").arg(QString::fromUtf8(reason.Text()));
+    return QStringLiteral("打开文件") + PathText(path) +
+        QStringLiteral("失败(%1)").arg(QString::fromUtf8(reason.Text()));
 }
 
 bool SizeAcceptable(const std::optional<int64_t>& size)

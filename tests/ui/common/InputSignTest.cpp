@@ -88,6 +88,17 @@ public:
         QTest::keyClicks(limited, QStringLiteral("d"));
     }
 
+    // Leaves the editor's first field holding 0 for the limited edit: the
+    // field's 0 becomes 1, and the editor signs it. Its sign.
+    QLabel* LeaveFirstFieldCorrected()
+    {
+        QLineEdit* field = edit->Field(0);
+        field->setFocus();
+        field->setText(QStringLiteral("0"));
+        limited->setFocus();
+        return edit->Sign();
+    }
+
     QWidget window;
     CIpAddressEdit* edit = nullptr;
     TLimitedEdit* limited = nullptr;
@@ -153,8 +164,7 @@ TEST_F(SignedWindow, NoteLivesTenSecondsOnItsClock)
     } cases[] = {
         {"address editor", [](SignedWindow* t) { SignFirstField(t->edit); },
          [](SignedWindow* t) { return t->edit->Sign(); }},
-        {"limited edit", [](SignedWindow* t) { t->SignLimited(); },
-         [](SignedWindow* t) { return t->limited->Sign(); }},
+        {"limited edit", [](SignedWindow* t) { t->SignLimited(); }, [](SignedWindow* t) { return t->limited->Sign(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +198,8 @@ TEST_F(SignedWindow, NoteFollowsItsFieldWhenTheWindowMoves)
         std::function<QWidget*(SignedWindow*)> field;
     } cases[] = {
         {"address editor", [](SignedWindow* t) { SignFirstField(t->edit); },
-         [](SignedWindow* t) { return t->edit->Sign(); }, [](SignedWindow* t) -> QWidget* { return t->edit->Field(0); }},
+         [](SignedWindow* t) { return t->edit->Sign(); },
+         [](SignedWindow* t) -> QWidget* { return t->edit->Field(0); }},
         {"limited edit", [](SignedWindow* t) { t->SignLimited(); }, [](SignedWindow* t) { return t->limited->Sign(); },
          [](SignedWindow* t) -> QWidget* { return t->limited; }},
     };
@@ -405,7 +416,8 @@ TEST_F(SignedWindow, NoteBeyondItsWindowStaysWithItAndGoesUnderAnother)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.pos() == QPoint(200, 150); }));
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return note->isVisible() && Shown(note).topLeft() - field->mapToGlobal(QPoint(0, 0)) == offset;
-    })) << "note at " << Shown(note).x() << "," << Shown(note).y();
+    })) << "note at "
+        << Shown(note).x() << "," << Shown(note).y();
     EXPECT_EQ(CoveredControls(*note).toStdString(), "");
 
     QWidget other;
@@ -431,9 +443,17 @@ TEST_F(SignedWindow, NoteGoesWhenTheOperatorWorksInAnotherControl)
         std::function<void(SignedWindow*)> work;
         bool stays;
     } cases[] = {
-        {"click in another field", [](SignedWindow* t) { t->SignLimited(); return t->limited->Sign(); },
+        {"click in another field",
+         [](SignedWindow* t) {
+             t->SignLimited();
+             return t->limited->Sign();
+         },
          [](SignedWindow* t) { QTest::mouseClick(t->edit->Field(2), Qt::LeftButton); }, false},
-        {"the wheel turned over another field", [](SignedWindow* t) { t->SignLimited(); return t->limited->Sign(); },
+        {"the wheel turned over another field",
+         [](SignedWindow* t) {
+             t->SignLimited();
+             return t->limited->Sign();
+         },
          [](SignedWindow* t) {
              QWidget* field = t->edit->Field(2);
              const QPointF at(field->width() / 2.0, field->height() / 2.0);
@@ -442,44 +462,39 @@ TEST_F(SignedWindow, NoteGoesWhenTheOperatorWorksInAnotherControl)
              QApplication::sendEvent(field, &wheel);
          },
          false},
-        {"Tab to another control", [](SignedWindow* t) { t->SignLimited(); return t->limited->Sign(); },
+        {"Tab to another control",
+         [](SignedWindow* t) {
+             t->SignLimited();
+             return t->limited->Sign();
+         },
          [](SignedWindow* t) { QTest::keyClick(t->limited, Qt::Key_Tab); }, false},
         {"the field left with its number changed, then a key in the control reached",
-         [](SignedWindow* t) {
-             QLineEdit* field = t->edit->Field(0);
-             field->setFocus();
-             field->setText(QStringLiteral("0"));
-             t->limited->setFocus(); // field 0 left: its 0 becomes 1
-             return t->edit->Sign();
-         },
+         [](SignedWindow* t) { return t->LeaveFirstFieldCorrected(); },
          [](SignedWindow* t) { QTest::keyClick(t->limited, Qt::Key_1); }, false},
         {"the field left with its number changed, nothing more",
+         [](SignedWindow* t) { return t->LeaveFirstFieldCorrected(); }, [](SignedWindow*) {}, true},
+        {"work in another field of the same editor",
          [](SignedWindow* t) {
-             QLineEdit* field = t->edit->Field(0);
-             field->setFocus();
-             field->setText(QStringLiteral("0"));
-             t->limited->setFocus();
+             SignFirstField(t->edit);
              return t->edit->Sign();
          },
-         [](SignedWindow*) {}, true},
-        {"work in another field of the same editor", [](SignedWindow* t) { SignFirstField(t->edit); return t->edit->Sign(); },
          [](SignedWindow* t) {
              QTest::mouseClick(t->edit->Field(2), Qt::LeftButton);
              QTest::keyClick(t->edit->Field(2), Qt::Key_Right);
          },
          true},
-        {"more keys in the signed field", [](SignedWindow* t) { t->SignLimited(); return t->limited->Sign(); },
+        {"more keys in the signed field",
+         [](SignedWindow* t) {
+             t->SignLimited();
+             return t->limited->Sign();
+         },
          [](SignedWindow* t) { QTest::keyClick(t->limited, Qt::Key_Left); }, true},
         // The control reached by the move that brought the sign has the
         // focus already: only the input itself there takes the note away.
         {"the field left with its number changed, then a key that the control reached takes",
          [](SignedWindow* t) {
              t->limited->clear();
-             QLineEdit* field = t->edit->Field(0);
-             field->setFocus();
-             field->setText(QStringLiteral("0"));
-             t->limited->setFocus();
-             return t->edit->Sign();
+             return t->LeaveFirstFieldCorrected();
          },
          [](SignedWindow* t) {
              QTest::keyClick(t->limited, Qt::Key_1);
@@ -487,22 +502,10 @@ TEST_F(SignedWindow, NoteGoesWhenTheOperatorWorksInAnotherControl)
          },
          false},
         {"the field left with its number changed, then a click in the control reached",
-         [](SignedWindow* t) {
-             QLineEdit* field = t->edit->Field(0);
-             field->setFocus();
-             field->setText(QStringLiteral("0"));
-             t->limited->setFocus();
-             return t->edit->Sign();
-         },
+         [](SignedWindow* t) { return t->LeaveFirstFieldCorrected(); },
          [](SignedWindow* t) { QTest::mouseClick(t->limited, Qt::LeftButton); }, false},
         {"the field left with its number changed, then a double click's second press in the control reached",
-         [](SignedWindow* t) {
-             QLineEdit* field = t->edit->Field(0);
-             field->setFocus();
-             field->setText(QStringLiteral("0"));
-             t->limited->setFocus();
-             return t->edit->Sign();
-         },
+         [](SignedWindow* t) { return t->LeaveFirstFieldCorrected(); },
          [](SignedWindow* t) {
              const QPointF at(2, t->limited->height() / 2.0);
              QMouseEvent twice(QEvent::MouseButtonDblClick, at, t->limited->mapToGlobal(at), Qt::LeftButton,

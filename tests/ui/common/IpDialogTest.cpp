@@ -336,10 +336,8 @@ TEST(IpDialog, AddressPastedIntoTheOpenedDialog)
         int result;
         const char* ip;
     } cases[] = {
-        {"10.0.0.1", mrOk, "10.0.0.1"},
-        {"192.168.100.200\n", mrOk, "192.168.100.200"},
-        {"172.16.5.4", mrOk, "172.16.5.4"},
-        {"abc", mrCancel, "192.168.1.10"},
+        {"10.0.0.1", mrOk, "10.0.0.1"},       {"192.168.100.200\n", mrOk, "192.168.100.200"},
+        {"172.16.5.4", mrOk, "172.16.5.4"},   {"abc", mrCancel, "192.168.1.10"},
         {"10.0.0", mrCancel, "192.168.1.10"},
     };
     for (const auto& c : cases) {
@@ -376,7 +374,6 @@ TEST(IpDialog, GatewayOnlyChange)
     EXPECT_EQ(out.mask, kMask);
     EXPECT_EQ(out.gateway, 0xC0A801FEu);
 }
-
 
 TEST(IpDialog, CancelAndCloseKeepTheValues)
 {
@@ -528,7 +525,8 @@ TEST(IpDialog, BlankFieldKeepsTheDialogOpenWithItsSign)
     const struct {
         const char* name;
         TWay way;
-    } ways[] = {{"click", TWay::Click}, {"Space", TWay::Space}, {"Return", TWay::Return}, {"keypad Enter", TWay::Enter}};
+    } ways[] = {
+        {"click", TWay::Click}, {"Space", TWay::Space}, {"Return", TWay::Return}, {"keypad Enter", TWay::Enter}};
     auto confirm = [](TfrmIP* dlg, TWay way) {
         if (way == TWay::Click) {
             QTest::mouseClick(dlg->btnOk, Qt::LeftButton);
@@ -565,18 +563,27 @@ TEST(IpDialog, BlankFieldKeepsTheDialogOpenWithItsSign)
         {"the gateway's last field deleted",
          [&](TfrmIP* dlg) { blank(dlg->edGateway, 3); },
          {{&TfrmIP::edGateway, 3, "192|168|1|", "254"}},
-         mrOk, "192.168.1.10", "255.255.255.0", "192.168.1.254"},
+         mrOk,
+         "192.168.1.10",
+         "255.255.255.0",
+         "192.168.1.254"},
         {"the mask shown as 255..255.0",
          [&](TfrmIP* dlg) { blank(dlg->edMask, 1); },
          {{&TfrmIP::edMask, 1, "255||255|0", "255"}},
-         mrCancel, "192.168.1.10", "255.255.255.0", "192.168.1.1"},
+         mrCancel,
+         "192.168.1.10",
+         "255.255.255.0",
+         "192.168.1.1"},
         {"the gateway's last field and the address's first deleted",
          [&](TfrmIP* dlg) {
              blank(dlg->edGateway, 3);
              blank(dlg->edIP, 0);
          },
          {{&TfrmIP::edIP, 0, "|168|1|10", "192"}, {&TfrmIP::edGateway, 3, "192|168|1|", "1"}},
-         mrCancel, "192.168.1.10", "255.255.255.0", "192.168.1.1"},
+         mrCancel,
+         "192.168.1.10",
+         "255.255.255.0",
+         "192.168.1.1"},
     };
     for (const auto& w : ways) {
         for (const auto& c : cases) {

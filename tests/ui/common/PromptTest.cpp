@@ -686,15 +686,19 @@ TEST(Prompt, AccessCodeWithoutAUsableSettingIsToldBeforeAsking)
     Tarn::CScopedAccessCodeOwner owner(geteuid());
     const QString tool = QStringLiteral("sudo " TARN_TEST_INSTALLED_TOOL);
     const QString notSet = QStringLiteral("未设置认证码，此操作不可用. 认证码文件 ") + file;
-    const QString setAgain = QStringLiteral("，此操作不可用. 请由安装人员运行 ") + tool + QStringLiteral(" 重新设置认证码.");
+    const QString setAgain =
+        QStringLiteral("，此操作不可用. 请由安装人员运行 ") + tool + QStringLiteral(" 重新设置认证码.");
     const struct {
         const char* name;
         const char* line; // nullptr: no file
         QString message;
     } cases[] = {
-        {"no file", nullptr, notSet + QStringLiteral(" 不存在. 请由安装人员运行 ") + tool + QStringLiteral(" 设置认证码.")},
-        {"empty file", "", notSet + QStringLiteral(" 是空的. 请由安装人员运行 ") + tool + QStringLiteral(" 设置认证码.")},
-        {"blank line", "  \n", notSet + QStringLiteral(" 是空的. 请由安装人员运行 ") + tool + QStringLiteral(" 设置认证码.")},
+        {"no file", nullptr,
+         notSet + QStringLiteral(" 不存在. 请由安装人员运行 ") + tool + QStringLiteral(" 设置认证码.")},
+        {"empty file", "",
+         notSet + QStringLiteral(" 是空的. 请由安装人员运行 ") + tool + QStringLiteral(" 设置认证码.")},
+        {"blank line", "  \n",
+         notSet + QStringLiteral(" 是空的. 请由安装人员运行 ") + tool + QStringLiteral(" 设置认证码.")},
         {"code written in by hand", "Secret\n",
          QStringLiteral("认证码文件 ") + file +
              QStringLiteral(" 中的内容不是认证码的散列值(例如手工写入的认证码)，无法使用") + setAgain},

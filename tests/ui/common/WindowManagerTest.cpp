@@ -153,9 +153,9 @@ bool SetCardinals(const QWidget& window, const QString& name, const QList<int>& 
     for (const int value : values)
         numbers << QString::number(value);
     QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("-f"),
-                                          name, QStringLiteral("32c"), QStringLiteral("-set"), name,
-                                          numbers.join(QLatin1Char(','))});
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("-f"), name,
+                 QStringLiteral("32c"), QStringLiteral("-set"), name, numbers.join(QLatin1Char(','))});
     return xprop.waitForFinished(30000) && xprop.exitStatus() == QProcess::NormalExit && xprop.exitCode() == 0;
 }
 
@@ -266,6 +266,28 @@ struct SSignedWindow {
     }
 };
 
+// Runs `check` beside panels that reserve strips at the top (70 px) and the
+// foot (90 px) of the screen, with the screen's available area that the
+// window manager leaves between them; the strips are given back after.
+void BesidePanels(const std::function<void(const QRect& area)>& check)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect whole = screen->geometry();
+    ASSERT_EQ(screen->availableGeometry(), whole) << "a strip of the screen is reserved before the test";
+    const QRect area = whole.adjusted(0, 70, 0, -90);
+    {
+        const std::unique_ptr<QWidget> top = Panel(whole, 70, true);
+        const std::unique_ptr<QWidget> bottom = Panel(whole, 90, false);
+        // The window manager takes the strips out of the work area; Qt
+        // reads that as the screen's available area.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->availableGeometry() == area; }, 30000))
+            << "the panels reserved no strips: " << screen->availableGeometry().height();
+        check(area);
+    }
+    // The strips are given back as the panels go.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->availableGeometry() == whole; }, 30000));
+}
+
 } // namespace
 
 // A note beyond its window's edge, over another window: a real click on it
@@ -310,15 +332,7 @@ TEST(WindowManager, NoteStaysWithinTheAvailableAreaBesidePanels)
     if (!UnderOpenbox())
         GTEST_SKIP() << "needs openbox on an X display (CTest runs this under Xvfb)";
     const CScopedSignTimer held([](QObject*, int, std::function<void()>) {});
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect whole = screen->geometry();
-    ASSERT_EQ(screen->availableGeometry(), whole) << "a strip of the screen is reserved before the test";
-    const QRect area = whole.adjusted(0, 70, 0, -90);
-    {
-        const std::unique_ptr<QWidget> top = Panel(whole, 70, true);
-        const std::unique_ptr<QWidget> bottom = Panel(whole, 90, false);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->availableGeometry() == area; }, 30000))
-            << "the panels reserved no strips: " << screen->availableGeometry().height();
+    BesidePanels([](const QRect& area) {
         const struct {
             const char* name;
             bool atTop; // the window at the top of the area, its field at its top
@@ -351,8 +365,7 @@ TEST(WindowManager, NoteStaysWithinTheAvailableAreaBesidePanels)
             EXPECT_TRUE(WholeOnScreen(*note));
             EXPECT_EQ(CoveredControls(*note).toStdString(), "");
         }
-    }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->availableGeometry() == whole; }, 30000));
+    });
 }
 
 // A box with a text too long for the screen, with the window manager's
@@ -371,21 +384,7 @@ TEST(WindowManager, BoxesLieWithinTheAvailableAreaBesidePanels)
 {
     if (!UnderOpenbox())
         GTEST_SKIP() << "needs openbox on an X display (CTest runs this under Xvfb)";
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect whole = screen->geometry();
-    ASSERT_EQ(screen->availableGeometry(), whole) << "a strip of the screen is reserved before the test";
-    const QRect area = whole.adjusted(0, 70, 0, -90);
-    {
-        const std::unique_ptr<QWidget> top = Panel(whole, 70, true);
-        const std::unique_ptr<QWidget> bottom = Panel(whole, 90, false);
-        // The window manager takes the strips out of the work area; Qt
-        // reads that as the screen's available area.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->availableGeometry() == area; }, 30000))
-            << "the panels reserved no strips: " << screen->availableGeometry().height();
-        ExpectBoxesWithin(area);
-    }
-    // The strips are given back as the panels go.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->availableGeometry() == whole; }, 30000));
+    BesidePanels([](const QRect& area) { ExpectBoxesWithin(area); });
 }
 
 // The tester's case ("设置波特率完成." under the application's name), each

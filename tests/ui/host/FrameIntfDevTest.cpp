@@ -257,14 +257,19 @@ TEST_F(FrameIntfDevTest, AFailedReloadAfterAChangeSaysTheChangeSucceeded)
         QStringList ids; // the rows of COM3 afterwards
     };
     const Case cases[] = {
-        {"添加设备", 203, [this] { AddThroughDialog("[32]", "[12]", "5", QStringLiteral("新设备")); },
-         QStringLiteral("添加设备完成，但设备列表读取失败：数据库忙"), {"22", "23", "24"}},
-        {"删除设备", 205,
+        {"添加设备",
+         203,
+         [this] { AddThroughDialog("[32]", "[12]", "5", QStringLiteral("新设备")); },
+         QStringLiteral("添加设备完成，但设备列表读取失败：数据库忙"),
+         {"22", "23", "24"}},
+        {"删除设备",
+         205,
          [this] {
              SelectDev("23");
              frame->popDelDevClick();
          },
-         QStringLiteral("删除设备完成，但设备列表读取失败：数据库忙"), {"22", "24"}},
+         QStringLiteral("删除设备完成，但设备列表读取失败：数据库忙"),
+         {"22", "24"}},
     };
     Select(Port(1, 2));
     for (const Case& c : cases) {
@@ -620,12 +625,12 @@ TEST_F(FrameIntfDevTest, ReturnElsewhereInTheFrameOpensNothing)
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     host->ClearLog();
-    const int opened = DialogsOpenedByReturnOn({frame->tvIntf, frame->edRemark}, "TfrmDevInfo",
-                                               [this](QWidget* other, Qt::Key key) {
-                                                   SCOPED_TRACE(other->objectName().toStdString() + " " + std::to_string(key));
-                                                   EXPECT_EQ(QApplication::focusWidget(), other);
-                                                   EXPECT_TRUE(Numbers().empty());
-                                               });
+    const int opened =
+        DialogsOpenedByReturnOn({frame->tvIntf, frame->edRemark}, "TfrmDevInfo", [this](QWidget* other, Qt::Key key) {
+            SCOPED_TRACE(other->objectName().toStdString() + " " + std::to_string(key));
+            EXPECT_EQ(QApplication::focusWidget(), other);
+            EXPECT_TRUE(Numbers().empty());
+        });
     EXPECT_EQ(opened, 0);
 }
 

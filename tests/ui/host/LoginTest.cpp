@@ -220,12 +220,13 @@ TEST_F(LoginTest, ReturnElsewhereInTheWindowOpensNothing)
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     SelectItem(list, list->topLevelItem(1));
     host->ClearLog();
-    const int opened = DialogsOpenedByReturnOn({form->ToolBar1, form->Panel2}, "TfrmDevMain", [this](QWidget* other, Qt::Key key) {
-        SCOPED_TRACE(other->objectName().toStdString() + " " + std::to_string(key));
-        EXPECT_EQ(QApplication::focusWidget(), other);
-        EXPECT_TRUE(Numbers().empty());
-        EXPECT_TRUE(addresses.empty());
-    });
+    const int opened =
+        DialogsOpenedByReturnOn({form->ToolBar1, form->Panel2}, "TfrmDevMain", [this](QWidget* other, Qt::Key key) {
+            SCOPED_TRACE(other->objectName().toStdString() + " " + std::to_string(key));
+            EXPECT_EQ(QApplication::focusWidget(), other);
+            EXPECT_TRUE(Numbers().empty());
+            EXPECT_TRUE(addresses.empty());
+        });
     EXPECT_EQ(opened, 0);
 }
 

@@ -64,8 +64,8 @@ int ExpectFocusedButtonsTakeKeys(QWidget* window, TMet* met = nullptr, const std
         if (!button->isVisibleTo(window) || !button->isEnabled() || (button->focusPolicy() & Qt::StrongFocus) == 0)
             continue;
         SCOPED_TRACE(Name(button));
-        const bool takesReturn = qobject_cast<QPushButton*>(button) != nullptr ||
-            qobject_cast<QToolButton*>(button) != nullptr;
+        const bool takesReturn =
+            qobject_cast<QPushButton*>(button) != nullptr || qobject_cast<QToolButton*>(button) != nullptr;
         EXPECT_TRUE(takesReturn || qobject_cast<QCheckBox*>(button) != nullptr ||
                     qobject_cast<QRadioButton*>(button) != nullptr)
             << "a kind of button this walk does not know";

@@ -70,7 +70,8 @@ TEST_F(Calendar, EveryDayAndDayNameReads)
                 const double contrast = CaptionContrast(image, cell);
                 EXPECT_GE(contrast, 4.5) << "row " << row << " column " << column << ": \"" << text.toStdString()
                                          << "\"";
-                otherMonth += dayColumn && row >= 1 && (row == 1 ? text.toInt() > 20 : row >= 5 && text.toInt() < 15) ? 1 : 0;
+                otherMonth +=
+                    dayColumn && row >= 1 && (row == 1 ? text.toInt() > 20 : row >= 5 && text.toInt() < 15) ? 1 : 0;
                 for (int day : {6, 7}) {
                     weekend += row == 0 &&
                             (text == calendar->locale().dayName(day, QLocale::ShortFormat) ||

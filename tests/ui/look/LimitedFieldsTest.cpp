@@ -170,8 +170,7 @@ void ExpectNoteClear(const QLabel* note, const QWidget* field, const QWidget* ow
     ASSERT_NE(note, nullptr);
     ASSERT_TRUE(note->isVisible());
     const QRect shown = ShownRect(*note);
-    EXPECT_TRUE(WholeOnScreen(*note)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
-                                      << shown.height();
+    EXPECT_TRUE(WholeOnScreen(*note)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
     EXPECT_EQ(CoveredControls(*note).toStdString(), "") << "the note over " << field->objectName().toStdString();
     EXPECT_EQ(NearerFields(*note, *field, *owner).toStdString(), "")
         << "the note as near to these as to " << field->objectName().toStdString() << " at " << shown.x() << ","
@@ -189,16 +188,21 @@ TEST_F(LimitedFields, EveryLimitedFieldRefusesAPasteThatDoesNotFit)
 
     // The fields the table must have met (the window, the field, its limit).
     const TFound pinned = {
-        {"prop-config", "ledUiBase", 8},         {"prop-config", "ledUiScale", 8},
-        {"prop-config", "ledUiPropName", 32},    {"module-sn", "ledBatch", 3},
-        {"module-sn", "ledNO", 4},               {"install-device", "ledDevName", 28},
-        {"host-window", "edIntfAddr", 5},        {"host-window", "edRemark", 128},
-        {"new-rule", "ledParam1", 28},           {"alarm-condition", "lbPreTime", 9},
+        {"prop-config", "ledUiBase", 8},
+        {"prop-config", "ledUiScale", 8},
+        {"prop-config", "ledUiPropName", 32},
+        {"module-sn", "ledBatch", 3},
+        {"module-sn", "ledNO", 4},
+        {"install-device", "ledDevName", 28},
+        {"host-window", "edIntfAddr", 5},
+        {"host-window", "edRemark", 128},
+        {"new-rule", "ledParam1", 28},
+        {"alarm-condition", "lbPreTime", 9},
         {"di-transform", "ledZeroValue", 12},
     };
     for (const auto& row : pinned) {
-        EXPECT_TRUE(found.count(row) == 1) << std::get<0>(row) << " " << std::get<1>(row) << " (" << std::get<2>(row)
-                                           << ") was not met";
+        EXPECT_TRUE(found.count(row) == 1)
+            << std::get<0>(row) << " " << std::get<1>(row) << " (" << std::get<2>(row) << ") was not met";
     }
     // The digits-only fields among them that the table must have met.
     const TFound pinnedDigits = {
@@ -206,8 +210,8 @@ TEST_F(LimitedFields, EveryLimitedFieldRefusesAPasteThatDoesNotFit)
         {"module-sn", "ledBatch", 3},       {"alarm-condition", "lbPreTime", 9},
     };
     for (const auto& row : pinnedDigits) {
-        EXPECT_TRUE(digits.count(row) == 1) << std::get<0>(row) << " " << std::get<1>(row) << " ("
-                                            << std::get<2>(row) << ") was not met as a digits-only field";
+        EXPECT_TRUE(digits.count(row) == 1) << std::get<0>(row) << " " << std::get<1>(row) << " (" << std::get<2>(row)
+                                            << ") was not met as a digits-only field";
     }
 }
 
@@ -219,8 +223,7 @@ TEST_F(LimitedFields, EveryLimitedFieldRefusesAPasteThatDoesNotFit)
 TEST_F(LimitedFields, EveryNoteCoversNoControl)
 {
     std::set<std::string> signed_;
-    ForEveryWindow(client.get(), host->Address(), NewLoggedInClient(),
-                   [&](QWidget* window, const std::string& name) {
+    ForEveryWindow(client.get(), host->Address(), NewLoggedInClient(), [&](QWidget* window, const std::string& name) {
         for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
             auto* limited = qobject_cast<TLimitedEdit*>(field);
             auto* address = qobject_cast<CIpAddressEdit*>(field->parentWidget());
@@ -241,8 +244,8 @@ TEST_F(LimitedFields, EveryNoteCoversNoControl)
                 if (limit <= 0 && !limited->DigitsOnly())
                     continue;
                 field->setText(QString());
-                Paste(field, limited->DigitsOnly() ? QStringLiteral("1a") : QString(limit + 1, QLatin1Char('1')),
-                      false, false);
+                Paste(field, limited->DigitsOnly() ? QStringLiteral("1a") : QString(limit + 1, QLatin1Char('1')), false,
+                      false);
                 ExpectNoteClear(limited->Sign(), field, field);
             } else {
                 Paste(field, QStringLiteral("abc"), false, false);

@@ -30,10 +30,16 @@ constexpr TPopPicture kNone = PopNone;
 
 // A list whose pictures can be picked by a bare number.
 template <typename List>
-concept TakesABareNumber = requires(const List& list) { list.Icon(3); };
+concept TakesABareNumber = requires(const List& list)
+{
+    list.Icon(3);
+};
 // A list whose pictures can be picked by a name of `Picture`.
 template <typename List, typename Picture>
-concept TakesANameOf = requires(const List& list, Picture picture) { list.Icon(picture); };
+concept TakesANameOf = requires(const List& list, Picture picture)
+{
+    list.Icon(picture);
+};
 
 // What the checks would see in a list picked by number.
 struct SNumberedList {

@@ -173,8 +173,9 @@ TEST_F(UpdateProcTest, EveryStepShowsItsText)
               (QStringList{QStringLiteral("上传增量脚本，请稍候..."), QStringLiteral("切换到升级模式中，请稍候..."),
                            QStringLiteral("升级DB文件，请稍候..."), QStringLiteral("升级主程序，请稍候..."),
                            QStringLiteral("升级WEB包，请稍候..."), QStringLiteral("切换到正常模式中，请稍候...")}));
-    EXPECT_EQ(Trail(), (Trail_t{"904", "mode:upgrade", "upload:sqlite.db", "upload:TarnServer", "upload:web.tar.gz",
-                                "mode:normal"}));
+    EXPECT_EQ(
+        Trail(),
+        (Trail_t{"904", "mode:upgrade", "upload:sqlite.db", "upload:TarnServer", "upload:web.tar.gz", "mode:normal"}));
     EXPECT_EQ(FakeHost::LastBody(*host, 904), "{\"sqls\":\"delete from t;update t set a=1;\"}");
     EXPECT_EQ(waits.Pauses(), (std::vector<int>{1000, 2000}));
     EXPECT_EQ(host->Mode(), 0);
@@ -238,7 +239,8 @@ TEST_F(UpdateProcTest, EveryFailureIsShownWithItsText)
     for (const char* sys : {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
         struct stat info { };
         if (::stat(sys, &info) == 0 && info.st_size == 4096 && ::access(sys, R_OK) == 0) {
-            cases.push_back({"/sys attribute as the main program", [&job = job, sys] { job.mainPath = sys; },
+            cases.push_back({"/sys attribute as the main program",
+                             [&job = job, sys] { job.mainPath = sys; },
                              [sys] {
                                  return QStringLiteral("打开文件%1失败(").arg(QString::fromLatin1(sys)) +
                                      QString::fromStdString(Tarn::ShorterThanItsSizeText(4096)) + QStringLiteral(")");

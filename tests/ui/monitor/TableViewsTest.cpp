@@ -48,7 +48,8 @@ SLamps Lamps(const TfrmUPS& view)
     bool others = true;
     for (const QLabel* lamp : {view.Image2, view.Image3, view.Image4, view.Image5, view.Image7})
         others = others && Shows(lamp, view.ImageList1.Picture(TLampPicture::Normal));
-    return {Shows(view.Image6, view.ImageList1.Picture(TLampPicture::Normal)), Shows(view.Image6, view.ImageList1.Picture(TLampPicture::Alarm)), others};
+    return {Shows(view.Image6, view.ImageList1.Picture(TLampPicture::Normal)),
+            Shows(view.Image6, view.ImageList1.Picture(TLampPicture::Alarm)), others};
 }
 
 const QStringList kUpsOutAtStart{
@@ -93,7 +94,8 @@ TEST_F(TableViews, TheUpsFormStartsWithItsTextsAndSixGreenLamps)
         EXPECT_GE(view->lvOut->columnWidth(c), 120);
     const SLamps lamps = Lamps(*view);
     EXPECT_TRUE(lamps.lowGreen && lamps.othersGreen);
-    EXPECT_FALSE(view->ImageList1.Picture(TLampPicture::Normal).toImage() == view->ImageList1.Picture(TLampPicture::Alarm).toImage());
+    EXPECT_FALSE(view->ImageList1.Picture(TLampPicture::Normal).toImage() ==
+                 view->ImageList1.Picture(TLampPicture::Alarm).toImage());
     EXPECT_EQ(view->ImageList1.Picture(TLampPicture::Normal).size(), QSize(16, 16));
 }
 

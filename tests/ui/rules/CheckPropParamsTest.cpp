@@ -154,8 +154,8 @@ TEST(CheckPropParams, StringToDouble)
         float value;
     };
     const SCase cases[] = {
-        {"3.3", 3.3f}, {" -2.5e1x", -25.0f}, {"abc", 0.0f}, {"", 0.0f}, {"7", 7.0f}, {".5", 0.5f},
-        {"007.5", 7.5f}, {"-007.25", -7.25f}, {"00", 0.0f}, {"000123e2", 12300.0f},
+        {"3.3", 3.3f}, {" -2.5e1x", -25.0f}, {"abc", 0.0f},       {"", 0.0f},   {"7", 7.0f},
+        {".5", 0.5f},  {"007.5", 7.5f},      {"-007.25", -7.25f}, {"00", 0.0f}, {"000123e2", 12300.0f},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(static_cast<float>(StringToDouble(c.text)), c.value) << c.text;

@@ -56,7 +56,8 @@ TEST(HostProbe, AnswersFillTheRecord)
 {
     Iot::SSearchInfo info = UnansweredHostInfo("127.0.0.5");
     std::string fault;
-    ASSERT_TRUE(HostInfoFromAnswers(IpAnswer("00:1a:2B:3c:4D:ff"), VerAnswer("2024-01-02 03:04:05", 0x102), info, fault));
+    ASSERT_TRUE(
+        HostInfoFromAnswers(IpAnswer("00:1a:2B:3c:4D:ff"), VerAnswer("2024-01-02 03:04:05", 0x102), info, fault));
     EXPECT_EQ(info.info_ver, 2);
     EXPECT_EQ(Iot::IpToString(info.ip), "127.0.0.9");
     EXPECT_EQ(Iot::IpToString(info.mask), "255.255.255.0");
@@ -147,8 +148,9 @@ TEST(HostProbe, PaddedAndBrokenAnswers)
             continue;
         }
         EXPECT_EQ(fault, "");
-        const std::string shown[] = {Iot::IpToString(info.ip), Iot::IpToString(info.mask), Iot::IpToString(info.gateway),
-                                     Iot::MacToString(info.mac), Iot::IpToString(info.ver)};
+        const std::string shown[] = {Iot::IpToString(info.ip), Iot::IpToString(info.mask),
+                                     Iot::IpToString(info.gateway), Iot::MacToString(info.mac),
+                                     Iot::IpToString(info.ver)};
         EXPECT_EQ(shown[c.field], c.shown);
     }
 }

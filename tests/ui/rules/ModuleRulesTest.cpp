@@ -15,9 +15,10 @@ TEST(ModuleRules, SerialNumberJoinsBatchAndPaddedNumber)
         bool ok;
         int serial;
     } cases[] = {
-        {12, 34, true, 120034},    {1, 1, true, 10001},           {1, 123, true, 10123},           {999, 9999, true, 9999999},
-        {5, 12345, true, 512345},  {214748, 3647, true, INT_MAX}, {214748, 3648, false, 0},
-        {999999, 99999, false, 0}, {INT_MAX, INT_MAX, false, 0},  {-1, 1, false, 0},
+        {12, 34, true, 120034},     {1, 1, true, 10001},       {1, 123, true, 10123},
+        {999, 9999, true, 9999999}, {5, 12345, true, 512345},  {214748, 3647, true, INT_MAX},
+        {214748, 3648, false, 0},   {999999, 99999, false, 0}, {INT_MAX, INT_MAX, false, 0},
+        {-1, 1, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.batch) + "/" + std::to_string(c.number));

@@ -113,19 +113,8 @@ TEST(VoltMapping, FifteenValuesFillTheTwelvePhaseCellsOnePhaseAfterTheOther)
     const auto cells = MapVoltValues(Values(15));
     ASSERT_TRUE(cells);
     const std::vector<SCellText> expected{
-        {0, 1, V(0)},
-        {1, 1, V(1)},
-        {2, 1, V(2)},
-        {3, 1, V(3)},
-        {0, 2, V(4)},
-        {1, 2, V(5)},
-        {2, 2, V(6)},
-        {3, 2, V(7)},
-        {0, 3, V(8)},
-        {1, 3, V(9)},
-        {2, 3, V(10)},
-        {3, 3, V(11)},
-        {4, 2, "50"},
+        {0, 1, V(0)}, {1, 1, V(1)}, {2, 1, V(2)}, {3, 1, V(3)},  {0, 2, V(4)},  {1, 2, V(5)}, {2, 2, V(6)},
+        {3, 2, V(7)}, {0, 3, V(8)}, {1, 3, V(9)}, {2, 3, V(10)}, {3, 3, V(11)}, {4, 2, "50"},
     };
     EXPECT_EQ(*cells, expected);
     const auto longer = MapVoltValues(Values(20));
