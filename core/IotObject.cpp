@@ -616,6 +616,12 @@ void IIotObject::FromFlatMembers(const SJsonFlatMember* members, size_t count)
         const SJsonFlatMember* member = FindLastMember(members, count, var.name);
         if (member == nullptr || member->type == Json::nullValue)
             return false;
+        if (member->nested != nullptr && var.type == List) {
+            // An array that the pass read into records: appended as
+            // FromJson of the array appends them.
+            member->nested->HandTo(*static_cast<IObject*>(address));
+            return true;
+        }
         if (var.type == String && member->type == Json::stringValue) {
             // What JsonValueAsString gives, without the value's own copy.
             static_cast<std::string*>(address)->assign(JsonStringHeld(member->text));
@@ -634,6 +640,31 @@ EJsonFlatUse IIotObject::MemberUse(std::string_view name) const
             return var.type == Object || var.type == List ? EJsonFlatUse::Whole : EJsonFlatUse::Scalar;
     }
     return EJsonFlatUse::Unread;
+}
+
+std::unique_ptr<IJsonFlatNested> IIotObject::NewFlatListReader(std::string_view name) const
+{
+    const SRegistry registry = Registry();
+    for (size_t i = 0; i < registry.size; ++i) {
+        const SVar& var = registry.vars[i];
+        if (var.name != name || var.type < Int || var.type > List)
+            continue;
+        // The first field of the name is the one that MemberUse tells.
+        const auto* list = var.type == List
+            ? dynamic_cast<const IJsonFlatListField*>(static_cast<const IObject*>(registry.Address(i)))
+            : nullptr;
+        return list != nullptr ? list->NewFlatListReader() : nullptr;
+    }
+    return nullptr;
+}
+
+IJsonFlatNested* CFlatListReaders::operator()(std::string_view name)
+{
+    for (auto& [madeFor, reader] : made)
+        if (madeFor == name)
+            return reader.get();
+    made.emplace_back(std::string(name), record.NewFlatListReader(name));
+    return made.back().second.get();
 }
 
 // ---- registry operations ---------------------------------------------------------

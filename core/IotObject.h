@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <json/value.h>
@@ -122,6 +123,22 @@ bool FromJsonStringChecked(IObject& object, const std::string& text);
 // value tree, whatever the object.
 bool ParseJsonText(IObject& object, const std::string& text);
 
+// A record's field that holds a list of records (IotListObject), which the
+// one pass can read an array into.
+class IJsonFlatListField {
+public:
+    // A reader of an array into records of this list's type, which holds
+    // them until it hands them to such a list (IJsonFlatNested); null when
+    // the records are not read in the pass.
+    virtual std::unique_ptr<IJsonFlatNested> NewFlatListReader() const = 0;
+
+protected:
+    IJsonFlatListField() = default;
+    IJsonFlatListField(const IJsonFlatListField&) = default;
+    IJsonFlatListField& operator=(const IJsonFlatListField&) = default;
+    ~IJsonFlatListField() = default;
+};
+
 class IIotObject;
 
 // The field registry that every object of one record type shares: the
@@ -173,6 +190,9 @@ public:
     // registered under it, the letters' case as written), whole (a nested
     // record or list) or as a scalar.
     EJsonFlatUse MemberUse(std::string_view name) const;
+    // A reader of the list field that FromJson reads from the member
+    // `name`, or null when no such list is read in the pass.
+    std::unique_ptr<IJsonFlatNested> NewFlatListReader(std::string_view name) const;
 
     virtual void SetVar(const SVar& var);
     virtual void SetVars(const std::vector<SVar>& vars);
@@ -242,6 +262,24 @@ template <class T>
 inline constexpr bool kReadsByRegistry =
     std::is_base_of_v<IIotObject, T>&& std::is_same_v<decltype(&T::FromJson), void (IIotObject::*)(const Json::Value&)>;
 
+// The list readers of one read (TJsonFlatNested): made from the list fields
+// of `record` as the pass meets their members, one per name.
+class CFlatListReaders {
+public:
+    explicit CFlatListReaders(const IIotObject& record) : record(record) { }
+
+    IJsonFlatNested* operator()(std::string_view name);
+
+    TJsonFlatNested Function()
+    {
+        return [this](std::string_view name) { return (*this)(name); };
+    }
+
+private:
+    const IIotObject& record;
+    std::vector<std::pair<std::string, std::unique_ptr<IJsonFlatNested>>> made;
+};
+
 // Reads `object` from `text` in one pass when the text is one object of
 // the flat reader's shape (ReadJsonFlatObject) within `limits`: `take`
 // gives a copy of the object what its FromJson gives it for the members
@@ -252,7 +290,8 @@ inline constexpr bool kReadsByRegistry =
 // then holds what the copy took.
 template <class T, class Take>
 EJsonFlatRead ReadFlatObjectInto(T& object, std::string_view text, const SJsonFlatLimits& limits, const Take& take,
-                                 const TJsonFlatReads& reads, bool notAnObjectThrows = false)
+                                 const TJsonFlatReads& reads, bool notAnObjectThrows = false,
+                                 const TJsonFlatNested& nested = {})
 {
     std::optional<T> read;
     EJsonFlatRead result = EJsonFlatRead::LibraryWay;
@@ -263,7 +302,7 @@ EJsonFlatRead ReadFlatObjectInto(T& object, std::string_view text, const SJsonFl
                 read.emplace(object);
                 take(*read, members, count);
             },
-            reads, notAnObjectThrows);
+            reads, notAnObjectThrows, nested);
     } catch (...) {
         // A value that the object cannot take, in a text that the library's
         // way reads: the object holds what FromJson took before it threw.
@@ -293,10 +332,11 @@ EJsonFlatRead ReadRecordJsonText(T& record, std::string_view text, const SJsonFl
     if constexpr (!kReadsByRegistry<T>) {
         return EJsonFlatRead::LibraryWay;
     } else {
+        CFlatListReaders lists(record);
         return ReadFlatObjectInto(
             record, text, limits,
             [](T& read, const SJsonFlatMember* members, size_t count) { read.FromFlatMembers(members, count); },
-            [&record](std::string_view name) { return record.MemberUse(name); }, true);
+            [&record](std::string_view name) { return record.MemberUse(name); }, true, lists.Function());
     }
 }
 

@@ -97,8 +97,9 @@ bool DecodeReal(std::string_view token, SJsonFlatMember& member)
 
 class CFlatScanner {
 public:
-    CFlatScanner(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatReads& reads)
-        : text(text), p(text.data()), end(text.data() + text.size()), limits(limits), reads(reads)
+    CFlatScanner(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatReads& reads,
+                 const TJsonFlatNested& nested)
+        : text(text), p(text.data()), end(text.data() + text.size()), limits(limits), reads(reads), nested(nested)
     {
     }
 
@@ -137,7 +138,8 @@ public:
                     return Stopped();
                 if (read == nextRoom && room) {
                     nextRoom *= 2;
-                    room(MoreLikely(read, static_cast<size_t>(p - first)));
+                    room(MoreLikely(read, static_cast<size_t>(p - first),
+                                    limits.maxElements - std::min(read, limits.maxElements)));
                 }
                 if (!SkipGap())
                     return Stopped();
@@ -159,9 +161,9 @@ public:
         if (*p != '{' || !Grow(JsonValueTreeBytes(false, '{')))
             return Stopped();
         ++p;
-        if (!ReadMembers(1))
+        if (!ReadMembers(1, outer, nullptr))
             return Stopped();
-        HandOn(element);
+        HandOn(outer, element);
         return EJsonFlatRead::Read;
     }
 
@@ -176,11 +178,10 @@ private:
     };
 
     // The elements that the rest of the text likely holds, after `read`
-    // elements took `bytes`: at their mean size.
-    size_t MoreLikely(size_t read, size_t bytes) const
+    // elements took `bytes`: at their mean size, never more than `room`.
+    size_t MoreLikely(size_t read, size_t bytes, size_t room) const
     {
         const double more = static_cast<double>(end - p) * static_cast<double>(read) / static_cast<double>(bytes);
-        const size_t room = limits.maxElements - std::min(read, limits.maxElements);
         return more >= static_cast<double>(room) ? room : static_cast<size_t>(more);
     }
 
@@ -269,16 +270,82 @@ private:
         }
         if (StartsAValue() && *p != '{')
             throw CConversionError(EConversion::ElementNotAnObject, {}, number);
-        if (!Take('{') || !ReadMembers(2))
+        if (!Take('{') || !ReadMembers(2, outer, nullptr))
             return false;
-        HandOn(element);
+        HandOn(outer, element);
         return true;
     }
 
-    // The members of an object at `level`, from just past its '{': those
-    // that a record reads kept, once per name; the others passed over.
-    bool ReadMembers(size_t level)
+    // The value of a member read whole, at `level`, whose list reader is
+    // `list`: an array read into it, element by element, as the array of a
+    // list answer is read (an element that is no object ends the list:
+    // told, and passed over).
+    bool ReadList(IJsonFlatNested& list, size_t level)
     {
+        if (!Take('[') || !Grow(JsonValueTreeBytes(false, '[')))
+            return false;
+        list.Begin();
+        const char* const first = p;
+        const size_t treeBefore = tree;
+        size_t nextRoom = 16; // tell the room after this many elements
+        SkipSpaces();
+        if (Take(']'))
+            return true;
+        for (size_t number = 1;; ++number) {
+            if (number > nextRoom) {
+                // As many more as the rest of the text likely holds, and as
+                // the tree's bound leaves room for at their mean share of it.
+                nextRoom *= 2;
+                const size_t each = (tree - treeBefore) / (number - 1);
+                const size_t left = limits.maxTreeBytes - std::min(tree, limits.maxTreeBytes);
+                list.Room(MoreLikely(number - 1, static_cast<size_t>(p - first), left / std::max<size_t>(each, 1)));
+            }
+            if (!SkipGap() || p == end || !Grow(JsonValueTreeBytes(true, *p)))
+                return false;
+            if (TakeWord("null")) {
+                list.Element(nullptr, 0);
+            } else if (Take('{')) {
+                if (!ReadMembers(level + 1, inner, &list))
+                    return false;
+                HandOn(inner, [&list](const SJsonFlatMember* members, size_t count) { list.Element(members, count); });
+            } else if (StartsAValue()) {
+                list.NotAnObject(number);
+                if (!PassOver(level + 1))
+                    return false;
+            } else {
+                return false;
+            }
+            if (!SkipGap())
+                return false;
+            if (Take(']'))
+                return true;
+            if (!Take(','))
+                return false;
+        }
+    }
+
+    // Where a kept member's decoded name and text lie, when escapes made
+    // them differ from the text.
+    struct SSlot {
+        std::string name;
+        std::string text;
+        bool nameDecoded = false;
+        bool textDecoded = false;
+    };
+
+    // The members read and kept of one object, once per name.
+    struct SObject {
+        std::vector<SJsonFlatMember> members;
+        std::vector<SSlot> slots; // beside them, kept for the next objects
+    };
+
+    // The members of an object at `level`, from just past its '{', into
+    // `object`: those that a record reads kept, once per name; the others
+    // passed over. `within`: the list reader whose record the object is,
+    // or null for a record of the text's own.
+    bool ReadMembers(size_t level, SObject& object, const IJsonFlatNested* within)
+    {
+        std::vector<SJsonFlatMember>& members = object.members;
         members.clear();
         if (!SkipGap())
             return false;
@@ -298,23 +365,35 @@ private:
             const std::string_view name = escaped ? std::string_view(decodedName) : written;
             if (!Grow(JsonTreeMemberBytes(length)) || !TakeColon())
                 return false;
-            const EJsonFlatUse use = reads ? reads(name) : EJsonFlatUse::Whole;
+            const EJsonFlatUse use = within != nullptr ? within->MemberUse(name)
+                : reads                                ? reads(name)
+                                                       : EJsonFlatUse::Whole;
             if (use == EJsonFlatUse::Unread) {
                 if (!PassOver(level + 1))
                     return false;
             } else {
-                const size_t slot = SlotFor(name, escaped);
-                if (p != end && (*p == '[' || *p == '{')) {
+                // A list of records that the pass reads: only in a record of
+                // the text's own.
+                IJsonFlatNested* const list =
+                    use == EJsonFlatUse::Whole && within == nullptr && nested ? nested(name) : nullptr;
+                const size_t slot = SlotFor(object, name, escaped);
+                if (p != end && *p == '[' && list != nullptr) {
+                    if (!ReadList(*list, level + 1))
+                        return false;
+                    members[slot].type = Json::arrayValue;
+                    members[slot].nested = list;
+                } else if (p != end && (*p == '[' || *p == '{')) {
                     // An array or an object, which no field of a record
                     // takes from the flat members: passed over and handed
-                    // on as such to a field that reads a scalar, left to
-                    // the library for one that reads it whole.
-                    if (use == EJsonFlatUse::Whole)
+                    // on as such to a field that reads a scalar, or to a
+                    // list (which reads an object as no element); left to
+                    // the library for any other field that reads it whole.
+                    if (use == EJsonFlatUse::Whole && list == nullptr)
                         return false;
                     members[slot].type = *p == '[' ? Json::arrayValue : Json::objectValue;
                     if (!PassOver(level + 1))
                         return false;
-                } else if (!ReadValue(slot)) {
+                } else if (!ReadValue(object, slot)) {
                     return false;
                 }
             }
@@ -360,19 +439,21 @@ private:
         return true;
     }
 
-    // The name of the member kept in `slot`.
-    std::string_view NameOf(size_t slot) const
+    // The name of the member kept in `slot` of `object`.
+    static std::string_view NameOf(const SObject& object, size_t slot)
     {
-        return slots[slot].nameDecoded ? std::string_view(slots[slot].name) : members[slot].name;
+        return object.slots[slot].nameDecoded ? std::string_view(object.slots[slot].name) : object.members[slot].name;
     }
 
     // The slot of the member `name` (decoded; `escaped`: not a view into
     // the text): the one read before of that name, whose value the new one
     // replaces, or a new one.
-    size_t SlotFor(std::string_view name, bool escaped)
+    static size_t SlotFor(SObject& object, std::string_view name, bool escaped)
     {
+        std::vector<SJsonFlatMember>& members = object.members;
+        std::vector<SSlot>& slots = object.slots;
         for (size_t slot = 0; slot < members.size(); ++slot) {
-            if (NameOf(slot) == name) {
+            if (NameOf(object, slot) == name) {
                 const std::string_view kept = members[slot].name;
                 members[slot] = SJsonFlatMember{};
                 members[slot].name = kept;
@@ -394,9 +475,12 @@ private:
         return slot;
     }
 
-    // Hands the members of the object just read on.
-    void HandOn(const TJsonFlatElement& element)
+    // Hands the members of the object just read into `object` on.
+    template <class Element>
+    static void HandOn(SObject& object, const Element& element)
     {
+        std::vector<SJsonFlatMember>& members = object.members;
+        std::vector<SSlot>& slots = object.slots;
         // Decoded names and texts lie in the slots, which may have moved as
         // they grew: their views are made once the object is complete.
         for (size_t slot = 0; slot < members.size(); ++slot) {
@@ -408,13 +492,13 @@ private:
         element(members.data(), members.size());
     }
 
-    // The value of the member kept in `slot`: a string, a number or a word
-    // at p, decoded.
-    bool ReadValue(size_t slot)
+    // The value of the member kept in `slot` of `object`: a string, a
+    // number or a word at p, decoded.
+    bool ReadValue(SObject& object, size_t slot)
     {
         if (p == end)
             return false;
-        SJsonFlatMember& member = members[slot];
+        SJsonFlatMember& member = object.members[slot];
         if (*p != '"') {
             size_t length = 0;
             return ReadScalar(&member, length);
@@ -427,11 +511,11 @@ private:
         if (std::memchr(written.data(), '\\', written.size()) == nullptr) {
             member.text = written;
         } else {
-            std::string& decoded = slots[slot].text;
+            std::string& decoded = object.slots[slot].text;
             decoded.clear();
             if (!JsonDecodeString(written.data(), written.data() + written.size(), &decoded, &length))
                 return false;
-            slots[slot].textDecoded = true;
+            object.slots[slot].textDecoded = true;
         }
         return Grow(JsonValueTreeBytes(false, '"', length));
     }
@@ -583,25 +667,17 @@ private:
         return DecodeInteger(token, into) || DecodeReal(token, into);
     }
 
-    // Where a kept member's decoded name and text lie, when escapes made
-    // them differ from the text.
-    struct SSlot {
-        std::string name;
-        std::string text;
-        bool nameDecoded = false;
-        bool textDecoded = false;
-    };
-
     const std::string_view text;
     const char* p;
     const char* const end;
     const SJsonFlatLimits limits;
     const TJsonFlatReads& reads;
+    const TJsonFlatNested& nested;
     size_t tree = 0; // the estimate of the library's tree so far
     bool withinBound = false; // the tree, counted exactly, is within its bound
     EJsonFlatRead stop = EJsonFlatRead::LibraryWay;
-    std::vector<SJsonFlatMember> members; // the kept ones of the object read last, one per name
-    std::vector<SSlot> slots; // beside them, kept for the next objects
+    SObject outer; // the object read last of the text's own records
+    SObject inner; // the one read last of a list's records within one
     std::string decodedName; // the name read last, when it holds escapes
     std::vector<EOpen> open; // PassOver's arrays and objects
 };
@@ -631,17 +707,17 @@ EJsonFlatRead EndAsTheLibrarysWay(std::string_view text, const SJsonFlatLimits& 
 } // namespace
 
 EJsonFlatRead ReadJsonFlatArray(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatElement& element,
-                                const TJsonFlatRoom& room, const TJsonFlatReads& reads)
+                                const TJsonFlatRoom& room, const TJsonFlatReads& reads, const TJsonFlatNested& nested)
 {
     return EndAsTheLibrarysWay(text, limits,
-                               [&] { return CFlatScanner(text, limits, reads).ReadArray(element, room); });
+                               [&] { return CFlatScanner(text, limits, reads, nested).ReadArray(element, room); });
 }
 
 EJsonFlatRead ReadJsonFlatObject(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatElement& element,
-                                 const TJsonFlatReads& reads, bool notAnObjectThrows)
+                                 const TJsonFlatReads& reads, bool notAnObjectThrows, const TJsonFlatNested& nested)
 {
     return EndAsTheLibrarysWay(
-        text, limits, [&] { return CFlatScanner(text, limits, reads).ReadObject(element, notAnObjectThrows); });
+        text, limits, [&] { return CFlatScanner(text, limits, reads, nested).ReadObject(element, notAnObjectThrows); });
 }
 
 } // namespace Iot

@@ -6,8 +6,9 @@
 // that reader does. A member that the records do not read may hold any
 // value, arrays and objects of any depth included: it is checked as the
 // reader checks it and counted in the bounds, but passed over without being
-// built or kept. A member read again replaces the one read before, as in
-// the reader's tree. What the reader does not read (whatever follows the
+// built or kept. A member that holds a list of records (an array of such
+// objects) is read in the same pass, for the record that holds it. A member
+// read again replaces the one read before, as in the reader's tree. What the reader does not read (whatever follows the
 // text's value) builds nothing and is passed over. The few texts that this
 // pass does not take are left to that reader.
 #pragma once
@@ -20,6 +21,9 @@
 #include <json/value.h>
 
 namespace Iot {
+
+class IJsonFlatNested;
+class IObject;
 
 // One member of an object that a record reads: its name and its value,
 // decoded as the library's reader decodes them. An object's members are
@@ -36,6 +40,9 @@ struct SJsonFlatMember {
     double real = 0; // realValue
     bool boolean = false; // booleanValue
     std::string_view text; // stringValue: the bytes, escapes decoded
+    // arrayValue read in the pass as a list of records (IJsonFlatNested),
+    // which holds them until the record takes them; null for any other.
+    IJsonFlatNested* nested = nullptr;
 
     // The value the reader's tree holds for this member; an empty array or
     // object for one that was passed over.
@@ -56,11 +63,54 @@ enum class EJsonFlatUse {
     // passed over and handed on as such (a record cannot take it).
     Scalar,
     // Read whatever it holds (a nested record or list): an array or an
-    // object there leaves the text to the library's reader.
+    // object there leaves the text to the library's reader, but where a
+    // list reader takes it (TJsonFlatNested).
     Whole,
 };
 // Empty: every member is read whole.
 using TJsonFlatReads = std::function<EJsonFlatUse(std::string_view name)>;
+
+// A member read whole that holds a list of records (a record's list
+// field). When its value is an array whose elements are objects of the
+// shape that an element of ReadJsonFlatArray has, or nulls, or other values
+// (which end the list as FromJson of a list ends it), the pass reads the
+// elements into records held here, and the record that the member belongs
+// to takes them (HandTo) where FromJson would read that array. An object
+// there is passed over (a list reads it as no element). A reader keeps
+// what ends its list until HandTo: none of its calls but HandTo throws.
+class IJsonFlatNested {
+public:
+    virtual ~IJsonFlatNested() = default;
+    // How the list's records read a member of their own: a member that they
+    // read whole leaves the text to the library's reader.
+    virtual EJsonFlatUse MemberUse(std::string_view name) const = 0;
+    // A value of the member begins: what was held is dropped (a member
+    // given again replaces the one before).
+    virtual void Begin() = 0;
+    // The next element: an object's members, or none for null. The members
+    // live until it returns.
+    virtual void Element(const SJsonFlatMember* members, size_t count) = 0;
+    // The next element, the `number`th (from 1), is neither an object nor
+    // null.
+    virtual void NotAnObject(size_t number) = 0;
+    // Told, after 16 elements and each time the elements read double, how
+    // many more the array is likely to hold (as TJsonFlatRoom, never beyond
+    // what the tree's bound leaves room for): room for them at once.
+    virtual void Room(size_t more) = 0;
+    // Appends the records read to `field` (the list that the member's
+    // record holds, of the type that made this reader) as FromJson of the
+    // array appends them, and throws what FromJson would throw there.
+    virtual void HandTo(IObject& field) = 0;
+
+protected:
+    IJsonFlatNested() = default;
+    IJsonFlatNested(const IJsonFlatNested&) = default;
+    IJsonFlatNested& operator=(const IJsonFlatNested&) = default;
+};
+// The list reader of a member that `reads` says is read whole, or null: the
+// member's arrays and objects are then left to the library's reader. Empty:
+// null for every member.
+using TJsonFlatNested = std::function<IJsonFlatNested*(std::string_view name)>;
 
 // Told, after 16 elements and each time the elements read double, how many
 // more elements the rest of the text is likely to hold (at the mean size
@@ -113,7 +163,9 @@ enum class EJsonFlatRead {
 // objects of such values, nested down to kMaxJsonDepth (JsonText.h): those
 // are passed over, and so is any value of such a member, without being
 // kept. A member read as a scalar (EJsonFlatUse::Scalar) that holds an
-// array or an object is passed over too, and handed on as one. Any other
+// array or an object is passed over too, and handed on as one; a member
+// read whole for which `nested` gives a list reader is read into that
+// reader (IJsonFlatNested) and handed on with it. Any other
 // value in place of the array (which a list reads as no element) is passed
 // over the same way. The elements are counted and the tree estimated as
 // they are read, passed-over values included, every member counted (an
@@ -132,7 +184,8 @@ enum class EJsonFlatRead {
 // with LibraryWay; otherwise the exception leaves (for an element that is
 // no object, the CConversionError that FromJson of a list throws).
 EJsonFlatRead ReadJsonFlatArray(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatElement& element,
-                                const TJsonFlatRoom& room = {}, const TJsonFlatReads& reads = {});
+                                const TJsonFlatRoom& room = {}, const TJsonFlatReads& reads = {},
+                                const TJsonFlatNested& nested = {});
 
 // Reads `text` in one pass when it is one object of the shape that an
 // element of ReadJsonFlatArray has (null is not taken), within the tree's
@@ -143,6 +196,7 @@ EJsonFlatRead ReadJsonFlatArray(std::string_view text, const SJsonFlatLimits& li
 // any value but an object or null), a text of another value ends as such
 // an exception, a CConversionError, would.
 EJsonFlatRead ReadJsonFlatObject(std::string_view text, const SJsonFlatLimits& limits, const TJsonFlatElement& element,
-                                 const TJsonFlatReads& reads, bool notAnObjectThrows = false);
+                                 const TJsonFlatReads& reads, bool notAnObjectThrows = false,
+                                 const TJsonFlatNested& nested = {});
 
 } // namespace Iot

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
+#include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,17 +28,25 @@ namespace Iot {
 // registry ever points into freed storage. Moving a whole list keeps every
 // record where it is.
 template <class T>
-class IotListObject : public std::vector<T>, public IObject, public IJsonTextWriter, public IJsonTextReader {
+class CFlatListReader;
+
+template <class T>
+class IotListObject : public std::vector<T>,
+                      public IObject,
+                      public IJsonTextWriter,
+                      public IJsonTextReader,
+                      public IJsonFlatListField {
 public:
     using Base = std::vector<T>;
 
     IotListObject() = default;
-    IotListObject(const IotListObject& other) : Base(other), IObject(), IJsonTextWriter(), IJsonTextReader()
+    IotListObject(const IotListObject& other)
+        : Base(other), IObject(), IJsonTextWriter(), IJsonTextReader(), IJsonFlatListField()
     {
         onlyModified = other.onlyModified;
     }
     IotListObject(IotListObject&& other) noexcept
-        : Base(std::move(other)), IObject(), IJsonTextWriter(), IJsonTextReader()
+        : Base(std::move(other)), IObject(), IJsonTextWriter(), IJsonTextReader(), IJsonFlatListField()
     {
         onlyModified = other.onlyModified;
     }
@@ -114,6 +125,7 @@ public:
             // Every record of the list reads the members that a fresh one
             // reads.
             const T fresh{};
+            CFlatListReaders lists(fresh);
             const EJsonFlatRead read = ReadJsonFlatArray(
                 text, limits,
                 [this](const SJsonFlatMember* members, size_t count) {
@@ -126,11 +138,21 @@ public:
                     }
                 },
                 [this](size_t more) { MakeRoomFor(more); },
-                [&fresh](std::string_view name) { return fresh.MemberUse(name); });
+                [&fresh](std::string_view name) { return fresh.MemberUse(name); }, lists.Function());
             if (read != EJsonFlatRead::Read)
                 this->erase(this->begin() + static_cast<std::ptrdiff_t>(before), this->end());
             return read;
         }
+    }
+
+    // A reader of an array of these records that a record's member holds,
+    // for the one pass of the record's text.
+    std::unique_ptr<IJsonFlatNested> NewFlatListReader() const override
+    {
+        if constexpr (!kReadsByRegistry<T>)
+            return nullptr;
+        else
+            return std::make_unique<CFlatListReader<T>>();
     }
 
     // ReadJsonText without bounds: whether the text was read.
@@ -185,6 +207,76 @@ private:
         if (this->capacity() - this->size() < likely)
             this->reserve(this->size() + likely + likely / 32);
     }
+};
+
+// Reads the array of a record's list field in the one pass: each element
+// into a record held here, in order, until one that FromJson of the list
+// stops at (no object, or a value its record cannot take), which is kept
+// and thrown when the records read before it are handed to the list.
+template <class T>
+class CFlatListReader final : public IJsonFlatNested {
+public:
+    EJsonFlatUse MemberUse(std::string_view name) const override { return fresh.MemberUse(name); }
+
+    void Begin() override
+    {
+        held.clear();
+        failure = nullptr;
+    }
+
+    void Element(const SJsonFlatMember* members, size_t count) override
+    {
+        if (failure)
+            return;
+        try {
+            T& record = held.emplace_back();
+            try {
+                record.FromFlatMembers(members, count);
+            } catch (...) {
+                held.pop_back();
+                throw;
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+
+    void NotAnObject(size_t number) override
+    {
+        if (!failure)
+            failure = std::make_exception_ptr(CConversionError(EConversion::ElementNotAnObject, {}, number));
+    }
+
+    void Room(size_t more) override
+    {
+        if (failure || held.capacity() - held.size() >= more)
+            return;
+        try {
+            held.reserve(held.size() + more + more / 32);
+        } catch (...) {
+            // Only a likely count: the records are still made one by one,
+            // and a record that finds no memory ends the list.
+        }
+    }
+
+    void HandTo(IObject& field) override
+    {
+        auto& list = dynamic_cast<IotListObject<T>&>(field);
+        if (list.empty()) {
+            // Moving the whole vector keeps every record where it is.
+            static_cast<std::vector<T>&>(list) = std::move(held);
+        } else {
+            list.insert(list.end(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
+        }
+        held.clear();
+        if (failure)
+            std::rethrow_exception(std::exchange(failure, nullptr));
+    }
+
+private:
+    const T fresh{};
+    std::vector<T> held;
+    std::exception_ptr failure;
 };
 
 // Whether T is a list of records (its answer is read into the list, after

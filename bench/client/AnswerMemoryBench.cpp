@@ -16,10 +16,11 @@
 // resident size before the read.
 //
 // The time of each read is held to a plain list of real records (100,000
-// raw devices, some 13 MB), read by turns with it: per byte, every shape
-// is read or refused in at most twice the plain list's time; a shape that
-// the library's reader must parse (a member read whole as an array, which
-// only the library's way takes) in at most a second.
+// raw devices, some 13 MB), read by turns with it: per byte, every timed
+// shape is read or refused in at most twice the plain list's time; a shape
+// in a member read whole (the list of records that a record holds, which
+// the element limit does not bound: as many records as the tree's bound
+// takes) in at most a second.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -77,6 +78,8 @@ constexpr ERequest kGivenAgainInAVersion = ERequest::GetDbVersion;
 constexpr ERequest kVersionOfUnreadMembers = ERequest::GetBitRate;
 constexpr ERequest kNumberAfterArraysRead = ERequest::GetIntfTime;
 constexpr ERequest kNumberAfterArraysWhole = ERequest::GetCurrentAlarmList;
+constexpr ERequest kRecordsInAMember = ERequest::GetPhoneList;
+constexpr ERequest kNullsInAMember = ERequest::OpPhone;
 
 // `piece` repeated, comma-separated, between `head` and `tail`, up to the cap
 // or `count` times.
@@ -316,8 +319,8 @@ struct SCase {
     std::function<std::string()> text;
     bool onePass = false; // a shape that the client reads in its one pass
     // Held to the time of a plain list per byte (ETime::PerByte), or to a
-    // second where the library's reader must build the tree.
-    enum class ETime { None, PerByte, LibraryTree } time = ETime::None;
+    // second for a member read whole (ETime::Whole).
+    enum class ETime { None, PerByte, Whole } time = ETime::None;
 };
 
 // The shapes, with those at the edge of the bounds found first (the child
@@ -337,6 +340,14 @@ std::vector<SCase> MakeCases()
     const size_t arraysBeforeNumber = Bench::LargestAccepted(
         [](size_t n) { return Repeated("{\"phones\":[", "[]", "]", n) + ",\"x\":" + std::string(13 << 20, '7') + "}"; },
         kCap / 3);
+    // Phone records, or nulls (each an empty record), in the list that a
+    // record's member holds, as many as the bounds take.
+    const auto phones = [](size_t n) {
+        return Repeated("{\"op_type\":1,\"phones\":[", "{\"phone\":\"13800138000\"}", "]}", n);
+    };
+    const size_t phoneRecords = Bench::LargestAccepted(phones, kCap / 8);
+    const auto nulls = [](size_t n) { return Repeated("{\"op_type\":1,\"phones\":[", "null", "]}", n); };
+    const size_t nullRecords = Bench::LargestAccepted(nulls, kCap / 4);
     using ETime = SCase::ETime;
     return {
         {"BM_NestedArraysInAnElement_ListResAreaDB", "nested arrays in an element, ListResAreaDB", kNestedInElement,
@@ -392,15 +403,22 @@ std::vector<SCase> MakeCases()
          kVersionOfUnreadMembers, ReadInChild<Iot::SVerInfo>, true, [] { return VersionOfUnreadMembers(1000000); },
          false, ETime::PerByte},
         // A number of 13 MiB after nested arrays at the tree's bound: in a
-        // member read as a number (refused in the one pass), and in one read
-        // whole (a list of records: the library's reader builds the tree).
+        // member read as a number, and in one read whole as a list of
+        // records (each refused in the one pass, without the tree).
         {"BM_NumberAfterArraysRead_SPlaceUi", "a 13 MiB number after arrays at the bound in a read member, SPlaceUi",
          kNumberAfterArraysRead, ReadInChild<Iot::SPlaceUi>, false,
          [=] { return NumberAfterArrays("place_type", arraysBeforeNumber); }, false, ETime::PerByte},
         {"BM_NumberAfterArraysWhole_SOpPhoneParam",
          "a 13 MiB number after arrays at the bound in a member read whole, SOpPhoneParam", kNumberAfterArraysWhole,
          ReadInChild<Iot::SOpPhoneParam>, false, [=] { return NumberAfterArrays("phones", arraysBeforeNumber); }, false,
-         ETime::LibraryTree},
+         ETime::Whole},
+        // The records of a list that a record's member holds, as many as
+        // the bounds take: read in the one pass, without the tree.
+        {"BM_RecordsInAMember_SOpPhoneParam", "phone records at the bound in a member read whole, SOpPhoneParam",
+         kRecordsInAMember, ReadInChild<Iot::SOpPhoneParam>, true, [=] { return phones(phoneRecords); }, false,
+         ETime::Whole},
+        {"BM_NullsInAMember_SOpPhoneParam", "nulls at the bound in a member read whole, SOpPhoneParam", kNullsInAMember,
+         ReadInChild<Iot::SOpPhoneParam>, true, [=] { return nulls(nullRecords); }, false, ETime::Whole},
     };
 }
 
@@ -482,12 +500,12 @@ int main(int argc, char** argv)
     for (const SCase& shape : cases)
         judge.AtMost(shape.label, shape.step, "peak_MiB", Bench::kPeakGoalMiB, "MiB", gOutcome[shape.step]);
     // The time of each timed shape: per byte against the plain list, or at
-    // most a second where the library must build the tree.
+    // most a second in a member read whole.
     for (const SCase& shape : cases) {
         if (shape.time == SCase::ETime::PerByte)
             judge.AtMost(std::string(shape.label) + ", time per byte / a plain list's", shape.step, "per_byte_vs_plain",
                          2, "x");
-        else if (shape.time == SCase::ETime::LibraryTree)
+        else if (shape.time == SCase::ETime::Whole)
             judge.AtMost(std::string(shape.label) + ", time", shape.step, "ms", Bench::kStepGoalMs, "ms");
     }
     benchmark::Shutdown();

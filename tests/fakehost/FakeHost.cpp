@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstring>
 
+#include "FakeHttp.h"
 #include "JsonOut.h"
 
 namespace FakeHost {
@@ -260,7 +261,7 @@ CFakeHost::~CFakeHost()
     Stop();
 }
 
-bool CFakeHost::Bind(int port, bool listening, Listener& listener, std::string* error)
+bool CFakeHost::Bind(int port, bool listening, Listener& listener, std::string* error, bool reuse)
 {
     in_addr a{};
     IsLoopback(address, &a);
@@ -273,10 +274,16 @@ bool CFakeHost::Bind(int port, bool listening, Listener& listener, std::string* 
     // A listening port may reuse the address (old connections in TIME_WAIT).
     // A port that is only held must not: Linux lets several SO_REUSEADDR
     // sockets share a port while none listens, so another process could
-    // start a host on the address we hold.
-    if (listening) {
+    // start a host on the address we hold. The HTTP port, whose earlier
+    // listener closed its connections itself, is the exception: it is held
+    // only on an address whose request port is held already, and no
+    // listener that another process keeps there (the HTTP library's take
+    // SO_REUSEPORT alone) can share it.
+    if (listening || reuse) {
         int one = 1;
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    }
+    if (listening) {
         // Set on the listener, so each connection has it from its start.
         if (options.smallReceiveBuffers) {
             const int small = 16 << 10;
@@ -314,7 +321,7 @@ bool CFakeHost::Start(std::string* error)
         return false;
     }
     auto undo = [this] {
-        for (Listener* l : {&request, &upgrade}) {
+        for (Listener* l : {&request, &upgrade, &http}) {
             if (l->fd >= 0)
                 close(l->fd);
             l->fd = -1;
@@ -324,7 +331,8 @@ bool CFakeHost::Start(std::string* error)
         wake[0] = wake[1] = -1;
     };
     if (!Bind(kRequestPort, options.requestService, request, error) ||
-        !Bind(kUpgradePort, options.upgradeService, upgrade, error)) {
+        !Bind(kUpgradePort, options.upgradeService, upgrade, error) ||
+        (!options.extraServices && !Bind(kHttpPort, false, http, error, true))) {
         undo();
         return false;
     }
@@ -384,7 +392,7 @@ void CFakeHost::Stop()
         return;
     char b = 1;
     (void)!write(wake[1], &b, 1);
-    for (Listener* l : {&request, &upgrade}) {
+    for (Listener* l : {&request, &upgrade, &http}) {
         if (l->thread.joinable())
             l->thread.join();
         if (l->fd >= 0)

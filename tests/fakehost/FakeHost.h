@@ -125,7 +125,10 @@ struct SHostOptions {
     // so a connection is refused at once and the address stays ours.
     bool requestService = true;
     bool upgradeService = true;
-    // Start the registered extra services.
+    // Start the registered extra services. Without them the HTTP service's
+    // port is held all the same (bound, not listening): a connection to it
+    // is refused at once, and no listener of another host or process can
+    // stand there meanwhile.
     bool extraServices = true;
     // The TCP services' connections (and the HTTP service's) get small
     // receive buffers (16 KiB) from their start, so a host that reads a
@@ -215,7 +218,9 @@ private:
         int times = -1;
     };
 
-    bool Bind(int port, bool listening, Listener& listener, std::string* error);
+    // `reuse`: the address may be bound while connections of an earlier
+    // listener on it wait out their TIME_WAIT (a listener always may).
+    bool Bind(int port, bool listening, Listener& listener, std::string* error, bool reuse = false);
     void Serve(int port, int fd);
     void HandleConnection(int port, int fd);
     SReply Answer(int port, const SRequest& request);
@@ -232,6 +237,7 @@ private:
     int wake[2] = {-1, -1};
     Listener request;
     Listener upgrade;
+    Listener http; // held without the extra services
     bool started = false;
 
     mutable std::recursive_mutex mutex;

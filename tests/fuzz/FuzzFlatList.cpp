@@ -15,7 +15,9 @@
 // Each text is also read both ways as the client reads an answer: our way
 // (the one pass, or the walk that measures the text and then the library's
 // reader) against the library's reader alone, measured on the tree it
-// builds. The outcome must be the same at every bound: read or refused, the
+// builds, as a list, as a record and as a record that holds a list of
+// records (which the one pass reads too). The outcome must be the same at
+// every bound: read or refused, the
 // bound that refused it, what a conversion threw, every field of every
 // record; the bounds tried are none and, for the elements and the tree
 // each, what the text takes and one less. The walk's element count and
@@ -37,6 +39,7 @@
 #include "IotObject.h"
 #include "JsonLibraryRead.h"
 #include "JsonText.h"
+#include "ListHolder.h"
 #include "TestRecords.h"
 
 namespace {
@@ -76,6 +79,7 @@ void ReadByTree(std::string_view text, T& held)
 
 std::vector<std::string> Keys(List& list);
 std::vector<std::string> Keys(coretest::AllTypes& record);
+std::vector<std::string> Keys(coretest::ListHolder& holder);
 
 // A text whose value the one pass refused with `thrown`, leaving `flat`:
 // the library's reader takes it, and FromJson throws the same and leaves
@@ -156,6 +160,11 @@ std::vector<std::string> Keys(coretest::AllTypes& record)
     return {coretest::FieldKey(record)};
 }
 
+std::vector<std::string> Keys(coretest::ListHolder& holder)
+{
+    return {coretest::FieldKey(holder)};
+}
+
 Iot::EJsonFlatRead ReadFlat(List& list, std::string_view text, const Iot::SJsonFlatLimits& limits)
 {
     return list.ReadJsonText(text, limits);
@@ -164,6 +173,11 @@ Iot::EJsonFlatRead ReadFlat(List& list, std::string_view text, const Iot::SJsonF
 Iot::EJsonFlatRead ReadFlat(coretest::AllTypes& record, std::string_view text, const Iot::SJsonFlatLimits& limits)
 {
     return Iot::ReadRecordJsonText(record, text, limits);
+}
+
+Iot::EJsonFlatRead ReadFlat(coretest::ListHolder& holder, std::string_view text, const Iot::SJsonFlatLimits& limits)
+{
+    return Iot::ReadRecordJsonText(holder, text, limits);
 }
 
 // Our way, as the client reads an answer within these bounds: a text that
@@ -277,6 +291,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     BothWays(text, Held(), read);
     BothWays(text, coretest::HeldRecord(), read);
+    BothWays(text, coretest::HeldHolder(), read);
     CheckRecord(text, measure);
     List flat = Held();
     bool flatRead = false;

@@ -15,6 +15,7 @@
 
 #include "JsonFlatList.h"
 #include "JsonText.h"
+#include "ListHolder.h"
 #include "Records.h"
 #include "TestRecords.h"
 
@@ -54,6 +55,8 @@ T Held()
 {
     if constexpr (Iot::kIsRecordList<T>)
         return HeldList();
+    else if constexpr (std::is_same_v<T, coretest::ListHolder>)
+        return coretest::HeldHolder();
     else
         return coretest::HeldRecord();
 }
@@ -69,6 +72,11 @@ SOutcome OutcomeOf(AllTypesList& list, bool read, std::string thrown)
 SOutcome OutcomeOf(coretest::AllTypes& record, bool read, std::string thrown)
 {
     return {read, std::move(thrown), {coretest::FieldKey(record)}};
+}
+
+SOutcome OutcomeOf(coretest::ListHolder& holder, bool read, std::string thrown)
+{
+    return {read, std::move(thrown), {coretest::FieldKey(holder)}};
 }
 
 // The library's way, into a list or a record as Held gives it: the
@@ -127,6 +135,11 @@ bool ReadFlat(AllTypesList& list, const std::string& text)
 bool ReadFlat(coretest::AllTypes& record, const std::string& text)
 {
     return Iot::ReadRecordJsonText(record, text, {}) == Iot::EJsonFlatRead::Read;
+}
+
+bool ReadFlat(coretest::ListHolder& holder, const std::string& text)
+{
+    return Iot::ReadRecordJsonText(holder, text, {}) == Iot::EJsonFlatRead::Read;
 }
 
 // A text that the one pass reads into a list or a record as Held gives it
@@ -874,6 +887,115 @@ TEST(FlatListRead, LastMemberOfANameCounts)
     EXPECT_EQ(Iot::FindLastMember(members.data(), members.size(), "a")->integer, 3);
     EXPECT_EQ(Iot::FindLastMember(members.data(), members.size(), "b")->integer, 2);
     EXPECT_EQ(Iot::FindLastMember(members.data(), members.size(), "A"), nullptr);
+}
+
+// ---- a list that a record holds ---------------------------------------------
+
+// The list of records that a record's member holds is read in the pass:
+// appended after the records it held, as FromJson of the array appends
+// them.
+TEST(FlatHeldListRead, PlainTextsAreReadWithoutTheTreeAndAsTheTreeReadsThem)
+{
+    for (const std::string& text : {
+             std::string(R"({"i":1,"rows":[{"i":2,"str":"a"},null,{"x":[[{}]],"d":1.5}],"str":"b"})"),
+             std::string(R"({"rows":[]})"),
+             std::string(R"({"rows":[ ]})"),
+             std::string(R"({"rows":null,"i":3})"),
+             // A list reads an object, or any other value, as no element.
+             std::string(R"({"rows":{"i":5,"x":[1]},"i":3})"),
+             std::string(R"({"rows":"text"})"),
+             // Given again: the last value counts, whatever it is.
+             std::string(R"({"rows":[{"i":1}],"rows":[{"i":2},{"i":3}]})"),
+             std::string(R"({"rows":[{"i":1}],"rows":7})"),
+             std::string(R"({"rows":7,"rows":[{"i":1}]})"),
+             std::string(R"({"rows":[{"i":1,"i":2,"str":"A"}]})"),
+             // Comments and the reader's other leniencies inside the list.
+             std::string(R"({"rows":[/**/{"i":01}/**/,//
+null/**/]/**/ "s" "str":"c"})"),
+             std::string(R"({"rows":[{"i":1 /**/ ] "str":"d"}]})"),
+             // A list of many records, which it makes room for at once.
+             R"({"rows":[)" +
+                 [] {
+                     std::string rows = "null";
+                     for (int k = 1; k < 300; ++k)
+                         rows += k % 3 == 0 ? std::string(",null") : R"(,{"i":)" + std::to_string(k) + "}";
+                     return rows;
+                 }() +
+                 R"(],"i":9} trailing)",
+         })
+        ExpectReadAsTheTreeReadsIt<coretest::ListHolder>(text);
+}
+
+// An element that the list cannot take ends the read in the pass as
+// FromJson ends it: the records before it appended, the error of the first
+// field in the record's order that cannot take its value.
+TEST(FlatHeldListRead, ValuesTheListCannotTakeAreRefusedInThePass)
+{
+    for (const std::string text : {
+             R"({"rows":[[]]})",
+             R"({"rows":[{"i":1},7,{"i":"x"}]})",
+             R"({"rows":[null,{"i":1},"two"],"x":1})",
+             R"({"rows":[{"i":1},{"i":99999999999},[]]})",
+             R"({"rows":[{"str":{}}]})",
+             R"({"rows":[{"obj":5}]})",
+             // Fields before the list in the record's order decide first,
+             // those after it only when the list takes its array.
+             R"({"rows":[5],"i":[]})",
+             R"({"str":{},"rows":[5]})",
+             R"({"str":{},"rows":[{"i":1}]})",
+             // The last of a name given again.
+             R"({"rows":[1],"rows":[{"i":1},[]]})",
+             R"({"rows":[{"i":1}],"rows":[[]]})",
+             // Nested arrays before a long number, after the list's end.
+             R"({"rows":[[],[[]],[]],"x":0.77777777777777777777777777777777})",
+         })
+        ExpectRefusedInThePass<coretest::ListHolder>(text);
+}
+
+// What the pass does not read in a list's records (a field that reads a
+// value whole), or what the reader refuses, is left to the library.
+TEST(FlatHeldListRead, OtherTextsAreLeftToTheLibraryWithTheRecordUntouched)
+{
+    for (const std::string text : {
+             R"({"rows":[{"obj":{"x":1}}]})",
+             R"({"rows":[{"list":[1]}],"i":1})",
+             R"({"rows":[{"i":1},]})",
+             R"({"rows":[,]})",
+             R"({"rows":[{"i":1} {"i":2}]})",
+             R"({"rows":[/**/]})",
+             R"({"rows":[5,]})",
+             R"({"rows":[{"i":1}])",
+         })
+        ExpectLeftToTheLibrary<coretest::ListHolder>(text);
+    for (const auto* texts : {&PlainRecordTexts(), &LenientRecordTexts(), &OtherRecordTexts(), &RefusedRecordTexts()})
+        for (const std::string& text : *texts)
+            EXPECT_EQ(ByClient<coretest::ListHolder>(text), ByTree<coretest::ListHolder>(text)) << text;
+}
+
+// The list's elements and what they hold count in the tree as they are
+// read; the list of a record of a list answer is read as well.
+TEST(FlatHeldListRead, BoundsAndListsOfAListAnswer)
+{
+    const std::string text = R"({"i":1,"rows":[{"i":2,"x":[1,{}]},null,{"str":"abc"}]})";
+    const size_t tree = Iot::JsonMeasure(text, SIZE_MAX, SIZE_MAX).treeBytes;
+    coretest::ListHolder holder;
+    EXPECT_EQ(Iot::ReadRecordJsonText(holder, text, {0, tree - 1}), Iot::EJsonFlatRead::TreeTooLarge);
+    EXPECT_TRUE(holder.rows.empty());
+    EXPECT_EQ(Iot::ReadRecordJsonText(holder, text, {0, tree}), Iot::EJsonFlatRead::Read);
+    ASSERT_EQ(holder.rows.size(), 3u);
+    EXPECT_EQ(holder.rows[2].str, "abc");
+
+    Iot::IotListObject<coretest::ListHolder> holders;
+    const std::string list = "[" + text + R"(,{"rows":[{"i":4}]},null])";
+    ASSERT_TRUE(holders.ReadJsonText(list));
+    ASSERT_EQ(holders.size(), 3u);
+    EXPECT_EQ(holders[0].rows.size(), 3u);
+    ASSERT_EQ(holders[1].rows.size(), 1u);
+    EXPECT_EQ(holders[1].rows[0].i, 4);
+    EXPECT_TRUE(holders[2].rows.empty());
+    EXPECT_THROW(holders.ReadJsonText(R"([{"rows":[{"i":1}]},{"rows":[{"i":2},3]}])"), Iot::CConversionError);
+    EXPECT_EQ(holders.size(), 4u);
+    EXPECT_EQ(holders[3].rows.size(), 1u);
 }
 
 } // namespace
