@@ -17,10 +17,14 @@
 // case (some 5 minutes). A table of the figures is printed at the end.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <linux/tcp.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -33,6 +37,7 @@
 #include "GbkText.h"
 #include "IntfUpload.h"
 #include "IotClient.h"
+#include "Socket.h"
 #include "TempFiles.h"
 
 using Clock = std::chrono::steady_clock;
@@ -74,12 +79,29 @@ constexpr int kMtu1500 = 1460;
 // below 8 MiB).
 constexpr size_t kLargestHostFile = 8388608 - 260 - 1;
 
+// The largest receive window that a host advertised to the sends of this
+// thread (each case runs on a thread of its own), as the client saw it.
+thread_local long long tMostWindow = 0;
+
+// The system's window of the socket, as the client reads it, noted.
+long long NotedWindow(int socket)
+{
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+        length < offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd)
+        return 0;
+    tMostWindow = std::max<long long>(tMostWindow, info.tcpi_snd_wnd);
+    return info.tcpi_snd_wnd;
+}
+
 struct SOutcome {
     bool ok = false;
     std::string error;
     double seconds = 0;
     bool hostHasAll = false;
     size_t hostRead = 0;
+    long long mostWindow = 0; // the largest window the host advertised
     std::string startFailure;
 };
 
@@ -136,6 +158,7 @@ SOutcome RunUpgrade(const SCase& c, int index)
         out.ok = Iot::CIotClient::UploadHostFile(host->Address(), file.data(), &head, &error) == 0;
     }
     out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    out.mostWindow = tMostWindow;
     out.error = error.error_msg;
     if (script) {
         const auto log = host->Log(Iot::kRequestPort);
@@ -182,6 +205,7 @@ SOutcome RunHttp(const SCase& c, int index, const std::string& dir)
         out.ok = Iot::PostIntfFirmware(Iot::IntfUploadUrl(host->Address(), 12), file, "fw.bin", &reply, &error);
     }
     out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    out.mostWindow = tMostWindow;
     out.error = error;
     file.Close();
     host->Stop();
@@ -250,6 +274,7 @@ TEST(SlowHostTest, HostsAboveTheFloorGetTheirFilesAndOthersFail)
         std::fclose(f);
     }
     const TestFiles::CTempDir files("slowhost");
+    const Iot::CScopedWindowLook noteWindows(NotedWindow);
 
     std::vector<SOutcome> outcomes(cases.size());
     std::vector<std::thread> threads;
@@ -268,9 +293,9 @@ TEST(SlowHostTest, HostsAboveTheFloorGetTheirFilesAndOthersFail)
         const SCase& c = cases[i];
         const SOutcome& o = outcomes[i];
         const int rate = c.stepBytes > 0 ? static_cast<int>(c.stepBytes * 1000 / c.stepMs) : c.bytesPerSec;
-        std::printf("%-24s %9d %9zu %5d  %s after %.1f s (host read %zu)%s%s\n", Name(c.service), rate, c.size,
-                    c.linkMss, o.ok ? "succeeds" : "fails", o.seconds, o.hostRead, o.ok ? "" : ": ",
-                    o.ok ? "" : o.error.c_str());
+        std::printf("%-24s %9d %9zu %5d  %s after %.1f s (host read %zu, window %lld)%s%s\n", Name(c.service), rate,
+                    c.size, c.linkMss, o.ok ? "succeeds" : "fails", o.seconds, o.hostRead, o.mostWindow,
+                    o.ok ? "" : ": ", o.ok ? "" : o.error.c_str());
     }
     for (size_t i = 0; i < cases.size(); ++i) {
         const SCase& c = cases[i];
@@ -290,9 +315,13 @@ TEST(SlowHostTest, HostsAboveTheFloorGetTheirFilesAndOthersFail)
         if (c.host == EHost::Stops) {
             // Not before the uploads' stall time of two minutes; within it
             // after the time in which the host could have read, at the
-            // floor, what its window held.
+            // floor, what its window held: twice the system's default
+            // buffer, or more where its kernel grew the buffer as the body
+            // came (the client waits by the window it saw).
             EXPECT_GE(o.seconds, 119.0);
-            EXPECT_LT(o.seconds, 150.0 + 2.0 * static_cast<double>(defaultBuffer) / Iot::kAnswerFloorBytesPerSec);
+            const long long window = std::max(2 * defaultBuffer, o.mostWindow);
+            EXPECT_LT(o.seconds, 150.0 + static_cast<double>(window) / Iot::kAnswerFloorBytesPerSec)
+                << "largest window seen: " << o.mostWindow;
         }
         if (!c.succeeds && c.service != EService::Http) {
             // The send fails; or, when the system's buffers took what was
