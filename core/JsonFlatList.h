@@ -77,7 +77,8 @@ using TJsonFlatReads = std::function<EJsonFlatUse(std::string_view name)>;
 // elements into records held here, and the record that the member belongs
 // to takes them (HandTo) where FromJson would read that array. An object
 // there is passed over (a list reads it as no element). A reader keeps
-// what ends its list until HandTo: none of its calls but HandTo throws.
+// what ends its list until HandTo: none of its calls but HandTo throws,
+// but for no memory to make room (Room), as TJsonFlatRoom may.
 class IJsonFlatNested {
 public:
     virtual ~IJsonFlatNested() = default;

@@ -249,14 +249,8 @@ public:
 
     void Room(size_t more) override
     {
-        if (failure || held.capacity() - held.size() >= more)
-            return;
-        try {
+        if (!failure && held.capacity() - held.size() < more)
             held.reserve(held.size() + more + more / 32);
-        } catch (...) {
-            // Only a likely count: the records are still made one by one,
-            // and a record that finds no memory ends the list.
-        }
     }
 
     void HandTo(IObject& field) override

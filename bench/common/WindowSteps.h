@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTabWidget>
 
 #include <functional>
 
@@ -23,6 +24,24 @@ inline double TimeWindowStep(CStepTimes& steps, const char* name, const std::fun
             undo();
             QApplication::processEvents();
         });
+}
+
+// Each page of `pages` but the first shown from the first and left for it
+// again, as two steps named "tab" of `step` (a name, the work and its undo),
+// `window` repainted after each switch.
+template <class Step>
+void TimeTabSteps(const Step& step, QTabWidget* pages, QWidget* window)
+{
+    for (int tab = 1; tab < pages->count(); ++tab) {
+        auto show = [pages, window](int page) {
+            return [pages, window, page] {
+                pages->setCurrentIndex(page);
+                window->repaint();
+            };
+        };
+        step("tab", show(tab), show(0));
+        step("tab", show(0), show(tab));
+    }
 }
 
 } // namespace Bench

@@ -428,16 +428,7 @@ void BM_LargeSite(benchmark::State& state)
         QTreeWidgetItem* area = shape == kManyDevices ? root->child(root->childCount() / 2) : root;
         step(
             "select device", [&] { SelectItem(tree, FirstDevice(area)); }, [&] { SelectItem(tree, root); });
-        for (int tab = 1; tab < frame->pageMain->count(); ++tab) {
-            auto show = [&](int page) {
-                return [&frame, page] {
-                    frame->pageMain->setCurrentIndex(page);
-                    frame->repaint();
-                };
-            };
-            step("tab", show(tab), show(0));
-            step("tab", show(0), show(tab));
-        }
+        Bench::TimeTabSteps(step, frame->pageMain, frame);
 
         // Whether the step sent `number` (and only then).
         auto sent = [](int32_t number) {

@@ -436,16 +436,7 @@ void BM_LargeHost(benchmark::State& state)
             "select module", [&] { SelectItem(tree, module()); }, other);
         bool ok =
             moved && tree->currentItem() == module() && window->frmeIntf->lvDev->topLevelItemCount() >= (n + 1) / 2;
-        for (int tab = 1; tab < window->pageMain->count(); ++tab) {
-            auto show = [&](int page) {
-                return [&window, page] {
-                    window->pageMain->setCurrentIndex(page);
-                    window->repaint();
-                };
-            };
-            step("tab", show(tab), show(0));
-            step("tab", show(0), show(tab));
-        }
+        Bench::TimeTabSteps(step, window->pageMain, window.get());
         SelectItem(window->frmeIntf->tvIntf, module());
 
         // The IP module lists half of the devices and its share of the rest:

@@ -998,4 +998,26 @@ TEST(FlatHeldListRead, BoundsAndListsOfAListAnswer)
     EXPECT_EQ(holders[3].rows.size(), 1u);
 }
 
+// The room a list makes at once for the records still to come is never
+// more than the tree's bound leaves for them: a long member after a few
+// small records does not make room for the records it could have held.
+TEST(FlatHeldListRead, RoomForTheRecordsStaysWithinTheTreesBound)
+{
+    // A list answer of one such record: the list that it holds is the one
+    // the pass made room in.
+    std::string text = R"([{"rows":[{})";
+    for (int k = 1; k < 40; ++k)
+        text += ",{}";
+    text += R"(],"str":")" + std::string(1 << 20, 's') + R"("}])";
+    const size_t tree = Iot::JsonMeasure(text, SIZE_MAX, SIZE_MAX).treeBytes;
+    Iot::IotListObject<coretest::ListHolder> holders;
+    ASSERT_EQ(holders.ReadJsonText(text, {1, tree}), Iot::EJsonFlatRead::Read);
+    ASSERT_EQ(holders.size(), 1u);
+    EXPECT_EQ(holders[0].rows.size(), 40u);
+    EXPECT_EQ(holders[0].str.size(), size_t{1} << 20);
+    // At the records' mean size the rest of the text would hold some
+    // 350,000 more; what the bound leaves holds a few thousand.
+    EXPECT_LT(holders[0].rows.capacity(), 20000u);
+}
+
 } // namespace

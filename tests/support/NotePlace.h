@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QString>
@@ -20,6 +21,17 @@
 #include <QWidget>
 
 #include <algorithm>
+
+// A widget (or window) that counts the presses it gets: what lies beneath a
+// note, which a click there must reach. It takes no focus.
+class CPressCounter : public QWidget {
+public:
+    using QWidget::QWidget;
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
 
 // Where `widget` stands on the screen.
 inline QRect ShownRect(const QWidget& widget)

@@ -104,17 +104,6 @@ public:
     TLimitedEdit* limited = nullptr;
 };
 
-// A widget that is no control (it takes no focus) and counts the clicks
-// it gets.
-class CClickCounter : public QWidget {
-public:
-    using QWidget::QWidget;
-    int clicks = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent*) override { ++clicks; }
-};
-
 // A click of the left button on the middle of `widget`, as the display
 // delivers it: to its window, which gives the focus and then the press to
 // the widget there.
@@ -147,7 +136,7 @@ QPoint Below(const QWidget* field)
 // Where `note` stands on the screen.
 QRect Shown(const QLabel* note)
 {
-    return QRect(note->mapToGlobal(QPoint(0, 0)), note->size());
+    return ShownRect(*note);
 }
 
 } // namespace
@@ -258,7 +247,7 @@ TEST_F(SignedWindow, NoteIsPartOfItsWindowAndTakesNoClick)
     SFakeSignClock clock;
     // Right under the address editor's first field, where its note goes:
     // a widget that is no control, which the note may cover.
-    auto* beneath = new CClickCounter(&window);
+    auto* beneath = new CPressCounter(&window);
     beneath->setGeometry(10, 32, 120, 25);
     ShowAt(QPoint(40, 40));
     SignFirstField(edit);
@@ -267,12 +256,12 @@ TEST_F(SignedWindow, NoteIsPartOfItsWindowAndTakesNoClick)
     ASSERT_TRUE(note->isVisible());
     EXPECT_FALSE(note->isWindow());
     EXPECT_EQ(note->window(), &window);
-    const QRect over = Shown(note) & QRect(beneath->mapToGlobal(QPoint(0, 0)), beneath->size());
+    const QRect over = Shown(note) & ShownRect(*beneath);
     ASSERT_FALSE(over.isEmpty()) << "the note is not over the widget";
     // Through the window, as the display delivers a click: to the widget
     // that takes it at that point.
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, window.mapFromGlobal(over.center()));
-    EXPECT_EQ(beneath->clicks, 1);
+    EXPECT_EQ(beneath->presses, 1);
 }
 
 // One note at a time: a sign anywhere, in the same window or another one,

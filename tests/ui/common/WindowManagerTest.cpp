@@ -226,16 +226,6 @@ bool RealClick(QPoint at)
     return xdotool.waitForFinished(30000) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
 }
 
-// A window that counts the presses it gets.
-class CPressCounter : public QWidget {
-public:
-    using QWidget::QWidget;
-    int presses = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent*) override { ++presses; }
-};
-
 // A small window with one limited field along its foot (window
 // coordinates `field`) that signs a paste too long for it: its note is
 // wider than the window, so it stands beyond the window's edge.
